@@ -5,6 +5,11 @@
 // "allocated_MB" counter is the heap the instance holds once set up, "resident_MB" what the
 // process keeps resident with the instance alive beyond what it kept before (glibc's heap
 // accounting and /proc/self/statm; both read 0 where those are not available).
+//
+// BM_InstancesInOneProcess/<rate>: twenty instances alive at once in a fresh process;
+// "allocated_MB" and "resident_MB" are the twenty together, "shared_MB" the heap the first
+// instance adds beyond what each later one holds (the library's start-up, tables and plans the
+// instances share).
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -13,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "core/ZModule.h"
 #include "hosts/ZHostEntry.h"
@@ -79,6 +85,33 @@ void BM_InstanceCreateSetup(benchmark::State &state) {
   plugin->Uninitialize();
 }
 
+void BM_InstancesInOneProcess(benchmark::State &state) {
+  constexpr int kInstances = 20;
+  const double rate = static_cast<double>(state.range(0));
+  ZModuleAddRef(ZString("Lowdrift"));
+  for (auto _ : state) {
+    malloc_trim(0);
+    const double heapBefore = HeapBytes();
+    const double residentBefore = ResidentBytes();
+    std::vector<std::unique_ptr<ZAudioPlugin>> plugins;
+    double firstHeap = 0.0;
+    for (int i = 0; i < kInstances; ++i) {
+      plugins.push_back(CreateSetUp(rate));
+      if (i == 0) firstHeap = HeapBytes() - heapBefore;
+    }
+    const double heap = HeapBytes() - heapBefore;
+    state.counters["allocated_MB"] = heap / 1e6;
+    state.counters["resident_MB"] = (ResidentBytes() - residentBefore) / 1e6;
+    state.counters["shared_MB"] = (firstHeap - (heap - firstHeap) / (kInstances - 1)) / 1e6;
+    for (auto &plugin : plugins) plugin->Uninitialize();
+  }
+}
+
+// First, so that its first instance meets the process before any other.
+BENCHMARK(BM_InstancesInOneProcess)
+    ->Arg(48000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_InstanceCreateSetup)
     ->Arg(48000)
     ->Arg(192000)

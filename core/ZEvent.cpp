@@ -17,9 +17,12 @@ void ZEventLinks::AddLink(ZEventBase* event) {
   links_.Append(event);
 }
 
+// From the back: an object that listens to thousands of events (a plug-in to its parameters)
+// mostly loses them in the reverse order it gained them, as members are destroyed, and an event
+// is linked once, so the last link to it is the first.
 void ZEventLinks::RemoveLink(ZEventBase* event) {
   ZGlobalEventGuard guard;
-  for (int32_t i = 0; i < links_.Count(); ++i) {
+  for (int32_t i = links_.Count() - 1; i >= 0; --i) {
     if (links_[i] == event) {
       links_.RemoveAt(i, true, true);
       return;
@@ -29,12 +32,14 @@ void ZEventLinks::RemoveLink(ZEventBase* event) {
 
 void ZEventLinks::DetachAll() {
   ZGlobalEventGuard guard;
+  // Last first, so that no removal moves the links before it.
   while (links_.Count() > 0) {
-    ZEventBase* event = links_[0];
+    const int32_t last = links_.Count() - 1;
+    ZEventBase* event = links_[last];
     event->DetachListener(this);
     // An event that holds no record of this object any more drops the link here, so the loop
     // always ends.
-    if (links_.Count() > 0 && links_[0] == event) links_.RemoveAt(0, true, true);
+    if (links_.Count() == last + 1 && links_[last] == event) links_.RemoveAt(last, true, true);
   }
 }
 

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -52,7 +53,7 @@ class ZEventLinks {
   int32_t LinkCount() const { return links_.Count(); }
 
  private:
-  ZArray<ZEventBase*, 5> links_;
+  ZArray<ZEventBase*, 2> links_;
 };
 
 // The event side that queues and links see.
@@ -182,7 +183,7 @@ class ZEvent : public ZEventBase {
   static constexpr size_t kMethodBytes = 2 * sizeof(void*);
 
   struct Record {
-    Filter filter;
+    [[no_unique_address]] Filter filter;
     ZEventLinks* listener;
     unsigned char method[kMethodBytes];
     Thunk thunk;
@@ -204,8 +205,14 @@ class ZEvent : public ZEventBase {
   void RemoveQueueEntries();
   void UnlinkAll();
 
-  ZArray<Record, 2> listeners_;
-  ZFifoArray<ZAlignedSmallArray<T, 1>> pending_;
+  // The listener records and the pending payloads, made with the first listener: most events
+  // never get one, and a post without listeners is dropped, so an audio-thread post never
+  // makes it. Kept until the event goes.
+  struct Body {
+    ZArray<Record, 2> listeners;
+    ZFifoArray<ZAlignedSmallArray<T, 1>> pending;
+  };
+  std::unique_ptr<Body> body_;
 };
 
 template <class T, class Filter>
@@ -217,14 +224,16 @@ void ZEvent<T, Filter>::Add(L* listener, R (L::*method)(T*), Filter filter, bool
   std::memcpy(bytes, &method, sizeof(method));
   const Thunk thunk = &Invoke<L, R>;
   ZGlobalEventGuard guard;
+  if (body_ == nullptr) body_ = std::make_unique<Body>();
+  auto& listeners = body_->listeners;
   if (once) {
-    for (const Record& record : listeners_)
+    for (const Record& record : listeners)
       if (record.listener == listener && record.thunk == thunk &&
           std::memcmp(record.method, bytes, kMethodBytes) == 0)
         return;
   }
   Record& record =
-      listeners_.Emplace(listeners_.Count(), Record{std::move(filter), listener, {}, thunk});
+      listeners.Emplace(listeners.Count(), Record{std::move(filter), listener, {}, thunk});
   std::memcpy(record.method, bytes, kMethodBytes);
   listener->AddLink(this);
 }
@@ -232,8 +241,8 @@ void ZEvent<T, Filter>::Add(L* listener, R (L::*method)(T*), Filter filter, bool
 template <class T, class Filter>
 bool ZEvent<T, Filter>::Post(ZEventQueue* queue, const T& payload) {
   ZGlobalEventGuard guard;
-  if (listeners_.Count() == 0) return false;
-  T& queued = pending_.Append(payload);
+  if (body_ == nullptr || body_->listeners.Count() == 0) return false;
+  T& queued = body_->pending.Append(payload);
   queued.queue = queue;
   queue->AddEvent(this);
   return true;
@@ -245,7 +254,8 @@ bool ZEvent<T, Filter>::Deliver(T* payload, bool pending) {
   int32_t count;
   {
     ZGlobalEventGuard guard;
-    count = listeners_.Count();
+    if (body_ == nullptr) return false;
+    count = body_->listeners.Count();
   }
   for (int32_t i = 0; i < count; ++i) {
     ZEventLinks* listener;
@@ -254,8 +264,8 @@ bool ZEvent<T, Filter>::Deliver(T* payload, bool pending) {
     {
       // Records may go while the delivery runs: never read past the ones that remain.
       ZGlobalEventGuard guard;
-      if (i >= listeners_.Count()) break;
-      const Record& record = listeners_[i];
+      if (i >= body_->listeners.Count()) break;
+      const Record& record = body_->listeners[i];
       if (!record.filter.Matches(*payload)) continue;
       record.filter.Apply(*payload);
       listener = record.listener;
@@ -272,9 +282,9 @@ void ZEvent<T, Filter>::ExecutePendingEvent() {
   T payload;
   {
     ZGlobalEventGuard guard;
-    if (pending_.Count() == 0) return;
-    payload = pending_[0];
-    pending_.RemoveAt(0);
+    if (body_ == nullptr || body_->pending.Count() == 0) return;
+    payload = body_->pending[0];
+    body_->pending.RemoveAt(0);
     payload.queue->RemoveOneEvent(this);
   }
   Deliver(&payload, true);
@@ -285,11 +295,13 @@ void ZEvent<T, Filter>::ExecuteQueuedEvent(ZEventQueue* queue) {
   T payload;
   {
     ZGlobalEventGuard guard;
+    if (body_ == nullptr) return;
+    auto& pending = body_->pending;
     int32_t i = 0;
-    while (i < pending_.Count() && pending_[i].queue != queue) ++i;
-    if (i == pending_.Count()) return;
-    payload = pending_[i];
-    pending_.RemoveAt(i);
+    while (i < pending.Count() && pending[i].queue != queue) ++i;
+    if (i == pending.Count()) return;
+    payload = pending[i];
+    pending.RemoveAt(i);
   }
   Deliver(&payload, true);
 }
@@ -297,16 +309,20 @@ void ZEvent<T, Filter>::ExecuteQueuedEvent(ZEventQueue* queue) {
 template <class T, class Filter>
 void ZEvent<T, Filter>::DropQueuedEvents(ZEventQueue* queue) {
   ZGlobalEventGuard guard;
-  for (int32_t i = pending_.Count() - 1; i >= 0; --i)
-    if (pending_[i].queue == queue) pending_.RemoveAt(i);
+  if (body_ == nullptr) return;
+  auto& pending = body_->pending;
+  for (int32_t i = pending.Count() - 1; i >= 0; --i)
+    if (pending[i].queue == queue) pending.RemoveAt(i);
 }
 
 template <class T, class Filter>
 void ZEvent<T, Filter>::RemoveQueueEntries() {
-  for (int32_t i = 0; i < pending_.Count(); ++i) {
-    ZEventQueue* queue = pending_[i].queue;
+  if (body_ == nullptr) return;
+  const auto& pending = body_->pending;
+  for (int32_t i = 0; i < pending.Count(); ++i) {
+    ZEventQueue* queue = pending[i].queue;
     bool seen = false;
-    for (int32_t j = 0; j < i && !seen; ++j) seen = pending_[j].queue == queue;
+    for (int32_t j = 0; j < i && !seen; ++j) seen = pending[j].queue == queue;
     if (!seen) queue->RemoveEvent(this);
   }
 }
@@ -314,17 +330,20 @@ void ZEvent<T, Filter>::RemoveQueueEntries() {
 template <class T, class Filter>
 void ZEvent<T, Filter>::CancelPendingEvents() {
   ZGlobalEventGuard guard;
+  if (body_ == nullptr) return;
   RemoveQueueEntries();
-  pending_.Clear();
+  body_->pending.Clear();
 }
 
 template <class T, class Filter>
 void ZEvent<T, Filter>::DetachListener(ZEventLinks* listener) {
   ZGlobalEventGuard guard;
+  if (body_ == nullptr) return;
+  auto& listeners = body_->listeners;
   bool removed = false;
-  for (int32_t i = listeners_.Count() - 1; i >= 0; --i) {
-    if (listeners_[i].listener == listener) {
-      listeners_.RemoveAt(i, false, true);
+  for (int32_t i = listeners.Count() - 1; i >= 0; --i) {
+    if (listeners[i].listener == listener) {
+      listeners.RemoveAt(i, false, true);
       removed = true;
     }
   }
@@ -334,25 +353,27 @@ void ZEvent<T, Filter>::DetachListener(ZEventLinks* listener) {
 template <class T, class Filter>
 void ZEvent<T, Filter>::UnlinkAll() {
   ZGlobalEventGuard guard;
+  if (body_ == nullptr) return;
   RemoveQueueEntries();
-  for (const Record& record : listeners_) record.listener->RemoveLink(this);
-  listeners_.Clear(false);
-  pending_.Clear();
+  for (const Record& record : body_->listeners) record.listener->RemoveLink(this);
+  body_->listeners.Clear(false);
+  body_->pending.Clear();
 }
 
 template <class T, class Filter>
 ZEvent<T, Filter>::~ZEvent() {
-  if (pending_.Count() > 0 || listeners_.Count() > 0) UnlinkAll();
+  if (body_ != nullptr && (body_->pending.Count() > 0 || body_->listeners.Count() > 0))
+    UnlinkAll();
 }
 
 template <class T, class Filter>
 int32_t ZEvent<T, Filter>::ListenerCount() const {
   ZGlobalEventGuard guard;
-  return listeners_.Count();
+  return body_ != nullptr ? body_->listeners.Count() : 0;
 }
 
 template <class T, class Filter>
 int32_t ZEvent<T, Filter>::PendingCount() const {
   ZGlobalEventGuard guard;
-  return pending_.Count();
+  return body_ != nullptr ? body_->pending.Count() : 0;
 }

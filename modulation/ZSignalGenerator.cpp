@@ -56,10 +56,11 @@ ZSignalGenerator::Scratch::Scratch() {
 }
 
 ZSignalGenerator::ZSignalGenerator()
-    : tables_(std::make_unique<std::array<Table, 3>>()),
+    : tables_(std::make_unique_for_overwrite<std::array<Table, 3>>()),
       scratch_(std::make_unique<Scratch>()),
       lock_(&ownLock_) {
   hasScratch_.store(true, std::memory_order_release);
+  (*tables_)[static_cast<size_t>(published_.load())].points.fill(0.0f);
   SetLock(nullptr);
   BuildShapeTables();
   ResetSettings(false);

@@ -8,6 +8,7 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZVariant.h"
+#include "io/ZDocumentSettings.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -18,9 +19,12 @@
 #include "plugin/parameters/ZParameterLinkOwner.h"
 #include "values/ZValue.h"
 
+// Only the stored form's bytes: the tree behind them is read again when a load applies it, as
+// an instance keeps one for every setting of the rack.
 struct ZRackSettings::Baseline {
-  ZXMLItem value{ZString("Value")};
   std::vector<uint8_t> bytes;
+  // Written as XML text, as the stored form is while ZBX is switched off.
+  bool text = false;
 };
 
 namespace {
@@ -71,6 +75,18 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
   parameter.Serialize(context, true);
   // Applied as an edit is, so that what the module derives from the value follows it.
   parameter.NotifyChanged(false, true, false);
+}
+
+// The built-in value back from its plain stored form; scratch serves every call of a load.
+void ApplyBytes(ZParameter& parameter, const std::vector<uint8_t>& bytes, bool text,
+                ZXMLItem& scratch) {
+  ZMemoryStream stream;
+  stream.Attach(const_cast<uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+  if (text)
+    scratch.LoadText(stream);
+  else
+    scratch.LoadZBX(stream);
+  Apply(parameter, scratch);
 }
 
 [[noreturn]] void Refuse(const char* text) {
@@ -167,11 +183,14 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
   baseline_.clear();
   listedFrom_.clear();
   const auto targets = ModulatorTargets(plugin);
+  ZXMLItem value(kValue);
   for (const Listed& entry : Listing(plugin, excluded)) {
     if (targets.count(entry.parameter) != 0) continue;
     auto baseline = std::make_unique<Baseline>();
-    Serialized(*entry.parameter, baseline->value);
-    baseline->bytes = BytesOf(baseline->value);
+    value.Clear();
+    Serialized(*entry.parameter, value);
+    baseline->text = ZDocumentSettings::IsZBXDisabled();
+    baseline->bytes = BytesOf(value);
     baseline_[entry.identity] = std::move(baseline);
   }
   // The listing points at the baseline it now has (naming every entry anew costs more than
@@ -260,6 +279,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   std::vector<Reading::Stored>& stored = ahead->stored;
   std::vector<size_t>& own = ahead->own;
   const auto targets = ModulatorTargets(plugin);
+  ZXMLItem scratch(kValue);
   for (size_t i = 0; i < listing.size(); ++i) {
     const Listed& entry = listing[i];
     if (targets.count(entry.parameter) != 0) continue;
@@ -267,7 +287,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
       Apply(*entry.parameter, *stored[own[i]].value);
       stored[own[i]].applied = true;
     } else if (entry.baseline != nullptr) {
-      Apply(*entry.parameter, entry.baseline->value);
+      ApplyBytes(*entry.parameter, entry.baseline->bytes, entry.baseline->text, scratch);
     }
   }
   // Once more for the stored ones: a setting may reset those it governs (a modulator's type

@@ -94,10 +94,8 @@ void ZAutoVolume::ResetBeforeSetup() {
 
   delays_.resize(static_cast<size_t>(channels_));
   for (ZDelayLine& line : delays_) {
-    const int32_t length = line.GetRequestedLength();
-    line.SetLengthAndClear(longest);
-    line.SetLengthAndClear(length);
-    // The shorter length gave the storage back: a longer look-ahead must find it in a block.
+    // Emptied at its own length only: the room for a longer look-ahead is kept, not filled.
+    if (!line.SetLengthAndClear(line.GetRequestedLength())) line.Clear();
     line.Reserve(longest);
   }
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -200,6 +201,32 @@ TEST(ZEvent, DestroyingAnEventRemovesItsQueueEntriesAndLinks) {
   EXPECT_EQ(queue.Count(), 1);
   queue.ExecutePendingEvents();
   EXPECT_EQ(recorder.values, (std::vector<int>{2}));
+}
+
+TEST(ZEvent, EventsGoneInAnyOrderLeaveTheListenerLinkedToTheRest) {
+  // First, last and middle ones go; the survivors still deliver to the listener, which then
+  // leaves them all.
+  Recorder recorder;
+  std::vector<std::unique_ptr<ZEvent<Payload>>> events;
+  for (int i = 0; i < 8; ++i) {
+    events.push_back(std::make_unique<ZEvent<Payload>>());
+    events.back()->AddListener(&recorder, &Recorder::OnEvent);
+  }
+  for (const size_t gone : {size_t{0}, size_t{7}, size_t{3}}) events[gone].reset();
+  EXPECT_EQ(recorder.LinkCount(), 5);
+  for (int i = 0; i < 8; ++i) {
+    Payload payload{nullptr, i};
+    if (events[static_cast<size_t>(i)] != nullptr)
+      events[static_cast<size_t>(i)]->ExecuteImmediately(&payload);
+  }
+  EXPECT_EQ(recorder.values, (std::vector<int>{1, 2, 4, 5, 6}));
+  recorder.DetachAll();
+  EXPECT_EQ(recorder.LinkCount(), 0);
+  for (const auto& event : events) {
+    if (event != nullptr) {
+      EXPECT_EQ(event->ListenerCount(), 0);
+    }
+  }
 }
 
 TEST(ZEvent, ADeliveryAtOnceTakesThePayloadsQueueEntry) {

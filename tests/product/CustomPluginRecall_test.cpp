@@ -15,6 +15,7 @@
 #include "core/ZMemoryStream.h"
 #include "hosts/ZHostEntry.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "io/ZDocumentSettings.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZLFO.h"
@@ -232,6 +233,23 @@ TEST(CustomPluginRecall, TheDefaultStateLoadsAsAFreshInstance) {
   ASSERT_TRUE(loaded.Load(source.Save()));
   ExpectSameParameters(*fresh.product, *loaded.product);
   ExpectSameSound(fresh, loaded);
+}
+
+TEST(CustomPluginRecall, AnInstanceMadeWhileZBXIsOffStillGoesBackToTheBuiltInRack) {
+  // Its built-in values are kept in their text form then; a load reads them back from it.
+  struct TextForms {
+    TextForms() { ZDocumentSettings::SetZBXDisabled(true); }
+    ~TextForms() { ZDocumentSettings::SetZBXDisabled(false); }
+  };
+  std::unique_ptr<HostedProduct> moved;
+  {
+    const TextForms forms;
+    moved = std::make_unique<HostedProduct>();
+  }
+  HostedProduct fresh;
+  MoveEverything(*moved, 1);
+  ASSERT_TRUE(moved->Load(fresh.Save()));
+  ExpectSameParameters(*fresh.product, *moved->product);
 }
 
 TEST(CustomPluginRecall, StatesSavedBeforeTheRackWasStoredLoadAsTheyWereSaved) {
