@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -115,6 +116,38 @@ TEST(IppVector, PhaseFollowsTheLibraryToTwoUnitsInTheLastPlace) {
   EXPECT_FLOAT_EQ(out[1], static_cast<float>(std::numbers::pi));
   EXPECT_TRUE(std::isnan(out[2]));
   EXPECT_FLOAT_EQ(out[3], static_cast<float>(std::numbers::pi / 4));
+}
+
+// Each group of four pairs gets the same bits whether it is run alone, inside a wider step or
+// after a group that is not finite, which hands the rest to the library one pair at a time.
+TEST(IppVector, PhaseGroupsOfFourGiveTheSameBitsOnEveryPath) {
+  constexpr int kPairs = 61;
+  std::vector<float> pairs(2 * kPairs);
+  for (int k = 0; k < kPairs; ++k) {
+    pairs[2 * k] = std::cos(0.377f * k) * (0.5f + k);
+    pairs[2 * k + 1] = std::sin(0.377f * k) * (0.5f + k);
+  }
+  std::vector<float> whole(kPairs);
+  ipp::Phase(pairs.data(), whole.data(), kPairs);
+  const auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
+  for (int from = 0; from + 4 <= kPairs; from += 4) {
+    float group[4];
+    ipp::Phase(pairs.data() + 2 * from, group, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bits(group[i]), bits(whole[from + i])) << from + i;
+  }
+  // A NaN in the second half of a group of eight: the first half stays on the lanes.
+  pairs[2 * 13 + 1] = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> broken(kPairs);
+  ipp::Phase(pairs.data(), broken.data(), kPairs);
+  for (int i = 0; i < kPairs; ++i) {
+    const float library = std::atan2(pairs[2 * i + 1], pairs[2 * i]);
+    const float expected = i < 12 ? whole[i] : library;
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(broken[i])) << i;
+    } else {
+      EXPECT_EQ(bits(broken[i]), bits(expected)) << i;
+    }
+  }
 }
 
 TEST(IppVector, MaxPassesOverNaNsAndKeepsTheFirstOfEqualValues) {
