@@ -103,15 +103,23 @@ float Max(const float* src, int len, int* index) noexcept {
   float best = src[0];
 #if defined(__SSE2__)
   // maxps keeps its second operand when either is NaN: NaNs are passed over, as by the scan.
-  __m128 lanes = _mm_set1_ps(best);
-  for (; i + 4 <= len; i += 4) lanes = _mm_max_ps(_mm_loadu_ps(src + i), lanes);
+  // Four chains of lanes, so that each maximum need not wait for the one before.
+  __m128 lanes[4] = {_mm_set1_ps(best), _mm_set1_ps(best), _mm_set1_ps(best), _mm_set1_ps(best)};
+  for (; i + 16 <= len; i += 16)
+    for (int k = 0; k < 4; ++k) lanes[k] = _mm_max_ps(_mm_loadu_ps(src + i + 4 * k), lanes[k]);
+  for (; i + 4 <= len; i += 4) lanes[0] = _mm_max_ps(_mm_loadu_ps(src + i), lanes[0]);
   alignas(16) float four[4];
-  _mm_store_ps(four, lanes);
+  _mm_store_ps(four, _mm_max_ps(_mm_max_ps(lanes[0], lanes[1]), _mm_max_ps(lanes[2], lanes[3])));
   for (const float v : four) best = v > best ? v : best;
 #endif
   for (; i < len; ++i) best = src[i] > best ? src[i] : best;
   // The first occurrence, whose value is also the one to return (+0 and -0 compare equal).
   int at = 0;
+#if defined(__SSE2__)
+  const __m128 wanted = _mm_set1_ps(best);
+  for (; at + 4 <= len; at += 4)
+    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(src + at), wanted)) != 0) break;
+#endif
   while (!(src[at] == best)) ++at;
   if (index) *index = at;
   return src[at];
