@@ -163,6 +163,29 @@ TEST(IppVector, MaxPassesOverNaNsAndKeepsTheFirstOfEqualValues) {
       {{-0.0f, 0.0f, -1, -2, -3, 0.0f}, -0.0f, 0},
       {{nan, 50, 60, 70, 80}, nan, 0},
       {{-5, -4, nan, -3, -3, -9, -3}, -3, 3},
+      // Long enough for the chains of lanes: the maximum in a later chain and again after it,
+      // signed zeros in different chains, the maximum in the tail.
+      {[nan] {
+         std::vector<float> v(37);
+         for (int i = 0; i < 37; ++i) v[i] = -static_cast<float>(i);
+         v[3] = v[35] = nan;
+         v[22] = v[30] = 100.0f;
+         return v;
+       }(),
+       100, 22},
+      {[] {
+         std::vector<float> v(20, -1.0f);
+         v[9] = 0.0f;
+         v[17] = -0.0f;
+         return v;
+       }(),
+       0.0f, 9},
+      {[] {
+         std::vector<float> v(19, 1.0f);
+         v[18] = 2.0f;
+         return v;
+       }(),
+       2, 18},
   };
   for (const Case& c : cases) {
     int index = -2;
