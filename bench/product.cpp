@@ -1,8 +1,9 @@
 // The product at 48 kHz in 512-frame stereo blocks, noise in.
 //
-// BM_ProductBlock: one block through the plug-in's processing entry (try-lock, sleep test,
-// sub-blocks, its rack, bypass, limiter and ceiling): what a host pays for the product. Its
-// "real_time_factor" counter is the processing time over the audio's duration.
+// BM_ProductBlock/<n>: 512 frames through the plug-in's processing entry (try-lock, sleep test,
+// sub-blocks, its rack, bypass, limiter and ceiling) in host blocks of n: what a host pays for
+// the product. Its "real_time_factor" counter is the processing time over the audio's duration;
+// short blocks show the fixed cost of a block call.
 //
 // BM_ProductModule/<n>:<id>: each top-level module that the default rack runs, in processing
 // order, alone: its own block, on the module instance the rack created (with its settings and
@@ -19,6 +20,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <memory>
@@ -79,6 +81,22 @@ class BenchProduct {
     benchmark::ClobberMemory();
   }
 
+  // The block as consecutive host blocks of length frames.
+  void ProcessInBlocks(int32_t length) {
+    std::array<float *, kProductChannelSlots> in{};
+    std::array<float *, kProductChannelSlots> out{};
+    for (int32_t done = 0; done < kProductBlock; done += length) {
+      for (size_t c = 0; c < kProductChannelSlots; ++c) {
+        in[c] = inputs[c] + done;
+        out[c] = outputs[c] + done;
+      }
+      plugin->ProcessBlock(in.data(), out.data(), std::min(length, kProductBlock - done),
+                           transport_);
+    }
+    benchmark::DoNotOptimize(out_[0].data());
+    benchmark::ClobberMemory();
+  }
+
   // Wall seconds per product block over a run long enough to settle.
   double MeasureBlockSeconds() {
     constexpr int kWarmUp = 200;
@@ -111,8 +129,9 @@ double SecondsPerIteration(benchmark::State &state, Body body) {
 }
 
 void BM_ProductBlock(benchmark::State &state, BenchProduct *product) {
+  const auto length = static_cast<int32_t>(state.range(0));
   const double seconds =
-      SecondsPerIteration(state, [product] { product->ProcessBlock(*product->plugin); });
+      SecondsPerIteration(state, [product, length] { product->ProcessInBlocks(length); });
   // Processing time over the audio's duration.
   state.counters["real_time_factor"] = seconds / kProductBlockSeconds;
 }
@@ -179,7 +198,11 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   BenchProduct product;
-  benchmark::RegisterBenchmark("BM_ProductBlock", BM_ProductBlock, &product)->UseRealTime();
+  benchmark::RegisterBenchmark("BM_ProductBlock", BM_ProductBlock, &product)
+      ->Arg(kProductBlock)
+      ->Arg(64)
+      ->Arg(32)
+      ->UseRealTime();
   // The modules are known only once the rack stands, so they are registered here.
   auto *rack = dynamic_cast<ZAudioPluginModular *>(product.plugin.get());
   if (rack != nullptr) {

@@ -46,13 +46,15 @@ void ZPitchEstimator::Setup(double overlap, double sampleRate, int32_t fftSize) 
     a->Resize(bins);
     ipp::Zero(a->Data(), bins);
   }
-  for (auto* a : {&binFrequency_, &previousPhase_}) {
+  for (auto* a : {&binFrequency_, &previousPhase_, &priorPhase_}) {
     a->Resize(bins);
     ipp::Zero(a->Data(), bins);
   }
   harmonics_.Resize(bins + 1);
   periodScratch_.Grow(2 * fftSize);
 
+  refinedFirst_ = 0;
+  refinedEnd_ = 0;
   lastPeakBin_ = -1;
   committedBin_ = -1;
   pitch_ = -1.0;
@@ -97,24 +99,30 @@ void ZPitchEstimator::AnalyseFrame(const float* spectrum, int32_t firstBin, int3
   const int32_t bins = Bins();
   float* phases = phases_.Data();
   float* magnitudes = magnitudes_.Data();
-  ipp::Phase(spectrum, phases, bins);
-
-  double* previous = previousPhase_.Data();
-  double* frequency = binFrequency_.Data();
+  const int32_t first = std::max(firstBin, 0);
   const int32_t end = std::min(endBin, bins);
-  for (int32_t k = std::max(firstBin, 0); k < end; ++k) {
-    const double phi = phases[k];
-    double d = phi - (previous[k] + k * phaseAdvance_);
-    previous[k] = phi;
-    // Back into -pi .. pi by whole turns. Truncation through an integer where that is exact
-    // needs no library call; beyond 2^52 (and for NaN) x is its own truncation.
-    const auto whole = [](double x) {
-      return std::fabs(x) < 0x1p52 ? static_cast<double>(static_cast<int64_t>(x)) : x;
-    };
-    const double turns = whole((whole(std::fabs(d) / std::numbers::pi) + 1.0) / 2.0);
-    d += d <= 0.0 ? 2.0 * std::numbers::pi * turns : -2.0 * std::numbers::pi * turns;
-    frequency[k] = binWidth_ * (k + d / phaseAdvance_);
+  if (first < end) {
+    // Only the analysed bins need a phase. ipp::Phase takes groups of four from its first
+    // element and the rest one by one, so the range runs from a group's start to a group's end
+    // (or to the last bin) for every bin to take the path it takes over the whole spectrum.
+    const int32_t from = first & ~3;
+    const int32_t to = ((end + 3) & ~3) <= (bins & ~3) ? (end + 3) & ~3 : bins;
+    ipp::Phase(spectrum + 2 * from, phases + from, to - from);
   }
+
+  // A bin analysed last frame and not now keeps last frame's frequency; the analysed bins'
+  // frequencies are worked out when read, since a frame reads only a few of them.
+  double* frequency = binFrequency_.Data();
+  for (int32_t k = refinedFirst_; k < refinedEnd_; ++k)
+    if (k < first || k >= end) frequency[k] = RefinedFrequency(k);
+  double* previous = previousPhase_.Data();
+  double* prior = priorPhase_.Data();
+  for (int32_t k = first; k < end; ++k) {
+    prior[k] = previous[k];
+    previous[k] = phases[k];
+  }
+  refinedFirst_ = first;
+  refinedEnd_ = std::max(first, end);
 
   ipp::Magnitude(spectrum, magnitudes, bins);
   largestMagnitude_ = bins > 0 ? ipp::Max(magnitudes, bins) : 0.0f;
@@ -133,6 +141,30 @@ void ZPitchEstimator::AnalyseFrame(const float* spectrum, int32_t firstBin, int3
   ipp::Zero(magnitudes + length, bins - length);
 }
 
+double ZPitchEstimator::GetBinFrequency(int32_t k) const noexcept {
+  return k >= refinedFirst_ && k < refinedEnd_ ? RefinedFrequency(k) : binFrequency_[k];
+}
+
+const double* ZPitchEstimator::GetBinFrequencies() noexcept {
+  double* frequency = binFrequency_.Data();
+  for (int32_t k = refinedFirst_; k < refinedEnd_; ++k) frequency[k] = RefinedFrequency(k);
+  refinedEnd_ = refinedFirst_;
+  return frequency;
+}
+
+// The phase vocoder's frequency of bin k from its phase advance between the last two frames.
+double ZPitchEstimator::RefinedFrequency(int32_t k) const noexcept {
+  double d = previousPhase_[k] - (priorPhase_[k] + k * phaseAdvance_);
+  // Back into -pi .. pi by whole turns. Truncation through an integer where that is exact
+  // needs no library call; beyond 2^52 (and for NaN) x is its own truncation.
+  const auto whole = [](double x) {
+    return std::fabs(x) < 0x1p52 ? static_cast<double>(static_cast<int64_t>(x)) : x;
+  };
+  const double turns = whole((whole(std::fabs(d) / std::numbers::pi) + 1.0) / 2.0);
+  d += d <= 0.0 ? 2.0 * std::numbers::pi * turns : -2.0 * std::numbers::pi * turns;
+  return binWidth_ * (k + d / phaseAdvance_);
+}
+
 void ZPitchEstimator::EstimatePitch() {
   const int32_t bins = Bins();
   if (levelThreshold_ > 1e-20 && largestMagnitude_ < bins * levelThreshold_) return;
@@ -149,7 +181,7 @@ void ZPitchEstimator::EstimatePitch() {
   }
   if (c < 1 || c >= bins) return;
 
-  const double f = binFrequency_[c];
+  const double f = GetBinFrequency(c);
   if (f < minFrequency_ || f > maxFrequency_) return;
   if (stabilizationFrames_ <= 0) {
     CommitEstimate(c);
@@ -189,7 +221,7 @@ int32_t ZPitchEstimator::TrackPeak(int32_t lo, int32_t hi) {
   int32_t i = Climb(lastPeakBin_, lo, hi);
   const float* m = magnitudes_.Data();
   // A peak at or above 500 Hz with a much stronger octave is taken for a sub-harmonic.
-  if (i >= 0 && i < bins / 2 && binFrequency_[i] >= 500.0 && m[i] < 0.0316f * m[2 * i])
+  if (i >= 0 && i < bins / 2 && GetBinFrequency(i) >= 500.0 && m[i] < 0.0316f * m[2 * i])
     i = Climb(2 * i, lo, hi);
   lastPeakBin_ = i;
   return i;
@@ -247,7 +279,7 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
 void ZPitchEstimator::CommitEstimate(int32_t c) {
   const int32_t bins = Bins();
   const float* m = magnitudes_.Data();
-  double f = binFrequency_[c];
+  double f = GetBinFrequency(c);
   if (f >= 1.0 && harmonicCount_ > 0) {
     double* found = harmonics_.Data();
     int32_t count = 0;
@@ -255,7 +287,7 @@ void ZPitchEstimator::CommitEstimate(int32_t c) {
     for (int64_t h = 2; h <= int64_t{harmonicCount_} + 1 && h * c < bins - 4; ++h) {
       const auto b = static_cast<int32_t>(h * c);
       if (m[b] < 0.1f * m[c]) continue;
-      const double g = binFrequency_[b] / static_cast<double>(h);
+      const double g = GetBinFrequency(b) / static_cast<double>(h);
       if (std::fabs(g / f - 1.0) < 0.1) found[count++] = g;
     }
     if (count > 2) {

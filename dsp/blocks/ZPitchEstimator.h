@@ -53,10 +53,10 @@ class ZPitchEstimator {
   int32_t GetLastPeakBin() const noexcept { return lastPeakBin_; }
   void SetLastPeakBin(int32_t bin) noexcept { lastPeakBin_ = bin; }
   // Refined frequency of bin k (0 <= k < B) from the latest frames, Hz.
-  double GetBinFrequency(int32_t k) const noexcept { return binFrequency_[k]; }
+  double GetBinFrequency(int32_t k) const noexcept;
   // The B magnitudes and refined frequencies of the latest frame.
   const float* GetMagnitudes() const noexcept { return magnitudes_.Data(); }
-  const double* GetBinFrequencies() const noexcept { return binFrequency_.Data(); }
+  const double* GetBinFrequencies() noexcept;
   double GetBinWidth() const noexcept { return binWidth_; }
   double GetBinsPerHertz() const noexcept { return binsPerHertz_; }
   int32_t GetOverlapSamples() const noexcept { return overlapSamples_; }
@@ -95,6 +95,7 @@ class ZPitchEstimator {
   int32_t TrackPeak(int32_t lo, int32_t hi);
   int32_t FindFundamentalBin();
   void CommitEstimate(int32_t c);
+  double RefinedFrequency(int32_t k) const noexcept;
 
   int32_t fftSize_ = 0;
   double overlap_ = 0.875;
@@ -113,7 +114,12 @@ class ZPitchEstimator {
   ipp::AlignedArray<float> phases_;
   ipp::AlignedArray<float> work_;
   ipp::AlignedArray<double> binFrequency_;
+  // Per bin its phase in the last frame that analysed it and in the frame before; the bins of
+  // the latest analysis, refinedFirst_ <= k < refinedEnd_, take their frequencies from these.
   ipp::AlignedArray<double> previousPhase_;
+  ipp::AlignedArray<double> priorPhase_;
+  int32_t refinedFirst_ = 0;
+  int32_t refinedEnd_ = 0;
   ipp::AlignedArray<double> harmonics_;     // frequencies gathered when committing
   ipp::AlignedArray<float> periodScratch_;  // the padded block of FindPeriod
   float largestMagnitude_ = 0.0f;

@@ -312,10 +312,14 @@ using ZShaperBlockKernel = void (*)(const ZWaveshaper* shaper, ZShaperAntialiasS
   LOWDRIFT_VEC_FILTER_KERNELS(X)                                                                   \
   /* exp and log; in the lanes exp gives 0 or infinity from a magnitude of 87.3 on */             \
   X(177, VecExp, Full, void, (float* out, const float* in, int32_t n))                             \
-  X(178, VecLog, Full, void, (float* out, const float* in, int32_t n))
+  X(178, VecLog, Full, void, (float* out, const float* in, int32_t n))                             \
+  /* the largest magnitude, NaNs read as 0, infinities kept; 0 for no elements */                 \
+  X(179, VecPeakMagnitude, Full, float, (const float* in, int32_t n))                             \
+  /* NaNs to +0, everything else clamped to -limit .. limit (limit >= 0) */                       \
+  X(180, VecLimitSamples, Full, void, (float* out, const float* in, int32_t n, float limit))
 
 // The number of slots in VecKernelTable; kernel numbers run from 0 to kVecKernelSlots - 1.
-inline constexpr int kVecKernelSlots = 179;
+inline constexpr int kVecKernelSlots = 181;
 
 // Which build each processor level runs. Levels below 8 always run the baseline build.
 enum class ZVecBuildRow {

@@ -9,6 +9,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/ipp/IppComplexBodies.h"
+#include "platform/ipp/IppPhaseLanes.h"
+
 namespace ipp {
 
 namespace {
@@ -23,47 +26,12 @@ void MulCT(T value, T* __restrict srcDst, int len) noexcept {
   for (int i = 0; i < len; ++i) srcDst[i] *= value;
 }
 
-#if defined(__SSE2__)
-// Four interleaved (re, im) pairs as a lane of real and a lane of imaginary parts.
-void LoadPairs(const float* pairs, __m128& re, __m128& im) {
-  const __m128 a = _mm_loadu_ps(pairs);
-  const __m128 b = _mm_loadu_ps(pairs + 4);
-  re = _mm_shuffle_ps(a, b, _MM_SHUFFLE(2, 0, 2, 0));
-  im = _mm_shuffle_ps(a, b, _MM_SHUFFLE(3, 1, 3, 1));
-}
+struct PhaseLevel {};
+using PhaseLanes = detail::SsePhaseLanes<PhaseLevel>;
 
-__m128 Select(__m128 mask, __m128 yes, __m128 no) {
-  return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+void PhaseBaseline(const float* src, float* dst, int len) noexcept {
+  detail::PhaseLoop<PhaseLanes, PhaseLanes>(src, dst, len);
 }
-
-// atan2(y, x) of four finite lanes within two units in the last place of the library's:
-// the single-precision minimax atan on the smaller part over the larger (reduced once more
-// above tan(pi/8)), then the octant and the signs restored as the library does, zeros included.
-__m128 Atan2(__m128 y, __m128 x) {
-  const __m128 sign = _mm_set1_ps(-0.0f);
-  const __m128 ax = _mm_andnot_ps(sign, x);
-  const __m128 ay = _mm_andnot_ps(sign, y);
-  const __m128 swap = _mm_cmpgt_ps(ay, ax);
-  const __m128 num = Select(swap, ax, ay);
-  const __m128 den = Select(swap, ay, ax);
-  const __m128 zero = _mm_cmpeq_ps(den, _mm_setzero_ps());
-  const __m128 t = _mm_andnot_ps(zero, _mm_div_ps(num, Select(zero, _mm_set1_ps(1.0f), den)));
-  const __m128 one = _mm_set1_ps(1.0f);
-  const __m128 big = _mm_cmpgt_ps(t, _mm_set1_ps(0.41421356237309503f));
-  const __m128 r = Select(big, _mm_div_ps(_mm_sub_ps(t, one), _mm_add_ps(t, one)), t);
-  const __m128 z = _mm_mul_ps(r, r);
-  __m128 p = _mm_set1_ps(8.05374449538e-2f);
-  p = _mm_sub_ps(_mm_mul_ps(p, z), _mm_set1_ps(1.38776856032e-1f));
-  p = _mm_add_ps(_mm_mul_ps(p, z), _mm_set1_ps(1.99777106478e-1f));
-  p = _mm_sub_ps(_mm_mul_ps(p, z), _mm_set1_ps(3.33329491539e-1f));
-  p = _mm_add_ps(_mm_mul_ps(_mm_mul_ps(p, z), r), r);
-  __m128 angle = _mm_add_ps(_mm_and_ps(big, _mm_set1_ps(0.78539816339744831f)), p);
-  angle = Select(swap, _mm_sub_ps(_mm_set1_ps(1.5707963267948966f), angle), angle);
-  const __m128 negativeX = _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(x), 31));
-  angle = Select(negativeX, _mm_sub_ps(_mm_set1_ps(3.14159265358979323f), angle), angle);
-  return _mm_or_ps(angle, _mm_and_ps(sign, y));
-}
-#endif
 
 }  // namespace
 
@@ -135,15 +103,23 @@ float Max(const float* src, int len, int* index) noexcept {
   float best = src[0];
 #if defined(__SSE2__)
   // maxps keeps its second operand when either is NaN: NaNs are passed over, as by the scan.
-  __m128 lanes = _mm_set1_ps(best);
-  for (; i + 4 <= len; i += 4) lanes = _mm_max_ps(_mm_loadu_ps(src + i), lanes);
+  // Four chains of lanes, so that each maximum need not wait for the one before.
+  __m128 lanes[4] = {_mm_set1_ps(best), _mm_set1_ps(best), _mm_set1_ps(best), _mm_set1_ps(best)};
+  for (; i + 16 <= len; i += 16)
+    for (int k = 0; k < 4; ++k) lanes[k] = _mm_max_ps(_mm_loadu_ps(src + i + 4 * k), lanes[k]);
+  for (; i + 4 <= len; i += 4) lanes[0] = _mm_max_ps(_mm_loadu_ps(src + i), lanes[0]);
   alignas(16) float four[4];
-  _mm_store_ps(four, lanes);
+  _mm_store_ps(four, _mm_max_ps(_mm_max_ps(lanes[0], lanes[1]), _mm_max_ps(lanes[2], lanes[3])));
   for (const float v : four) best = v > best ? v : best;
 #endif
   for (; i < len; ++i) best = src[i] > best ? src[i] : best;
   // The first occurrence, whose value is also the one to return (+0 and -0 compare equal).
   int at = 0;
+#if defined(__SSE2__)
+  const __m128 wanted = _mm_set1_ps(best);
+  for (; at + 4 <= len; at += 4)
+    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(src + at), wanted)) != 0) break;
+#endif
   while (!(src[at] == best)) ++at;
   if (index) *index = at;
   return src[at];
@@ -161,7 +137,7 @@ void Magnitude(const float* __restrict src, float* __restrict dst, int len) noex
   // sqrtps rounds as sqrtf does: the same values, four at a time.
   for (; i + 4 <= len; i += 4) {
     __m128 re, im;
-    LoadPairs(src + 2 * i, re, im);
+    PhaseLanes::LoadPairs(src + 2 * i, re, im);
     _mm_storeu_ps(dst + i, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
   }
 #endif
@@ -172,20 +148,9 @@ void Magnitude(const float* __restrict src, float* __restrict dst, int len) noex
   }
 }
 
-void Phase(const float* __restrict src, float* __restrict dst, int len) noexcept {
-  int i = 0;
-#if defined(__SSE2__)
-  for (; i + 4 <= len; i += 4) {
-    __m128 re, im;
-    LoadPairs(src + 2 * i, re, im);
-    // Infinite or NaN parts: the library's rules for those lanes.
-    const __m128 finite = _mm_and_ps(_mm_cmpeq_ps(_mm_sub_ps(re, re), _mm_setzero_ps()),
-                                     _mm_cmpeq_ps(_mm_sub_ps(im, im), _mm_setzero_ps()));
-    if (_mm_movemask_ps(finite) != 15) break;
-    _mm_storeu_ps(dst + i, Atan2(im, re));
-  }
-#endif
-  for (; i < len; ++i) dst[i] = std::atan2(src[2 * i + 1], src[2 * i]);
+void Phase(const float* src, float* dst, int len) noexcept {
+  static const auto body = avx2::Usable() ? &avx2::Phase : &PhaseBaseline;
+  body(src, dst, len);
 }
 
 }  // namespace ipp

@@ -29,15 +29,6 @@ void PostIfIdle(ZEvent<Payload>& event, const Payload& payload) {
   }
 }
 
-// Limits a processed channel to the sample limit; a NaN (which a min/max clamp turns into a
-// limit) becomes silence.
-void LimitPluginOutputChannel(float* out, int32_t count, float limit) {
-  for (int32_t i = 0; i < count; ++i) {
-    const float v = out[i];
-    out[i] = std::isnan(v) ? 0.0f : std::clamp(v, -limit, limit);
-  }
-}
-
 }  // namespace
 
 ZAudioPluginBase::ZAudioPluginBase(const ZPluginCreationContext& context)
@@ -305,7 +296,8 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
           for (int32_t c = 0; c < channelCount_; ++c) {
             float* out = outputs[bus * channelStride_ + c];
-            if (out != nullptr) LimitPluginOutputChannel(out, count, kSampleLimit);
+            // A NaN becomes silence, not a limit.
+            if (out != nullptr) VecLimitSamples(out, out, count, kSampleLimit);
           }
         }
         if (sleepApplies) TrackSilence(inputs, outputs, count);

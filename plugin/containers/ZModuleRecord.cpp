@@ -1,9 +1,9 @@
 #include "plugin/containers/ZModuleRecord.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
+#include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
 #include "plugin/containers/ZAudioPluginModuleHost.h"
 #include "plugin/containers/ZModuleSettingKeys.h"
@@ -22,29 +22,16 @@ void SetupMeter(ZNumberParameter& meter, const char* name) {
   meter.SetFlagsB(static_cast<uint8_t>(meter.GetFlagsB() & ~ZParameterBase::kStored));
 }
 
-// A float's bits with the sign cleared order like the magnitudes; anything above infinity's is
-// a NaN.
-constexpr int32_t kRecordInfinityBits = 0x7F800000;
-
 // Pieces shorter than this (a module inside a nested rack may run a sample at a time) take
-// the plain loop: the vector loop's set-up would cost more than it saves.
+// the plain loop: the kernel call would cost more than it saves.
 constexpr int32_t kRecordVectorPeakMin = 8;
 
-// The largest magnitude of the samples, NaNs left out. Why integers: a maximum over the
-// magnitude bits vectorises, where a float maximum, bound to its NaN rules, runs sample by
-// sample.
+// The largest magnitude of the samples, NaNs left out.
 float RecordPeak(const float* samples, int32_t count) {
-  if (count < kRecordVectorPeakMin) {
-    float peak = 0.0f;
-    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
-    return peak;
-  }
-  int32_t peak = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t magnitude = std::bit_cast<int32_t>(samples[i]) & 0x7FFFFFFF;
-    peak = std::max(peak, magnitude > kRecordInfinityBits ? 0 : magnitude);
-  }
-  return std::bit_cast<float>(peak);
+  if (count >= kRecordVectorPeakMin) return VecPeakMagnitude(samples, count);
+  float peak = 0.0f;
+  for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
+  return peak;
 }
 
 // Lowers a dB meter's floor (the meters are made with -24 to 24) and rests it there.

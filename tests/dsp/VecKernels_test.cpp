@@ -93,6 +93,21 @@ void SumToDouble(const B& b, const Trial& t) {
   in.GuardsIntact("in");
 }
 
+// Infinities count, NaNs of either sign do not, and a signed zero gives +0.
+void PeakMagnitude(const B& b, const Trial& t) {
+  auto in = Guarded<float>(t.n, t.offset, t.rng, Values::Special);
+  float expected = 0.0f;
+  for (int i = 0; i < t.Count(); ++i) {
+    const float x = std::fabs(in.data()[i]);
+    if (x > expected) {
+      expected = x;
+    }
+  }
+  const float peak = b.VecPeakMagnitude(in.data(), t.n);
+  EXPECT_EQ(std::bit_cast<uint32_t>(peak), std::bit_cast<uint32_t>(expected)) << "n " << t.n;
+  in.GuardsIntact("in");
+}
+
 void ToggleTopBit(const B& b, const Trial& t) {
   auto data = Guarded<float>(t.n, t.offset, t.rng, Values::Special);
   std::vector<float> expected = data.Copy();
@@ -810,6 +825,7 @@ const std::map<std::string, KernelCase>& Cases() {
       {"VecFirAccumulate", {FirAccumulate, Values::Normal, {16, 1e-4, 1e-9}}},
       {"VecAnyAbove", {AnyAbove}},
       {"VecSumToDouble", {SumToDouble}},
+      {"VecPeakMagnitude", {PeakMagnitude}},
       {"VecToggleTopBit", {ToggleTopBit}},
       {"VecToggleTopBitCopy",
        {Unary<float>(&B::VecToggleTopBitCopy, [](float x, float) { return ToggleBits(x); },
@@ -832,6 +848,11 @@ const std::map<std::string, KernelCase>& Cases() {
       {"VecClamp",
        {Unary<float>(&B::VecClamp, [](float x, float, float lo, float hi) { return ClampOf(x, lo, hi); },
                      RandomScalars<2>(-1.5f, 1.5f)),
+        Values::Special}},
+      {"VecLimitSamples",
+       {Unary<float>(&B::VecLimitSamples,
+                     [](float x, float, float limit) { return std::isnan(x) ? 0.0f : ClampOf(x, -limit, limit); },
+                     RandomScalars<1>(0.0f, 1.5f)),
         Values::Special}},
       {"VecDeinterleave2", {Deinterleave2}},
       {"VecGatherStrided", {StridedCase<false>}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
@@ -117,6 +118,38 @@ TEST(IppVector, PhaseFollowsTheLibraryToTwoUnitsInTheLastPlace) {
   EXPECT_FLOAT_EQ(out[3], static_cast<float>(std::numbers::pi / 4));
 }
 
+// Each group of four pairs gets the same bits whether it is run alone, inside a wider step or
+// after a group that is not finite, which hands the rest to the library one pair at a time.
+TEST(IppVector, PhaseGroupsOfFourGiveTheSameBitsOnEveryPath) {
+  constexpr int kPairs = 61;
+  std::vector<float> pairs(2 * kPairs);
+  for (int k = 0; k < kPairs; ++k) {
+    pairs[2 * k] = std::cos(0.377f * k) * (0.5f + k);
+    pairs[2 * k + 1] = std::sin(0.377f * k) * (0.5f + k);
+  }
+  std::vector<float> whole(kPairs);
+  ipp::Phase(pairs.data(), whole.data(), kPairs);
+  const auto bits = [](float x) { return std::bit_cast<uint32_t>(x); };
+  for (int from = 0; from + 4 <= kPairs; from += 4) {
+    float group[4];
+    ipp::Phase(pairs.data() + 2 * from, group, 4);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(bits(group[i]), bits(whole[from + i])) << from + i;
+  }
+  // A NaN in the second half of a group of eight: the first half stays on the lanes.
+  pairs[2 * 13 + 1] = std::numeric_limits<float>::quiet_NaN();
+  std::vector<float> broken(kPairs);
+  ipp::Phase(pairs.data(), broken.data(), kPairs);
+  for (int i = 0; i < kPairs; ++i) {
+    const float library = std::atan2(pairs[2 * i + 1], pairs[2 * i]);
+    const float expected = i < 12 ? whole[i] : library;
+    if (std::isnan(expected)) {
+      EXPECT_TRUE(std::isnan(broken[i])) << i;
+    } else {
+      EXPECT_EQ(bits(broken[i]), bits(expected)) << i;
+    }
+  }
+}
+
 TEST(IppVector, MaxPassesOverNaNsAndKeepsTheFirstOfEqualValues) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -130,6 +163,29 @@ TEST(IppVector, MaxPassesOverNaNsAndKeepsTheFirstOfEqualValues) {
       {{-0.0f, 0.0f, -1, -2, -3, 0.0f}, -0.0f, 0},
       {{nan, 50, 60, 70, 80}, nan, 0},
       {{-5, -4, nan, -3, -3, -9, -3}, -3, 3},
+      // Long enough for the chains of lanes: the maximum in a later chain and again after it,
+      // signed zeros in different chains, the maximum in the tail.
+      {[nan] {
+         std::vector<float> v(37);
+         for (int i = 0; i < 37; ++i) v[i] = -static_cast<float>(i);
+         v[3] = v[35] = nan;
+         v[22] = v[30] = 100.0f;
+         return v;
+       }(),
+       100, 22},
+      {[] {
+         std::vector<float> v(20, -1.0f);
+         v[9] = 0.0f;
+         v[17] = -0.0f;
+         return v;
+       }(),
+       0.0f, 9},
+      {[] {
+         std::vector<float> v(19, 1.0f);
+         v[18] = 2.0f;
+         return v;
+       }(),
+       2, 18},
   };
   for (const Case& c : cases) {
     int index = -2;

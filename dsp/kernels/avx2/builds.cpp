@@ -192,4 +192,6 @@ const ZVecKernelBuilds kVecBuildsAvx2 = {
     .VecProcessFloatAsDouble2 = avx2::VecProcessFloatAsDouble2,
     .VecExp = avx2::VecExp,
     .VecLog = avx2::VecLog,
+    .VecPeakMagnitude = avx2::VecPeakMagnitude,
+    .VecLimitSamples = avx2::VecLimitSamples,
 };

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
 #include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
 
@@ -18,6 +21,23 @@ void VecConstMinus(float* out, const float* in, int32_t n, float c) {
 // becomes hi (or lo).
 void VecClamp(float* out, const float* in, int32_t n, float lo, float hi) {
   ForEachBlock<32>(n, [=](auto L, int32_t i) { L.Store(out + i, Max(Min(L.Load(in + i), hi), lo)); });
+}
+
+// The clamp as max then min keeps a signed zero as the baseline's does; the ordered mask then
+// turns NaNs into +0.
+void VecLimitSamples(float* out, const float* in, int32_t n, float limit) {
+  const __m256 hi = _mm256_set1_ps(limit);
+  const __m256 lo = _mm256_set1_ps(-limit);
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256 v = _mm256_loadu_ps(in + i);
+    const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
+    _mm256_storeu_ps(out + i, _mm256_and_ps(clamped, _mm256_cmp_ps(v, v, _CMP_ORD_Q)));
+  }
+  for (; i < n; ++i) {
+    const float v = in[i];
+    out[i] = std::isnan(v) ? 0.0f : std::clamp(v, -limit, limit);
+  }
 }
 
 }  // namespace detail::vec_avx2

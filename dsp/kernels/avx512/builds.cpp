@@ -175,4 +175,6 @@ const ZVecKernelBuilds kVecBuildsAvx512 = {
     .VecPrepareSection4 = avx512::VecPrepareSection4,
     .VecExp = avx512::VecExp,
     .VecLog = avx512::VecLog,
+    .VecPeakMagnitude = avx512::VecPeakMagnitude,
+    .VecLimitSamples = avx512::VecLimitSamples,
 };

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
 #include "dsp/kernels/avx512/ZVecAvx512Lanes.h"
 
@@ -18,6 +20,21 @@ void VecConstMinus(float* out, const float* in, int32_t n, float c) {
 // becomes hi (or lo), as in the other builds.
 void VecClamp(float* out, const float* in, int32_t n, float lo, float hi) {
   ForEachVector(n, [=](auto L, int32_t i) { L.Store(out + i, Max(Min(L.Load(in + i), hi), lo)); });
+}
+
+// The clamp as max then min keeps a signed zero as the baseline's does; the ordered mask then
+// turns NaNs into +0. The tail runs as one masked vector.
+void VecLimitSamples(float* out, const float* in, int32_t n, float limit) {
+  const __m512 hi = _mm512_set1_ps(limit);
+  const __m512 lo = _mm512_set1_ps(-limit);
+  for (int32_t i = 0; i < n; i += 16) {
+    const int32_t left = std::min(n - i, 16);
+    const auto lanes = static_cast<__mmask16>((1u << left) - 1u);
+    const __m512 v = _mm512_maskz_loadu_ps(lanes, in + i);
+    const __m512 clamped = _mm512_min_ps(_mm512_max_ps(v, lo), hi);
+    _mm512_mask_storeu_ps(out + i, lanes,
+                          _mm512_maskz_mov_ps(_mm512_cmp_ps_mask(v, v, _CMP_ORD_Q), clamped));
+  }
 }
 
 }  // namespace detail::vec_avx512

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <bit>
+
 #include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
 #include "dsp/kernels/avx512/ZVecAvx512Lanes.h"
 
@@ -23,6 +26,34 @@ double VecSumToDouble(const float* in, int32_t n) {
     sum += in[i];
   }
   return sum;
+}
+
+// Four maxima of sixteen magnitudes' bits over blocks of 64, NaNs taken as 0; the rest as masked
+// vectors. A maximum is exact, so the order gives the baseline's result.
+float VecPeakMagnitude(const float* in, int32_t n) {
+  const __m512i mask = _mm512_set1_epi32(0x7FFFFFFF);
+  const __m512i infinity = _mm512_set1_epi32(0x7F800000);
+  const auto magnitudes = [&](__m512 v) {
+    const __m512i m = _mm512_and_si512(_mm512_castps_si512(v), mask);
+    return _mm512_maskz_mov_epi32(_mm512_cmple_epi32_mask(m, infinity), m);
+  };
+  __m512i peak[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(),
+                     _mm512_setzero_si512()};
+  int32_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    for (int k = 0; k < 4; ++k) {
+      peak[k] = _mm512_max_epi32(peak[k], magnitudes(_mm512_loadu_ps(in + i + 16 * k)));
+    }
+  }
+  for (; i < n; i += 16) {
+    const int32_t left = std::min(n - i, 16);
+    const auto lanes = static_cast<__mmask16>((1u << left) - 1u);
+    peak[0] = _mm512_max_epi32(peak[0], magnitudes(_mm512_maskz_loadu_ps(lanes, in + i)));
+  }
+  const __m512i all =
+      _mm512_max_epi32(_mm512_max_epi32(peak[0], peak[1]), _mm512_max_epi32(peak[2], peak[3]));
+  const int32_t result = _mm512_reduce_max_epi32(all);
+  return std::bit_cast<float>(result);
 }
 
 }  // namespace detail::vec_avx512

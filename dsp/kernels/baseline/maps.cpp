@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "dsp/kernels/baseline/ZVecBaseline.h"
 #include "dsp/kernels/baseline/ZVecFormulas.h"
 
@@ -11,6 +14,13 @@ void VecConstMinus(float* out, const float* in, int32_t n, float c) {
 
 void VecClamp(float* out, const float* in, int32_t n, float lo, float hi) {
   formulas::Clamp(out, in, n, lo, hi);
+}
+
+void VecLimitSamples(float* out, const float* in, int32_t n, float limit) {
+  for (int32_t i = 0; i < n; ++i) {
+    const float v = in[i];
+    out[i] = std::isnan(v) ? 0.0f : std::clamp(v, -limit, limit);
+  }
 }
 
 }  // namespace detail::vec_baseline
