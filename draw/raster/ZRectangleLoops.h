@@ -39,7 +39,10 @@ void VLine(ZBitmap& bitmap, int32_t x, int32_t ya, int32_t yb, const Op& op) {
 // opacity 255 the source form's effective alpha is the colour's own, as the coverage form's at
 // full coverage. Both give the colour operation's bytes.
 template <class Op>
-void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& op) {
+void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
+  // A copy of its own: the pixel stores could otherwise reach the caller's op, and its colour
+  // and weights would be read and worked out again for every pixel.
+  const Op op = shared;
   uint32_t* pixels = bitmap.Pixels();
   if (pixels == nullptr || bitmap.ClipRect(rect)) return;
   const int32_t count = rect.x2 - rect.x1 + 1;

@@ -343,6 +343,35 @@ TEST(ZLines, MixedChainsDrawFromTheirFirstPoint) {
   EXPECT_EQ(fresh.PenPoint(), (ZPoint{3, 0})) << "nearest pixel";
 }
 
+TEST(ZLines, TheIntegerPenPointIsTheFloorOfHalfMoreClampedTo32Bits) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double v;
+    int32_t pixel;
+  } cases[] = {{0.0, 0},
+                 {0.4999, 0},
+                 {0.5, 1},
+                 {-0.5, 0},
+                 {-0.50000000001, -1},
+                 {-1.5, -1},
+                 {-2.7, -3},
+                 {7.3, 7},
+                 {2147483646.5, 2147483647},
+                 {2147483647.4, 2147483647},
+                 {1e300, 2147483647},
+                 {kInf, 2147483647},
+                 {-2147483648.5, -2147483648},
+                 {-2147483649.7, -2147483648},
+                 {-kInf, -2147483648},
+                 {kNaN, 0}};
+  ZBitmap bitmap(ZSize{4, 4});
+  for (const auto& c : cases) {
+    bitmap.SetPenPointF({c.v, -c.v});
+    EXPECT_EQ(bitmap.PenPoint().x, c.pixel) << c.v;
+  }
+}
+
 TEST(ZLines, PointsThatAreNotFiniteDrawNothingAndHugeOnesStayInTheClip) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
