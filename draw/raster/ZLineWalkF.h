@@ -39,6 +39,14 @@ template <class Visit>
 void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit visit) {
   const double dx = q.x - p.x;
   const double dy = q.y - p.y;
+  // A segment under half a pixel long, rightward and far from vertical, has one walk point: p.
+  // Its step in x (at least twice dx) passes q at once, and it walks in x (the step is at least
+  // 0.002). The margins exceed every rounding of coordinates inside a 32-bit clip, so this is
+  // what the walk below gives, without its square root and division.
+  if (dx >= 1e-5 && dx >= 0.002 * std::fabs(dy) && dx * dx + dy * dy <= 0.25) {
+    visit(p.x, p.y);
+    return;
+  }
   const double length = std::sqrt(dx * dx + dy * dy);
   double sx = 1.0;
   double sy = 0.0;
