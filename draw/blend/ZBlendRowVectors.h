@@ -2,7 +2,8 @@
 // Rows of source pixels blended with an opacity four pixels at a time, for the modes whose
 // transfers are hot: each gives the result of ZSourceBlend<M> on every pixel, bit for bit. Each
 // returns how many pixels it did (a multiple of 4); the caller does the rest one by one. SSE2 is
-// part of every x86-64 build; elsewhere they do nothing.
+// part of every x86-64 build; elsewhere they do nothing. Long AlphaBlend rows start at the
+// processor's widest level (ZBlendRowsWide.h).
 //
 // Two channels share a 32-bit lane (B and R, then G and A), each in a 16-bit half, so that one
 // 16-bit multiply weights both.
@@ -12,6 +13,8 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+
+#include "draw/blend/ZBlendRowsWide.h"
 #endif
 
 namespace ZBlend {
@@ -31,6 +34,9 @@ inline __m128i GreenAlpha(__m128i p) noexcept { return BlueRed(_mm_srli_epi32(p,
 inline __m128i JoinColor(__m128i br, __m128i ga) noexcept {
   return _mm_or_si128(_mm_srli_epi16(br, 8), _mm_and_si128(ga, _mm_set1_epi32(0x0000FF00)));
 }
+
+// Rows at least this long try the wide bodies first; shorter ones would not repay the call.
+inline constexpr int32_t kWideRow = 16;
 
 // Runs kernel(destination, source, opacity) on every four pixels that fit.
 template <class Kernel>
@@ -64,13 +70,32 @@ inline __m128i MixColor4(__m128i d, __m128i s, __m128i a) noexcept {
 }
 }  // namespace detail
 
+// The splat's weights of the four pixels (top left, top right, bottom left, bottom right) for a
+// fraction f: across (256 - f, f + 1), down (255 - f, f).
+struct ZSplatWeights {
+  alignas(16) int32_t across[256][4];
+  alignas(16) int32_t down[256][4];
+
+  constexpr ZSplatWeights() noexcept : across{}, down{} {
+    for (int32_t f = 0; f < 256; ++f) {
+      across[f][0] = across[f][2] = 256 - f;
+      across[f][1] = across[f][3] = f + 1;
+      down[f][0] = down[f][1] = 255 - f;
+      down[f][2] = down[f][3] = f;
+    }
+  }
+};
+inline constexpr ZSplatWeights kSplatWeights{};
+
 // AlphaBlend of source pixels weighted by an opacity.
 inline int32_t AlphaBlendRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
                                    uint32_t opacity) noexcept {
   using namespace detail;
-  return EveryFourPixels(dst, src, count, opacity, [](__m128i d, __m128i s, __m128i opacity32) {
-    return MixColor4(d, s, EffectiveAlpha4(s, opacity32));
-  });
+  const int32_t done = count >= kWideRow ? wide::AlphaBlendRow(dst, src, count, opacity) : 0;
+  return done + EveryFourPixels(dst + done, src + done, count - done, opacity,
+                                [](__m128i d, __m128i s, __m128i opacity32) {
+                                  return MixColor4(d, s, EffectiveAlpha4(s, opacity32));
+                                });
 }
 
 // AlphaBlend of one colour weighted by coverage bytes: a = ((colour alpha + 1) x m) >> 8.
@@ -104,14 +129,11 @@ inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t colo
   std::memcpy(&upper, top, sizeof upper);
   std::memcpy(&lower, bottom, sizeof lower);
   const __m128i d = _mm_set_epi64x(lower, upper);
-  // base + (v ^ s) - s is base - v where s is -1, base + v where it is 0.
-  const auto signed4 = [](__m128i base, __m128i s, uint32_t v) {
-    return _mm_add_epi32(
-        base, _mm_sub_epi32(_mm_xor_si128(_mm_set1_epi32(static_cast<int32_t>(v)), s), s));
-  };
+  // The four weights across and down, one load each (ZSplatWeights).
   const __m128i across =
-      signed4(_mm_setr_epi32(256, 1, 256, 1), _mm_setr_epi32(-1, 0, -1, 0), fx);
-  const __m128i down = signed4(_mm_setr_epi32(255, 255, 0, 0), _mm_setr_epi32(-1, -1, 0, 0), fy);
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.across[fx & 255u]));
+  const __m128i down =
+      _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.down[fy & 255u]));
   // Both factors fit 9 bits and their product 16: the low halves hold it whole.
   const __m128i m = _mm_srli_epi32(_mm_mullo_epi16(across, down), 8);
   const __m128i alphaPlusOne = _mm_set1_epi32(static_cast<int32_t>((color >> 24) + 1));
@@ -142,6 +164,7 @@ inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
 // d x wd + s x ws in a 16-bit lane of its own with the weights of the mixing rule (they sum to
 // at most 256, so the sum fits); the alpha lane is weighted 256 and keeps its byte.
 inline int32_t AlphaBlendColorRowVector(uint32_t* dst, int32_t count, uint32_t color) noexcept {
+  int32_t i = count >= detail::kWideRow ? wide::AlphaBlendColorRow(dst, count, color) : 0;
   const uint32_t a = color >> 24;
   const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
   const uint32_t ws = a + (a == 255 ? 1 : 0);
@@ -155,7 +178,6 @@ inline int32_t AlphaBlendColorRowVector(uint32_t* dst, int32_t count, uint32_t c
   const auto mix = [&](__m128i p) {
     return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights), terms), 8);
   };
-  int32_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
     const __m128i out =

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZGeometry.h"
@@ -19,11 +20,33 @@ namespace ZRaster {
 // a point off the clip: the walk always stays within the clip rectangle.
 bool ClipSegmentF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint& q) noexcept;
 
+// ClipSegmentF inline for the common segment, both ends inside a clip of some extent, which the
+// clip only puts in order; any other goes through ClipSegmentF.
+inline bool ClipSegmentInlineF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint& q) noexcept {
+  const auto inside = [&clip](ZDoublePoint a) {
+    return a.x >= clip.x1 && a.x <= clip.x2 && a.y >= clip.y1 && a.y <= clip.y2;
+  };
+  if (clip.x2 <= clip.x1 || clip.y2 <= clip.y1 || !inside(p) || !inside(q))
+    return ClipSegmentF(clip, p, q);
+  if (p.x > q.x) std::swap(p, q);
+  return true;
+}
+
 // Calls visit(x, y) at every point of the walk over the clipped segment p (left end) to q.
+// visit is taken by value, and the visits capture by value what they read: a copy no pixel
+// store can reach stays in registers over the walk.
 template <class Visit>
-void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit&& visit) {
+void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit visit) {
   const double dx = q.x - p.x;
   const double dy = q.y - p.y;
+  // A segment under half a pixel long, rightward and far from vertical, has one walk point: p.
+  // Its step in x (at least twice dx) passes q at once, and it walks in x (the step is at least
+  // 0.002). The margins exceed every rounding of coordinates inside a 32-bit clip, so this is
+  // what the walk below gives, without its square root and division.
+  if (dx >= 1e-5 && dx >= 0.002 * std::fabs(dy) && dx * dx + dy * dy <= 0.25) {
+    visit(p.x, p.y);
+    return;
+  }
   const double length = std::sqrt(dx * dx + dy * dy);
   double sx = 1.0;
   double sy = 0.0;
@@ -99,9 +122,9 @@ template <class Op>
 // One segment in place: clipped (the points change) and walked, a splat at every walk point.
 template <class Op>
 void LineF(ZBitmap& bitmap, ZDoublePoint& from, ZDoublePoint& to, const Op& op) {
-  if (bitmap.Pixels() == nullptr || !ClipSegmentF(bitmap.Clip(), from, to)) return;
+  if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), from, to)) return;
   const ZSplatTarget target(bitmap);
-  WalkSegmentF(from, to, [&](double x, double y) { Splat(target, x, y, op); });
+  WalkSegmentF(from, to, [target, op](double x, double y) { Splat(target, x, y, op); });
 }
 
 // A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
@@ -110,9 +133,11 @@ void LineF(ZBitmap& bitmap, ZDoublePoint& from, ZDoublePoint& to, const Op& op) 
 template <class Op>
 bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fromSplatted,
                    const Op& op) {
-  ZDoublePoint p = from;
-  ZDoublePoint q = to;
-  if (bitmap.Pixels() == nullptr || !ClipSegmentF(bitmap.Clip(), p, q)) return false;
+  // Built from the coordinates, not copied whole: a 16-byte copy of the two 8-byte halves just
+  // stored for the call waits for both stores.
+  ZDoublePoint p{from.x, from.y};
+  ZDoublePoint q{to.x, to.y};
+  if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), p, q)) return false;
   // Walk points this close to a joint are the joint itself, off by the walk's rounding.
   constexpr double kJoint = 1e-6;
   const auto at = [](ZDoublePoint j, double x, double y) {
@@ -120,7 +145,8 @@ bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fro
   };
   const ZSplatTarget target(bitmap);
   bool endSplatted = false;
-  WalkSegmentF(p, q, [&](double x, double y) __attribute__((always_inline)) {
+  WalkSegmentF(p, q, [&endSplatted, at, target, op, from, to, fromSplatted](
+                         double x, double y) __attribute__((always_inline)) {
     if (fromSplatted && at(from, x, y)) return;
     if (at(to, x, y)) {
       if (endSplatted) return;

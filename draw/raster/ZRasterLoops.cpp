@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,11 +18,16 @@ bool NearClip(const ZRect& clip, ZDoublePoint p) noexcept {
          p.y <= clip.y2 + 1.0;
 }
 
+// floor(v + 0.5) clamped to 32 bits. Inside the range the floor is the truncation stepped down
+// below zero: no call for every pen point of a chain.
 int32_t NearestPixel(double v) noexcept {
   if (std::isnan(v)) return 0;
   constexpr double kLow = std::numeric_limits<int32_t>::min();
   constexpr double kHigh = std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(std::clamp(std::floor(v + 0.5), kLow, kHigh));
+  const double t = v + 0.5;
+  if (!(t > kLow && t < kHigh)) return static_cast<int32_t>(t <= kLow ? kLow : kHigh);
+  const auto whole = static_cast<int32_t>(t);
+  return whole > t ? whole - 1 : whole;
 }
 
 }  // namespace

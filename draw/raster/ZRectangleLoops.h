@@ -39,7 +39,10 @@ void VLine(ZBitmap& bitmap, int32_t x, int32_t ya, int32_t yb, const Op& op) {
 // opacity 255 the source form's effective alpha is the colour's own, as the coverage form's at
 // full coverage. Both give the colour operation's bytes.
 template <class Op>
-void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& op) {
+void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
+  // A copy of its own: the pixel stores could otherwise reach the caller's op, and its colour
+  // and weights would be read and worked out again for every pixel.
+  const Op op = shared;
   uint32_t* pixels = bitmap.Pixels();
   if (pixels == nullptr || bitmap.ClipRect(rect)) return;
   const int32_t count = rect.x2 - rect.x1 + 1;
@@ -47,14 +50,21 @@ void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& op) {
   constexpr bool kSourceRow = requires(uint32_t* row) {
     ZBlend::ZSourceBlend<Op::kMode>{255}.Row(row, row, 1);
   };
+  // Read once: a pixel store could otherwise make every row read it again.
+  const int64_t width = bitmap.Width();
+  uint32_t* const corner = pixels + rect.x1;
+  if (count < 4) {
+    // Narrow fills (the columns of a gradient) gain nothing from a row form.
+    for (int32_t y = rect.y1; y <= rect.y2; ++y)
+      for (int32_t x = 0; x < count; ++x) op(corner[x + y * width], 255);
+    return;
+  }
   uint32_t colors[kSourceRow ? kChunk : 1];
   if constexpr (kSourceRow) std::fill_n(colors, std::min(kChunk, count), op.color);
   for (int32_t y = rect.y1; y <= rect.y2; ++y) {
-    uint32_t* row = pixels + rect.x1 + int64_t{y} * bitmap.Width();
+    uint32_t* row = corner + y * width;
     int32_t done = 0;
-    if (count < 4) {
-      // Narrow fills (the columns of a gradient) gain nothing from a row form.
-    } else if constexpr (requires { requires Op::kMode == ZBlendModes::AlphaBlend; }) {
+    if constexpr (requires { requires Op::kMode == ZBlendModes::AlphaBlend; }) {
       done = ZBlend::AlphaBlendColorRowVector(row, count, op.color);
     } else if constexpr (kSourceRow) {
       const ZBlend::ZSourceBlend<Op::kMode> rowOp{255};

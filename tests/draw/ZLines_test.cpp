@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -195,6 +196,31 @@ TEST(ZLines, FloatWalkSplatsAlongTheSegment) {
   EXPECT_EQ(diagonal, ReferenceLineF(bitmap.Clip(), {1.25, 2.75}, {6.5, 8.125}));
 }
 
+TEST(ZLines, ShortSegmentsWalkThePointsOfTheUnitSteps) {
+  // Segments under a pixel long anywhere in a 32-bit clip, many of them at the edges of the
+  // one-point walk (dx near 1e-5, dx near 0.002 |dy|, length near 0.5), against the steps.
+  const ZRect clip{-2147483000, -2147483000, 2147483000, 2147483000};
+  std::mt19937 rng(4711);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double magnitudes[] = {1.0, 1000.0, 1e6, 2e9};
+  for (int i = 0; i < 40000; ++i) {
+    const double m = magnitudes[i % 4];
+    const ZDoublePoint p{(unit(rng) * 2 - 1) * m, (unit(rng) * 2 - 1) * m};
+    double dx = unit(rng) * 0.6, dy = (unit(rng) * 2 - 1) * 0.6;
+    const double nudge = 1 + (unit(rng) * 2 - 1) * 1e-9;
+    if (i % 5 == 1) dx = 1e-5 * nudge;
+    if (i % 5 == 2) dy = (dx / 0.002) * nudge * (dy < 0 ? -1 : 1);
+    if (i % 5 == 3) dx = std::sqrt(std::max(0.25 * nudge - dy * dy, 0.0));
+    if (i % 7 == 0) dx = -dx;
+    const ZDoublePoint q{p.x + dx, p.y + dy};
+    ZDoublePoint a = p, b = q;
+    std::vector<ZDoublePoint> walked;
+    if (ZRaster::ClipSegmentF(clip, a, b))
+      ZRaster::WalkSegmentF(a, b, [&walked](double x, double y) { walked.push_back({x, y}); });
+    ASSERT_EQ(walked, ReferenceWalkF(clip, p, q)) << i;
+  }
+}
+
 TEST(ZLines, FloatSegmentsClipToThePixelCentres) {
   const ZDoubleRect r{10, 10, 20, 20};
   struct Case {
@@ -341,6 +367,35 @@ TEST(ZLines, MixedChainsDrawFromTheirFirstPoint) {
   EXPECT_EQ(fresh.PenPointF(), (ZDoublePoint{0, 0}));
   fresh.SetPenPointF({2.5, -0.4});
   EXPECT_EQ(fresh.PenPoint(), (ZPoint{3, 0})) << "nearest pixel";
+}
+
+TEST(ZLines, TheIntegerPenPointIsTheFloorOfHalfMoreClampedTo32Bits) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const struct {
+    double v;
+    int32_t pixel;
+  } cases[] = {{0.0, 0},
+                 {0.4999, 0},
+                 {0.5, 1},
+                 {-0.5, 0},
+                 {-0.50000000001, -1},
+                 {-1.5, -1},
+                 {-2.7, -3},
+                 {7.3, 7},
+                 {2147483646.5, 2147483647},
+                 {2147483647.4, 2147483647},
+                 {1e300, 2147483647},
+                 {kInf, 2147483647},
+                 {-2147483648.5, -2147483648},
+                 {-2147483649.7, -2147483648},
+                 {-kInf, -2147483648},
+                 {kNaN, 0}};
+  ZBitmap bitmap(ZSize{4, 4});
+  for (const auto& c : cases) {
+    bitmap.SetPenPointF({c.v, -c.v});
+    EXPECT_EQ(bitmap.PenPoint().x, c.pixel) << c.v;
+  }
 }
 
 TEST(ZLines, PointsThatAreNotFiniteDrawNothingAndHugeOnesStayInTheClip) {

@@ -1,0 +1,75 @@
+// The AVX2 level of the AlphaBlend rows: eight pixels a step, the same arithmetic as the SSE2
+// forms of ZBlendRowVectors.h lane for lane, so the same bits. Compiled with -mavx2; called only
+// through ZBlendRowsWide.cpp, which asks the processor first.
+
+#include <immintrin.h>
+
+#include <cstdint>
+
+#include "draw/blend/ZBlendRowsWide.h"
+
+namespace ZBlend::wide::avx2 {
+namespace {
+
+__m256i WideBlueRed(__m256i p) noexcept { return _mm256_and_si256(p, _mm256_set1_epi32(0x00FF00FF)); }
+__m256i WideGreenAlpha(__m256i p) noexcept { return WideBlueRed(_mm256_srli_epi32(p, 8)); }
+__m256i WideBothHalves(__m256i v) noexcept { return _mm256_or_si256(v, _mm256_slli_epi32(v, 16)); }
+
+// MixColor4 of eight pixels.
+__m256i WideMixColor(__m256i d, __m256i s, __m256i a) noexcept {
+  const __m256i full = _mm256_set1_epi32(255);
+  const __m256i keep = _mm256_cmpeq_epi32(a, _mm256_setzero_si256());
+  const __m256i ws = WideBothHalves(_mm256_sub_epi32(a, _mm256_cmpeq_epi32(a, full)));
+  const __m256i wd = WideBothHalves(_mm256_sub_epi32(_mm256_sub_epi32(full, a), keep));
+  const __m256i br = _mm256_add_epi16(_mm256_mullo_epi16(WideBlueRed(d), wd),
+                                      _mm256_mullo_epi16(WideBlueRed(s), ws));
+  const __m256i ga = _mm256_add_epi16(_mm256_mullo_epi16(WideGreenAlpha(d), wd),
+                                      _mm256_mullo_epi16(WideGreenAlpha(s), ws));
+  const __m256i color = _mm256_or_si256(_mm256_srli_epi16(br, 8),
+                                        _mm256_and_si256(ga, _mm256_set1_epi32(0x0000FF00)));
+  return _mm256_or_si256(color, _mm256_and_si256(d, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))));
+}
+
+}  // namespace
+
+int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count,
+                      uint32_t opacity) noexcept {
+  const __m256i opacity32 = _mm256_set1_epi32(static_cast<int32_t>(opacity));
+  const __m256i one = _mm256_set1_epi32(1);
+  int32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i alphaPlusOne = _mm256_add_epi32(_mm256_srli_epi32(s, 24), one);
+    const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi16(alphaPlusOne, opacity32), 8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), WideMixColor(d, s, a));
+  }
+  return i;
+}
+
+int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, uint32_t color) noexcept {
+  const uint32_t a = color >> 24;
+  const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
+  const uint32_t ws = a + (a == 255 ? 1 : 0);
+  const auto term = [&](int shift) { return static_cast<int16_t>(((color >> shift) & 255u) * ws); };
+  const __m256i weights = _mm256_setr_epi16(wd, wd, wd, 256, wd, wd, wd, 256, wd, wd, wd, 256, wd,
+                                            wd, wd, 256);
+  const int16_t b = term(0), g = term(8), r = term(16);
+  const __m256i terms =
+      _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
+  const __m256i zero = _mm256_setzero_si256();
+  const auto mix = [&](__m256i p) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, weights), terms), 8);
+  };
+  int32_t i = 0;
+  // The unpacks and the pack work within each 128-bit half, so the pixels keep their order.
+  for (; i + 8 <= count; i += 8) {
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
+    const __m256i out = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(d, zero)),
+                                            mix(_mm256_unpackhi_epi8(d, zero)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+  }
+  return i;
+}
+
+}  // namespace ZBlend::wide::avx2

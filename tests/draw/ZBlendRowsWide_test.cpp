@@ -1,0 +1,73 @@
+// The AVX2 AlphaBlend rows against the per-pixel operations they stand for, for every alpha.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "draw/blend/ZBlendPixel.h"
+#include "draw/blend/ZBlendRowsWide.h"
+#include "tests/draw/ZBlendReference.h"
+
+namespace {
+
+namespace M = ZBlendModes;
+
+// Rows of every length up to 37 from a few offsets: the wide body must do whole steps of 8 only.
+struct WideRowCase {
+  std::vector<uint32_t> destination;
+  std::vector<uint32_t> source;
+  int32_t offset;
+  int32_t count;
+};
+
+std::vector<WideRowCase> WideRowCases(std::mt19937& rng) {
+  std::vector<WideRowCase> cases;
+  for (int32_t count = 0; count <= 37; ++count)
+    for (int32_t offset : {0, 1, 3}) {
+      WideRowCase c{{}, {}, offset, count};
+      for (int32_t i = 0; i < offset + count; ++i) {
+        c.destination.push_back(blendtest::RandomPixel(rng));
+        c.source.push_back(blendtest::RandomPixel(rng));
+      }
+      cases.push_back(std::move(c));
+    }
+  return cases;
+}
+
+TEST(ZBlendRowsWide, EveryAlphaGivesTheBytesOfThePixelOperation) {
+  if (!ZBlend::wide::Usable()) GTEST_SKIP() << "this processor does not run the AVX2 level";
+  std::mt19937 rng(20261220);
+  const std::vector<WideRowCase> cases = WideRowCases(rng);
+  for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
+    for (const WideRowCase& c : cases) {
+      // The colour row, with this colour alpha; the source row at this opacity, its own
+      // alphas random (and the ends 0 and 255 among them for some pixels).
+      const uint32_t color = (alpha << 24) | (blendtest::RandomPixel(rng) & 0x00FFFFFFu);
+      std::vector<uint32_t> wide = c.destination;
+      std::vector<uint32_t> plain = c.destination;
+      std::vector<uint32_t> source = c.source;
+      if (!source.empty()) source[0] &= 0x00FFFFFFu;
+      if (source.size() > 1) source[1] |= 0xFF000000u;
+      const int32_t done = ZBlend::wide::AlphaBlendColorRow(wide.data() + c.offset, c.count, color);
+      ASSERT_EQ(done, c.count / 8 * 8);
+      for (int32_t i = 0; i < done; ++i)
+        ZBlend::ZColorBlend<M::AlphaBlend>{color}(plain[size_t(c.offset + i)], 255);
+      ASSERT_EQ(wide, plain) << "colour row, alpha " << alpha << " count " << c.count;
+
+      wide = c.destination;
+      plain = c.destination;
+      const int32_t blended = ZBlend::wide::AlphaBlendRow(wide.data() + c.offset,
+                                                          source.data() + c.offset, c.count, alpha);
+      ASSERT_EQ(blended, c.count / 8 * 8);
+      for (int32_t i = 0; i < blended; ++i) {
+        const auto k = size_t(c.offset + i);
+        ZBlend::ZSourceBlend<M::AlphaBlend>{alpha}(plain[k], source[k]);
+      }
+      ASSERT_EQ(wide, plain) << "source row, opacity " << alpha << " count " << c.count;
+    }
+  }
+}
+
+}  // namespace
