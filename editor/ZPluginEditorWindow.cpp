@@ -27,7 +27,9 @@ ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
 }
 
 void ZPluginEditorWindow::OpenRackWindow() {
-  if (rackWindow_ == nullptr) {
+  // One whose window system went with an earlier opening of the editor is made anew.
+  if (rackWindow_ == nullptr || rackWindow_->NativeRecord() == nullptr) {
+    rackWindow_.reset();
     rackWindow_ = std::make_unique<ZRackWindow>(nullptr, Plugin(), rackState, this);
   }
   rackWindow_->ShowWindow();
