@@ -112,8 +112,11 @@ void ZEmbeddedEditor::Tick() {
   if (window_->context != nullptr) return;
   if (tickWork_) tickWork_();
   ZEventQueue::Global().ExecutePendingEvents();
-  // A posted action may have closed the editor.
-  if (IsOpen()) window_->FlushDirtyRegion();
+  // A posted action may have closed the editor. What this tick changed is presented now, not
+  // at the next tick.
+  if (!IsOpen()) return;
+  window_->FlushDirtyRegion();
+  platform_->System().UpdateWindow(*window_);
 }
 
 std::vector<int> ZEmbeddedEditor::EventFds() {

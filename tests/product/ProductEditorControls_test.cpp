@@ -161,6 +161,18 @@ class ProductEditorControls : public ::testing::Test {
       if (edits[i].id == id && edits[i].kind == 'p') value = edits[i].value;
     return value;
   }
+  // The pixels of the control's box as the window's last frame presented them.
+  std::vector<uint32_t> Shown(const ZControl& control) const {
+    const auto& frames = fake_->Frames();
+    const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                   [&](const auto& frame) { return frame.window == handle_; });
+    std::vector<uint32_t> box;
+    if (last == frames.rend()) return box;
+    for (int32_t y = control.windowPosition.y; y < control.windowPosition.y + control.size.y; ++y)
+      for (int32_t x = control.windowPosition.x; x < control.windowPosition.x + control.size.x; ++x)
+        box.push_back(last->pixels.at(size_t(y) * size_t(last->width) + size_t(x)));
+    return box;
+  }
   ZMultiParameter& Multi(int32_t number) const {
     return dynamic_cast<ZMultiParameter&>(*plugin_->MultiParameterList[size_t(number - 1)]);
   }
@@ -279,6 +291,24 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   ASSERT_NE(window_->GetRackWindow(), nullptr);
   ASSERT_NE(window_->GetRackWindow()->NativeRecord(), nullptr);
   EXPECT_TRUE(fake_->IsVisible(window_->GetRackWindow()->NativeRecord()->handle));
+}
+
+// The host moves each public control's parameter across its range inside a block: the next
+// tick of the editor presents the control showing the new value.
+TEST_F(ProductEditorControls, AHostChangeRepaintsItsControlAtTheNextTick) {
+  for (int32_t n = 1; n <= kFaceControls; ++n) {
+    ZMultiParameter& mp = Multi(n);
+    const ZControl& control = dynamic_cast<ZEditorControlLink&>(*mp.EditorControls.front()).Control();
+    const auto host = vst3test::ParamID(window_->HostParameterAt(Middle(control)));
+    const std::string what = "multiparameter " + std::to_string(n) + " (" + mp.Name.ToUtf8() + ")";
+    const std::vector<uint32_t> before = Shown(control);
+    const double old = mp.Value.GetNormalized();
+    instance_->Process(vst3test::Instance::kMaxBlock,
+                       vst3test::Changes(host, {{0, old > 0.5 ? 0.2 : 0.8}}).get());
+    ASSERT_GT(std::fabs(mp.Value.GetNormalized() - old), 1e-6) << what;
+    editor_->Tick();
+    EXPECT_NE(Shown(control), before) << what << " was not repainted";
+  }
 }
 
 }  // namespace
