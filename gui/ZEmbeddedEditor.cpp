@@ -81,6 +81,9 @@ void ZEmbeddedEditor::ConstrainSize(int32_t& width, int32_t& height) {
 void ZEmbeddedEditor::Resize(int32_t width, int32_t height) {
   ConstrainSize(width, height);
   ApplySize(width, height);
+  const double scale = platform_ != nullptr ? platform_->System().GetScaleFactor(*window_) : 1.0;
+  unscaledWidth_ = window_->size.x / scale;
+  unscaledHeight_ = window_->size.y / scale;
 }
 
 bool ZEmbeddedEditor::ResizeHostFrames(int32_t width, int32_t height) {
@@ -103,7 +106,21 @@ void ZEmbeddedEditor::ApplySize(int32_t width, int32_t height) {
 }
 
 void ZEmbeddedEditor::SetContentScale(double scale) {
-  if (platform_ != nullptr) platform_->System().SetHostScale(*window_, scale);
+  if (platform_ == nullptr) return;
+  ZWindowSystem& system = platform_->System();
+  const double before = system.GetScaleFactor(*window_);
+  if (unscaledWidth_ <= 0.0 || unscaledHeight_ <= 0.0) {
+    unscaledWidth_ = window_->size.x / before;
+    unscaledHeight_ = window_->size.y / before;
+  }
+  system.SetHostScale(*window_, scale);
+  const double after = system.GetScaleFactor(*window_);
+  if (std::fabs(after - before) < 1e-10) return;
+  // The window rescaled itself from its present size; the size follows the unscaled one.
+  int32_t width = static_cast<int32_t>(std::lround(unscaledWidth_ * after));
+  int32_t height = static_cast<int32_t>(std::lround(unscaledHeight_ * after));
+  ConstrainSize(width, height);
+  ApplySize(width, height);
 }
 
 void ZEmbeddedEditor::Tick() {

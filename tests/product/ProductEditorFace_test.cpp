@@ -189,6 +189,35 @@ TEST_P(ProductEditorFace, TheFaceFollowsEveryScaleAndEveryResizePath) {
   editor->Close();
 }
 
+// A content scale from the host gives the window that many times its size, and the scale back
+// restores the size exactly, going up past the screen's size or down alike.
+TEST_P(ProductEditorFace, AContentScaleAndBackRestoresTheSize) {
+  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+  auto fake = std::make_shared<ZFakeWindowServices>();
+  auto platform = std::make_shared<ZGuiPlatform>(fake);
+  editor->SetPlatformSource([platform] { return platform; });
+  ASSERT_TRUE(editor->Open(fake->AddForeignWindow({0, 0, 3999, 2999}, 0)));
+  const auto sizeOf = [&] {
+    ZPoint size;
+    editor->GetSize(size.x, size.y);
+    return size;
+  };
+  for (const double scale : {2.0, 0.5, 1.5, 0.75}) {
+    SCOPED_TRACE(scale);
+    editor->SetContentScale(1.0);
+    editor->Resize(1000, 600);
+    editor->SetContentScale(scale);
+    const ZPoint scaled{int32_t(std::lround(1000 * scale)), int32_t(std::lround(600 * scale))};
+    EXPECT_EQ(sizeOf(), scaled);
+    editor->Tick();
+    EXPECT_EQ(fake->Frames().back().width, window->size.x);
+    editor->SetContentScale(1.0);
+    const ZPoint unscaled{1000, 600};
+    EXPECT_EQ(sizeOf(), unscaled);
+  }
+  editor->Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(BothLayouts, ProductEditorFace, ::testing::Values(0, 1));
 
 TEST(ProductLayouts, FrameCountsComeFromTheArtworkUnlessStated) {
