@@ -113,14 +113,19 @@ void ZEmbeddedEditor::SetContentScale(double scale) {
     unscaledWidth_ = window_->size.x / before;
     unscaledHeight_ = window_->size.y / before;
   }
+  // Read first: a host that answers the window's own rescale with a resize writes them.
+  const double unscaledWidth = unscaledWidth_;
+  const double unscaledHeight = unscaledHeight_;
   system.SetHostScale(*window_, scale);
   const double after = system.GetScaleFactor(*window_);
   if (std::fabs(after - before) < 1e-10) return;
   // The window rescaled itself from its present size; the size follows the unscaled one.
-  int32_t width = static_cast<int32_t>(std::lround(unscaledWidth_ * after));
-  int32_t height = static_cast<int32_t>(std::lround(unscaledHeight_ * after));
+  int32_t width = static_cast<int32_t>(std::lround(unscaledWidth * after));
+  int32_t height = static_cast<int32_t>(std::lround(unscaledHeight * after));
   ConstrainSize(width, height);
   ApplySize(width, height);
+  unscaledWidth_ = unscaledWidth;
+  unscaledHeight_ = unscaledHeight;
 }
 
 void ZEmbeddedEditor::Tick() {

@@ -215,6 +215,12 @@ TEST_P(ProductEditorFace, AContentScaleAndBackRestoresTheSize) {
     const ZPoint unscaled{1000, 600};
     EXPECT_EQ(sizeOf(), unscaled);
   }
+  // A GUI switch after them keeps the size too.
+  window->PostGUISwitch();
+  ZEventQueue::Global().ExecutePendingEvents();
+  const ZPoint unscaled{1000, 600};
+  EXPECT_EQ(sizeOf(), unscaled);
+  EXPECT_EQ(window->size, unscaled);
   editor->Close();
 }
 
