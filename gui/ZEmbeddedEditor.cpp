@@ -193,7 +193,8 @@ bool ZEmbeddedEditor::RunOffscreen(double scale,
     if (Open(fake->AddForeignWindow({0, 0, width - 1, height - 1}, 0))) {
       // A scaled picture of the editor, not a size a host proposes: no minimum applies.
       ApplySize(width, height);
-      Tick();
+      // The face as it opens: painted, before any tick's work.
+      platform_->System().OnHostTick();
       done = body(*fake);
     }
   } catch (...) {

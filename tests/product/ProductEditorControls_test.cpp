@@ -133,16 +133,19 @@ class ProductEditorControls : public ::testing::Test {
           missing.push_back(int32_t(j));
       }
       if (missing.empty()) break;
-      const int64_t dry = plugin_->GetDryBlockCount();
-      instance_->Process(vst3test::Instance::kMaxBlock);
-      if (plugin_->GetDryBlockCount() == dry) {
-        ++processed;
-      } else {
-        const ZLockGuard processing(plugin_->GetProcessingLock(), true, true);
-        const ZLockGuard automation(plugin_->GetAutomationLock(), true, true);
-      }
+      if (ProcessBlock()) ++processed;
     }
     return missing;
+  }
+  // One block; false when it passed the audio through unprocessed, and then the locks it found
+  // busy were waited for.
+  bool ProcessBlock(vst3test::IParameterChanges* changes = nullptr) {
+    const int64_t dry = plugin_->GetDryBlockCount();
+    instance_->Process(vst3test::Instance::kMaxBlock, changes);
+    if (plugin_->GetDryBlockCount() == dry) return true;
+    const ZLockGuard processing(plugin_->GetProcessingLock(), true, true);
+    const ZLockGuard automation(plugin_->GetAutomationLock(), true, true);
+    return false;
   }
   ZControl* TopBar(const char* id) const {
     for (ZControl* child : window_->children)
@@ -303,8 +306,10 @@ TEST_F(ProductEditorControls, AHostChangeRepaintsItsControlAtTheNextTick) {
     const std::string what = "multiparameter " + std::to_string(n) + " (" + mp.Name.ToUtf8() + ")";
     const std::vector<uint32_t> before = Shown(control);
     const double old = mp.Value.GetNormalized();
-    instance_->Process(vst3test::Instance::kMaxBlock,
-                       vst3test::Changes(host, {{0, old > 0.5 ? 0.2 : 0.8}}).get());
+    // A change that found the block busy is kept for the next one.
+    if (!ProcessBlock(vst3test::Changes(host, {{0, old > 0.5 ? 0.2 : 0.8}}).get()))
+      while (!ProcessBlock()) {
+      }
     ASSERT_GT(std::fabs(mp.Value.GetNormalized() - old), 1e-6) << what;
     editor_->Tick();
     EXPECT_NE(Shown(control), before) << what << " was not repainted";
