@@ -29,7 +29,9 @@ ZPluginEditorWindow::ZPluginEditorWindow(ZControl* parent, const ZString& name,
 }
 
 ZRackWindow& ZPluginEditorWindow::RackWindow() {
-  if (rackWindow_ == nullptr) {
+  // One whose window system went with an earlier opening of the editor is made anew.
+  if (rackWindow_ == nullptr || rackWindow_->NativeRecord() == nullptr) {
+    rackWindow_.reset();
     rackWindow_ = std::make_unique<ZRackWindow>(nullptr, Plugin(), rackState, this);
   }
   return *rackWindow_;

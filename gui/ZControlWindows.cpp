@@ -16,14 +16,17 @@
 
 namespace {
 
-ZWindowSystem& SystemFor(const ZControl& control) {
+// owner: the control a new window opens from. Without a GUI module's window system, a window
+// opened from an editor lives on the editor's own (the one its host embeds it with).
+ZWindowSystem& SystemFor(const ZControl& control, const ZControl* owner = nullptr) {
   if (ZNativeWindow* record = control.NativeRecord()) return record->system;
   ZWindows* gui = ZWindows::Instance();
-  if (gui == nullptr || !gui->HasWindowSystem()) {
-    throw ZException(ZString(), "No window system is available for windows.",
-                     ZException::kServiceNotOffered);
-  }
-  return gui->System();
+  if (gui != nullptr && gui->HasWindowSystem()) return gui->System();
+  const ZControl* ownerWindow = owner != nullptr ? owner->window : nullptr;
+  if (ZNativeWindow* record = ownerWindow != nullptr ? ownerWindow->NativeRecord() : nullptr)
+    return record->system;
+  throw ZException(ZString(), "No window system is available for windows.",
+                   ZException::kServiceNotOffered);
 }
 
 // The window of o that may own windows: a native one that does not create windows itself.
@@ -50,10 +53,11 @@ void TakeWindowFlags(ZControl& c) {
   }
 }
 
-void CreateNative(ZControl& c, bool showInTaskbar, bool embedded) {
+void CreateNative(ZControl& c, bool showInTaskbar, bool embedded,
+                  const ZControl* owner = nullptr) {
   c.size = {std::max(c.size.x, 16), std::max(c.size.y, 16)};
   // A menu's window has no window-manager decoration or placement.
-  SystemFor(c).CreateNativeWindow(c, c.titleText, showInTaskbar, c.position, c.size, embedded,
+  SystemFor(c, owner).CreateNativeWindow(c, c.titleText, showInTaskbar, c.position, c.size, embedded,
                                   c.controlType == ZControl::kMenu);
   c.SetFlag(ZControlFlag::InactiveMouseInput, embedded);
   if (c.painter == nullptr) c.painter = std::make_unique<ZWindowPainter>(true);
@@ -108,7 +112,7 @@ void ZControl::InitAsWindow(ZControl* owner, const ZString& title, bool showInTa
     }
   }
   titleText = title;
-  CreateNative(*this, showInTaskbar, embedded);
+  CreateNative(*this, showInTaskbar, embedded, owner);
   ownerWindow = nullptr;
   SetFlag(ZControlFlag::HasNativeWindow, true);
   SetOwnerWindow(ownerWindowFound);

@@ -81,6 +81,9 @@ void ZEmbeddedEditor::ConstrainSize(int32_t& width, int32_t& height) {
 void ZEmbeddedEditor::Resize(int32_t width, int32_t height) {
   ConstrainSize(width, height);
   ApplySize(width, height);
+  const double scale = platform_ != nullptr ? platform_->System().GetScaleFactor(*window_) : 1.0;
+  unscaledWidth_ = window_->size.x / scale;
+  unscaledHeight_ = window_->size.y / scale;
 }
 
 bool ZEmbeddedEditor::ResizeHostFrames(int32_t width, int32_t height) {
@@ -103,7 +106,26 @@ void ZEmbeddedEditor::ApplySize(int32_t width, int32_t height) {
 }
 
 void ZEmbeddedEditor::SetContentScale(double scale) {
-  if (platform_ != nullptr) platform_->System().SetHostScale(*window_, scale);
+  if (platform_ == nullptr) return;
+  ZWindowSystem& system = platform_->System();
+  const double before = system.GetScaleFactor(*window_);
+  if (unscaledWidth_ <= 0.0 || unscaledHeight_ <= 0.0) {
+    unscaledWidth_ = window_->size.x / before;
+    unscaledHeight_ = window_->size.y / before;
+  }
+  // Read first: a host that answers the window's own rescale with a resize writes them.
+  const double unscaledWidth = unscaledWidth_;
+  const double unscaledHeight = unscaledHeight_;
+  system.SetHostScale(*window_, scale);
+  const double after = system.GetScaleFactor(*window_);
+  if (std::fabs(after - before) < 1e-10) return;
+  // The window rescaled itself from its present size; the size follows the unscaled one.
+  int32_t width = static_cast<int32_t>(std::lround(unscaledWidth * after));
+  int32_t height = static_cast<int32_t>(std::lround(unscaledHeight * after));
+  ConstrainSize(width, height);
+  ApplySize(width, height);
+  unscaledWidth_ = unscaledWidth;
+  unscaledHeight_ = unscaledHeight;
 }
 
 void ZEmbeddedEditor::Tick() {
@@ -112,8 +134,11 @@ void ZEmbeddedEditor::Tick() {
   if (window_->context != nullptr) return;
   if (tickWork_) tickWork_();
   ZEventQueue::Global().ExecutePendingEvents();
-  // A posted action may have closed the editor.
-  if (IsOpen()) window_->FlushDirtyRegion();
+  // A posted action may have closed the editor. What this tick changed is presented now, not
+  // at the next tick.
+  if (!IsOpen()) return;
+  window_->FlushDirtyRegion();
+  platform_->System().UpdateWindow(*window_);
 }
 
 std::vector<int> ZEmbeddedEditor::EventFds() {
@@ -168,7 +193,8 @@ bool ZEmbeddedEditor::RunOffscreen(double scale,
     if (Open(fake->AddForeignWindow({0, 0, width - 1, height - 1}, 0))) {
       // A scaled picture of the editor, not a size a host proposes: no minimum applies.
       ApplySize(width, height);
-      Tick();
+      // The face as it opens: painted, before any tick's work.
+      platform_->System().OnHostTick();
       done = body(*fake);
     }
   } catch (...) {

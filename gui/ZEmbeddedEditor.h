@@ -100,4 +100,8 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   HelpWriter helpWriter_;
   VariantSelector variantSelector_;
   std::function<void()> tickWork_;
+  // The size at scale 1 that the last host or plug-in resize gave: a content scale and back
+  // comes back to it exactly, whatever bounds the scaled sizes met on the way. 0: none yet.
+  double unscaledWidth_ = 0.0;
+  double unscaledHeight_ = 0.0;
 };

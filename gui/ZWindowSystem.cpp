@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZSystemUtilities.h"
@@ -41,7 +42,13 @@ const platform::NativeMonitor& NearestMonitor(const std::vector<platform::Native
 ZWindowSystem::ZWindowSystem(platform::WindowServices& services)
     : services_(services), graphics_(services) {}
 
-ZWindowSystem::~ZWindowSystem() = default;
+ZWindowSystem::~ZWindowSystem() {
+  // A window still open on this system (one opened from an editor that has closed) loses its
+  // native window now: no record may outlive the system it names.
+  std::vector<ZWindowClient*> open;
+  for (const auto& [handle, record] : records_) open.push_back(&record->window);
+  for (ZWindowClient* window : open) window->SetNativeRecord(nullptr);
+}
 
 void ZWindowSystem::GetInfo(ZWindowSystemInfo& info) const {
   info.name = ZString::FromUtf8(std::string(services_.Name()) + " native window-system");

@@ -62,7 +62,7 @@ class ZWindowSystem {
   explicit ZWindowSystem(platform::WindowServices& services);
   ZWindowSystem(const ZWindowSystem&) = delete;
   ZWindowSystem& operator=(const ZWindowSystem&) = delete;
-  // Windows must be destroyed first.
+  // Windows still open lose their native windows first.
   ~ZWindowSystem();
 
   platform::WindowServices& Services() noexcept { return services_; }

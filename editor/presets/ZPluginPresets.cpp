@@ -338,8 +338,8 @@ void ZPluginPresets::DestroyPresetsWindow() noexcept {
 
 void ZPluginPresets::TogglePresetsWindow(ZControl& clicked, const ZString& id) {
   try {
-    if (window_ != nullptr && window_->size.x > 0 && window_->size.y > 0 &&
-        window_->IsVisibleInTree()) {
+    if (window_ != nullptr && window_->NativeRecord() != nullptr && window_->size.x > 0 &&
+        window_->size.y > 0 && window_->IsVisibleInTree()) {
       DestroyPresetsWindow();
       return;
     }

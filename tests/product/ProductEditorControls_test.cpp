@@ -11,9 +11,12 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "core/ZLockable.h"
 #include "core/ZModule.h"
 #include "editor/ZEditorControlLink.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/rack/ZRackTreeItem.h"
+#include "editor/rack/ZRackWindow.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiPlatform.h"
 #include "gui/ZNativeWindow.h"
@@ -21,6 +24,7 @@
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "plugin/parameters/ZParameter.h"
 #include "tests/hosts/ZVST3InProcess.h"
 
@@ -81,11 +85,96 @@ class ProductEditorControls : public ::testing::Test {
     Mouse(platform::NativeEventKind::ButtonUp, {from.x, from.y - 40 * direction});
     editor_->Tick();
   }
+  // A press and release, apart from any click before it.
   void Click(ZPoint at) {
+    fake_->Advance(500);
     Mouse(platform::NativeEventKind::MouseMove, at);
     Mouse(platform::NativeEventKind::ButtonDown, at);
     Mouse(platform::NativeEventKind::ButtonUp, at);
     editor_->Tick();
+  }
+  // Where the multiparameter's enabled links put their targets at its present value, in the
+  // targets' own steps; NaN for a link that drives nothing.
+  std::vector<double> Mapped(ZMultiParameter& mp) const {
+    std::vector<double> positions;
+    const double x = mp.EditorNormalizedValue();
+    for (int32_t j = 0; j < mp.GetLinks().Count(); ++j) {
+      ZMultiParameterLink& link = mp.LinkAt(j);
+      const ZParameter* target = plugin_->GetHostEntryParameter(link.GetTargetIndex());
+      if (!link.IsEnabled() || target == nullptr) {
+        positions.push_back(std::nan(""));
+        continue;
+      }
+      double v = mp.GetMode() == ZMultiParameter::kModeBanks ? mp.BankValueAt(link, x)
+                                                             : link.MapValue(x, j, mp.GetLinks());
+      positions.push_back(Stepped(*target, v));
+    }
+    return positions;
+  }
+  static double Stepped(const ZParameter& target, double v) {
+    const int32_t steps = target.GetStepCount();
+    return steps >= 2 ? std::nearbyint(v * (steps - 1)) / (steps - 1) : v;
+  }
+  // Up to a second of processed blocks until every target whose mapped position the move
+  // changed is there; the links that are not. A module switched on or off rebuilds the rack's
+  // routing on the timer thread, and the blocks meanwhile pass the audio through unprocessed
+  // with the edits kept for later: such a block is no processed time, and the test waits for
+  // the rebuild to let go of the locks.
+  std::vector<int32_t> Unreached(ZMultiParameter& mp, const std::vector<double>& before) {
+    const std::vector<double> after = Mapped(mp);
+    std::vector<int32_t> missing;
+    for (int32_t processed = 0; processed <= 94;) {
+      missing.clear();
+      for (size_t j = 0; j < after.size(); ++j) {
+        if (std::isnan(after[j]) || std::fabs(after[j] - before[j]) < 1e-9) continue;
+        const ZParameter& target =
+            *plugin_->GetHostEntryParameter(mp.LinkAt(int32_t(j)).GetTargetIndex());
+        if (std::fabs(Stepped(target, target.GetAppliedNormalized()) - after[j]) > 1e-6)
+          missing.push_back(int32_t(j));
+      }
+      if (missing.empty()) break;
+      if (ProcessBlock()) ++processed;
+    }
+    return missing;
+  }
+  // One block; false when it passed the audio through unprocessed, and then the locks it found
+  // busy were waited for.
+  bool ProcessBlock(vst3test::IParameterChanges* changes = nullptr) {
+    const int64_t dry = plugin_->GetDryBlockCount();
+    instance_->Process(vst3test::Instance::kMaxBlock, changes);
+    if (plugin_->GetDryBlockCount() == dry) return true;
+    const ZLockGuard processing(plugin_->GetProcessingLock(), true, true);
+    const ZLockGuard automation(plugin_->GetAutomationLock(), true, true);
+    return false;
+  }
+  ZControl* TopBar(const char* id) const {
+    for (ZControl* child : window_->children)
+      if (child->id.ToUtf8() == id) return child;
+    return nullptr;
+  }
+  static ZPoint Middle(const ZControl& control) {
+    return {control.windowPosition.x + control.size.x / 2,
+            control.windowPosition.y + control.size.y / 2};
+  }
+  // The last value the host was told for the parameter since the mark; NaN when none.
+  double LastHostValue(size_t mark, vst3test::ParamID id) const {
+    double value = std::nan("");
+    const auto& edits = instance_->handler->edits;
+    for (size_t i = mark; i < edits.size(); ++i)
+      if (edits[i].id == id && edits[i].kind == 'p') value = edits[i].value;
+    return value;
+  }
+  // The pixels of the control's box as the window's last frame presented them.
+  std::vector<uint32_t> Shown(const ZControl& control) const {
+    const auto& frames = fake_->Frames();
+    const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                   [&](const auto& frame) { return frame.window == handle_; });
+    std::vector<uint32_t> box;
+    if (last == frames.rend()) return box;
+    for (int32_t y = control.windowPosition.y; y < control.windowPosition.y + control.size.y; ++y)
+      for (int32_t x = control.windowPosition.x; x < control.windowPosition.x + control.size.x; ++x)
+        box.push_back(last->pixels.at(size_t(y) * size_t(last->width) + size_t(x)));
+    return box;
   }
   ZMultiParameter& Multi(int32_t number) const {
     return dynamic_cast<ZMultiParameter&>(*plugin_->MultiParameterList[size_t(number - 1)]);
@@ -121,11 +210,11 @@ TEST_F(ProductEditorControls, EveryPublicControlMovesItsMultiParameterAsOneHostG
     auto* link = dynamic_cast<ZEditorControlLink*>(mp.EditorControls.front());
     ASSERT_NE(link, nullptr) << n;
     const ZControl& control = link->Control();
-    const ZPoint centre{control.windowPosition.x + control.size.x / 2,
-                        control.windowPosition.y + control.size.y / 2};
+    const ZPoint centre = Middle(control);
     const int32_t host = window_->HostParameterAt(centre);
     ASSERT_GE(host, 0) << "no host parameter under multiparameter " << n;
     const double before = mp.Value.GetNormalized();
+    const std::vector<double> mapped = Mapped(mp);
     const size_t mark = instance_->handler->edits.size();
     Drag(centre, before > 0.5 ? -1 : 1);
     if (std::fabs(mp.Value.GetNormalized() - before) < 1e-9) Click(centre);
@@ -134,6 +223,96 @@ TEST_F(ProductEditorControls, EveryPublicControlMovesItsMultiParameterAsOneHostG
     const std::pair<int32_t, int32_t> gestures = Gestures(mark, vst3test::ParamID(host));
     EXPECT_EQ(gestures.first, 1) << what;
     EXPECT_EQ(gestures.second, 1) << what;
+    for (int32_t j : Unreached(mp, mapped))
+      ADD_FAILURE() << what << ": link " << j << " to "
+                    << plugin_->GetHostEntryParameter(mp.LinkAt(j).GetTargetIndex())->GetName(false).ToUtf8()
+                    << " did not reach its position";
+  }
+}
+
+// A knob moved on the face, then "undo" and "redo" in the top bar: each step comes back in the
+// multiparameter and is told to the host.
+TEST_F(ProductEditorControls, UndoAndRedoOfAControlMoveReachTheValueAndTheHost) {
+  ZMultiParameter& mp = Multi(2);
+  auto* link = dynamic_cast<ZEditorControlLink*>(mp.EditorControls.front());
+  ASSERT_NE(link, nullptr);
+  const ZPoint centre = Middle(link->Control());
+  const auto host = vst3test::ParamID(window_->HostParameterAt(centre));
+  ZControl* undo = TopBar("undo");
+  ZControl* redo = TopBar("redo");
+  ASSERT_NE(undo, nullptr);
+  ASSERT_NE(redo, nullptr);
+  const double before = mp.Value.GetNormalized();
+  Drag(centre, before > 0.5 ? -1 : 1);
+  const double moved = mp.Value.GetNormalized();
+  ASSERT_GT(std::fabs(moved - before), 1e-3);
+  size_t mark = instance_->handler->edits.size();
+  Click(Middle(*undo));
+  EXPECT_NEAR(mp.Value.GetNormalized(), before, 1e-9);
+  EXPECT_NEAR(LastHostValue(mark, host), before, 1e-9);
+  mark = instance_->handler->edits.size();
+  Click(Middle(*redo));
+  EXPECT_NEAR(mp.Value.GetNormalized(), moved, 1e-9);
+  EXPECT_NEAR(LastHostValue(mark, host), moved, 1e-9);
+}
+
+// "rack" in the top bar opens the rack window on the editor's own window system, with the
+// product's modules in its tree; hidden, a second click shows it again.
+// An editor closed with the window open takes the window with it; the next opening makes one
+// anew.
+TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
+  ZControl* rack = TopBar("rack");
+  ASSERT_NE(rack, nullptr);
+  const size_t windows = fake_->OwnWindowCount();
+  Click(Middle(*rack));
+  ZRackWindow* opened = window_->GetRackWindow();
+  ASSERT_NE(opened, nullptr);
+  ASSERT_NE(opened->NativeRecord(), nullptr);
+  const platform::WindowHandle handle = opened->NativeRecord()->handle;
+  EXPECT_TRUE(fake_->IsVisible(handle));
+  EXPECT_EQ(fake_->OwnWindowCount(), windows + 1);
+  EXPECT_EQ(&opened->RootItem().Plugin(), plugin_);
+  EXPECT_GT(opened->RootItem().ChildCount(), 0);
+
+  opened->HideWindow();
+  EXPECT_FALSE(fake_->IsVisible(handle));
+  Click(Middle(*rack));
+  EXPECT_EQ(window_->GetRackWindow(), opened);
+  EXPECT_TRUE(fake_->IsVisible(handle));
+
+  // The editor's window system goes with its last holder.
+  editor_->Close();
+  const std::shared_ptr<ZGuiPlatform> next = std::make_shared<ZGuiPlatform>(fake_);
+  editor_->SetPlatformSource([next] { return next; });
+  platform_ = next;
+  EXPECT_EQ(opened->NativeRecord(), nullptr);
+  EXPECT_EQ(fake_->OwnWindowCount(), 0u);
+  ASSERT_TRUE(editor_->Open(fake_->AddForeignWindow({0, 0, 1999, 1399}, 0)));
+  editor_->Tick();
+  handle_ = window_->NativeRecord()->handle;
+  Click(Middle(*rack));
+  ASSERT_NE(window_->GetRackWindow(), nullptr);
+  ASSERT_NE(window_->GetRackWindow()->NativeRecord(), nullptr);
+  EXPECT_TRUE(fake_->IsVisible(window_->GetRackWindow()->NativeRecord()->handle));
+}
+
+// The host moves each public control's parameter across its range inside a block: the next
+// tick of the editor presents the control showing the new value.
+TEST_F(ProductEditorControls, AHostChangeRepaintsItsControlAtTheNextTick) {
+  for (int32_t n = 1; n <= kFaceControls; ++n) {
+    ZMultiParameter& mp = Multi(n);
+    const ZControl& control = dynamic_cast<ZEditorControlLink&>(*mp.EditorControls.front()).Control();
+    const auto host = vst3test::ParamID(window_->HostParameterAt(Middle(control)));
+    const std::string what = "multiparameter " + std::to_string(n) + " (" + mp.Name.ToUtf8() + ")";
+    const std::vector<uint32_t> before = Shown(control);
+    const double old = mp.Value.GetNormalized();
+    // A change that found the block busy is kept for the next one.
+    if (!ProcessBlock(vst3test::Changes(host, {{0, old > 0.5 ? 0.2 : 0.8}}).get()))
+      while (!ProcessBlock()) {
+      }
+    ASSERT_GT(std::fabs(mp.Value.GetNormalized() - old), 1e-6) << what;
+    editor_->Tick();
+    EXPECT_NE(Shown(control), before) << what << " was not repainted";
   }
 }
 

@@ -61,7 +61,16 @@ class ProductEditorFace : public ::testing::TestWithParam<int32_t> {
   ZMultiParameter& Multi(int32_t number) const {
     return dynamic_cast<ZMultiParameter&>(*product->MultiParameterList[size_t(number - 1)]);
   }
+  // The editor opened in a host's window on the scripted window system; null when it did not.
+  ZEmbeddedEditor* OpenInHostWindow() {
+    auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+    const std::shared_ptr<ZGuiPlatform> shared = platform;
+    editor->SetPlatformSource([shared] { return shared; });
+    return editor->Open(fake->AddForeignWindow({0, 0, 3999, 2999}, 0)) ? editor : nullptr;
+  }
 
+  std::shared_ptr<ZFakeWindowServices> fake = std::make_shared<ZFakeWindowServices>();
+  std::shared_ptr<ZGuiPlatform> platform = std::make_shared<ZGuiPlatform>(fake);
   ZModule* module = nullptr;
   std::unique_ptr<ZAudioPlugin> product;
   ZPluginEditorWindow* window = nullptr;
@@ -153,11 +162,8 @@ TEST_P(ProductEditorFace, AScreenshotOfTheOtherVariantLeavesTheUsersFace) {
 // every scale and a GUI switch: each time the frame is the window's size and every control lies
 // inside it.
 TEST_P(ProductEditorFace, TheFaceFollowsEveryScaleAndEveryResizePath) {
-  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
-  auto fake = std::make_shared<ZFakeWindowServices>();
-  auto platform = std::make_shared<ZGuiPlatform>(fake);
-  editor->SetPlatformSource([platform] { return platform; });
-  ASSERT_TRUE(editor->Open(fake->AddForeignWindow({0, 0, 3999, 2999}, 0)));
+  ZEmbeddedEditor* editor = OpenInHostWindow();
+  ASSERT_NE(editor, nullptr);
   const ZCachedImage* face = window->mainImage.Get(window->mainImage.Count() - 1);
   const ZPoint design{face->Width(), face->Height()};
   const auto expectPlaced = [&](const std::string& path) {
@@ -186,6 +192,38 @@ TEST_P(ProductEditorFace, TheFaceFollowsEveryScaleAndEveryResizePath) {
     EXPECT_EQ(window->guiIndex, variant);
     expectPlaced("GUI switch to " + std::to_string(variant));
   }
+  editor->Close();
+}
+
+// A content scale from the host gives the window that many times its size, and the scale back
+// restores the size exactly, going up past the screen's size or down alike.
+TEST_P(ProductEditorFace, AContentScaleAndBackRestoresTheSize) {
+  ZEmbeddedEditor* editor = OpenInHostWindow();
+  ASSERT_NE(editor, nullptr);
+  const auto sizeOf = [&] {
+    ZPoint size;
+    editor->GetSize(size.x, size.y);
+    return size;
+  };
+  for (const double scale : {2.0, 0.5, 1.5, 0.75}) {
+    SCOPED_TRACE(scale);
+    editor->SetContentScale(1.0);
+    editor->Resize(1000, 600);
+    editor->SetContentScale(scale);
+    const ZPoint scaled{int32_t(std::lround(1000 * scale)), int32_t(std::lround(600 * scale))};
+    EXPECT_EQ(sizeOf(), scaled);
+    editor->Tick();
+    EXPECT_EQ(fake->Frames().back().width, window->size.x);
+    editor->SetContentScale(1.0);
+    const ZPoint unscaled{1000, 600};
+    EXPECT_EQ(sizeOf(), unscaled);
+  }
+  // A GUI switch after them keeps the size too.
+  window->PostGUISwitch();
+  ZEventQueue::Global().ExecutePendingEvents();
+  const ZPoint unscaled{1000, 600};
+  EXPECT_EQ(sizeOf(), unscaled);
+  EXPECT_EQ(window->size, unscaled);
   editor->Close();
 }
 

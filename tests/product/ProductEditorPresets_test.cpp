@@ -11,14 +11,19 @@
 #include "core/ZModule.h"
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/presets/ZPluginPresets.h"
+#include "editor/presets/ZPluginPresetButton.h"
+#include "editor/presets/ZPluginPresetsWindow.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiPlatform.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "modulation/ZLFO.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "widgets/lists/ZListBox.h"
+#include "widgets/lists/ZListItem.h"
 
 namespace {
 
@@ -42,6 +47,7 @@ class ProductEditorPresets : public ::testing::Test {
     editor->Tick();
   }
   void TearDown() override {
+    presets().DestroyPresetsWindow();
     if (editor != nullptr) editor->Close();
     if (product != nullptr) product->Uninitialize();
     product.reset();
@@ -173,6 +179,32 @@ TEST_F(ProductEditorPresets, TheTopBarSwitchesAndCopiesAB) {
   Click("copyab");  // B onto A
   Click("a");
   EXPECT_DOUBLE_EQ(input.Value.Current(), 0.75);
+}
+
+// The top bar's "presets" opens the main presets window in a window of its own, listing the
+// main folder's files; a second click closes it.
+TEST_F(ProductEditorPresets, TheTopBarPresetsButtonOpensAndClosesThePresetsWindow) {
+  const std::string folder = presets().GetDataPath(ZString(), false).ToUtf8();
+  ZTempFolder::PutAt(folder + "/one.preset", "<preset/>");
+  ZTempFolder::PutAt(folder + "/two.preset", "<preset/>");
+  ZControl* button = nullptr;
+  for (size_t nth = 0; (button = Control("presets", nth)) != nullptr; ++nth)
+    if (dynamic_cast<ZPluginPresetButton&>(*button).presetId.IsEmpty()) break;
+  ASSERT_NE(button, nullptr) << "no main presets button";
+  const size_t windows = fake->OwnWindowCount();
+  Click(*button);
+  ZPluginPresetsWindow* opened = presets().GetPresetsWindow();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->titleText.ToUtf8(), "Presets");
+  EXPECT_TRUE(opened->GetPresetId().IsEmpty());
+  EXPECT_EQ(fake->OwnWindowCount(), windows + 1);
+  const ZListBox& list = opened->GetPresetList();
+  ASSERT_EQ(list.GetCount(), 2);
+  EXPECT_EQ(list.GetItem(0)->GetText().ToUtf8(), "one");
+  EXPECT_EQ(list.GetItem(1)->GetText().ToUtf8(), "two");
+  Click(*button);
+  EXPECT_EQ(presets().GetPresetsWindow(), nullptr);
+  EXPECT_EQ(fake->OwnWindowCount(), windows);
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The product's own editor in both formats' test hosts on a real X server: opened in the host's
 // window, resized by the host, switched between its two faces by a click on its "gui" button and
 // closed, again and again. A switch keeps the window's size: the other face fills it; the host
-// is asked for no size.
+// is asked for no size. Last, a content scale and back asks the host for the scaled size and
+// then for the size it had.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +68,31 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     host_->Sync();
   }
 
+  // The host's content scale x2 has the plug-in ask for twice the size, and x1 for the size it
+  // had; the host follows both requests.
+  void ExpectContentScaleRoundTrip(IPlugView& view, PlugFrame& frame, const ViewRect& shown) {
+    IPlugViewContentScaleSupport* scaling = nullptr;
+    ASSERT_EQ(view.queryInterface(IPlugViewContentScaleSupport::iid.data(),
+                                  reinterpret_cast<void**>(&scaling)),
+              kResultOk);
+    for (const float scale : {2.0f, 1.0f}) {
+      SCOPED_TRACE(scale);
+      frame.requests.clear();
+      ASSERT_EQ(scaling->setContentScaleFactor(scale), kResultOk);
+      ASSERT_FALSE(frame.requests.empty());
+      const auto width = int32(std::lround(shown.getWidth() * scale));
+      const auto height = int32(std::lround(shown.getHeight() * scale));
+      EXPECT_EQ(frame.requests.back().getWidth(), width);
+      EXPECT_EQ(frame.requests.back().getHeight(), height);
+      ViewRect size{};
+      ASSERT_EQ(view.getSize(&size), kResultOk);
+      EXPECT_EQ(size.getWidth(), width);
+      EXPECT_EQ(size.getHeight(), height);
+    }
+    scaling->release();
+    frame.requests.clear();
+  }
+
   ZTempFolder home_;
   ZScopedEnv config_{"XDG_CONFIG_HOME", home_.Native("config")};
   ZScopedEnv data_{"XDG_DATA_HOME", home_.Native("data")};
@@ -111,6 +138,8 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
     EXPECT_EQ(size.getWidth(), larger.getWidth());
     EXPECT_EQ(size.getHeight(), larger.getHeight());
     EXPECT_TRUE(frame->requests.empty());
+    if (cycle == kProductEditorCycles - 1)
+      ExpectContentScaleRoundTrip(*view.get(), *frame.get(), larger);
     RemoveViewAndExpectNothingLeft(*view.get(), *loop.get(), *host_);
   }
   EXPECT_EQ(OwnSharedSegments(), 0);
