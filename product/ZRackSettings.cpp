@@ -74,15 +74,8 @@ void FetchRackParameter(const ZParameter* parameter) {
 bool RackAttributeIs(const ZXMLItem& item, const ZXMLKey& key, const ZString& text) {
   const ZXMLAttributeNode* node = item.Attributes().Find(key);
   if (node == nullptr || node->value.GetType() != ZVariant::kText) return false;
-  const detail::ZTextRef a = node->value.GetText().Ref();
-  const detail::ZTextRef b = text.Ref();
-  if (a.len != b.len) return false;
-  const auto count = static_cast<size_t>(a.len);
-  if (a.kind == 0 && b.kind == 0) return std::memcmp(a.data, b.data, count) == 0;
-  if (a.kind != 0 && b.kind != 0) return std::memcmp(a.data, b.data, count * 2) == 0;
-  for (int32_t i = 0; i < a.len; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
+  const ZShortString& stored = node->value.GetText();
+  return stored.Length() == text.Length() && ZString(stored.Ref()) == text;
 }
 
 // Adds the targets of the running modulators of owner's module and of the containers around it,
@@ -191,7 +184,7 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
       commands_.push_back(std::move(identity));
       continue;
     }
-    listed_.push_back({parameter, id, key, std::move(identity), nullptr});
+    listed_.push_back({parameter, id, key, std::move(identity)});
   }
   PointAtBaseline();
   // Taken once the identities no longer move.
@@ -230,10 +223,9 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
 void ZRackSettings::PointAtBaseline() const {
   packed_.clear();
   packed_.reserve(listed_.size());
-  for (Listed& entry : listed_) {
+  for (const Listed& entry : listed_) {
     const auto found = baseline_.find(entry.identity);
-    entry.baseline = found != baseline_.end() ? found->second.get() : nullptr;
-    Baseline* baseline = entry.baseline;
+    Baseline* baseline = found != baseline_.end() ? found->second.get() : nullptr;
     packed_.push_back({entry.parameter, baseline, baseline != nullptr ? baseline->bytesAt : 0,
                        baseline != nullptr ? baseline->byteCount : 0});
   }

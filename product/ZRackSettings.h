@@ -100,17 +100,16 @@ class ZRackSettings {
 
  private:
   struct Baseline;
-  // One setting of the list with its identity and its built-in value (null for none).
+  // One setting of the list with its identity.
   struct Listed {
     ZParameter* parameter;
     ZString id;
     ZString key;
     std::string identity;
-    Baseline* baseline;
   };
   // What a store or a load reads of every listed setting, packed in listing order: thousands of
-  // settings meet the caches cold. bytesAt and byteCount place the built-in stored form in
-  // baselineBytes_.
+  // settings meet the caches cold. baseline is its built-in value (null for none); bytesAt and
+  // byteCount place that value's stored form in baselineBytes_.
   struct Packed {
     ZParameter* parameter;
     Baseline* baseline;
