@@ -314,6 +314,7 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
   std::vector<Reading::Stored>& stored = reading->stored;
   std::vector<size_t>& own = reading->own;
   own.assign(listing.size(), kUnlisted);
+  if (element != nullptr) stored.reserve(static_cast<size_t>(element->SubItemCount()));
   // A listed setting's own by its place in the listing, an unlisted one by its identity.
   std::unordered_map<std::string, size_t> unlisted;
   size_t next = 0;
