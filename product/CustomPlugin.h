@@ -173,6 +173,8 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   ZRackSettings RackSettings;
   // The rack element of the load under way, read before the load took the locks.
   std::unique_ptr<ZRackSettings::Reading> RackReading;
+  // The rack's settings before the load under way, which it puts back if it fails part-way.
+  ZRackSettings::Aside RackAside;
   // Per multiparameter: its links' element in the built-in rack and that element's bytes.
   std::vector<std::pair<std::unique_ptr<ZXMLItem>, std::vector<uint8_t>>> BaselineLinks;
   std::span<const uint8_t> ConfigurationDocument;

@@ -190,7 +190,18 @@ void CustomPlugin::StoreABRows(ZStoreContext& context) {
 }
 
 void CustomPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
-  if (context.IsStoring() || detail::IsPresetDocument(*context.item)) {
+  if (context.IsStoring()) {
+    ZQuadrex1::StoreLock(context, resetUndo, notify);
+    return;
+  }
+  // What the outermost load would put back is of no use once it has ended.
+  struct Release {
+    CustomPlugin& plugin;
+    ~Release() {
+      if (plugin.LoadNesting == 0) plugin.RackAside.Clear();
+    }
+  } release{*this};
+  if (detail::IsPresetDocument(*context.item)) {
     ZQuadrex1::StoreLock(context, resetUndo, notify);
     return;
   }
@@ -219,13 +230,24 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
   const ZRackSettings::Exclusion excluded = RackExclusion();
   const ZString name("Rack");
   if (context.IsStoring()) {
+    // The state before a load: only that load reads it, so it needs no document form.
+    if (LoadSnapshotAside) {
+      RackSettings.StoreAside(*this, excluded, RackAside);
+      return;
+    }
     ZXMLItem* element = context.item->GetOrAddSubItem(name);
     RackSettings.Store(*this, excluded, *element);
     if (element->SubItemCount() == 0) context.item->RemoveSubItem(element, false);
     return;
   }
+  ZXMLItem aside(name);
+  const ZXMLItem* element = context.item->FindSubItem(name);
+  if (LoadSnapshotAside) {
+    ZRackSettings::WriteAside(RackAside, aside);
+    element = aside.SubItemCount() > 0 ? &aside : nullptr;
+  }
   const std::vector<ZString> unknown =
-      RackSettings.Load(*this, excluded, context.item->FindSubItem(name), std::move(RackReading));
+      RackSettings.Load(*this, excluded, element, std::move(RackReading));
   for (const ZString& id : unknown) {
     const ZString text = ZStringFormatter(ZString("The rack has no parameter '{0}'."))
                              .AppendString(id)

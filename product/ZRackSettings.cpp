@@ -1,6 +1,7 @@
 #include "product/ZRackSettings.h"
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -22,7 +23,9 @@
 // Only the stored form's bytes: the tree behind them is read again when a load applies it, as
 // an instance keeps one for every setting of the rack.
 struct ZRackSettings::Baseline {
-  std::vector<uint8_t> bytes;
+  // Its stored form's place in baselineBytes_.
+  uint32_t bytesAt = 0;
+  uint32_t byteCount = 0;
   // Written as XML text, as the stored form is while ZBX is switched off.
   bool text = false;
 };
@@ -49,18 +52,53 @@ void Serialized(ZParameter& parameter, ZXMLItem& value) {
     value.SetAttribute(kPositionKey, ZVariant(parameter.GetNormalized()));
 }
 
-std::vector<uint8_t> BytesOf(const ZXMLItem& item) {
-  ZMemoryStream stream;
-  item.SaveZBX(stream, false);
-  return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
-}
-
-// True when item's stored form is bytes; scratch holds it.
-bool HasBytes(const ZXMLItem& item, const std::vector<uint8_t>& bytes, ZMemoryStream& scratch) {
+// item's stored form, in scratch from its start; returns its length.
+int64_t StoredForm(const ZXMLItem& item, ZMemoryStream& scratch) {
   scratch.Seek(0, 0);
   item.SaveZBX(scratch, false);
-  return scratch.GetPosition() == static_cast<int64_t>(bytes.size()) &&
-         std::equal(bytes.begin(), bytes.end(), scratch.GetData());
+  return scratch.GetPosition();
+}
+
+// True when item's stored form is the count bytes at bytes; scratch holds it.
+bool HasBytes(const ZXMLItem& item, const uint8_t* bytes, uint32_t count, ZMemoryStream& scratch) {
+  return StoredForm(item, scratch) == static_cast<int64_t>(count) &&
+         std::memcmp(bytes, scratch.GetData(), count) == 0;
+}
+
+// How many settings ahead a pass over the listing fetches the parameter: the parameters lie
+// apart in memory.
+constexpr size_t kRackFetchAhead = 4;
+
+void FetchRackParameter(const ZParameter* parameter) {
+  __builtin_prefetch(parameter);
+  __builtin_prefetch(reinterpret_cast<const char*>(parameter) + 64);
+}
+
+// True when item's attribute under key is a text of the same units as text.
+bool RackAttributeIs(const ZXMLItem& item, const ZXMLKey& key, const ZString& text) {
+  const ZXMLAttributeNode* node = item.Attributes().Find(key);
+  if (node == nullptr || node->value.GetType() != ZVariant::kText) return false;
+  const ZShortString& stored = node->value.GetText();
+  return stored.Length() == text.Length() && ZString(stored.Ref()) == text;
+}
+
+// Adds the targets of the running modulators of owner's module and of the containers around it,
+// each module once.
+void AddRackModulatorTargets(const ZParameterOwner* owner,
+                             std::unordered_set<const ZAudioPlugin*>& visited,
+                             std::unordered_set<const ZParameter*>& targets) {
+  for (const auto* plugin = dynamic_cast<const ZAudioPlugin*>(owner);
+       plugin != nullptr && visited.insert(plugin).second; plugin = plugin->Parent) {
+    for (const std::unique_ptr<ZPluginModulationPart>& part : plugin->LFOList) {
+      const auto* links = dynamic_cast<const ZParameterLinkOwner*>(part.get());
+      if (!part->IsRunning() || links == nullptr) continue;
+      for (const ZParameterLink* link : links->GetLinks()) {
+        const int32_t index = link->GetTargetIndex();
+        if (index >= 0 && index < plugin->GetParameterEntryCount())
+          targets.insert(plugin->GetHostEntryParameter(index));
+      }
+    }
+  }
 }
 
 void Apply(ZParameter& parameter, ZXMLItem& value) {
@@ -77,16 +115,14 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
   parameter.NotifyChanged(false, true, false);
 }
 
-// The built-in value back from its plain stored form; scratch serves every call of a load.
-void ApplyBytes(ZParameter& parameter, const std::vector<uint8_t>& bytes, bool text,
-                ZXMLItem& scratch) {
+// A stored form read back into into: ZBX, or XML text where it was written while ZBX was off.
+void ReadStoredForm(const uint8_t* bytes, uint32_t count, bool text, ZXMLItem& into) {
   ZMemoryStream stream;
-  stream.Attach(const_cast<uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+  stream.Attach(const_cast<uint8_t*>(bytes), count);  // read only: nothing writes to it
   if (text)
-    scratch.LoadText(stream);
+    into.LoadText(stream);
   else
-    scratch.LoadZBX(stream);
-  Apply(parameter, scratch);
+    into.LoadZBX(stream);
 }
 
 [[noreturn]] void Refuse(const char* text) {
@@ -108,20 +144,15 @@ std::unordered_set<const ZParameter*> ZRackSettings::ModulatorTargets(
     const ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
     if (parameter == nullptr || parameter->GetOwner() == last) continue;
     last = parameter->GetOwner();
-    // The module's own modulators, then those of the containers around it.
-    for (const auto* owner = dynamic_cast<const ZAudioPlugin*>(last);
-         owner != nullptr && visited.insert(owner).second; owner = owner->Parent) {
-      for (const std::unique_ptr<ZPluginModulationPart>& part : owner->LFOList) {
-        const auto* links = dynamic_cast<const ZParameterLinkOwner*>(part.get());
-        if (!part->IsRunning() || links == nullptr) continue;
-        for (const ZParameterLink* link : links->GetLinks()) {
-          const int32_t index = link->GetTargetIndex();
-          if (index >= 0 && index < owner->GetParameterEntryCount())
-            targets.insert(owner->GetHostEntryParameter(index));
-        }
-      }
-    }
+    AddRackModulatorTargets(last, visited, targets);
   }
+  return targets;
+}
+
+std::unordered_set<const ZParameter*> ZRackSettings::ListedModulatorTargets() const {
+  std::unordered_set<const ZParameter*> targets;
+  std::unordered_set<const ZAudioPlugin*> visited;
+  for (const ZParameterOwner* owner : owners_) AddRackModulatorTargets(owner, visited, targets);
   return targets;
 }
 
@@ -141,12 +172,15 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   listed_.clear();
   listedFrom_.clear();
   commands_.clear();
+  owners_.clear();
   ++listingGeneration_;
   std::set<const ZParameter*> seen;
   std::map<std::string, int32_t> occurrences;
   for (int32_t i = 0; i < count; ++i) {
     ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
     listedFrom_.push_back(parameter);
+    if (parameter != nullptr && (owners_.empty() || owners_.back() != parameter->GetOwner()))
+      owners_.push_back(parameter->GetOwner());
     // A command switch keeps its place in the numbering, as in states saved when it counted
     // as a setting.
     if (parameter == nullptr || !(parameter->IsCommand() || IsSetting(*parameter)) ||
@@ -164,10 +198,9 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
       commands_.push_back(std::move(identity));
       continue;
     }
-    const auto found = baseline_.find(identity);
-    listed_.push_back({parameter, id, key, std::move(identity),
-                       found != baseline_.end() ? found->second.get() : nullptr});
+    listed_.push_back({parameter, id, key, std::move(identity)});
   }
+  PointAtBaseline();
   // Taken once the identities no longer move.
   for (size_t i = 0; i < listed_.size(); ++i) listedAt_.emplace(listed_[i].identity, i);
   for (const std::string& identity : commands_) listedAt_.emplace(identity, kCommandSwitch);
@@ -181,47 +214,108 @@ size_t ZRackSettings::ListedAt(const std::string& identity) const {
 
 void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded) {
   baseline_.clear();
+  baselineBytes_.clear();
   listedFrom_.clear();
-  const auto targets = ModulatorTargets(plugin);
+  const std::vector<Listed>& listing = Listing(plugin, excluded);
+  const auto targets = ListedModulatorTargets();
+  ZMemoryStream scratch;
   ZXMLItem value(kValue);
-  for (const Listed& entry : Listing(plugin, excluded)) {
+  for (const Listed& entry : listing) {
     if (targets.count(entry.parameter) != 0) continue;
     auto baseline = std::make_unique<Baseline>();
     value.Clear();
     Serialized(*entry.parameter, value);
+    const int64_t count = StoredForm(value, scratch);
     baseline->text = ZDocumentSettings::IsZBXDisabled();
-    baseline->bytes = BytesOf(value);
+    baseline->bytesAt = static_cast<uint32_t>(baselineBytes_.size());
+    baseline->byteCount = static_cast<uint32_t>(count);
+    baselineBytes_.insert(baselineBytes_.end(), scratch.GetData(), scratch.GetData() + count);
     baseline_[entry.identity] = std::move(baseline);
   }
   // The listing points at the baseline it now has (naming every entry anew costs more than
   // the whole store).
-  for (Listed& entry : listed_) {
+  PointAtBaseline();
+}
+
+void ZRackSettings::PointAtBaseline() const {
+  packed_.clear();
+  packed_.reserve(listed_.size());
+  for (const Listed& entry : listed_) {
     const auto found = baseline_.find(entry.identity);
-    entry.baseline = found != baseline_.end() ? found->second.get() : nullptr;
+    Baseline* baseline = found != baseline_.end() ? found->second.get() : nullptr;
+    packed_.push_back({entry.parameter, baseline, baseline != nullptr ? baseline->bytesAt : 0,
+                       baseline != nullptr ? baseline->byteCount : 0});
+  }
+}
+
+template <class Changed>
+void ZRackSettings::ForEachChanged(ZAudioPluginBase& plugin, const Exclusion& excluded,
+                                   Changed&& changed) const {
+  Listing(plugin, excluded);
+  const auto targets = ListedModulatorTargets();
+  // One item and one stream serve every entry: most of them equal the built-in rack's.
+  ZXMLItem value(kValue);
+  ZMemoryStream scratch;
+  for (size_t i = 0; i < packed_.size(); ++i) {
+    if (i + kRackFetchAhead < packed_.size())
+      FetchRackParameter(packed_[i + kRackFetchAhead].parameter);
+    const Packed& packed = packed_[i];
+    if (!targets.empty() && targets.count(packed.parameter) != 0) continue;
+    Serialized(*packed.parameter, value);
+    if (packed.baseline == nullptr ||
+        !HasBytes(value, baselineBytes_.data() + packed.bytesAt, packed.byteCount, scratch)) {
+      if (packed.baseline == nullptr) StoredForm(value, scratch);
+      changed(i, value, scratch);
+      value.SetName(kValue);
+    }
+    value.Clear();
   }
 }
 
 void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
                           ZXMLItem& element) const {
-  const auto targets = ModulatorTargets(plugin);
-  // One item and one stream serve every entry: most of them equal the built-in rack's.
-  ZXMLItem value(kValue);
-  ZMemoryStream scratch;
-  for (const Listed& entry : Listing(plugin, excluded)) {
-    if (targets.count(entry.parameter) != 0) continue;
-    Serialized(*entry.parameter, value);
-    if (entry.baseline == nullptr || !HasBytes(value, entry.baseline->bytes, scratch)) {
-      // A new item has no attribute to look through.
-      ZXMLItem* setting = element.AddSubItem(kSetting);
-      setting->Attributes().Append(ZXMLAttributeNode::Create(kIdKey, ZVariant(entry.id)));
-      setting->Attributes().Append(ZXMLAttributeNode::Create(kParameterKey, ZVariant(entry.key)));
-      // The stored form moves into the document, attributes and sub-items; the item's own value
-      // is no part of it.
-      value.Value().Clear();
-      setting->AddSubItem(kValue)->TakeContents(value);
-      value.SetName(kValue);
-    }
-    value.Clear();
+  ForEachChanged(plugin, excluded, [this, &element](size_t i, ZXMLItem& value, ZMemoryStream&) {
+    const Listed& entry = listed_[i];
+    // A new item has no attribute to look through.
+    ZXMLItem* setting = element.AddSubItem(kSetting);
+    setting->Attributes().Append(ZXMLAttributeNode::Create(kIdKey, ZVariant(entry.id)));
+    setting->Attributes().Append(ZXMLAttributeNode::Create(kParameterKey, ZVariant(entry.key)));
+    // The stored form moves into the document, attributes and sub-items; the item's own value
+    // is no part of it.
+    value.Value().Clear();
+    setting->AddSubItem(kValue)->TakeContents(value);
+  });
+}
+
+void ZRackSettings::Aside::Clear() {
+  settings_.clear();
+  bytes_.clear();
+}
+
+void ZRackSettings::StoreAside(ZAudioPluginBase& plugin, const Exclusion& excluded,
+                               Aside& aside) const {
+  aside.Clear();
+  aside.text_ = ZDocumentSettings::IsZBXDisabled();
+  ForEachChanged(plugin, excluded,
+                 [this, &aside](size_t i, ZXMLItem&, ZMemoryStream& scratch) {
+                   const auto count = static_cast<uint32_t>(scratch.GetPosition());
+                   aside.settings_.push_back({listed_[i].id, listed_[i].key,
+                                              static_cast<uint32_t>(aside.bytes_.size()), count});
+                   aside.bytes_.insert(aside.bytes_.end(), scratch.GetData(),
+                                       scratch.GetData() + count);
+                 });
+}
+
+void ZRackSettings::WriteAside(const Aside& aside, ZXMLItem& element) {
+  for (const Aside::Setting& stored : aside.settings_) {
+    ZXMLItem* setting = element.AddSubItem(kSetting);
+    setting->SetAttribute(kIdKey, ZVariant(stored.id));
+    setting->SetAttribute(kParameterKey, ZVariant(stored.key));
+    ZXMLItem value;
+    ReadStoredForm(aside.bytes_.data() + stored.bytesAt, stored.byteCount, aside.text_, value);
+    // Its own value is no part of the stored form, as in Store.
+    value.Value().Clear();
+    setting->AddSubItem(kValue)->TakeContents(value);
   }
 }
 
@@ -235,6 +329,7 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
   std::vector<Reading::Stored>& stored = reading->stored;
   std::vector<size_t>& own = reading->own;
   own.assign(listing.size(), kUnlisted);
+  if (element != nullptr) stored.reserve(static_cast<size_t>(element->SubItemCount()));
   // A listed setting's own by its place in the listing, an unlisted one by its identity.
   std::unordered_map<std::string, size_t> unlisted;
   size_t next = 0;
@@ -242,10 +337,24 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
        setting != nullptr; setting = setting->NextSibling()) {
     if (!(setting->GetName() == kSetting)) continue;
     ZXMLItem* value = setting->FindSubItem(kValue);
+    // A state saved here holds its settings in listing order: most need no look-up, nor a copy
+    // of their texts.
+    if (value != nullptr && next < listing.size() && listing[next].id.Length() > 0 &&
+        RackAttributeIs(*setting, kIdKey, listing[next].id) &&
+        RackAttributeIs(*setting, kParameterKey, listing[next].key)) {
+      size_t& place = own[next];
+      const Listed& entry = listing[next++];
+      if (place == kUnlisted) {
+        place = stored.size();
+        stored.push_back({entry.id, entry.key, value, false});
+      } else {
+        stored[place] = {entry.id, entry.key, value, false};
+      }
+      continue;
+    }
     ZString id = setting->GetAttributeText(kIdKey, ZString());
     if (value == nullptr || id.Length() == 0) Refuse("Incorrect rack settings.");
     ZString key = setting->GetAttributeText(kParameterKey, ZString());
-    // A state saved here holds its settings in listing order: most need no look-up.
     size_t* place = nullptr;
     if (next < listing.size() && listing[next].id == id && listing[next].key == key) {
       place = &own[next++];
@@ -278,24 +387,29 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
     ahead = Read(plugin, excluded, element);
   std::vector<Reading::Stored>& stored = ahead->stored;
   std::vector<size_t>& own = ahead->own;
-  const auto targets = ModulatorTargets(plugin);
+  const auto targets = ListedModulatorTargets();
   ZXMLItem scratch(kValue);
   for (size_t i = 0; i < listing.size(); ++i) {
-    const Listed& entry = listing[i];
-    if (targets.count(entry.parameter) != 0) continue;
+    if (i + kRackFetchAhead < packed_.size())
+      FetchRackParameter(packed_[i + kRackFetchAhead].parameter);
+    const Packed& entry = packed_[i];
+    if (!targets.empty() && targets.count(entry.parameter) != 0) continue;
     if (own[i] != kUnlisted) {
       Apply(*entry.parameter, *stored[own[i]].value);
       stored[own[i]].applied = true;
     } else if (entry.baseline != nullptr) {
-      ApplyBytes(*entry.parameter, entry.baseline->bytes, entry.baseline->text, scratch);
+      // The built-in value back from its stored form; scratch serves every setting.
+      ReadStoredForm(baselineBytes_.data() + entry.bytesAt, entry.byteCount, entry.baseline->text,
+                     scratch);
+      Apply(*entry.parameter, scratch);
     }
   }
   // Once more for the stored ones: a setting may reset those it governs (a modulator's type
   // its envelope), and the list may have gained entries for them, or a modulator switched off
   // may have let go of its targets.
-  const auto settled = ModulatorTargets(plugin);
   const uint64_t generation = listingGeneration_;
   const std::vector<Listed>& relisted = Listing(plugin, excluded);
+  const auto settled = ListedModulatorTargets();
   if (listingGeneration_ != generation) {
     std::vector<size_t> placed(relisted.size(), kUnlisted);
     for (size_t k = 0; k < stored.size(); ++k) {

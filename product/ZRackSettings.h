@@ -21,6 +21,7 @@
 
 class ZAudioPluginBase;
 class ZParameter;
+class ZParameterOwner;
 class ZXMLItem;
 
 class ZRackSettings {
@@ -45,6 +46,30 @@ class ZRackSettings {
   void CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded);
   // One "Setting" sub-item of element per setting that differs from the built-in rack's.
   void Store(ZAudioPluginBase& plugin, const Exclusion& excluded, ZXMLItem& element) const;
+  // What Store writes, kept aside in a compact form: the state a load puts back if it fails
+  // part-way, which only that load reads.
+  class Aside {
+   public:
+    bool IsEmpty() const { return settings_.empty(); }
+    void Clear();
+
+   private:
+    friend class ZRackSettings;
+    struct Setting {
+      ZString id;
+      ZString key;
+      // The stored form's place in bytes_.
+      uint32_t bytesAt;
+      uint32_t byteCount;
+    };
+    std::vector<Setting> settings_;
+    std::vector<uint8_t> bytes_;
+    // Written as XML text, as the stored form is while ZBX is switched off.
+    bool text_ = false;
+  };
+  void StoreAside(ZAudioPluginBase& plugin, const Exclusion& excluded, Aside& aside) const;
+  // The element Store would have written when aside was taken.
+  static void WriteAside(const Aside& aside, ZXMLItem& element);
   // An element read for a load and not yet applied.
   struct Reading {
     struct Stored {
@@ -77,27 +102,49 @@ class ZRackSettings {
 
  private:
   struct Baseline;
-  // One setting of the list with its identity and its built-in value (null for none).
+  // One setting of the list with its identity.
   struct Listed {
     ZParameter* parameter;
     ZString id;
     ZString key;
     std::string identity;
+  };
+  // What a store or a load reads of every listed setting, packed in listing order: thousands of
+  // settings meet the caches cold. baseline is its built-in value (null for none); bytesAt and
+  // byteCount place that value's stored form in baselineBytes_.
+  struct Packed {
+    ZParameter* parameter;
     Baseline* baseline;
+    uint32_t bytesAt;
+    uint32_t byteCount;
   };
 
   // Every setting once, in list order; a full host name that repeats takes its occurrence
   // number, so each identity names one parameter.
   const std::vector<Listed>& Listing(ZAudioPluginBase& plugin, const Exclusion& excluded) const;
+  // Calls changed(place in the listing, stored form, its bytes) for every listed setting whose
+  // stored form differs from the built-in rack's.
+  template <class Changed>
+  void ForEachChanged(ZAudioPluginBase& plugin, const Exclusion& excluded,
+                      Changed&& changed) const;
+  // Points every listed setting at its built-in value.
+  void PointAtBaseline() const;
+  // ModulatorTargets over the owners of the list's parameters, found with the listing.
+  std::unordered_set<const ZParameter*> ListedModulatorTargets() const;
   // An identity's place in the listing; kCommandSwitch for a command switch's, else kUnlisted.
   size_t ListedAt(const std::string& identity) const;
   static constexpr size_t kUnlisted = SIZE_MAX;
   static constexpr size_t kCommandSwitch = SIZE_MAX - 1;
 
   std::map<std::string, std::unique_ptr<Baseline>> baseline_;
+  // The built-in stored forms, one after another in the order they were taken.
+  std::vector<uint8_t> baselineBytes_;
   // The listing, the list's parameters it was made from, and the place of each identity in it
   // (a command switch's too, so that a state that holds one reads as known).
   mutable std::vector<Listed> listed_;
+  mutable std::vector<Packed> packed_;
+  // The distinct owners of the list's parameters, in list order.
+  mutable std::vector<const ZParameterOwner*> owners_;
   mutable std::vector<const ZParameter*> listedFrom_;
   mutable std::vector<std::string> commands_;
   // Views of the identities held by listed_ and commands_.

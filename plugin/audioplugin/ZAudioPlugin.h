@@ -796,6 +796,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZEvent<ZPluginEvent> Renamed;
   // [root] The StoreLock loads running in the tree, and the resources they could not find.
   int32_t LoadNesting = 0;
+  // [top level] True while the outermost load stores the state it puts back on failure, or puts
+  // it back, and no stand-in plays from that state: a class may keep parts of it aside in a form
+  // of its own instead of in the document.
+  bool LoadSnapshotAside = false;
   std::vector<ZString> MissingResources;
   // This plug-in's own load is running.
   bool LoadInProgress = false;
@@ -880,7 +884,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // The body of a load under the locks (StoreLock); ZException passes on. previous: the state
   // before the load, put back when the load fails part-way. True when the host and the editor
   // are to hear of the load (AnnounceLoadedSettings).
-  bool LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool resetUndo, bool notify);
+  // previousAside: parts of previous were kept aside (LoadSnapshotAside).
+  bool LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool previousAside, bool resetUndo,
+                  bool notify);
   // Whether this load is the outermost of its tree and the tree is ready for the after-load
   // notifications.
   bool ShouldNotifyAfterLoad();

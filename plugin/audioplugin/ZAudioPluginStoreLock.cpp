@@ -87,6 +87,21 @@ class DeferredModuleSetups {
   ZAudioPlugin* root_;
 };
 
+// Sets the plug-in's LoadSnapshotAside for the store of the state before a load, or its
+// restoring.
+class SnapshotAsideScope {
+ public:
+  SnapshotAsideScope(ZAudioPlugin& plugin, bool aside) : plugin_(plugin) {
+    plugin_.LoadSnapshotAside = aside;
+  }
+  ~SnapshotAsideScope() { plugin_.LoadSnapshotAside = false; }
+  SnapshotAsideScope(const SnapshotAsideScope&) = delete;
+  SnapshotAsideScope& operator=(const SnapshotAsideScope&) = delete;
+
+ private:
+  ZAudioPlugin& plugin_;
+};
+
 }  // namespace
 
 void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
@@ -114,14 +129,19 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
     // the audio thread keeps running while it is written.
     // Freed on the task pool once the load is done with it.
     ZDocumentTeardown::Document previous;
+    // With audio running, the blocks play the settings before the load until it is done: the
+    // stand-in loads them from the document, whole. Else the outermost load alone reads it.
+    const bool outermost = loading && root == this && LoadNesting == 1;
+    const bool standInWanted = outermost && ZLoadStandIn::IsWanted(*this);
+    const bool aside = outermost && !standInWanted;
     if (loading) {
       previous.reset(new ZXMLItem(context.item->GetName()));
       ZStoreContext snapshot{ZStoreContext::kStoring, &*previous};
+      const SnapshotAsideScope scope(*this, aside);
       StoreUnlocked(snapshot);
     }
-    // With audio running, the blocks play the settings before the load until it is done.
     std::optional<ZLoadStandIn> standIn;
-    if (loading && root == this && LoadNesting == 1) standIn.emplace(*this, *previous);
+    if (standInWanted) standIn.emplace(*this, *previous);
     // A store takes no lock: it only reads, and the audio thread keeps running.
     const bool sharesRootLocks = root != this && &GetProcessingLock() == &root->GetProcessingLock();
     ZAudioPlugin* owner = loading ? (sharesRootLocks ? root : this) : nullptr;
@@ -135,7 +155,7 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
           owner != nullptr && owner != root && BuildsModulesOnLoad() ? root : nullptr);
       const LoadLocks ownLocks(owner);
       if (loading) {
-        announce = LoadLocked(context, *previous, resetUndo, notify);
+        announce = LoadLocked(context, *previous, aside, resetUndo, notify);
       } else {
         StoreUnlocked(context);
       }
@@ -164,8 +184,8 @@ void ZAudioPlugin::StoreUnlocked(ZStoreContext& context) {
   StoreState(context);
 }
 
-bool ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool resetUndo,
-                              bool notify) {
+bool ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool previousAside,
+                              bool resetUndo, bool notify) {
   ZAudioPlugin* root = GetRoot();
   DeferredModuleSetups deferred(*this);
   const bool wasLoading = LoadInProgress;
@@ -187,6 +207,7 @@ bool ZAudioPlugin::LoadLocked(ZStoreContext& context, ZXMLItem& previous, bool r
     } catch (...) {
       ZStoreContext restore{0, &previous};
       try {
+        const SnapshotAsideScope scope(*this, previousAside);
         StoreState(restore);
       } catch (...) {
         ZReportSystemException(ZString("StoreLock"));

@@ -8,10 +8,13 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "values/ZValue.h"
 
+bool ZLoadStandIn::IsWanted(const ZAudioPlugin& plugin) {
+  return plugin.GetParent() == nullptr && !plugin.StandsIn && plugin.IsInitialized() &&
+         plugin.GetSampleRate() >= 1.0 && plugin.IsPlaying();
+}
+
 ZLoadStandIn::ZLoadStandIn(ZAudioPlugin& plugin, ZXMLItem& settings) : plugin_(plugin) {
-  if (plugin.GetParent() != nullptr || plugin.StandsIn || !plugin.IsInitialized() ||
-      plugin.GetSampleRate() < 1.0 || !plugin.IsPlaying())
-    return;
+  if (!IsWanted(plugin)) return;
   std::unique_ptr<ZAudioPlugin> standIn;
   try {
     standIn = plugin.CreateStandIn();

@@ -17,6 +17,8 @@ class ZLoadStandIn {
   // when the stand-in cannot be built or set up exactly as the plug-in is (the load then runs as
   // without one).
   ZLoadStandIn(ZAudioPlugin& plugin, ZXMLItem& settings);
+  // Whether a load of plugin now would try one: a top-level plug-in that plays.
+  static bool IsWanted(const ZAudioPlugin& plugin);
   ~ZLoadStandIn() { Withdraw(); }
   ZLoadStandIn(const ZLoadStandIn&) = delete;
   ZLoadStandIn& operator=(const ZLoadStandIn&) = delete;

@@ -287,12 +287,19 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
   EXPECT_NE(report.text.ToUtf8().find("The rack has no parameter 'Gone - Gain'."),
             std::string::npos);
 
-  hosted.host.SetParameter(3, 0.25f);
-  const std::vector<char> before = hosted.Save();
+  // Everything away from the built-in rack's, rack settings too: the failed load puts all of it
+  // back, whether it kept the state before aside or a stand-in played from it (a block just
+  // played).
+  MoveEverything(hosted, 4);
   const std::string damaged =
       R"(<Lowdriftsettings AB="1"><Rack><Setting Id="Gone"/></Rack></Lowdriftsettings>)";
-  EXPECT_FALSE(hosted.Load({damaged.begin(), damaged.end()}));
-  EXPECT_EQ(hosted.Save(), before);
+  for (const bool played : {false, true}) {
+    SCOPED_TRACE(played ? "played" : "idle");
+    if (played) hosted.Render();
+    const std::vector<char> before = hosted.Save();
+    EXPECT_FALSE(hosted.Load({damaged.begin(), damaged.end()}));
+    EXPECT_EQ(hosted.Save(), before);
+  }
 }
 
 // A load reads its rack element before it takes the locks; what it read applies to that
