@@ -289,17 +289,26 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
 
   // Everything away from the built-in rack's, rack settings too: the failed load puts all of it
   // back, whether it kept the state before aside or a stand-in played from it (a block just
-  // played).
+  // played), and whether the state is written as ZBX or as XML text.
   MoveEverything(hosted, 4);
   const std::string damaged =
       R"(<Lowdriftsettings AB="1"><Rack><Setting Id="Gone"/></Rack></Lowdriftsettings>)";
-  for (const bool played : {false, true}) {
-    SCOPED_TRACE(played ? "played" : "idle");
-    if (played) hosted.Render();
+  struct Case {
+    const char* name;
+    bool played;
+    bool text;
+  };
+  // Played last: a block in the last second means a stand-in.
+  for (const Case& c : {Case{"idle", false, false}, Case{"idle, written as text", false, true},
+                        Case{"played", true, false}}) {
+    SCOPED_TRACE(c.name);
+    ZDocumentSettings::SetZBXDisabled(c.text);
+    if (c.played) hosted.Render();
     const std::vector<char> before = hosted.Save();
     EXPECT_FALSE(hosted.Load({damaged.begin(), damaged.end()}));
     EXPECT_EQ(hosted.Save(), before);
   }
+  ZDocumentSettings::SetZBXDisabled(false);
 }
 
 // A load reads its rack element before it takes the locks; what it read applies to that
