@@ -40,7 +40,14 @@ ZRackWindow& ZPluginEditorWindow::RackWindow() {
 void ZPluginEditorWindow::OpenRackWindow() { RackWindow().ShowWindow(); }
 
 void ZPluginEditorWindow::ExportHelp(ZHelpExportContext& context) {
-  if (HasTopBarAction("rack") && ZHelpHooks::CanOpenSubWindows()) RackWindow().ShowAndExportHelp(context, ZString(), -1);
+  if (!HasTopBarAction("rack") || !ZHelpHooks::CanOpenSubWindows(*this)) return;
+  if (rackWindow_ != nullptr && rackWindow_->NativeRecord() != nullptr) {
+    rackWindow_->ShowAndExportHelp(context, ZString(), -1);
+    return;
+  }
+  // Made for the export alone: none is left on a window system that goes with the run.
+  ZRackWindow window(nullptr, Plugin(), rackState, this);
+  window.ShowAndExportHelp(context, ZString(), -1);
 }
 
 // The multiparameters' controls live in this window: their lists go before the controls do.

@@ -80,7 +80,8 @@ class ZPluginEditorWindow : public ZPluginWindow, public ZPluginNameSource {
   // The "rack" button's window: made on the first opening, shown again on the next ones.
   void OpenRackWindow();
   ZRackWindow* GetRackWindow() const noexcept { return rackWindow_.get(); }
-  // The help export documents the rack window when a top-bar button opens it.
+  // The help export documents the rack window when a top-bar button opens it: the kept one,
+  // else one made for the export.
   void ExportHelp(ZHelpExportContext& context) override;
   // A top-bar button of the built description runs the action of this word.
   bool HasTopBarAction(const char* word) const;

@@ -11,20 +11,15 @@
 #include "gui/ZStyleServices.h"
 #include "gui/ZWindowPainter.h"
 #include "gui/ZWindowSystem.h"
+#include "gui/ZWindowSystemFor.h"
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
 
 namespace {
 
-// owner: the control a new window opens from. Without a GUI module's window system, a window
-// opened from an editor lives on the editor's own (the one its host embeds it with).
 ZWindowSystem& SystemFor(const ZControl& control, const ZControl* owner = nullptr) {
   if (ZNativeWindow* record = control.NativeRecord()) return record->system;
-  ZWindows* gui = ZWindows::Instance();
-  if (gui != nullptr && gui->HasWindowSystem()) return gui->System();
-  const ZControl* ownerWindow = owner != nullptr ? owner->window : nullptr;
-  if (ZNativeWindow* record = ownerWindow != nullptr ? ownerWindow->NativeRecord() : nullptr)
-    return record->system;
+  if (ZWindowSystem* system = FindWindowSystemFor(owner)) return *system;
   throw ZException(ZString(), "No window system is available for windows.",
                    ZException::kServiceNotOffered);
 }
@@ -94,6 +89,14 @@ ZPoint KeepInside(ZPoint at, ZPoint extent, const ZRect& area) {
 }
 
 }  // namespace
+
+ZWindowSystem* FindWindowSystemFor(const ZControl* owner) noexcept {
+  ZWindows* gui = ZWindows::Instance();
+  if (gui != nullptr && gui->HasWindowSystem()) return &gui->System();
+  const ZControl* ownerWindow = owner != nullptr ? owner->window : nullptr;
+  ZNativeWindow* record = ownerWindow != nullptr ? ownerWindow->NativeRecord() : nullptr;
+  return record != nullptr ? &record->system : nullptr;
+}
 
 void ZControl::InitAsWindow(ZControl* owner, const ZString& title, bool showInTaskbar, ZPoint at,
                             ZPoint extent, bool embedded) {

@@ -1,6 +1,6 @@
 #include "gui/ZHelpHooks.h"
 #include "gui/ZMessageBoxes.h"
-#include "gui/ZWindows.h"
+#include "gui/ZWindowSystemFor.h"
 
 namespace {
 
@@ -9,9 +9,8 @@ ZMessageBoxes* gBoxes = nullptr;
 
 }  // namespace
 
-bool ZHelpHooks::CanOpenSubWindows() noexcept {
-  const ZWindows* gui = ZWindows::Instance();
-  return gui != nullptr && gui->HasWindowSystem();
+bool ZHelpHooks::CanOpenSubWindows(const ZControl& from) noexcept {
+  return FindWindowSystemFor(&from) != nullptr;
 }
 
 void ZHelpHooks::Install(ZHelpHooks* hooks) noexcept { gHooks = hooks; }

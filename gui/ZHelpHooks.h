@@ -30,9 +30,9 @@ class ZHelpHooks {
   // help export run installs it for its duration.
   virtual void ExportSubWindowHtml(ZControl& /*window*/, ZHelpExportContext& /*context*/,
                                    const ZString& /*name*/, int32_t /*mode*/) {}
-  // Whether the help export can open the sub-windows that controls document: the window system
-  // offers top-level windows (an editor drawn off screen has only its own).
-  static bool CanOpenSubWindows() noexcept;
+  // Whether the help export can open a sub-window from the control: a window opened from it
+  // finds a window system (the GUI module's, else its own window's).
+  static bool CanOpenSubWindows(const ZControl& from) noexcept;
   // Null uninstalls.
   static void Install(ZHelpHooks* hooks) noexcept;
   static ZHelpHooks* Installed() noexcept;

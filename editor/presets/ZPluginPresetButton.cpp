@@ -42,7 +42,7 @@ bool ZPluginPresetButton::PaintStyleBackground(ZDrawer& drawer) {
 }
 
 void ZPluginPresetButton::ExportHelp(ZHelpExportContext& context) {
-  if (presets == nullptr || !ZHelpHooks::CanOpenSubWindows()) return;
+  if (presets == nullptr || !ZHelpHooks::CanOpenSubWindows(*this)) return;
   const auto window = std::make_unique<ZPluginPresetsWindow>(*this, *presets, presetId);
   window->ShowAndExportHelp(context, ZString(), -1);
 }

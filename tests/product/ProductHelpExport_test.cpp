@@ -12,13 +12,17 @@
 #include <string>
 
 #include "core/ZModule.h"
+#include "editor/ZPluginEditorWindow.h"
+#include "editor/presets/ZPluginPresetButton.h"
 #include "gui/ZControl.h"
 #include "gui/ZEmbeddedEditor.h"
+#include "gui/ZHelpExportContext.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "product/CustomPlugin.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/core/ZTempHome.h"
+#include "tests/gui/ZHelpExportRecorder.h"
 #include "tests/product/ZProductTestDocuments.h"
 
 namespace {
@@ -86,7 +90,44 @@ TEST(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpTex
     for (ZControl* child : control.children) check(*child);
   };
   check(editor->Window());
+  // The windows the editor's controls open are documented on the editor's own window system:
+  // the presets windows in the page, the top bar's rack window after it with its pictures.
+  EXPECT_NE(page.find("<div class=\"subwindow\">"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Rack</h1>"), std::string::npos);
+  EXPECT_TRUE(first.count("images/Rack.png"));
+  // Made for the export alone, none outlives it.
+  auto* window = dynamic_cast<ZPluginEditorWindow*>(&editor->Window());
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GetRackWindow(), nullptr);
+  EXPECT_TRUE(window->ownedWindows.empty());
   EXPECT_FALSE(editor->IsOpen());
+  product->Uninitialize();
+  product.reset();
+  ZModuleDecRef(module);
+}
+
+// A closed editor has no window system for the windows its controls open: its sub-windows are
+// left out and the export goes on.
+TEST(ProductHelpExport, WithoutAWindowSystemTheSubWindowsAreLeftOut) {
+  ZModuleAddRef("Lowdrift");
+  ZModule* module = ZModuleRegistry::FindAndAddRef("Lowdrift");
+  ZAudioPlugin::ZLFO::Install();
+  std::unique_ptr<ZAudioPlugin> product = CreatePlugin(producttest::Context());
+  product->Initialize();
+  ASSERT_TRUE(product->CreateEditor());
+  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+  ASSERT_NE(editor, nullptr);
+  ZHelpExportRecorder recorder;
+  ZHelpExportContext context;
+  int32_t presetButtons = 0;
+  const std::function<void(ZControl&)> exportAll = [&](ZControl& control) {
+    presetButtons += dynamic_cast<ZPluginPresetButton*>(&control) != nullptr ? 1 : 0;
+    EXPECT_NO_THROW(control.ExportHelp(context)) << control.id.ToUtf8();
+    for (ZControl* child : control.children) exportAll(*child);
+  };
+  exportAll(editor->Window());
+  EXPECT_GT(presetButtons, 0);
+  EXPECT_TRUE(recorder.windows.empty());
   product->Uninitialize();
   product.reset();
   ZModuleDecRef(module);

@@ -332,6 +332,10 @@ TEST(ZRenderTool, TheProductsHelpIsWrittenOffScreenAtTheScaleAskedFor) {
   ASSERT_EQ(RunTool(folder, {"--screenshot", "full.png"}).status, 0);
   full.LoadPNG(ZString::FromUtf8(folder.Native("work/full.png")));
   EXPECT_EQ(shot.Width(), (full.Width() + 1) / 2);
+  // The windows the editor opens are in it too.
+  EXPECT_NE(page.find("<div class=\"subwindow\">"), std::string::npos);
+  EXPECT_NE(page.find("<h1>Rack</h1>"), std::string::npos);
+  EXPECT_FALSE(folder.Get("work/help/images/Rack.png").empty());
 }
 
 // The product's second face, whatever the user chose, at its own design size.

@@ -1,5 +1,8 @@
 #include "views/analysis/ZTunerDisplay.h"
 
+#include <memory>
+#include <utility>
+
 #include "dsp/analysis/ZSpectralPitchAnalyzer.h"
 #include "dsp/analysis/ZTunerPitchDetector.h"
 #include "gui/ZHelpHooks.h"
@@ -27,6 +30,9 @@ void ZTunerDisplay::InvalidateArea(const ZRect&) {
 }
 
 ZTunerSettingsWindow& ZTunerDisplay::SettingsWindow() {
+  // One whose window system went with an earlier opening of the editor is made anew.
+  if (settingsWindow_ != nullptr && settingsWindow_->NativeRecord() == nullptr)
+    delete std::exchange(settingsWindow_, nullptr);
   if (settingsWindow_ == nullptr) {
     settingsWindow_ = new ZTunerSettingsWindow(*this);
     settingsWindow_->destructionEvent.AddListener(this, &ZTunerDisplay::OnSettingsWindowDestroyed);
@@ -35,7 +41,14 @@ ZTunerSettingsWindow& ZTunerDisplay::SettingsWindow() {
 }
 
 void ZTunerDisplay::ExportHelp(ZHelpExportContext& context) {
-  if (ZHelpHooks::CanOpenSubWindows()) SettingsWindow().ShowAndExportHelp(context, ZString(), -1);
+  if (!ZHelpHooks::CanOpenSubWindows(*this)) return;
+  if (settingsWindow_ != nullptr && settingsWindow_->NativeRecord() != nullptr) {
+    settingsWindow_->ShowAndExportHelp(context, ZString(), -1);
+    return;
+  }
+  // Made for the export alone: none is left on a window system that goes with the run.
+  const auto window = std::make_unique<ZTunerSettingsWindow>(*this);
+  window->ShowAndExportHelp(context, ZString(), -1);
 }
 
 int32_t ZTunerDisplay::OnEvent(ZInputEvent& event) {

@@ -35,7 +35,8 @@ class ZTunerDisplay : public ZControl {
   // Repaints the whole control, only while the tuner is switched on.
   void InvalidateArea(const ZRect& area) override;
   int32_t OnEvent(ZInputEvent& event) override;
-  // The help export documents the settings window a right click opens.
+  // The help export documents the settings window a right click opens: the kept one, else one
+  // made for the export.
   void ExportHelp(ZHelpExportContext& context) override;
 
   ZPitchDetectionSettings& GetSettings() noexcept { return *settingsInUse_; }

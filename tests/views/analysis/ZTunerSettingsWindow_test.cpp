@@ -43,20 +43,21 @@ class ZTunerSettingsWindowTest : public ZControlsFixture {
   }
 };
 
-TEST_F(ZTunerSettingsWindowTest, TheHelpExportDocumentsTheSettingsWindowAndKeepsIt) {
+// Without a kept window the export documents one made for it and leaves none; the window a
+// right click keeps is documented as it is.
+TEST_F(ZTunerSettingsWindowTest, TheHelpExportDocumentsATemporaryOrTheKeptSettingsWindow) {
   ZTuner& tuner = AddTuner();
   ZHelpExportRecorder recorder;
   ZHelpExportContext context;
   tuner.ExportHelp(context);
-  ZControl* settings = tuner.GetSettingsWindow();
-  ASSERT_NE(settings, nullptr);
-  EXPECT_EQ(recorder.windows, std::vector<ZControl*>{settings});
+  EXPECT_EQ(recorder.titles, std::vector<std::string>{"Tuner settings"});
   EXPECT_EQ(recorder.modes, std::vector<int32_t>{-1});
-  EXPECT_FALSE(settings->IsOnScreen());
-  // A second export and a right click use the same window.
+  EXPECT_EQ(tuner.GetSettingsWindow(), nullptr);
+  ZControl* settings = &OpenSettings(tuner);
   tuner.ExportHelp(context);
+  ASSERT_EQ(recorder.windows.size(), 2u);
+  EXPECT_EQ(recorder.windows[1], settings);
   EXPECT_EQ(tuner.GetSettingsWindow(), settings);
-  EXPECT_EQ(recorder.windows.size(), 2u);
 }
 
 TEST_F(ZTunerSettingsWindowTest, ARightClickBuildsTheWindowOnceAndKeepsIt) {
