@@ -54,16 +54,34 @@ size_t StrayAngleBracket(const std::string& html) {
   return std::string::npos;
 }
 
-TEST(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpText) {
-  // The library's module holds the built-in style the editor's controls paint with.
-  ZModuleAddRef("Lowdrift");
-  ZModule* module = ZModuleRegistry::FindAndAddRef("Lowdrift");
-  ZAudioPlugin::ZLFO::Install();
-  std::unique_ptr<ZAudioPlugin> product = CreatePlugin(producttest::Context());
-  product->Initialize();
-  ASSERT_TRUE(product->CreateEditor());
-  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
-  ASSERT_NE(editor, nullptr);
+// The product with its editor made, not open.
+class ProductHelpExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The library's module holds the built-in style the editor's controls paint with.
+    ZModuleAddRef("Lowdrift");
+    module_ = ZModuleRegistry::FindAndAddRef("Lowdrift");
+    ZAudioPlugin::ZLFO::Install();
+    product_ = CreatePlugin(producttest::Context());
+    product_->Initialize();
+    ASSERT_TRUE(product_->CreateEditor());
+    editor = dynamic_cast<ZEmbeddedEditor*>(product_->GetPluginWindow());
+    ASSERT_NE(editor, nullptr);
+  }
+  void TearDown() override {
+    if (product_ != nullptr) product_->Uninitialize();
+    product_.reset();
+    ZModuleDecRef(module_);
+  }
+
+  ZEmbeddedEditor* editor = nullptr;
+
+ private:
+  ZModule* module_ = nullptr;
+  std::unique_ptr<ZAudioPlugin> product_;
+};
+
+TEST_F(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpText) {
   const ZTempFolder folder;
   ASSERT_TRUE(editor->WriteHelp(folder.Native("first").c_str(), 1.0));
   ASSERT_TRUE(editor->WriteHelp(folder.Native("second").c_str(), 1.0));
@@ -101,22 +119,11 @@ TEST(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpTex
   EXPECT_EQ(window->GetRackWindow(), nullptr);
   EXPECT_TRUE(window->ownedWindows.empty());
   EXPECT_FALSE(editor->IsOpen());
-  product->Uninitialize();
-  product.reset();
-  ZModuleDecRef(module);
 }
 
 // A closed editor has no window system for the windows its controls open: its sub-windows are
 // left out and the export goes on.
-TEST(ProductHelpExport, WithoutAWindowSystemTheSubWindowsAreLeftOut) {
-  ZModuleAddRef("Lowdrift");
-  ZModule* module = ZModuleRegistry::FindAndAddRef("Lowdrift");
-  ZAudioPlugin::ZLFO::Install();
-  std::unique_ptr<ZAudioPlugin> product = CreatePlugin(producttest::Context());
-  product->Initialize();
-  ASSERT_TRUE(product->CreateEditor());
-  auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
-  ASSERT_NE(editor, nullptr);
+TEST_F(ProductHelpExport, WithoutAWindowSystemTheSubWindowsAreLeftOut) {
   ZHelpExportRecorder recorder;
   ZHelpExportContext context;
   int32_t presetButtons = 0;
@@ -128,9 +135,6 @@ TEST(ProductHelpExport, WithoutAWindowSystemTheSubWindowsAreLeftOut) {
   exportAll(editor->Window());
   EXPECT_GT(presetButtons, 0);
   EXPECT_TRUE(recorder.windows.empty());
-  product->Uninitialize();
-  product.reset();
-  ZModuleDecRef(module);
 }
 
 }  // namespace
