@@ -232,10 +232,16 @@ TEST_F(EditorActionsTest, TheHelpExportDocumentsTheRackWindowOnlyWithARackButton
   EXPECT_TRUE(recorder.titles.empty());
   EXPECT_EQ(editor->GetRackWindow(), nullptr);
   Button("rack");
+  // Without a kept window one is made for the export and goes after it; the kept one is used.
   editor->ExportHelp(context);
-  ASSERT_NE(editor->GetRackWindow(), nullptr);
-  EXPECT_EQ(recorder.titles, std::vector<std::string>{editor->GetRackWindow()->titleText.ToUtf8()});
-  EXPECT_FALSE(editor->GetRackWindow()->IsOnScreen());
+  EXPECT_EQ(recorder.titles, std::vector<std::string>{"Rack"});
+  EXPECT_EQ(editor->GetRackWindow(), nullptr);
+  editor->OpenRackWindow();
+  ZControl* kept = editor->GetRackWindow();
+  editor->ExportHelp(context);
+  ASSERT_EQ(recorder.windows.size(), 2u);
+  EXPECT_EQ(recorder.windows[1], kept);
+  EXPECT_FALSE(kept->IsOnScreen());
 }
 
 TEST_F(EditorActionsTest, ModifiersChooseTheBranchOfCopyAndRandom) {

@@ -58,6 +58,13 @@ TEST_F(ZTunerSettingsWindowTest, TheHelpExportDocumentsATemporaryOrTheKeptSettin
   ASSERT_EQ(recorder.windows.size(), 2u);
   EXPECT_EQ(recorder.windows[1], settings);
   EXPECT_EQ(tuner.GetSettingsWindow(), settings);
+  // One that lost its native window (its window system went) is not exported; a right click
+  // makes a new one.
+  settings->SetNativeRecord(nullptr);
+  tuner.ExportHelp(context);
+  ASSERT_EQ(recorder.windows.size(), 3u);
+  EXPECT_NE(recorder.windows[2], settings);
+  EXPECT_TRUE(OpenSettings(tuner).NativeRecord() != nullptr);
 }
 
 TEST_F(ZTunerSettingsWindowTest, ARightClickBuildsTheWindowOnceAndKeepsIt) {
