@@ -9,6 +9,7 @@
 
 #include "core/ZException.h"
 #include "core/ZThreadPool.h"
+#include "core/ZZlibStream.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ class ZChunkedDeflateStream::Piece final : public ZTask {
 };
 
 ZChunkedDeflateStream::ZChunkedDeflateStream(ZStream& inner, int32_t level)
-    : inner_(inner), zlibLevel_(std::clamp((level - 1) / 10, 0, 9)) {
+    : inner_(inner), zlibLevel_(ZZlibStream::ZlibLevel(level)) {
   pieces_.push_back(std::make_unique<Piece>(nullptr, zlibLevel_));
 }
 

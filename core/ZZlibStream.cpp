@@ -49,7 +49,7 @@ void ZZlibStream::Init(ZStream* inner, bool deflate, int32_t level) {
   z_ = std::make_unique<z_stream_s>();
   // deflateInit and inflateInit check the library against the headers' ZLIB_VERSION.
   if (deflate) {
-    if (deflateInit(z_.get(), std::clamp((level - 1) / 10, 0, 9)) != Z_OK) {
+    if (deflateInit(z_.get(), ZlibLevel(level)) != Z_OK) {
       z_.reset();
       ThrowStreamError("Could not initialize deflating.", ZException::kCannotOpen);
     }

@@ -6,6 +6,7 @@
 // Lifecycle: detached -> Init -> (compressing: Write..., Finish) -> End or destruction. A
 // compressing stream must be finished before it is ended or initialised again.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -32,9 +33,13 @@ class ZZlibStream : public ZStream {
   void SetReadLimit(int64_t bytes) noexcept { readLimit_ = bytes; }
 
   // Ends what was attached, then attaches inner for compressing (deflate set) or decompressing. The
-  // level is a quality 1 to 100, mapped to zlib's 0 to 9 as (level - 1) / 10. A null inner stream
-  // leaves the stream detached.
+  // level is a quality 1 to 100, mapped by ZlibLevel. A null inner stream leaves the stream
+  // detached.
   void Init(ZStream* inner, bool deflate, int32_t level);
+  // zlib's level 0 to 9 for a quality 1 to 100: (quality - 1) / 10.
+  static constexpr int32_t ZlibLevel(int32_t quality) noexcept {
+    return std::clamp((quality - 1) / 10, 0, 9);
+  }
   // Completes the compressed data; call once after the last Write.
   virtual void Finish();
   // Releases the state; "ZLIB stream has not been terminated." (256) for an unfinished compressor.

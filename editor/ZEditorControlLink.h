@@ -21,19 +21,10 @@ class ZEditorControlLink : public ZMultiParameterControl {
 
   // Listener of the parameter's deferred change: the control shows the new value.
   void OnParameterChanged(ZParameterEvent*) { control_.Invalidate(); }
-  // Listener of the control's change: the parameter it edits applies the value, tells the host
-  // and its listeners.
-  void OnControlEdited(ZControlEventPayload*) {
-    if (edited != nullptr) edited->NotifyChanged(true, false, true);
-  }
-
   void OnPressed(ZControlEventPayload*) { driven_->OnButtonPressed(); }
   void OnStepChosen(ZControlEventPayload*) { driven_->OnStepChosen(); }
 
   ZControl& Control() const noexcept { return control_; }
-
-  // The parameter whose value the control writes, or null.
-  ZParameter* edited = nullptr;
 
  private:
   ZControl& control_;

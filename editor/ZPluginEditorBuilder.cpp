@@ -20,6 +20,7 @@
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/multiparameters/ZMultiParameterMenuValue.h"
 #include "widgets/controls/ZValueControl.h"
+#include "widgets/values/ZParameterBinding.h"
 #include "widgets/skin/ZSkinAttributes.h"
 #include "widgets/skin/ZSkinButton.h"
 #include "widgets/skin/ZSkinImage.h"
@@ -334,16 +335,12 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
     return controlLinks_.back().get();
   };
   const auto attach = [&](ZControl& shown) {
-    ZParameter& parameter = *mp->GetValueParameter();
-    ZPluginWindow::AttachParameter(shown, parameter);
-    ZEditorControlLink* link = linkFor(shown);
-    parameter.OnChangePosted.AddListener(link, &ZEditorControlLink::OnParameterChanged);
     // A control that writes the value itself has its edits applied and sent to the host.
     auto* valueControl = dynamic_cast<ZValueControl*>(&shown);
-    if (valueControl != nullptr && valueControl->GetValue() == mp->Value.GetValueObject()) {
-      link->edited = &parameter;
-      shown.changeEvents[0].AddListener(link, &ZEditorControlLink::OnControlEdited);
-    }
+    const bool writesValue =
+        valueControl != nullptr && valueControl->GetValue() == mp->Value.GetValueObject();
+    ZParameterBinding::AttachControl(*mp->GetValueParameter(), shown,
+                                     writesValue ? ZParameterBinding::kFollowsControl : 0);
   };
   // A stepped multiparameter drags without option 16; a meter only shows.
   const auto trackerRules = [&](ZTrackerBase& tracker) {

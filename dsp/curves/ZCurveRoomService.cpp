@@ -15,24 +15,31 @@ void ZCurveRoomService::Register(ZEnvelopeCurve& curve) {
   {
     const std::lock_guard<std::mutex> lock(curvesLock_);
     curves_.push_back(&curve);
+    idleTicks_ = 0;
   }
   if (!IsRunning()) Start(kPeriodMs);
 }
 
 void ZCurveRoomService::Unregister(ZEnvelopeCurve& curve) {
-  const std::lock_guard<std::mutex> running(running_);
-  bool empty = false;
+  const std::lock_guard<std::mutex> lock(curvesLock_);
+  const auto found = std::find(curves_.begin(), curves_.end(), &curve);
+  if (found != curves_.end()) {
+    *found = curves_.back();
+    curves_.pop_back();
+  }
+}
+
+void ZCurveRoomService::OnTimer() {
   {
     const std::lock_guard<std::mutex> lock(curvesLock_);
-    const auto found = std::find(curves_.begin(), curves_.end(), &curve);
-    if (found != curves_.end()) {
-      *found = curves_.back();
-      curves_.pop_back();
+    if (curves_.empty()) {
+      // Stopped under the lock (a tick's own stop does not wait), so a curve registered after
+      // finds the timer stopped and starts it again.
+      if (++idleTicks_ >= kIdleTicks) Stop();
+      return;
     }
-    empty = curves_.empty();
   }
-  // Outside the curves' lock: a tick under way waits for it, and Stop waits for the tick.
-  if (empty) Stop();
+  ServeTick();
 }
 
 void ZCurveRoomService::Serve() {

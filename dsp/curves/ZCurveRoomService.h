@@ -5,7 +5,9 @@
 // each block instead), and offers it to the curve; the curve's next build takes it in place of
 // its own, whose storage comes back here to be freed. Every curve is registered from its
 // construction to its destruction. While an offline block runs the timer offers nothing, so that
-// a curve of an offline render takes its room at the same block however the ticks fall.
+// a curve of an offline render takes its room at the same block however the ticks fall. Curves
+// of short-lived objects come and go often: the timer runs on for an idle second after the last
+// one leaves, so that they do not start and end the timer thread each time.
 
 #include <atomic>
 #include <cstdint>
@@ -39,17 +41,23 @@ class ZCurveRoomService final : private ZTimer {
   void Serve();
   // [the timer] Serve, unless an offline block is under way.
   void ServeTick();
+  // Whether the timer runs (it does while curves are registered, and an idle while after).
+  bool IsTicking() const { return IsRunning(); }
 
  private:
   static constexpr int32_t kPeriodMs = 20;
+  // One second of ticks without a curve stops the timer.
+  static constexpr int32_t kIdleTicks = 1000 / kPeriodMs;
 
   ZCurveRoomService() = default;
-  void OnTimer() override { ServeTick(); }
+  void OnTimer() override;
 
-  // Held across a start or stop of the timer, never by its tick.
+  // Held across a registration's start of the timer, never by its tick.
   std::mutex running_;
   std::mutex curvesLock_;
   std::vector<ZEnvelopeCurve*> curves_;
+  // Ticks since the last curve left; under curvesLock_.
+  int32_t idleTicks_ = 0;
   std::atomic<bool> requested_{false};
   std::atomic<int32_t> offlineBlocks_{0};
 };

@@ -16,16 +16,14 @@ ZAutoEqDisplay::ZAutoEqDisplay(ZControl& slot, ZAutoEqualizerPlugin& equalizer)
       equalizer_(equalizer),
       frequencyScale_(20, 20000),
       gainScale_(-kRangeDb, kRangeDb, kAutoEqGainPeriod, ZString("dB")) {
-  analyzer_ = std::make_unique<ZAnalyzerCurves>(*editor_, equalizer.Analysis.Analyzer);
-  analysis_ = std::make_unique<ZAutoEqCurvesLayer>(equalizer.Analysis, kRangeDb);
-  editor_->AddLayer(*analysis_, false);
+  analysis_ = std::make_unique<ZEqAnalysisLayers>(*editor_, equalizer.Analysis, kRangeDb);
   graph_ = std::make_unique<ZEqualizerGraphLayers>(equalizer.BandPart, nullptr);
   graph_->AddTo(*editor_);
   bands_ = std::make_unique<ZGraphBandLayer>(equalizer.BandPart);
   editor_->AddLayer(*bands_, true);
   editor_->AxisScaleX = &frequencyScale_;
   editor_->AxisScaleY = &gainScale_;
-  analysis_->Follow();
+  analysis_->Layer().Follow();
   Link(true);
 }
 
@@ -35,7 +33,6 @@ ZAutoEqDisplay::~ZAutoEqDisplay() {
   bands_.reset();
   graph_.reset();
   analysis_.reset();
-  analyzer_.reset();
   editor_->AxisScaleX = editor_->AxisScaleY = nullptr;
 }
 
@@ -47,14 +44,14 @@ void ZAutoEqDisplay::Link(bool attach) {
 }
 
 bool ZAutoEqDisplay::IsAttached() const {
-  return analyzer_->IsAttached() ||
+  return analysis_->Analyzer().IsAttached() ||
          equalizer_.BandPart.Display.load(std::memory_order_acquire) == this;
 }
 
 void ZAutoEqDisplay::Invalidate() { editor_->Invalidate(); }
 
 void ZAutoEqDisplay::Tick() {
-  analyzer_->Tick();
+  analysis_->Analyzer().Tick();
   equalizer_.BandPart.RefreshDisplay();
   // The bands' curves only while the bands filter.
   const bool shapes = equalizer_.BandPart.BandShapeGraphEnabled;
@@ -65,5 +62,5 @@ void ZAutoEqDisplay::Tick() {
                                               : curve.Flags & ~ZGraphLayer::kVisible);
     changed = true;
   }
-  if (analysis_->Follow() || changed) editor_->Invalidate();
+  if (analysis_->Layer().Follow() || changed) editor_->Invalidate();
 }

@@ -15,8 +15,7 @@
 
 #include <memory>
 
-#include "editor/rack/ZAnalyzerCurves.h"
-#include "editor/rack/ZAutoEqCurvesLayer.h"
+#include "editor/rack/ZEqAnalysisLayers.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
 #include "editor/rack/ZGraphDisplay.h"
 #include "views/eq/ZEqualizerGraphLayers.h"
@@ -36,8 +35,8 @@ class ZAutoEqDisplay : public ZGraphDisplay, public EqDisplayView {
   bool IsAttached() const override;
   void Invalidate() override;
 
-  ZAutoEqCurvesLayer& AnalysisLayer() const noexcept { return *analysis_; }
-  ZAnalyzerCurves& Analyzer() const noexcept { return *analyzer_; }
+  ZAutoEqCurvesLayer& AnalysisLayer() const noexcept { return analysis_->Layer(); }
+  ZAnalyzerCurves& Analyzer() const noexcept { return analysis_->Analyzer(); }
   ZGraphBandLayer& Bands() const noexcept { return *bands_; }
   ZEqualizerGraphLayers& Graph() const noexcept { return *graph_; }
 
@@ -47,8 +46,7 @@ class ZAutoEqDisplay : public ZGraphDisplay, public EqDisplayView {
   ZAutoEqualizerPlugin& equalizer_;
   ZFrequencyScale frequencyScale_;
   ZGraphScale gainScale_;
-  std::unique_ptr<ZAnalyzerCurves> analyzer_;
-  std::unique_ptr<ZAutoEqCurvesLayer> analysis_;
+  std::unique_ptr<ZEqAnalysisLayers> analysis_;
   std::unique_ptr<ZEqualizerGraphLayers> graph_;
   std::unique_ptr<ZGraphBandLayer> bands_;
 };

@@ -22,7 +22,7 @@ ZCabinetImpulseDisplay::ZCabinetImpulseDisplay(ZControl& slot, ZCabinet& cabinet
 ZCabinetImpulseDisplay::~ZCabinetImpulseDisplay() { cabinet_.SetImpulseDisplay(nullptr); }
 
 void ZCabinetImpulseDisplay::Tick() {
-  if (cabinet_.Processor.TakeImpulseDisplayRefresh()) cabinet_.RefreshImpulseDisplay();
+  cabinet_.RefreshImpulseDisplayAfterBuild();
 }
 
 void ZCabinetImpulseDisplay::ImpulseChanged(double seconds) {

@@ -30,9 +30,7 @@ ZFreeformEqDisplay::ZFreeformEqDisplay(ZControl& slot, ZFreeformEqualizer& equal
       equalizer_(equalizer),
       frequencyScale_(20, 20000) {
   // First, so that the spectrum lies under the curves.
-  analyzer_ = std::make_unique<ZAnalyzerCurves>(*editor_, equalizer_.Analysis.Analyzer);
-  analysis_ = std::make_unique<ZAutoEqCurvesLayer>(equalizer_.Analysis, 1.0);
-  editor_->AddLayer(*analysis_, false);
+  analysis_ = std::make_unique<ZEqAnalysisLayers>(*editor_, equalizer_.Analysis, 1.0);
   curve_ = std::make_unique<ZFreeformCurveGraph>(equalizer_);
   curve_->SetEnvelope(&equalizer_.Curve, false);
   curve_->Name = ZString("Curve");
@@ -40,14 +38,13 @@ ZFreeformEqDisplay::ZFreeformEqDisplay(ZControl& slot, ZFreeformEqualizer& equal
   editor_->AxisScaleX = &frequencyScale_;
   editor_->AxisScaleY = &gainScale_;
   FollowRange();
-  analysis_->Follow();
+  analysis_->Layer().Follow();
 }
 
 ZFreeformEqDisplay::~ZFreeformEqDisplay() {
   // Each layer leaves the editor as it goes; the editor outlives the scales.
   curve_.reset();
   analysis_.reset();
-  analyzer_.reset();
   editor_->AxisScaleX = editor_->AxisScaleY = nullptr;
 }
 
@@ -56,12 +53,12 @@ void ZFreeformEqDisplay::FollowRange() {
   if (range == range_) return;
   range_ = range;
   gainScale_.BuildLinearTicks(-range, range, kFreeformGainPeriod, ZString("dB"));
-  analysis_->SetRange(range);
+  analysis_->Layer().SetRange(range);
   editor_->Invalidate();
 }
 
 void ZFreeformEqDisplay::Tick() {
-  analyzer_->Tick();
+  analysis_->Analyzer().Tick();
   FollowRange();
-  if (analysis_->Follow()) editor_->Invalidate();
+  if (analysis_->Layer().Follow()) editor_->Invalidate();
 }

@@ -12,8 +12,7 @@
 
 #include <memory>
 
-#include "editor/rack/ZAnalyzerCurves.h"
-#include "editor/rack/ZAutoEqCurvesLayer.h"
+#include "editor/rack/ZEqAnalysisLayers.h"
 #include "editor/rack/ZGraphDisplay.h"
 #include "views/graph/ZEnvelopeGraph.h"
 #include "views/graph/ZGraphScale.h"
@@ -26,11 +25,11 @@ class ZFreeformEqDisplay : public ZGraphDisplay {
   ~ZFreeformEqDisplay() override;
 
   void Tick() override;
-  bool IsAttached() const override { return analyzer_->IsAttached(); }
+  bool IsAttached() const override { return analysis_->Analyzer().IsAttached(); }
 
   ZEnvelopeGraph& CurveLayer() const noexcept { return *curve_; }
-  ZAutoEqCurvesLayer& AnalysisLayer() const noexcept { return *analysis_; }
-  ZAnalyzerCurves& Analyzer() const noexcept { return *analyzer_; }
+  ZAutoEqCurvesLayer& AnalysisLayer() const noexcept { return analysis_->Layer(); }
+  ZAnalyzerCurves& Analyzer() const noexcept { return analysis_->Analyzer(); }
   const ZGraphScale& GainScale() const noexcept { return gainScale_; }
 
  private:
@@ -40,7 +39,6 @@ class ZFreeformEqDisplay : public ZGraphDisplay {
   double range_ = 0.0;
   ZFrequencyScale frequencyScale_;
   ZGraphScale gainScale_;
-  std::unique_ptr<ZAnalyzerCurves> analyzer_;
-  std::unique_ptr<ZAutoEqCurvesLayer> analysis_;
+  std::unique_ptr<ZEqAnalysisLayers> analysis_;
   std::unique_ptr<ZEnvelopeGraph> curve_;
 };

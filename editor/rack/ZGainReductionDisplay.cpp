@@ -25,12 +25,9 @@ ZGainReductionDisplay::ZGainReductionDisplay(ZControl& slot, ZGainReductionMeter
   new ZStackLayout(*panel_, 0);
   if (!slot.layouts.empty()) slot.layouts.back()->Attach(*panel_);
 
-  host_.name = ZString("Meters2");
   host_.barPanel = panel_;
-  host_.Prepare(std::max(channels, 1), sampleRate > 0.0 ? sampleRate : 48000.0);
   // No time graph: the bars keep the feed alive.
-  host_.keepAlive = std::make_unique<ZEventLinks>();
-  host_.editorPresent.store(true);
+  host_.PrepareAsPanelHost(ZString("Meters2"), std::max(channels, 1), sampleRate);
   ZMeterSource& source = meters_.Attach(host_, host_.shownChannels, host_.GetSampleRate());
   auto meter = std::make_unique<ZLevelMeter>(ZString("Gain reduction"));
   meter->source = &source;

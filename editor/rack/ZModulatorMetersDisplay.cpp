@@ -104,11 +104,8 @@ ZModulatorMetersDisplay::ZModulatorMetersDisplay(ZControl& slot, std::vector<ZLF
   switcher->minClientSize = {kBarsSize.x,
                              std::max(bars_->minClientSize.y, graph_->minClientSize.y)};
 
-  host_.name = ZString(kMetersKey);
-  host_.Prepare(2, sampleRate > 0.0 ? sampleRate : 48000.0);
   // Both views keep the feeds alive, whichever is shown.
-  host_.keepAlive = std::make_unique<ZEventLinks>();
-  host_.editorPresent.store(true);
+  host_.PrepareAsPanelHost(ZString(kMetersKey), 2, sampleRate);
   host_.viewSwitcher = switcher;
   host_.barPanel = bars_;
   host_.timeGraphHost = graph_;

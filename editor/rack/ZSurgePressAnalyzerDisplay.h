@@ -6,24 +6,15 @@
 //
 // Threads: [main thread] everything; the module feeds the analyser on the audio side.
 
-#include <memory>
-
-#include "editor/rack/ZAnalyzerCurves.h"
-#include "editor/rack/ZGraphDisplay.h"
+#include "editor/rack/ZAnalyzerGraphDisplay.h"
 
 class ZSurgePress;
 
-class ZSurgePressAnalyzerDisplay : public ZGraphDisplay {
+class ZSurgePressAnalyzerDisplay : public ZAnalyzerGraphDisplay {
  public:
   ZSurgePressAnalyzerDisplay(ZControl& slot, ZSurgePress& press);
   ~ZSurgePressAnalyzerDisplay() override;
 
-  void Tick() override { curves_->Tick(); }
-  bool IsAttached() const override { return curves_->IsAttached(); }
-
-  ZAnalyzerCurves& Curves() const noexcept { return *curves_; }
-
  private:
   ZSurgePress& press_;
-  std::unique_ptr<ZAnalyzerCurves> curves_;
 };

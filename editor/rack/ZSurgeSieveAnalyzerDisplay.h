@@ -5,22 +5,11 @@
 //
 // Threads: [main thread] everything; the module feeds the analyser on the audio side.
 
-#include <memory>
-
-#include "editor/rack/ZAnalyzerCurves.h"
-#include "editor/rack/ZGraphDisplay.h"
+#include "editor/rack/ZAnalyzerGraphDisplay.h"
 
 class ZSurgeSieve;
 
-class ZSurgeSieveAnalyzerDisplay : public ZGraphDisplay {
+class ZSurgeSieveAnalyzerDisplay : public ZAnalyzerGraphDisplay {
  public:
   ZSurgeSieveAnalyzerDisplay(ZControl& slot, ZSurgeSieve& sieve);
-
-  void Tick() override { curves_->Tick(); }
-  bool IsAttached() const override { return curves_->IsAttached(); }
-
-  ZAnalyzerCurves& Curves() const noexcept { return *curves_; }
-
- private:
-  std::unique_ptr<ZAnalyzerCurves> curves_;
 };

@@ -9,6 +9,9 @@
 #include "dsp/filters/ZInterpolatedDelay.h"
 
 struct ZModulatedDelayLine {
+  // The latency a module reports for windowed-sinc reads; its dry path is delayed to match.
+  static constexpr int32_t kSincLatency = 18;
+
   ZInterpolatedDelay ring;
   int32_t readBaseIndex = 0;  // length - width
   int32_t width = 5;          // interpolation points: 5, or 39 for windowed-sinc reads

@@ -252,6 +252,10 @@ void ZCabinet::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count
 
 void ZCabinet::ProcessUpdate() {
   ZAudioPlugin::ProcessUpdate();
+  RefreshImpulseDisplayAfterBuild();
+}
+
+void ZCabinet::RefreshImpulseDisplayAfterBuild() {
   if (Processor.TakeImpulseDisplayRefresh()) RefreshImpulseDisplay();
 }
 

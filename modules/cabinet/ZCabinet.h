@@ -73,6 +73,8 @@ class ZCabinet : public ZAudioPlugin, public ZCabinetSettingsSource {
   // [GUI thread] A copy of the published impulse into the display's buffer, then its duration
   // at the cabinet's rate; nothing without a display.
   void RefreshImpulseDisplay();
+  // [GUI thread] RefreshImpulseDisplay when a build published an impulse since the last look.
+  void RefreshImpulseDisplayAfterBuild();
   // The base settings, then "Eq", "Profile", "CollapsedProfile" and "CollapsedSample". A load
   // reads a missing "Eq" or "Profile" as an empty one (the defaults) and leaves the document as
   // it was.

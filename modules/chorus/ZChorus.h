@@ -14,6 +14,7 @@
 
 #include "dsp/filters/ZFilter.h"
 #include "modulation/ZModulatorValues.h"
+#include "modules/bases/ZModulatedDelayLine.h"
 #include "modules/bases/ZModulationPluginBaseT.h"
 #include "modules/bases/ZModuleParameters.h"
 #include "modules/chorus/ZChorusProcessor.h"
@@ -48,8 +49,7 @@ class ZChorus : public ZModulationPluginBaseT {
   void ResetBeforeSetup() override;
   // The re-setup: tempo-sync length, both filters and the voice layout.
   void ResetProcessing() override;
-  // The windowed sinc's samples with high-quality reads.
-  static constexpr int32_t kSincLatency = 18;
+  static constexpr int32_t kSincLatency = ZModulatedDelayLine::kSincLatency;
   int32_t GetLatency() const override;
   int32_t GetLatencyCeiling() const override { return LatencyInForceFor(kSincLatency); }
   int32_t GetTail() const override;

@@ -16,6 +16,7 @@
 
 #include "dsp/filters/ZFilter.h"
 #include "modulation/ZModulatorValues.h"
+#include "modules/bases/ZModulatedDelayLine.h"
 #include "modules/bases/ZModulationPluginBaseT.h"
 #include "modules/flanger/ZFlangerDepthParameter.h"
 #include "modules/flanger/ZFlangerProcessor.h"
@@ -42,8 +43,7 @@ class ZFlanger : public ZModulationPluginBaseT {
   static constexpr double kMaxRangeSeconds = 0.01;
   // The longest pre-delay, in seconds.
   static constexpr double kMaxDelaySeconds = 0.02;
-  // The read latency of the windowed sinc, matched by the dry signal.
-  static constexpr int32_t kSincLatency = 18;
+  static constexpr int32_t kSincLatency = ZModulatedDelayLine::kSincLatency;
 
   explicit ZFlanger(const ZPluginCreationContext& context);
   ~ZFlanger() override;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 #include "core/ZCaught.h"
 #include "core/ZMemoryStream.h"
@@ -45,21 +48,34 @@ TEST(ZXMLBinary, KnownTreeSavesToTheFixtureBytesAndLoadsBack) {
   EXPECT_EQ(loaded.GetAttribute().GetInt(), 300);
 }
 
+// The little-endian bytes of a number, as a tagged value holds them.
+template <typename T>
+std::string ZbxLittleEndian(T value) {
+  const auto bits = std::bit_cast<std::conditional_t<sizeof(T) == 8, uint64_t, uint16_t>>(value);
+  std::string bytes;
+  for (size_t i = 0; i < sizeof(T); ++i) bytes += static_cast<char>((bits >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
 TEST(ZXMLBinary, ALargeItemSavesTheBytesOfItsSubItemsInOrder) {
-  // Enough sub-items, one of them large itself, to be written in runs; each reference is a
-  // sub-item saved alone, its end mark that of an inner item.
+  // Enough sub-items, one of them large itself, to be written in runs.
   ZXMLItem tree(ZString("Rack"));
   std::string expected = kMagic + "XRack\0"s;
   for (int32_t i = 0; i < 5000; ++i) {
     ZXMLItem* setting = tree.AddSubItem(ZString("Setting"));
     setting->SetAttribute(ZXMLKey("Id"), ZVariant(ZString::FromInteger(i, 10, 0, u' ')));
     setting->AddSubItem(ZString("Value"))->SetAttribute(ZXMLKey("Value"), ZVariant(i * 0.25));
-    if (i == 700)
-      for (int32_t k = 0; k < 1500; ++k) setting->AddSubItem(ZString("Point"))->Value() = ZVariant(k);
-    ZMemoryStream alone;
-    setting->SaveZBX(alone, false);
-    const std::string bytes = Bytes(alone);
-    expected += bytes.substr(kMagic.size(), bytes.size() - kMagic.size() - 1) + "/";
+    expected += "XSetting\0" "AId\0" "s"s + std::to_string(i) + "\0"s + "XValue\0" "AValue\0" "d"s +
+                ZbxLittleEndian(i * 0.25) + "/";
+    if (i == 700) {
+      for (int32_t k = 0; k < 1500; ++k) {
+        setting->AddSubItem(ZString("Point"))->Value() = ZVariant(k);
+        expected += "XPoint\0V"s +
+                    (k <= 127 ? "1"s + static_cast<char>(k) : "2"s + ZbxLittleEndian(static_cast<int16_t>(k))) +
+                    "/";
+      }
+    }
+    expected += "/";
   }
   expected += "~";
   ZMemoryStream out;

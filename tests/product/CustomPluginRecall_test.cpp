@@ -27,6 +27,7 @@
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "tests/ZTestPaths.h"
+#include "tests/ZScopedRestore.h"
 
 namespace {
 
@@ -298,6 +299,7 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
     bool played;
     bool text;
   };
+  const ZScopedRestore binary([] { ZDocumentSettings::SetZBXDisabled(false); });
   // Played last: a block in the last second means a stand-in.
   for (const Case& c : {Case{"idle", false, false}, Case{"idle, written as text", false, true},
                         Case{"played", true, false}}) {
@@ -308,7 +310,6 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
     EXPECT_FALSE(hosted.Load({damaged.begin(), damaged.end()}));
     EXPECT_EQ(hosted.Save(), before);
   }
-  ZDocumentSettings::SetZBXDisabled(false);
 }
 
 // A load reads its rack element before it takes the locks; what it read applies to that

@@ -97,6 +97,13 @@ void ZMeters::Prepare(int32_t channels, double rate) {
   SetSampleRate(rate);
 }
 
+void ZMeters::PrepareAsPanelHost(const ZString& hostName, int32_t channels, double rate) {
+  name = hostName;
+  Prepare(channels, rate > 0.0 ? rate : 48000.0);
+  keepAlive = std::make_unique<ZEventLinks>();
+  editorPresent.store(true);
+}
+
 int32_t ZMeters::SamplesPerPixelOf(double seconds, double rate) {
   const int32_t n = static_cast<int32_t>(std::nearbyint(seconds * rate));
   return n < 2 ? 1 : n;

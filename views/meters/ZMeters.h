@@ -83,6 +83,9 @@ class ZMeters : public ZEventLinks, public ZMeterSourceOwner, public ZMeterHost 
   void Reset();
   // At most 8 channels are shown.
   void Prepare(int32_t channels, double rate);
+  // A panel's own host, fed and refreshed while the panel lives: named, prepared at the rate (48
+  // kHz before there is one), kept alive without a time graph shown, its editor present.
+  void PrepareAsPanelHost(const ZString& hostName, int32_t channels, double rate);
   void SetSampleRate(double rate);
   void UpdateDisplay();
   // [audio thread] The feed gates.

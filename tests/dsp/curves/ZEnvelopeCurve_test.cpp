@@ -532,6 +532,16 @@ TEST(ZEnvelopeCurve, TicksOfferNoRoomWhileAnOfflineBlockRuns) {
   service.Serve();
 }
 
+// Curves of short-lived objects come and go: the last one leaving does not stop the timer (and
+// end its thread) at once, and the next one finds it running.
+TEST(ZEnvelopeCurve, TheRoomTimerOutlivesAShortLivedCurve) {
+  ZCurveRoomService& service = ZCurveRoomService::Instance();
+  for (int round = 0; round < 3; ++round) {
+    { const ZEnvelopeCurve passing; }
+    EXPECT_TRUE(service.IsTicking()) << round;
+  }
+}
+
 // An audio block that finds the envelope's lock busy (an editor holds it) keeps the curve it has,
 // and the next block with the lock free renders the edit.
 TEST(ZEnvelopeCurveThreads, ABlockKeepsTheCurveWhileTheEnvelopeIsLocked) {

@@ -8,6 +8,7 @@
 #include "gui/ZToolButton.h"
 #include "io/ZXMLItem.h"
 #include "tests/editor/help/ZHelpExportFixture.h"
+#include "tests/ZScopedRestore.h"
 
 namespace {
 
@@ -126,12 +127,13 @@ TEST_F(ZHelpSectionsTest, SmallGroupsAreSmallSectionsAndDeepLevelsStayAtH5) {
 
 TEST_F(ZHelpSectionsTest, EachControlTypeIsDescribedOnceFromTheEditorsOwnWindow) {
   editor.controlType = ZControl::kEmpty;
-  HelpExportMode = 1;
   auto& a = Add<ZTypedKnob>(editor, "A", ZControl::kKnob, {0, 0, 19, 19}, "First.");
   auto& b = Add<ZTypedKnob>(editor, "B", ZControl::kKnob, {20, 0, 39, 19}, "Second.");
   b.SetHelpExportFlag(ZControl::HelpSection, false);
-  Export(editor, context);
-  HelpExportMode = 0;
+  {
+    const auto mode = ZScopedValue(HelpExportMode, 1);
+    Export(editor, context);
+  }
   ASSERT_EQ(context.controlTypeTitles.size(), 1u);
   EXPECT_EQ(context.controlTypes.Find(ZString("Knob"))->ToUtf8(),
             "<h3>Knob</h3>\n\n<div align=\"center\"><img src=\"images/CONTROLS_Editor_A.png\" "
@@ -173,9 +175,10 @@ TEST_F(ZHelpSectionsTest, ToolButtonsNeedBothShownFlagsAndANameToGetASection) {
   add("Unmarked", ZToolButton::kVisible, 0, "<name>Unmarked</name> is not listed.");
   add("Nameless", ZToolButton::kVisible, ZToolButton::kHelpMark, "No name.");
   add("Silent", ZToolButton::kVisible, ZToolButton::kHelpMark, "");
-  HelpExportMode = 1;
-  Export(editor, context);
-  HelpExportMode = 0;
+  {
+    const auto mode = ZScopedValue(HelpExportMode, 1);
+    Export(editor, context);
+  }
   EXPECT_EQ(Page(),
             "\n\n<h6><img/>\nReset</h6>\n<p>\n<span class=\"name\">Reset</span> resets.\n</p>");
   // Reset's event, and Silent's: a button without help still opens its window for the export.

@@ -11,6 +11,7 @@
 #include "gui/ZExclusiveWindow.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/gui/ZWindowsFixture.h"
+#include "tests/ZScopedRestore.h"
 
 namespace {
 
@@ -110,15 +111,14 @@ TEST_F(ZSubWindowExportTest, AWindowThatClosesWhileResetEndsTheExportAndPutsTheS
   vanishing.OpenWindow();
   ZBitmap outer;
   context.screenshot = &outer;
-  HelpExportMode = 1;
   try {
+    const auto mode = ZScopedValue(HelpExportMode, 1);
     ExportSubWindowHtml(vanishing, context, ZString("Vanishing"), 1, false);
     ADD_FAILURE() << "no exception";
   } catch (const ZException& e) {
     EXPECT_EQ(e.GetMessage().ToUtf8(), "Window has been unexpectedly closed.");
     EXPECT_EQ(e.GetCode(), 0);
   }
-  HelpExportMode = 0;
   EXPECT_EQ(context.screenshot, &outer);
   EXPECT_EQ(ExclusiveWindow(editor), nullptr);
   EXPECT_TRUE(context.MarkWindowExported(ZString("Vanishing")));
@@ -143,13 +143,12 @@ TEST_F(ZSubWindowExportTest, OnlyTheCapturedWindowOfItsEditorHandlesMessagesDuri
   watcher.editor = &editor;
   watcher.other = &other;
   module->Windows().exportEvent.AddListener(&watcher, &Watcher::OnCapture);
-  HelpExportMode = 1;
   try {
+    const auto mode = ZScopedValue(HelpExportMode, 1);
     ExportSubWindowHtml(dialog, context, ZString("Dialog"), 0, false);
   } catch (const ZException& e) {
     ADD_FAILURE() << e.GetMessage().ToUtf8();
   }
-  HelpExportMode = 0;
   EXPECT_EQ(watcher.captured, &dialog);
   EXPECT_FALSE(watcher.editorHandles);
   EXPECT_TRUE(watcher.otherHandles);

@@ -1,5 +1,9 @@
 // The dynamic equaliser's deferred growth on the library's timer thread against the module's
 // end: a growth that a block asked for re-attaches the channel states that the end frees.
+//
+// A sanitizer test: a wrong order is a race or a use after free with no outcome a test can
+// compare, so it fails only under ThreadSanitizer or AddressSanitizer. The *Threads* suite name
+// gives it the "threads" label that the ThreadSanitizer phase runs.
 
 #include <gtest/gtest.h>
 

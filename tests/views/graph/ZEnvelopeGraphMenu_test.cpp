@@ -16,6 +16,7 @@
 #include "widgets/menus/ZMenu.h"
 #include "widgets/menus/ZMenuItem.h"
 #include "widgets/presets/ZPresetBar.h"
+#include "tests/ZScopedRestore.h"
 
 namespace {
 
@@ -242,6 +243,7 @@ TEST_F(ZEnvelopeGraphMenuTest, TheHelpExportWritesTheMenuForTheWorkingPointsOneL
     std::string written;
     int32_t level;
   } cases[] = {{1, "EnvelopeMenu", 3}, {2, "", 0}};
+  const auto mode = ZScopedValue(HelpExportMode, 0);
   for (const Case& c : cases) {
     writer.written.clear();
     writer.level = 0;
@@ -253,7 +255,6 @@ TEST_F(ZEnvelopeGraphMenuTest, TheHelpExportWritesTheMenuForTheWorkingPointsOneL
     EXPECT_EQ(writer.hadInsertAndPanels, !c.written.empty()) << c.mode;
     EXPECT_EQ(context.level, 2) << c.mode;
   }
-  HelpExportMode = 0;
   ZHelpHooks::Install(nullptr);
 }
 

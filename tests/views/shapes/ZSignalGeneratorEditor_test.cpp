@@ -27,6 +27,7 @@
 #include "widgets/controls/ZPanel.h"
 #include "widgets/menus/ZMenu.h"
 #include "widgets/values/ZParameterBinding.h"
+#include "tests/ZScopedRestore.h"
 
 namespace {
 
@@ -330,13 +331,14 @@ TEST_F(ZSignalGeneratorEditorTest, HelpExportShowsTheHarmonicsPanelThenGoesBack)
   ZExportHooks hooks(editor->Generator());
   ZHelpHooks::Install(&hooks);
   ZHelpExportContext context;
-  // Mode 2 leaves the harmonics window out.
-  HelpExportMode = 2;
-  editor->ExportHelp(context);
-  EXPECT_TRUE(hooks.sections.empty());
-  HelpExportMode = 1;
-  editor->ExportHelp(context);
-  HelpExportMode = 0;
+  {
+    // Mode 2 leaves the harmonics window out.
+    auto mode = ZScopedValue(HelpExportMode, 2);
+    editor->ExportHelp(context);
+    EXPECT_TRUE(hooks.sections.empty());
+    HelpExportMode = 1;
+    editor->ExportHelp(context);
+  }
   ZHelpHooks::Install(nullptr);
   EXPECT_EQ(hooks.sections, std::vector<std::string>{"ModeHarmonics # 1"});
   EXPECT_EQ(hooks.modes, std::vector<int32_t>{ZSignalGeneratorSettings::kModeHarmonics});

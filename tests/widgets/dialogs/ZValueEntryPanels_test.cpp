@@ -17,6 +17,7 @@
 #include "widgets/dialogs/ZValueEntryPanels.h"
 #include "widgets/dialogs/ZValueTextDialog.h"
 #include "widgets/editors/ZPianoKeyboard.h"
+#include "tests/ZScopedRestore.h"
 
 namespace {
 
@@ -181,6 +182,7 @@ class TempoWindow : public ZLoggedControl, public ZHostTempoSource {
 
 TEST_F(ValueEntryPanelsTest, TheTextEntryDialogHostsTheTypedValuesPanelsAndHandsBackItsText) {
   ZValuePopups::SetTextEntryOpener(&ZValueTextDialog::Open);
+  const ZScopedRestore noOpener([] { ZValuePopups::SetTextEntryOpener(nullptr); });
   TempoWindow tempoWindow(module->RootControl(), "plugin");
   tempoWindow.InitAsWindow(nullptr, ZString("plugin"), false, {100, 100}, {300, 200}, false);
   tempoWindow.ShowWindow();
@@ -210,7 +212,6 @@ TEST_F(ValueEntryPanelsTest, TheTextEntryDialogHostsTheTypedValuesPanelsAndHands
     Tick();
     EXPECT_NEAR(time.Get(), 0.6666667, 1e-6);
   }
-  ZValuePopups::SetTextEntryOpener(nullptr);
 }
 
 TEST(ValueEntryPanelConditions, RangesReachingIntoTheAudibleBandOfferTheFrequencyPanel) {
