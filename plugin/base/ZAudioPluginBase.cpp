@@ -346,7 +346,10 @@ void ZAudioPluginBase::RunDeferredWork() {
 
 void ZAudioPluginBase::NoteLatencyInForce() {
   const int32_t latency = GetLatencyInForce();
-  if (announcedLatency_.exchange(latency, std::memory_order_acq_rel) != latency)
+  // Read first: every module runs this each block, and a figure that stayed is the rule; a
+  // locked exchange per module would cost more than the comparison.
+  if (announcedLatency_.load(std::memory_order_acquire) != latency &&
+      announcedLatency_.exchange(latency, std::memory_order_acq_rel) != latency)
     MarkLatencyStale();
 }
 

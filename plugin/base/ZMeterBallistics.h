@@ -16,6 +16,9 @@ class ZMeterBallistics {
   void UpdatePeakMeter(ZNumberParameter& meter, double x, int32_t n) const;
   // Decibels: max(stored - n x fall, x).
   void UpdateDecibelMeter(ZNumberParameter& meter, double decibels, int32_t n) const;
+  // As the two above, but the post is left to the caller: true when the stored value moved.
+  bool MovePeakMeter(ZNumberParameter& meter, double x, int32_t n) const;
+  bool MoveDecibelMeter(ZNumberParameter& meter, double decibels, int32_t n) const;
   // Gain reduction in decibels from the linear gain g; the reduction shown decays like a peak.
   void UpdateGainReductionMeter(ZNumberParameter& meter, double gain, int32_t n) const;
 

@@ -67,6 +67,8 @@ ZModuleRecord::ZModuleRecord(ZAudioPluginModuleHost& owner, const ZModuleTypeEnt
 }
 
 ZModuleRecord::~ZModuleRecord() {
+  // Before the meters go: a flush must not post them any more.
+  LeaveParkedList();
   try {
     Plugin->Uninitialize();
   } catch (const ZException&) {
@@ -120,24 +122,50 @@ void ZModuleRecord::UpdateGainReductionMeter(double gain, int32_t samples) {
 
 void ZModuleRecord::MeasureInput(const float* const* channels, int32_t count,
                                  int32_t channelCount) {
-  Measure(MeterIn, MeterInDb, channels, count, channelCount);
+  Measure(0, channels, count, channelCount);
 }
 
 void ZModuleRecord::MeasureOutput(const float* const* channels, int32_t count,
                                   int32_t channelCount) {
-  Measure(MeterOut, MeterOutDb, channels, count, channelCount);
+  Measure(2, channels, count, channelCount);
+  if (meterPosts_ != 0) {
+    Park(meterPosts_);
+    meterPosts_ = 0;
+  }
 }
 
-void ZModuleRecord::Measure(ZNumberParameter& linear, ZNumberParameter& decibels,
-                            const float* const* channels, int32_t count, int32_t channelCount) {
+ZNumberParameter* ZModuleRecord::MeasuredMeter(int32_t bit) {
+  switch (bit) {
+    case 0:
+      return &MeterIn;
+    case 1:
+      return &MeterInDb;
+    case 2:
+      return &MeterOut;
+    case 3:
+      return &MeterOutDb;
+    default:
+      return nullptr;
+  }
+}
+
+void ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int32_t count,
+                            int32_t channelCount) {
   if (channels == nullptr || channels[0] == nullptr || !MetersEnabled()) return;
   float peak = 0.0f;
   for (int32_t c = 0; c < channelCount; ++c)
     if (channels[c] != nullptr) peak = std::max(peak, RecordPeak(channels[c], count));
   const ZMeterBallistics& meters = Owner->GetMeters();
-  meters.UpdatePeakMeter(linear, std::sqrt(static_cast<double>(peak)), count);
-  meters.UpdateDecibelMeter(decibels, std::log(std::max<double>(peak, 1e-10)) * kDecibelsPerNeper,
-                            count);
+  if (meters.MovePeakMeter(*MeasuredMeter(firstBit), std::sqrt(static_cast<double>(peak)), count))
+    meterPosts_ |= 1u << firstBit;
+  if (meters.MoveDecibelMeter(*MeasuredMeter(firstBit + 1),
+                              std::log(std::max<double>(peak, 1e-10)) * kDecibelsPerNeper, count))
+    meterPosts_ |= 1u << (firstBit + 1);
+}
+
+void ZModuleRecord::DeliverParked(uint32_t bits) {
+  for (int32_t bit = 0; bit < 4; ++bit)
+    if ((bits & (1u << bit)) != 0) MeasuredMeter(bit)->PostChanged();
 }
 
 void ZModuleRecord::StoreSettings(const ZStoreContext& context) {

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/ZEvent.h"
+#include "core/ZParkedEventSource.h"
 #include "core/ZString.h"
 #include "plugin/audioplugin/ZAudioPluginWithFX.h"
 #include "plugin/parameters/ZNumberParameters.h"
@@ -20,7 +21,9 @@
 class ZAudioPluginModuleHost;
 struct ZModuleTypeEntry;
 
-class ZModuleRecord : public ZAudioPluginWithFX::Slot, public ZEventLinks {
+class ZModuleRecord : public ZAudioPluginWithFX::Slot,
+                      public ZEventLinks,
+                      private ZParkedEventSource {
  public:
   // Makes the module plug-in through the type's factory in the owner's creation context and
   // attaches it to the owner; the caller appends the record to the owner's Modules. A factory
@@ -56,7 +59,7 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot, public ZEventLinks {
 
   // [audio thread] The peak of a block before and after the module: the linear meter takes its
   // square root, the dB meter its level. Nothing without channels or while the owner's meters
-  // are off.
+  // are off. The four meters' posts leave once per block, with the output's measure.
   void MeasureInput(const float* const* channels, int32_t count, int32_t channelCount);
   void MeasureOutput(const float* const* channels, int32_t count, int32_t channelCount);
 
@@ -81,7 +84,16 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot, public ZEventLinks {
 
  private:
   void SetupMeters();
-  void Measure(ZNumberParameter& linear, ZNumberParameter& decibels, const float* const* channels,
-               int32_t count, int32_t channelCount);
+  // Moves the pair of meters whose bits begin at firstBit; their posts join meterPosts_.
+  void Measure(int32_t firstBit, const float* const* channels, int32_t count,
+               int32_t channelCount);
   bool MetersEnabled() const;
+  // The meters that Measure moves, in the order of their post bits.
+  ZNumberParameter* MeasuredMeter(int32_t bit);
+  // Posts the measured meters whose bits are set.
+  void DeliverParked(uint32_t bits) override;
+
+  // [audio thread] The measured meters moved since the last park: one park per block rather
+  // than one per meter.
+  uint32_t meterPosts_ = 0;
 };

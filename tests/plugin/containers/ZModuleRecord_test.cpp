@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/plugin/containers/ZModularFixture.h"
 
@@ -130,6 +131,47 @@ TEST_F(ZModuleRecordTest, WithMetersOffNothingIsMeasuredOrOfferedButTheSwitch) {
   RebuildHostList();
   EXPECT_EQ(CountModuleEntries(container, "Meters - In"), 0);
   EXPECT_EQ(CountModuleEntries(container, "Enabled"), 1);
+}
+
+// The values each meter's posted notification carried, in order.
+struct MeterPostRecorder : ZEventLinks {
+  void OnPosted(ZParameterEvent* event) {
+    posted.push_back(static_cast<ZNumberParameter*>(event->sender)->GetValue().Get());
+  }
+  std::vector<double> posted;
+};
+
+TEST_F(ZModuleRecordTest, AnAudioBlocksMetersPostTheirLastValuesWithTheNextDrain) {
+  SetUpProcessing();
+  container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
+  ZModuleRecord& record = Create(0, 0);
+  ZNumberParameter* meters[] = {&record.MeterIn, &record.MeterInDb, &record.MeterOut,
+                                &record.MeterOutDb};
+  MeterPostRecorder recorders[4];
+  for (int i = 0; i < 4; ++i)
+    meters[i]->OnChangePosted.AddListener(&recorders[i], &MeterPostRecorder::OnPosted);
+  std::vector<float> signal(32, 0.5f);
+  const float* channels[2] = {signal.data(), signal.data()};
+  for (const float level : {0.5f, 0.25f}) {
+    std::fill(signal.begin(), signal.end(), level);
+    const ZAudioThreadScope block;
+    record.MeasureInput(channels, 32, 2);
+    record.MeasureOutput(channels, 32, 2);
+  }
+  for (const MeterPostRecorder& recorder : recorders) EXPECT_TRUE(recorder.posted.empty());
+  ZEventQueue::Global().ExecutePendingEvents();
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(recorders[i].posted.size(), 1u) << i;
+    EXPECT_EQ(recorders[i].posted[0], meters[i]->GetValue().Get()) << i;
+  }
+
+  // A record that goes with its posts owed is left out of the drain.
+  {
+    const ZAudioThreadScope block;
+    record.MeasureOutput(channels, 32, 2);
+  }
+  container.RemoveAllModules();
+  ZEventQueue::Global().ExecutePendingEvents();
 }
 
 TEST_F(ZModuleRecordTest, TheHostSeesTheMetersTheModuleHas) {
