@@ -26,8 +26,16 @@ inline bool ClipSegmentInlineF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint&
   const auto inside = [&clip](ZDoublePoint a) {
     return a.x >= clip.x1 && a.x <= clip.x2 && a.y >= clip.y1 && a.y <= clip.y2;
   };
-  if (clip.x2 <= clip.x1 || clip.y2 <= clip.y1 || !inside(p) || !inside(q))
-    return ClipSegmentF(clip, p, q);
+  if (clip.x2 <= clip.x1 || clip.y2 <= clip.y1 || !inside(p) || !inside(q)) {
+    // Clipped in copies, so that p and q need not live in memory for the walk: loading a
+    // point whole from the two halves just stored waits for both stores.
+    ZDoublePoint a{p.x, p.y};
+    ZDoublePoint b{q.x, q.y};
+    const bool kept = ClipSegmentF(clip, a, b);
+    p = ZDoublePoint{a.x, a.y};
+    q = ZDoublePoint{b.x, b.y};
+    return kept;
+  }
   if (p.x > q.x) std::swap(p, q);
   return true;
 }
@@ -36,7 +44,7 @@ inline bool ClipSegmentInlineF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint&
 // visit is taken by value, and the visits capture by value what they read: a copy no pixel
 // store can reach stays in registers over the walk.
 template <class Visit>
-void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit visit) {
+[[gnu::always_inline]] inline void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit visit) {
   const double dx = q.x - p.x;
   const double dy = q.y - p.y;
   // A segment under half a pixel long, rightward and far from vertical, has one walk point: p.
