@@ -5,6 +5,8 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
@@ -113,6 +115,15 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
   parameter.Serialize(context, true);
   // Applied as an edit is, so that what the module derives from the value follows it.
   parameter.NotifyChanged(false, true, false);
+}
+
+// True when a setting stored as its value alone still holds the position its own apply gave
+// it: nothing applied after it reset it, so applying it again changes nothing. A form with more
+// than the value (a modulation, sub-items) may have been reset apart from the position.
+bool IsUnmovedValueOnly(const ZParameter& parameter, const ZXMLItem& value,
+                        const std::pair<const ZParameter*, double>& applied) {
+  return applied.first == &parameter && value.SubItemCount() == 0 &&
+         value.Attributes().Count() == 1 && parameter.GetNormalized() == applied.second;
 }
 
 // A stored form read back into into: ZBX, or XML text where it was written while ZBX was off.
@@ -388,6 +399,8 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   std::vector<Reading::Stored>& stored = ahead->stored;
   std::vector<size_t>& own = ahead->own;
   const auto targets = ListedModulatorTargets();
+  // Each stored setting's parameter and position once its own apply is done.
+  std::vector<std::pair<const ZParameter*, double>> ownApplied(stored.size(), {nullptr, 0.0});
   ZXMLItem scratch(kValue);
   for (size_t i = 0; i < listing.size(); ++i) {
     if (i + kRackFetchAhead < packed_.size())
@@ -397,6 +410,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
     if (own[i] != kUnlisted) {
       Apply(*entry.parameter, *stored[own[i]].value);
       stored[own[i]].applied = true;
+      ownApplied[own[i]] = {entry.parameter, entry.parameter->GetNormalized()};
     } else if (entry.baseline != nullptr) {
       // The built-in value back from its stored form; scratch serves every setting.
       ReadStoredForm(baselineBytes_.data() + entry.bytesAt, entry.byteCount, entry.baseline->text,
@@ -421,6 +435,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   for (size_t i = 0; i < relisted.size(); ++i) {
     const Listed& entry = relisted[i];
     if (own[i] == kUnlisted || settled.count(entry.parameter) != 0) continue;
+    if (IsUnmovedValueOnly(*entry.parameter, *stored[own[i]].value, ownApplied[own[i]])) continue;
     Apply(*entry.parameter, *stored[own[i]].value);
     stored[own[i]].applied = true;
   }
