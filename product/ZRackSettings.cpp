@@ -5,6 +5,8 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
@@ -115,6 +117,15 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
   parameter.NotifyChanged(false, true, false);
 }
 
+// True when a setting stored as its value alone still holds the position its own apply gave
+// it: nothing applied after it reset it, so applying it again changes nothing. A form with more
+// than the value (a modulation, sub-items) may have been reset apart from the position.
+bool IsUnmovedValueOnly(const ZParameter& parameter, const ZXMLItem& value,
+                        const std::pair<const ZParameter*, double>& applied) {
+  return applied.first == &parameter && value.SubItemCount() == 0 &&
+         value.Attributes().Count() == 1 && parameter.GetNormalized() == applied.second;
+}
+
 // A stored form read back into into: ZBX, or XML text where it was written while ZBX was off.
 void ReadStoredForm(const uint8_t* bytes, uint32_t count, bool text, ZXMLItem& into) {
   ZMemoryStream stream;
@@ -156,7 +167,7 @@ std::unordered_set<const ZParameter*> ZRackSettings::ListedModulatorTargets() co
   return targets;
 }
 
-ZRackSettings::ZRackSettings() = default;
+ZRackSettings::ZRackSettings() : listed_(std::make_shared<std::vector<Listed>>()) {}
 ZRackSettings::~ZRackSettings() = default;
 
 const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
@@ -167,9 +178,10 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   bool same = static_cast<size_t>(count) == listedFrom_.size();
   for (int32_t i = 0; same && i < count; ++i)
     same = plugin.GetParameterEntry(i).GetParameter() == listedFrom_[static_cast<size_t>(i)];
-  if (same) return listed_;
+  if (same) return *listed_;
   listedAt_.clear();
-  listed_.clear();
+  // A new vector: an aside may still hold the one before.
+  listed_ = std::make_shared<std::vector<Listed>>();
   listedFrom_.clear();
   commands_.clear();
   owners_.clear();
@@ -198,13 +210,13 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
       commands_.push_back(std::move(identity));
       continue;
     }
-    listed_.push_back({parameter, id, key, std::move(identity)});
+    listed_->push_back({parameter, id, key, std::move(identity)});
   }
   PointAtBaseline();
   // Taken once the identities no longer move.
-  for (size_t i = 0; i < listed_.size(); ++i) listedAt_.emplace(listed_[i].identity, i);
+  for (size_t i = 0; i < listed_->size(); ++i) listedAt_.emplace((*listed_)[i].identity, i);
   for (const std::string& identity : commands_) listedAt_.emplace(identity, kCommandSwitch);
-  return listed_;
+  return *listed_;
 }
 
 size_t ZRackSettings::ListedAt(const std::string& identity) const {
@@ -239,8 +251,8 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
 
 void ZRackSettings::PointAtBaseline() const {
   packed_.clear();
-  packed_.reserve(listed_.size());
-  for (const Listed& entry : listed_) {
+  packed_.reserve(listed_->size());
+  for (const Listed& entry : *listed_) {
     const auto found = baseline_.find(entry.identity);
     Baseline* baseline = found != baseline_.end() ? found->second.get() : nullptr;
     packed_.push_back({entry.parameter, baseline, baseline != nullptr ? baseline->bytesAt : 0,
@@ -275,7 +287,7 @@ void ZRackSettings::ForEachChanged(ZAudioPluginBase& plugin, const Exclusion& ex
 void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
                           ZXMLItem& element) const {
   ForEachChanged(plugin, excluded, [this, &element](size_t i, ZXMLItem& value, ZMemoryStream&) {
-    const Listed& entry = listed_[i];
+    const Listed& entry = (*listed_)[i];
     // A new item has no attribute to look through.
     ZXMLItem* setting = element.AddSubItem(kSetting);
     setting->Attributes().Append(ZXMLAttributeNode::Create(kIdKey, ZVariant(entry.id)));
@@ -289,6 +301,7 @@ void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
 
 void ZRackSettings::Aside::Clear() {
   settings_.clear();
+  listing_.reset();
   bytes_.clear();
 }
 
@@ -297,20 +310,22 @@ void ZRackSettings::StoreAside(ZAudioPluginBase& plugin, const Exclusion& exclud
   aside.Clear();
   aside.text_ = ZDocumentSettings::IsZBXDisabled();
   ForEachChanged(plugin, excluded,
-                 [this, &aside](size_t i, ZXMLItem&, ZMemoryStream& scratch) {
+                 [&aside](size_t i, ZXMLItem&, ZMemoryStream& scratch) {
                    const auto count = static_cast<uint32_t>(scratch.GetPosition());
-                   aside.settings_.push_back({listed_[i].id, listed_[i].key,
-                                              static_cast<uint32_t>(aside.bytes_.size()), count});
+                   aside.settings_.push_back(
+                       {i, static_cast<uint32_t>(aside.bytes_.size()), count});
                    aside.bytes_.insert(aside.bytes_.end(), scratch.GetData(),
                                        scratch.GetData() + count);
                  });
+  aside.listing_ = listed_;
 }
 
 void ZRackSettings::WriteAside(const Aside& aside, ZXMLItem& element) {
   for (const Aside::Setting& stored : aside.settings_) {
+    const Listed& entry = (*aside.listing_)[stored.listedAt];
     ZXMLItem* setting = element.AddSubItem(kSetting);
-    setting->SetAttribute(kIdKey, ZVariant(stored.id));
-    setting->SetAttribute(kParameterKey, ZVariant(stored.key));
+    setting->SetAttribute(kIdKey, ZVariant(entry.id));
+    setting->SetAttribute(kParameterKey, ZVariant(entry.key));
     ZXMLItem value;
     ReadStoredForm(aside.bytes_.data() + stored.bytesAt, stored.byteCount, aside.text_, value);
     // Its own value is no part of the stored form, as in Store.
@@ -388,6 +403,8 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   std::vector<Reading::Stored>& stored = ahead->stored;
   std::vector<size_t>& own = ahead->own;
   const auto targets = ListedModulatorTargets();
+  // Each stored setting's parameter and position once its own apply is done.
+  std::vector<std::pair<const ZParameter*, double>> ownApplied(stored.size(), {nullptr, 0.0});
   ZXMLItem scratch(kValue);
   for (size_t i = 0; i < listing.size(); ++i) {
     if (i + kRackFetchAhead < packed_.size())
@@ -397,6 +414,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
     if (own[i] != kUnlisted) {
       Apply(*entry.parameter, *stored[own[i]].value);
       stored[own[i]].applied = true;
+      ownApplied[own[i]] = {entry.parameter, entry.parameter->GetNormalized()};
     } else if (entry.baseline != nullptr) {
       // The built-in value back from its stored form; scratch serves every setting.
       ReadStoredForm(baselineBytes_.data() + entry.bytesAt, entry.byteCount, entry.baseline->text,
@@ -421,6 +439,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   for (size_t i = 0; i < relisted.size(); ++i) {
     const Listed& entry = relisted[i];
     if (own[i] == kUnlisted || settled.count(entry.parameter) != 0) continue;
+    if (IsUnmovedValueOnly(*entry.parameter, *stored[own[i]].value, ownApplied[own[i]])) continue;
     Apply(*entry.parameter, *stored[own[i]].value);
     stored[own[i]].applied = true;
   }

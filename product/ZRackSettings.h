@@ -46,6 +46,11 @@ class ZRackSettings {
   void CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded);
   // One "Setting" sub-item of element per setting that differs from the built-in rack's.
   void Store(ZAudioPluginBase& plugin, const Exclusion& excluded, ZXMLItem& element) const;
+
+ private:
+  struct Listed;
+
+ public:
   // What Store writes, kept aside in a compact form: the state a load puts back if it fails
   // part-way, which only that load reads.
   class Aside {
@@ -56,13 +61,16 @@ class ZRackSettings {
    private:
     friend class ZRackSettings;
     struct Setting {
-      ZString id;
-      ZString key;
+      // The setting's place in listing_.
+      size_t listedAt;
       // The stored form's place in bytes_.
       uint32_t bytesAt;
       uint32_t byteCount;
     };
     std::vector<Setting> settings_;
+    // The names come from the listing the aside was taken with, kept even when the failed
+    // load lists anew.
+    std::shared_ptr<const std::vector<Listed>> listing_;
     std::vector<uint8_t> bytes_;
     // Written as XML text, as the stored form is while ZBX is switched off.
     bool text_ = false;
@@ -141,7 +149,7 @@ class ZRackSettings {
   std::vector<uint8_t> baselineBytes_;
   // The listing, the list's parameters it was made from, and the place of each identity in it
   // (a command switch's too, so that a state that holds one reads as known).
-  mutable std::vector<Listed> listed_;
+  mutable std::shared_ptr<std::vector<Listed>> listed_;
   mutable std::vector<Packed> packed_;
   // The distinct owners of the list's parameters, in list order.
   mutable std::vector<const ZParameterOwner*> owners_;
