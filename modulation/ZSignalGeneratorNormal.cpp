@@ -90,7 +90,7 @@ void ZSignalGenerator::MixSources(float* r, ShapeSettings& s) {
   const double a = s.EnvelopeDepth;
   const double b = s.StepDepth;
   const double d = s.Depth;
-  const float* sample = source_->CustomSampleCycle.data();
+  const float* sample = source_->CustomSamplePoints();
   if (d >= kFullWeight) {
     std::memcpy(r, sample, sizeof(float) * kNormalN);
     return;

@@ -73,18 +73,19 @@ void ZSignalGenerator::SetCustomSample(ZSampleBuffer& sample) {
     throw ZException(ZString(), ZString("The specified sample is empty."), ZException::kGeneral);
   // The whole sample, whatever its length, becomes one cycle.
   if (sample.GetLength() != kTableSize) sample.Resample(kTableSize, true, false);
+  // Made aside, so that the lock is held only for the swap; the cycle it replaces goes after it.
+  std::vector<float> cycle(sample.GetChannel(0), sample.GetChannel(0) + kTableSize);
+  float peak = 0.0f;
+  for (float& v : cycle) {
+    if (!std::isfinite(v)) v = 0.0f;
+    peak = std::max(peak, std::fabs(v));
+  }
+  // A louder cycle is brought to peak 1; a quieter one is not raised.
+  if (peak > 1.0f)
+    for (float& v : cycle) v /= peak;
   {
     const ZLockGuard guard(*lock_, true, true);
-    float* cycle = Settings.CustomSampleCycle.data();
-    std::copy(sample.GetChannel(0), sample.GetChannel(0) + kTableSize, cycle);
-    float peak = 0.0f;
-    for (int32_t j = 0; j < kTableSize; ++j) {
-      if (!std::isfinite(cycle[j])) cycle[j] = 0.0f;
-      peak = std::max(peak, std::fabs(cycle[j]));
-    }
-    // A louder cycle is brought to peak 1; a quieter one is not raised.
-    if (peak > 1.0f)
-      for (int32_t j = 0; j < kTableSize; ++j) cycle[j] /= peak;
+    Settings.CustomSampleCycle.swap(cycle);
     Settings.CustomSample = true;
   }
   MarkChanged(false);

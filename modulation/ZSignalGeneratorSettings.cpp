@@ -17,7 +17,15 @@ void SetIdentity(ZEnvelope& envelope, double low) {
   envelope.SetLine(low, 1.0);
 }
 
+// What a generator without a custom sample cycle reads as one: static, so that no record holds it.
+constexpr std::array<float, ZSignalGeneratorValues::kTableSize> kSilentSampleCycle{};
+
 }  // namespace
+
+const float* ZSignalGeneratorValues::CustomSamplePoints() const noexcept {
+  return CustomSampleCycle.size() == static_cast<size_t>(kTableSize) ? CustomSampleCycle.data()
+                                                                     : kSilentSampleCycle.data();
+}
 
 ZSignalGeneratorValues::ShapeSettings::ShapeSettings() : Shape(ZSignalShapes::kSine) {
   for (int32_t i = 0; i < kStepCount; ++i) Steps[static_cast<size_t>(i)] = i % 2 == 0 ? 1.0 : -1.0;
@@ -36,7 +44,7 @@ void ZSignalGeneratorSettings::Reset(uint32_t seed) {
   Mode = kModeNormal;
   ResetShapeEnvelope();
   CustomSample = false;
-  std::fill(CustomSampleCycle.begin(), CustomSampleCycle.end(), 0.0f);
+  CustomSampleCycle.clear();
   StepItemCount = 8;
   StepBaseLowest = true;
   StepQuantization = 1;

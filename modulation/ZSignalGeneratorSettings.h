@@ -85,8 +85,8 @@ struct ZSignalGeneratorValues {
 
   // Custom-shape group.
   bool CustomSample = false;
-  // One cycle of 8192 points.
-  std::vector<float> CustomSampleCycle = std::vector<float>(kTableSize, 0.0f);
+  // One cycle of 8192 points, or empty for a silent cycle: most generators never hold one.
+  std::vector<float> CustomSampleCycle;
   int32_t StepItemCount = 8;
   std::array<int32_t, kStepCount> Types{};
   bool StepBaseLowest = true;
@@ -108,6 +108,9 @@ struct ZSignalGeneratorValues {
   bool SampleAvailable = false;
   std::array<float, kHarmonicCount> SampleMagnitudes{};
   std::array<float, kHarmonicCount> SamplePhases{};
+
+  // The kTableSize points of the custom sample cycle, silent ones while none is held.
+  const float* CustomSamplePoints() const noexcept;
 };
 
 class ZSignalGeneratorSettings : public ZSignalGeneratorValues {

@@ -249,7 +249,8 @@ void ZSignalGeneratorSettings::StoreCustomSample(const ZStoreContext& context) {
     // One channel at the buffer defaults (48000 Hz, 32 bits), which the writer keeps as 24 bits.
     ZSampleBuffer cycle;
     cycle.Allocate(1, kTableSize);
-    std::copy(CustomSampleCycle.begin(), CustomSampleCycle.end(), cycle.GetChannel(0));
+    const float* points = CustomSamplePoints();
+    std::copy(points, points + kTableSize, cycle.GetChannel(0));
     ZMemoryStream stream;
     cycle.SaveFLAC(stream);
     item->SetValueBytes(stream.GetData(), stream.GetSize(), false);
@@ -261,7 +262,7 @@ void ZSignalGeneratorSettings::StoreCustomSample(const ZStoreContext& context) {
   if (item == nullptr) return;
   const ZStoreContext sub = SubContext(context, item);
   if (const ZVariant* depth = detail::FindAttribute(sub, ZString("Depth"))) Shape.Depth = depth->GetDouble();
-  std::fill(CustomSampleCycle.begin(), CustomSampleCycle.end(), 0.0f);
+  CustomSampleCycle.assign(kTableSize, 0.0f);
   if (detail::FindAttribute(sub, ZString("flac")) == nullptr) {
     // The older form: exactly 8192 little-endian floats.
     item->ReadValueBytes(CustomSampleCycle.data(), kTableSize * static_cast<int64_t>(sizeof(float)),

@@ -56,7 +56,12 @@ TEST(ZSignalGeneratorSample, ACustomSampleBecomesOneCycleAndIsNeverRaised) {
   ZSampleBuffer exact;
   FillTone(exact, kSampleN, 48000.0 / kSampleN, 0.7, 48000.0);
   const float probe = exact.GetChannel(0)[1234];
+  // Until a sample is set the generator holds no cycle and reads a silent one.
+  EXPECT_TRUE(g.Settings.CustomSampleCycle.empty());
+  EXPECT_EQ(g.Settings.CustomSamplePoints()[kSampleN - 1], 0.0f);
   g.SetCustomSample(exact);
+  ASSERT_EQ(g.Settings.CustomSampleCycle.size(), static_cast<size_t>(kSampleN));
+  EXPECT_EQ(g.Settings.CustomSamplePoints(), g.Settings.CustomSampleCycle.data());
   EXPECT_EQ(g.Settings.CustomSampleCycle[1234], probe);
   g.ClearCustomSample();
   EXPECT_FALSE(g.Settings.CustomSample);

@@ -65,6 +65,7 @@ void ChangeNormalSettings(ZSignalGenerator& g) {
   s.Fundamental = 0.8;
   s.CustomSample = true;
   s.Shape.Depth = 0.6;
+  s.CustomSampleCycle.resize(kStoreN);
   for (int32_t j = 0; j < kStoreN; ++j)
     s.CustomSampleCycle[j] = static_cast<float>(0.9 * std::sin(2 * std::numbers::pi * 3 * j / kStoreN));
 }

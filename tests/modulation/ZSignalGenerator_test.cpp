@@ -117,6 +117,7 @@ TEST(ZSignalGenerator, NormalisationFloorKeepsSilenceSilentAndLimitsTheGain) {
   std::vector<float> t = Rendered(generator);
   for (float v : t) ASSERT_EQ(v, 0.0f);
   // A quiet cycle (peak 0.05) is raised by the gain limit of 10 only.
+  generator.Settings.CustomSampleCycle.resize(kGenN);
   for (int32_t j = 0; j < kGenN; ++j)
     generator.Settings.CustomSampleCycle[j] = 0.05f * BuiltIn(5)[j];
   t = Rendered(generator);
@@ -133,7 +134,7 @@ TEST(ZSignalGenerator, PostProcessingWrapsOrClips) {
     ZSignalGenerator generator;
     generator.Settings.Normalize = false;
     generator.Settings.CustomSample = true;
-    std::fill(generator.Settings.CustomSampleCycle.begin(), generator.Settings.CustomSampleCycle.end(), c.in);
+    generator.Settings.CustomSampleCycle.assign(kGenN, c.in);
     generator.LiveShape.Depth = 1.0;
     generator.LiveShape.PostEnable = true;
     generator.LiveShape.PostWrap = c.wrap;
