@@ -441,6 +441,27 @@ TEST_F(ZWindows_, AWindowWithADialogAndAPopupOpensAndClosesAHundredTimes) {
 
 namespace {
 
+TEST_F(ZWindowsTest, TheWindowManagersCloseHidesAModelessWindowAndEndsAModalRun) {
+  ZLoggedControl& main = Window("main");
+  ZLoggedControl& tool = Window("tool", &main);
+  main.ShowWindow();
+  tool.ShowWindow();
+  platform::NativeEvent close;
+  close.kind = platform::NativeEventKind::Close;
+  close.window = Handle(tool);
+  system.WindowProc(close);
+  EXPECT_FALSE(Shown(tool));
+  EXPECT_FALSE(tool.HasFlag(ZControlFlag::Open));
+  EXPECT_TRUE(Shown(main));
+  // In a modal run the close ends the run with its result unset.
+  ZLoggedControl& dialog = Window("dialog", &main);
+  close.window = Handle(dialog);
+  fake.Queue(close);
+  EXPECT_EQ(dialog.ShowModal(), 0);
+  EXPECT_FALSE(Shown(dialog));
+  EXPECT_TRUE(Shown(main));
+}
+
 TEST_F(ZWindowsTest, AnInactiveOrOwningWindowIsShadedWithTheOverlayColour) {
   auto style = TestStyle(R"(MainColor4="10203080")");
   style->Initialize(nullptr);

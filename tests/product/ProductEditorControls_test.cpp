@@ -274,7 +274,11 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   EXPECT_EQ(&opened->RootItem().Plugin(), plugin_);
   EXPECT_GT(opened->RootItem().ChildCount(), 0);
 
-  opened->HideWindow();
+  // The window manager's close button hides it.
+  platform::NativeEvent close;
+  close.kind = platform::NativeEventKind::Close;
+  close.window = handle;
+  platform_->System().WindowProc(close);
   EXPECT_FALSE(fake_->IsVisible(handle));
   Click(Middle(*rack));
   EXPECT_EQ(window_->GetRackWindow(), opened);
@@ -294,6 +298,31 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   ASSERT_NE(window_->GetRackWindow(), nullptr);
   ASSERT_NE(window_->GetRackWindow()->NativeRecord(), nullptr);
   EXPECT_TRUE(fake_->IsVisible(window_->GetRackWindow()->NativeRecord()->handle));
+}
+
+// With no GUI module, the editor's tick reaches the rack window: the plug-in bypassed outside
+// the window shows unchecked in its tree, presented at the same tick.
+TEST_F(ProductEditorControls, TheEditorsTickKeepsTheRackWindowLive) {
+  ZControl* rack = TopBar("rack");
+  ASSERT_NE(rack, nullptr);
+  Click(Middle(*rack));
+  ZRackWindow* opened = window_->GetRackWindow();
+  ASSERT_NE(opened, nullptr);
+  const platform::WindowHandle handle = opened->NativeRecord()->handle;
+  const auto lastFrame = [&] {
+    const auto& frames = fake_->Frames();
+    const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                   [&](const auto& frame) { return frame.window == handle; });
+    return last == frames.rend() ? std::vector<uint32_t>{} : last->pixels;
+  };
+  const std::vector<uint32_t> before = lastFrame();
+  ASSERT_FALSE(before.empty());
+  ZRackTreeItem& item = opened->RootItem();
+  const int32_t checked = item.CheckState();
+  plugin_->SetBypass(!plugin_->Bypass.IsOn());
+  editor_->Tick();
+  EXPECT_NE(item.CheckState(), checked);
+  EXPECT_NE(lastFrame(), before);
 }
 
 // The host moves each public control's parameter across its range inside a block: the next
