@@ -163,9 +163,12 @@ void ZPluginEditorWindow::LayOut() {
 }
 
 void ZPluginEditorWindow::PerformPaintDispatch(ZBitmap& buffer) {
+  if (!children.empty()) {
+    ZPluginWindow::PerformPaintDispatch(buffer);
+    return;
+  }
   ZDrawerToZBitmap drawer(&buffer);
   Paint(drawer);
-  if (!children.empty()) ZPluginWindow::PerformPaintDispatch(buffer);
 }
 
 int32_t ZPluginEditorWindow::GetResizeBorderWidth() {

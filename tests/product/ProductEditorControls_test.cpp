@@ -325,6 +325,32 @@ TEST_F(ProductEditorControls, TheEditorsTickKeepsTheRackWindowLive) {
   EXPECT_NE(lastFrame(), before);
 }
 
+// An idle face stays as it opened: what later ticks repaint (a region the window system asks for
+// with no control dirty in it among them) leaves every pixel as it was.
+TEST_F(ProductEditorControls, TicksOfAnIdleFaceKeepItAsOpened) {
+  const auto& frames = fake_->Frames();
+  const auto first = std::find_if(frames.begin(), frames.end(),
+                                  [&](const auto& frame) { return frame.window == handle_; });
+  ASSERT_NE(first, frames.end());
+  const std::vector<uint32_t> opened = first->pixels;
+  const int32_t width = first->width;
+  for (int32_t tick = 1; tick <= 5; ++tick) {
+    fake_->Advance(25);
+    editor_->Tick();
+    const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                   [&](const auto& frame) { return frame.window == handle_; });
+    const std::vector<uint32_t>& shown = last->pixels;
+    ASSERT_EQ(shown.size(), opened.size());
+    size_t differing = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] != opened[i] && differing++ == 0) at = i;
+    }
+    EXPECT_EQ(differing, 0u) << "tick " << tick << ", first at (" << at % size_t(width) << ", "
+                             << at / size_t(width) << ")";
+  }
+}
+
 // The host moves each public control's parameter across its range inside a block: the next
 // tick of the editor presents the control showing the new value.
 TEST_F(ProductEditorControls, AHostChangeRepaintsItsControlAtTheNextTick) {
