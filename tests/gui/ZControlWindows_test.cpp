@@ -462,6 +462,24 @@ TEST_F(ZWindowsTest, TheWindowManagersCloseHidesAModelessWindowAndEndsAModalRun)
   EXPECT_TRUE(Shown(main));
 }
 
+// The work area bounds a free window's size; a host may show an embedded one larger.
+TEST_F(ZWindowsTest, OnlyAFreeWindowIsFittedToTheWorkArea) {
+  const ZPoint large{2500, 1500};
+  ZLoggedControl& free = Window("free", nullptr, large);
+  ZLoggedControl& embedded = Window("embedded", nullptr, large);
+  embedded.SetNativeParent(fake.AddForeignWindow({0, 0, 2999, 1999}, 0));
+  for (ZLoggedControl* w : {&free, &embedded}) {
+    w->size = large;
+    w->UpdateNativeWindowSize();
+  }
+  EXPECT_LE(free.size.x, kWorkArea.x2 + 1);
+  EXPECT_LE(free.size.y, kWorkArea.y2 + 1);
+  EXPECT_EQ(embedded.size, large);
+  const auto& native = fake.Get(Handle(embedded));
+  EXPECT_EQ(native.spec.width, large.x);
+  EXPECT_EQ(native.spec.height, large.y);
+}
+
 TEST_F(ZWindowsTest, AnInactiveOrOwningWindowIsShadedWithTheOverlayColour) {
   auto style = TestStyle(R"(MainColor4="10203080")");
   style->Initialize(nullptr);
