@@ -39,6 +39,11 @@ ZRackWindow& ZPluginEditorWindow::RackWindow() {
 
 void ZPluginEditorWindow::OpenRackWindow() { RackWindow().ShowWindow(); }
 
+void ZPluginEditorWindow::TickWithoutGuiModule() {
+  RefreshStateButtons();
+  if (rackWindow_ != nullptr && rackWindow_->HasFlag(ZControlFlag::Visible)) rackWindow_->Tick();
+}
+
 void ZPluginEditorWindow::ExportHelp(ZHelpExportContext& context) {
   if (!HasTopBarAction("rack") || !ZHelpHooks::CanOpenSubWindows(*this)) return;
   if (rackWindow_ != nullptr && rackWindow_->NativeRecord() != nullptr) {
@@ -165,9 +170,12 @@ void ZPluginEditorWindow::LayOut() {
 }
 
 void ZPluginEditorWindow::PerformPaintDispatch(ZBitmap& buffer) {
+  if (!children.empty()) {
+    ZPluginWindow::PerformPaintDispatch(buffer);
+    return;
+  }
   ZDrawerToZBitmap drawer(&buffer);
   Paint(drawer);
-  if (!children.empty()) ZPluginWindow::PerformPaintDispatch(buffer);
 }
 
 int32_t ZPluginEditorWindow::GetResizeBorderWidth() {

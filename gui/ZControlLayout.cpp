@@ -368,7 +368,8 @@ void ZControl::UpdateNativeWindowSize() {
   const ZRect area = WorkAreaFor(*this, record->system);
   const ZPoint extent = OccupiedSize();
   ZRect r{position.x, position.y, position.x + extent.x - 1, position.y + extent.y - 1};
-  if (extent.x > area.Width() || extent.y > area.Height()) {
+  // An embedded window is sized by its host, which may show it larger than the screen.
+  if (!HasFlag(ZControlFlag::Embedded) && (extent.x > area.Width() || extent.y > area.Height())) {
     FitAxis(r.x1, r.x2, area.x1, area.x2);
     FitAxis(r.y1, r.y2, area.y1, area.y2);
     position = {r.x1, r.y1};

@@ -88,6 +88,9 @@ uint32_t ZControl::WindowFlags() const {
   for (const Pair& p : kPairs) {
     if (HasFlag(p.flag)) bits |= p.bit;
   }
+  // The window system's modal rules (close ends the loop) belong to a window in a modal run; one
+  // shown modelessly closes on the window manager's close like any other.
+  if (HasFlag(ZControlFlag::ModelessShown)) bits &= ~kModalWindow;
   return bits;
 }
 

@@ -142,9 +142,12 @@ void ZControl::SetOwnerWindow(ZControl* owner) {
   }
   ownerWindow = newOwner;
   ZWindows* gui = ZWindows::Instance();
-  if (newOwner != nullptr && gui != nullptr) {
-    const auto& open = gui->OpenWindows();
-    if (std::find(open.begin(), open.end(), newOwner) != open.end()) {
+  if (newOwner != nullptr) {
+    // An owner outside a GUI module (an embedded editor) is open when it has its native window.
+    const bool listed = gui != nullptr && std::find(gui->OpenWindows().begin(),
+                                                    gui->OpenWindows().end(),
+                                                    newOwner) != gui->OpenWindows().end();
+    if (listed || newOwner->HasFlag(ZControlFlag::HasNativeWindow)) {
       newOwner->ownedWindows.push_back(this);
     }
   }

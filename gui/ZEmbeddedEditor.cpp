@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/ZEvent.h"
 #include "core/ZException.h"
@@ -13,6 +14,22 @@
 #include "gui/fake/ZFakeWindowServices.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowsModule.h"
+
+namespace {
+
+// What a tick changed in a window and in the shown windows it owns (a rack window, a presets
+// window): with no GUI module, nothing else flushes their dirty regions.
+void PresentEmbeddedWindowTree(ZWindowSystem& system, ZControl& window) {
+  window.FlushDirtyRegion();
+  system.UpdateWindow(window);
+  // A copy: a paint may hide an owned window.
+  const std::vector<ZControl*> owned = window.ownedWindows;
+  for (ZControl* w : owned) {
+    if (w->HasFlag(ZControlFlag::Visible)) PresentEmbeddedWindowTree(system, *w);
+  }
+}
+
+}  // namespace
 
 ZEmbeddedEditor::ZEmbeddedEditor(const Options& options, PlatformSource source)
     : ZEmbeddedEditor(std::make_unique<ZEditorWindow>(options.size, options.background), options,
@@ -137,8 +154,7 @@ void ZEmbeddedEditor::Tick() {
   // A posted action may have closed the editor. What this tick changed is presented now, not
   // at the next tick.
   if (!IsOpen()) return;
-  window_->FlushDirtyRegion();
-  platform_->System().UpdateWindow(*window_);
+  PresentEmbeddedWindowTree(platform_->System(), *window_);
 }
 
 std::vector<int> ZEmbeddedEditor::EventFds() {

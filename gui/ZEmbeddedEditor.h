@@ -74,7 +74,7 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
 
   // What a GUI tick runs for the window (the layer above this one: its plug-in's updates). A
   // window outside a GUI module gets no GUI tick: the host's tick runs this, the posted events
-  // and the window's collected repaints.
+  // and the collected repaints of the window and of the shown windows it owns.
   void SetTickWork(std::function<void()> work) { tickWork_ = std::move(work); }
 
   // Where the next opening takes its window system from (a host's own, or a scripted one).

@@ -386,7 +386,7 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   editor->SetVariantSelector([&root](int32_t variant) { return root.ShowVariant(variant); });
   editor->SetTickWork([this, &root] {
     ProcessUpdateIfEditorShown();
-    root.RefreshStateButtons();
+    root.TickWithoutGuiModule();
   });
   return editor;
 }

@@ -60,6 +60,9 @@ struct X11WindowState {
   int32_t y = 0;
   int32_t width = 0;
   int32_t height = 0;
+  // The request serial of our last resize: a size the server reported before it took that
+  // resize is stale.
+  unsigned long resizeSerial = 0;
   // XdndAware is set: files dragged from other programs are taken.
   bool acceptsDrops = false;
 };

@@ -121,7 +121,8 @@ void X11WindowServices::Impl::TranslateConfigure(const XConfigureEvent& event) {
     e.y = event.y;
     translated.push_back(std::move(e));
   }
-  if (event.width != state.width || event.height != state.height) {
+  const bool stale = static_cast<long>(event.serial - state.resizeSerial) < 0;
+  if (!stale && (event.width != state.width || event.height != state.height)) {
     state.width = event.width;
     state.height = event.height;
     NativeEvent e = Make(NativeEventKind::Size, event.window);

@@ -242,6 +242,9 @@ void X11WindowServices::MoveResize(WindowHandle window, int32_t x, int32_t y, in
   Display* d = impl_->display;
   const unsigned w = unsigned(std::max(width, 1));
   const unsigned h = unsigned(std::max(height, 1));
+  // Only our own windows are tracked; a host's frame resized with ours is not.
+  if (const auto found = impl_->windows.find(::Window(window)); found != impl_->windows.end())
+    found->second.resizeSerial = NextRequest(d);
   if (keepPosition) {
     XResizeWindow(d, ::Window(window), w, h);
   } else {

@@ -441,6 +441,45 @@ TEST_F(ZWindows_, AWindowWithADialogAndAPopupOpensAndClosesAHundredTimes) {
 
 namespace {
 
+TEST_F(ZWindowsTest, TheWindowManagersCloseHidesAModelessWindowAndEndsAModalRun) {
+  ZLoggedControl& main = Window("main");
+  ZLoggedControl& tool = Window("tool", &main);
+  main.ShowWindow();
+  tool.ShowWindow();
+  platform::NativeEvent close;
+  close.kind = platform::NativeEventKind::Close;
+  close.window = Handle(tool);
+  system.WindowProc(close);
+  EXPECT_FALSE(Shown(tool));
+  EXPECT_FALSE(tool.HasFlag(ZControlFlag::Open));
+  EXPECT_TRUE(Shown(main));
+  // In a modal run the close ends the run with its result unset.
+  ZLoggedControl& dialog = Window("dialog", &main);
+  close.window = Handle(dialog);
+  fake.Queue(close);
+  EXPECT_EQ(dialog.ShowModal(), 0);
+  EXPECT_FALSE(Shown(dialog));
+  EXPECT_TRUE(Shown(main));
+}
+
+// The work area bounds a free window's size; a host may show an embedded one larger.
+TEST_F(ZWindowsTest, OnlyAFreeWindowIsFittedToTheWorkArea) {
+  const ZPoint large{2500, 1500};
+  ZLoggedControl& free = Window("free", nullptr, large);
+  ZLoggedControl& embedded = Window("embedded", nullptr, large);
+  embedded.SetNativeParent(fake.AddForeignWindow({0, 0, 2999, 1999}, 0));
+  for (ZLoggedControl* w : {&free, &embedded}) {
+    w->size = large;
+    w->UpdateNativeWindowSize();
+  }
+  EXPECT_LE(free.size.x, kWorkArea.x2 + 1);
+  EXPECT_LE(free.size.y, kWorkArea.y2 + 1);
+  EXPECT_EQ(embedded.size, large);
+  const auto& native = fake.Get(Handle(embedded));
+  EXPECT_EQ(native.spec.width, large.x);
+  EXPECT_EQ(native.spec.height, large.y);
+}
+
 TEST_F(ZWindowsTest, AnInactiveOrOwningWindowIsShadedWithTheOverlayColour) {
   auto style = TestStyle(R"(MainColor4="10203080")");
   style->Initialize(nullptr);

@@ -297,6 +297,10 @@ TEST(ZControl, WindowFlagsComeFromTheControlFlags) {
     EXPECT_EQ(c.WindowFlags(), bit) << static_cast<int>(flag);
     c.SetFlag(flag, false);
   }
+  // Shown modelessly: no modal run, so the window system's modal rules do not apply.
+  c.SetFlag(ZControlFlag::ModalWindow, true);
+  c.SetFlag(ZControlFlag::ModelessShown, true);
+  EXPECT_EQ(c.WindowFlags(), 0u);
 }
 
 TEST(ZControl, PresetCaptionsComeFromTheNodesName) {

@@ -274,7 +274,11 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   EXPECT_EQ(&opened->RootItem().Plugin(), plugin_);
   EXPECT_GT(opened->RootItem().ChildCount(), 0);
 
-  opened->HideWindow();
+  // The window manager's close button hides it.
+  platform::NativeEvent close;
+  close.kind = platform::NativeEventKind::Close;
+  close.window = handle;
+  platform_->System().WindowProc(close);
   EXPECT_FALSE(fake_->IsVisible(handle));
   Click(Middle(*rack));
   EXPECT_EQ(window_->GetRackWindow(), opened);
@@ -294,6 +298,57 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   ASSERT_NE(window_->GetRackWindow(), nullptr);
   ASSERT_NE(window_->GetRackWindow()->NativeRecord(), nullptr);
   EXPECT_TRUE(fake_->IsVisible(window_->GetRackWindow()->NativeRecord()->handle));
+}
+
+// With no GUI module, the editor's tick reaches the rack window: the plug-in bypassed outside
+// the window shows unchecked in its tree, presented at the same tick.
+TEST_F(ProductEditorControls, TheEditorsTickKeepsTheRackWindowLive) {
+  ZControl* rack = TopBar("rack");
+  ASSERT_NE(rack, nullptr);
+  Click(Middle(*rack));
+  ZRackWindow* opened = window_->GetRackWindow();
+  ASSERT_NE(opened, nullptr);
+  const platform::WindowHandle handle = opened->NativeRecord()->handle;
+  const auto lastFrame = [&] {
+    const auto& frames = fake_->Frames();
+    const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                   [&](const auto& frame) { return frame.window == handle; });
+    return last == frames.rend() ? std::vector<uint32_t>{} : last->pixels;
+  };
+  const std::vector<uint32_t> before = lastFrame();
+  ASSERT_FALSE(before.empty());
+  ZRackTreeItem& item = opened->RootItem();
+  const int32_t checked = item.CheckState();
+  plugin_->SetBypass(!plugin_->Bypass.IsOn());
+  editor_->Tick();
+  EXPECT_NE(item.CheckState(), checked);
+  EXPECT_NE(lastFrame(), before);
+}
+
+// An idle face stays as it opened: what later ticks repaint (a region the window system asks for
+// with no control dirty in it among them) leaves every pixel as it was.
+TEST_F(ProductEditorControls, TicksOfAnIdleFaceKeepItAsOpened) {
+  const auto& frames = fake_->Frames();
+  const auto first = std::find_if(frames.begin(), frames.end(),
+                                  [&](const auto& frame) { return frame.window == handle_; });
+  ASSERT_NE(first, frames.end());
+  const std::vector<uint32_t> opened = first->pixels;
+  const int32_t width = first->width;
+  for (int32_t tick = 1; tick <= 5; ++tick) {
+    fake_->Advance(25);
+    editor_->Tick();
+    const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                   [&](const auto& frame) { return frame.window == handle_; });
+    const std::vector<uint32_t>& shown = last->pixels;
+    ASSERT_EQ(shown.size(), opened.size());
+    size_t differing = 0;
+    size_t at = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] != opened[i] && differing++ == 0) at = i;
+    }
+    EXPECT_EQ(differing, 0u) << "tick " << tick << ", first at (" << at % size_t(width) << ", "
+                             << at / size_t(width) << ")";
+  }
 }
 
 // The host moves each public control's parameter across its range inside a block: the next

@@ -1,8 +1,8 @@
 // The product's own editor in both formats' test hosts on a real X server: opened in the host's
 // window, resized by the host, switched between its two faces by a click on its "gui" button and
 // closed, again and again. A switch keeps the window's size: the other face fills it; the host
-// is asked for no size. Last, a content scale and back asks the host for the scaled size and
-// then for the size it had.
+// is asked for no size. In the last cycle, a content scale and back before the switch asks the
+// host for the scaled size and then for the size it had.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -127,6 +127,9 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
     EXPECT_EQ(size.getWidth(), larger.getWidth());
     EXPECT_EQ(size.getHeight(), larger.getHeight());
     EXPECT_EQ(host_->ChildCount(), 1);
+    // Last, a content scale and back, after which the switch keeps the size as well.
+    if (cycle == kProductEditorCycles - 1)
+      ExpectContentScaleRoundTrip(*view.get(), *frame.get(), larger);
     // The click switches to the other face; the window keeps its size.
     const std::vector<uint32_t> before = TopBar(size.getWidth());
     if (cycle < 2) shownFaces[cycle] = before;
@@ -138,8 +141,6 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
     EXPECT_EQ(size.getWidth(), larger.getWidth());
     EXPECT_EQ(size.getHeight(), larger.getHeight());
     EXPECT_TRUE(frame->requests.empty());
-    if (cycle == kProductEditorCycles - 1)
-      ExpectContentScaleRoundTrip(*view.get(), *frame.get(), larger);
     RemoveViewAndExpectNothingLeft(*view.get(), *loop.get(), *host_);
   }
   EXPECT_EQ(OwnSharedSegments(), 0);
