@@ -1,6 +1,6 @@
 #pragma once
-// The real-time watchdog of the tests. While one is alive, every heap allocation made on a
-// thread inside an audio block (seen through the sanitizer runtime's heap hooks) and every
+// The real-time watchdog of the tests. While one is alive, every heap allocation or release made
+// on a thread inside an audio block (seen through the sanitizer runtime's heap hooks) and every
 // blocking wait or over-long wait the framework's locks report there is counted, on every
 // thread, and the stack of the first offence is kept. Nothing is allowed: a clean run counts
 // zero. Without a sanitizer runtime the heap cannot be watched: Available() is false.
@@ -91,7 +91,10 @@ class ZRealtimeWatchdog {
   static void OnMalloc(const volatile void*, size_t) {
     if (armed_.load(std::memory_order_acquire)) Record(Offence::kAllocation);
   }
-  static void OnFree(const volatile void*) {}
+  // A release counts as an allocation: either is a call into the allocator, which may lock.
+  static void OnFree(const volatile void* p) {
+    if (p != nullptr && armed_.load(std::memory_order_acquire)) Record(Offence::kAllocation);
+  }
   static void OnOffence(Offence offence) { Record(offence); }
 
   static void Record(Offence offence) {

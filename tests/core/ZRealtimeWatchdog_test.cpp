@@ -17,6 +17,7 @@ namespace {
 
 using Offence = ZRealtimeWatchdog::Offence;
 
+// Two offences: the allocation and its release, both inside the block.
 void AllocateInsideBlock() {
   const ZAudioThreadScope block;
   auto made = std::make_unique<int>(7);
@@ -55,7 +56,7 @@ TEST_F(ZRealtimeWatchdogTest, CountsWhatABlockMustNotDoAndNothingOutsideOne) {
     // A wait that outlasts its back-off pass.
     EXPECT_FALSE(ZBackoffPass(false, [] { return false; }));
   }
-  EXPECT_EQ(watchdog.Count(Offence::kAllocation), 1);
+  EXPECT_EQ(watchdog.Count(Offence::kAllocation), 2);
   EXPECT_EQ(watchdog.Count(Offence::kBlockingWait), 2);
   EXPECT_EQ(watchdog.Count(Offence::kLongWait), 1);
   const std::string report = watchdog.Report();
@@ -71,7 +72,7 @@ TEST_F(ZRealtimeWatchdogTest, SeesABlockOnAnyThread) {
   ZRealtimeWatchdog watchdog;
   std::thread audio([] { AllocateInsideBlock(); });
   audio.join();
-  EXPECT_EQ(watchdog.Count(Offence::kAllocation), 1);
+  EXPECT_EQ(watchdog.Count(Offence::kAllocation), 2);
 }
 
 }  // namespace
