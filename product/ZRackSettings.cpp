@@ -117,13 +117,16 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
   parameter.NotifyChanged(false, true, false);
 }
 
-// True when a setting stored as its value alone still holds the position its own apply gave
+// True when a setting stored as one number alone still holds the position its own apply gave
 // it: nothing applied after it reset it, so applying it again changes nothing. A form with more
-// than the value (a modulation, sub-items) may have been reset apart from the position.
+// than the number (a modulation, sub-items) or a text (a path) may have been reset apart from the
+// position.
 bool IsUnmovedValueOnly(const ZParameter& parameter, const ZXMLItem& value,
                         const std::pair<const ZParameter*, double>& applied) {
+  const ZXMLAttributeNode* only = value.Attributes().First();
   return applied.first == &parameter && value.SubItemCount() == 0 &&
-         value.Attributes().Count() == 1 && parameter.GetNormalized() == applied.second;
+         value.Attributes().Count() == 1 && only->value.GetType() != ZVariant::kText &&
+         parameter.GetNormalized() == applied.second;
 }
 
 // A stored form read back into into: ZBX, or XML text where it was written while ZBX was off.
