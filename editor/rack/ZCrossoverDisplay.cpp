@@ -112,9 +112,7 @@ void ZCrossoverDisplay::OpenToolWindow(Marker& marker) {
       limit.NotifyChanged(true, false, true);
   };
   toolWindow_.reset();
-  auto dialog = std::make_unique<ZValueTextDialog>(*editor_, request);
-  dialog->ShowWindow();
-  toolWindow_ = std::move(dialog);
+  toolWindow_ = ZValueTextDialog::Open(*editor_, request);
 }
 
 void ZCrossoverDisplay::OnMarkerMoved(ZGraphLayerPayload* payload) {

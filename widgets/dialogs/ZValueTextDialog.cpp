@@ -20,7 +20,7 @@ ZValueTextDialog::ZValueTextDialog(ZControl& control, const ZValueTextRequest& r
 
 ZValueTextDialog::~ZValueTextDialog() = default;
 
-std::unique_ptr<ZControl> ZValueTextDialog::Open(ZValueControl& control,
+std::unique_ptr<ZControl> ZValueTextDialog::Open(ZControl& control,
                                                  const ZValueTextRequest& request) {
   auto dialog = std::make_unique<ZValueTextDialog>(control, request);
   dialog->ShowWindow();

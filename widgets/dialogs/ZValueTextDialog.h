@@ -21,7 +21,7 @@ class ZValueTextDialog : public ZEditDialog, public ZValueEntryHost {
   ~ZValueTextDialog() override;
 
   // The value controls' text entry window: a dialog for the request, shown.
-  static std::unique_ptr<ZControl> Open(ZValueControl& control, const ZValueTextRequest& request);
+  static std::unique_ptr<ZControl> Open(ZControl& control, const ZValueTextRequest& request);
 
   ZControl& PanelArea() override;
   ZEdit& TextField() override { return *textEdit; }

@@ -236,6 +236,7 @@ TEST_F(ZEnvelopeGraphMenuTest, TheHelpExportWritesTheMenuForTheWorkingPointsOneL
   SetPoints({{0.0, 0.2}, {1.0, 0.4}});
   ZHelpWriter writer;
   ZHelpHooks::Install(&writer);
+  const ZScopedRestore hooksBack([] { ZHelpHooks::Install(nullptr); });
   ZHelpExportContext context;
   context.level = 2;
   struct Case {
@@ -255,7 +256,6 @@ TEST_F(ZEnvelopeGraphMenuTest, TheHelpExportWritesTheMenuForTheWorkingPointsOneL
     EXPECT_EQ(writer.hadInsertAndPanels, !c.written.empty()) << c.mode;
     EXPECT_EQ(context.level, 2) << c.mode;
   }
-  ZHelpHooks::Install(nullptr);
 }
 
 }  // namespace

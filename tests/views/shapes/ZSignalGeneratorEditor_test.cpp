@@ -330,6 +330,7 @@ class ZExportHooks : public ZHelpHooks {
 TEST_F(ZSignalGeneratorEditorTest, HelpExportShowsTheHarmonicsPanelThenGoesBack) {
   ZExportHooks hooks(editor->Generator());
   ZHelpHooks::Install(&hooks);
+  const ZScopedRestore hooksBack([] { ZHelpHooks::Install(nullptr); });
   ZHelpExportContext context;
   {
     // Mode 2 leaves the harmonics window out.
@@ -339,7 +340,6 @@ TEST_F(ZSignalGeneratorEditorTest, HelpExportShowsTheHarmonicsPanelThenGoesBack)
     HelpExportMode = 1;
     editor->ExportHelp(context);
   }
-  ZHelpHooks::Install(nullptr);
   EXPECT_EQ(hooks.sections, std::vector<std::string>{"ModeHarmonics # 1"});
   EXPECT_EQ(hooks.modes, std::vector<int32_t>{ZSignalGeneratorSettings::kModeHarmonics});
   EXPECT_EQ(Settings().Mode, ZSignalGeneratorSettings::kModeNormal);
