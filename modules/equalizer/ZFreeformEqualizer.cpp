@@ -312,6 +312,7 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
   minimumPhaseActive_ = MinimumPhase.IsOn();
   dryDelays_.resize(static_cast<size_t>(std::max(channels, 0)));
   for (ZDelayLine& line : dryDelays_) line.SetLengthAndClear(GetLatency());
+  dryFed_ = false;
   dryScratch_.assign(static_cast<size_t>(std::max(channels, 0)) * kDryPiece, 0.0f);
   Analysis.SetupAnalyzer(&GetAutomationLock(), rate);
   convolution_.Setup(channels, rate, minimumPhaseActive_ && n > 0);
@@ -502,7 +503,10 @@ void ZFreeformEqualizer::ProcessBasicPlugin(float** inputs, float** outputs, int
   ApplyGainRamp(Gain, outputs, count, 1.0);
   float* const* sideChain = inputs + GetChannelStride();
   // The analyser runs while a view shows it (or it runs hidden); it only tries its lock.
-  if (Analysis.Analyzer.IsRunning()) FeedAnalyzer(inputs, outputs, sideChain, count, channels);
+  if (Analysis.Analyzer.IsRunning())
+    FeedAnalyzer(inputs, outputs, sideChain, count, channels);
+  else
+    dryFed_ = false;
   // The capture hears the undelayed input (or the side-chain), editor open or not.
   if (!Analysis.Capturing.load(std::memory_order_acquire)) return;
   float* const* source =
@@ -516,8 +520,13 @@ void ZFreeformEqualizer::FeedAnalyzer(float** inputs, float** outputs, float* co
                        static_cast<int32_t>(dryDelays_.size()) >= channels &&
                        dryScratch_.size() >= static_cast<size_t>(channels) * kDryPiece;
   if (!delayed) {
+    dryFed_ = false;
     Analysis.Analyzer.ProcessAudio(inputs, outputs, sideChain, count, channels);
     return;
+  }
+  if (!dryFed_) {
+    for (ZDelayLine& line : dryDelays_) line.Clear();
+    dryFed_ = true;
   }
   std::array<const float*, kMaxChannelPointers> dry{};
   std::array<const float*, kMaxChannelPointers> out{};

@@ -210,6 +210,9 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   static constexpr int32_t kDryPiece = 256;
   std::vector<ZDelayLine> dryDelays_;
   std::vector<float> dryScratch_;
+  // [audio thread] The lines were fed by the block before: else they hold input from the last
+  // time the analyser ran and start cleared.
+  bool dryFed_ = false;
   // [audio thread] The analyser's block: the delayed input (the input itself while a capture
   // runs), the side-chain and the output, piece by piece.
   void FeedAnalyzer(float** inputs, float** outputs, float* const* sideChain, int32_t count,
