@@ -55,6 +55,8 @@ class ZModulationPluginBaseT : public ZLFOPluginBase {
   // siblings, then replaced by the tempo's when sync is on; the song position sets the phase
   // unless MIDI reset owns it.
   void UpdateLFORate(ZLFOState& state, int32_t count);
+  // The oscillator's pieces: each starts from the exact phase at a grid point.
+  static constexpr int32_t kOscillatorGrid = 32;
   // [audio thread] count LFO values of one voice from phase at a constant increment into out, or
   // into buffer (grown to count) when given; voices replaces the state's records. The caller's
   // phase is not moved. grid: samples from the last point of the caller's oscillator grid
@@ -65,8 +67,6 @@ class ZModulationPluginBaseT : public ZLFOPluginBase {
                   ZAlignedBuffer* buffer = nullptr, int32_t grid = 0);
   // [audio thread] The same with a rate in Hz per sample; phase is advanced. The override is
   // not looked at.
-  // The oscillator's pieces: each starts from the exact phase at a grid point.
-  static constexpr int32_t kOscillatorGrid = 32;
   void ComputeLFOVarRate(ZLFOState& state, int32_t voice, double& phase, const double* rates,
                          float* out, int32_t count, ZLFOVoiceArray* voices = nullptr,
                          ZAlignedBuffer* buffer = nullptr);
