@@ -13,5 +13,6 @@ ZPluginNames FindPluginNames(const ZControl& control) {
     }
     c = c->parent != nullptr && c->parent != c->GuiRoot() ? c->parent : c->ownerWindow;
   }
-  return {};
+  // The GUI module's maker still names the folder when it names no plug-in.
+  return {ZString(), control.context != nullptr ? control.context->vendorName : ZString()};
 }
