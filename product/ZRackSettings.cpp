@@ -28,8 +28,6 @@ struct ZRackSettings::Baseline {
   // Its stored form's place in baselineBytes_.
   uint32_t bytesAt = 0;
   uint32_t byteCount = 0;
-  // Written as XML text, as the stored form is while ZBX is switched off.
-  bool text = false;
 };
 
 namespace {
@@ -230,6 +228,7 @@ size_t ZRackSettings::ListedAt(const std::string& identity) const {
 void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded) {
   baseline_.clear();
   baselineBytes_.clear();
+  baselineText_ = ZDocumentSettings::IsZBXDisabled();
   listedFrom_.clear();
   const std::vector<Listed>& listing = Listing(plugin, excluded);
   const auto targets = ListedModulatorTargets();
@@ -241,7 +240,6 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
     value.Clear();
     Serialized(*entry.parameter, value);
     const int64_t count = StoredForm(value, scratch);
-    baseline->text = ZDocumentSettings::IsZBXDisabled();
     baseline->bytesAt = static_cast<uint32_t>(baselineBytes_.size());
     baseline->byteCount = static_cast<uint32_t>(count);
     baselineBytes_.insert(baselineBytes_.end(), scratch.GetData(), scratch.GetData() + count);
@@ -420,7 +418,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
       ownApplied[own[i]] = {entry.parameter, entry.parameter->GetNormalized()};
     } else if (entry.baseline != nullptr) {
       // The built-in value back from its stored form; scratch serves every setting.
-      ReadStoredForm(baselineBytes_.data() + entry.bytesAt, entry.byteCount, entry.baseline->text,
+      ReadStoredForm(baselineBytes_.data() + entry.bytesAt, entry.byteCount, baselineText_,
                      scratch);
       Apply(*entry.parameter, scratch);
     }

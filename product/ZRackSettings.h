@@ -147,6 +147,8 @@ class ZRackSettings {
   std::map<std::string, std::unique_ptr<Baseline>> baseline_;
   // The built-in stored forms, one after another in the order they were taken.
   std::vector<uint8_t> baselineBytes_;
+  // The baselines were written as XML text, as stored forms are while ZBX is switched off.
+  bool baselineText_ = false;
   // The listing, the list's parameters it was made from, and the place of each identity in it
   // (a command switch's too, so that a state that holds one reads as known).
   mutable std::shared_ptr<std::vector<Listed>> listed_;

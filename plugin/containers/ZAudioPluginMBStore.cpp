@@ -96,11 +96,9 @@ void ZAudioPluginMB::Store(ZStoreContext& context) {
     number(TransientReleaseParameter, "CSTransientRelease");
     // A document without the analyser's element leaves the analyser as it is.
     const ZString analyzer("CrossoverAnalyzer2");
-    if (context.IsStoring()) {
-      Analyzer.Store(ZStoreContext{context.flags, context.item->GetOrAddSubItem(analyzer)});
-    } else if (ZXMLItem* stored = context.item->FindSubItem(analyzer)) {
-      Analyzer.Store(ZStoreContext{context.flags, stored});
-    }
+    ZXMLItem* stored = context.IsStoring() ? context.item->GetOrAddSubItem(analyzer)
+                                           : context.item->FindSubItem(analyzer);
+    if (stored != nullptr) Analyzer.Store(ZStoreContext{context.flags, stored});
     if ((MBFlags & kFixedBands) == 0) {
       const ZXMLKey link(ZString("Link"));
       if (context.IsStoring())
