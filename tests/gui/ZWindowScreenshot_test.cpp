@@ -91,6 +91,9 @@ class ZNamedEditor : public ZLoggedControl, public ZPluginNameSource {
 TEST_F(ZWindowScreenshotTest, WithoutNamesInTheContextTheEditorAboveNamesTheFolder) {
   ZLoggedControl& loose = Window("Loose", nullptr, {30, 20});
   EXPECT_TRUE(FindPluginNames(loose).plugin.IsEmpty());
+  // A module that names only its maker still names it.
+  module->vendorName = ZString("Quorvane");
+  EXPECT_EQ(FindPluginNames(loose).vendor.ToUtf8(), "Quorvane");
   controls.push_back(std::make_unique<ZNamedEditor>(module->RootControl(), "Editor", &log));
   ZControl& editor = *controls.back();
   editor.InitAsWindow(nullptr, ZString("Editor"), false, {100, 100}, {40, 30}, false);

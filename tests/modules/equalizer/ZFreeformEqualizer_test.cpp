@@ -321,15 +321,27 @@ TEST_F(FreeformRack, LatencyAndTailFollowThePhaseMode) {
   EXPECT_EQ(rack.MeasuredLatency(4096), 0);
 }
 
+// A view that only keeps the analyser running.
+struct FreeformAnalyzerView : ZSpectrumAnalyzerView {
+  void SetViewOptions(uint8_t) override {}
+  void ShowLevelRange(bool, bool, double) override {}
+  void SetAxisColors(uint32_t, uint32_t) override {}
+  void Invalidate() override {}
+};
+
+// Where a curve's frame peaks, and by how much.
+std::pair<int32_t, float> FramePeak(ZSpectrumAnalyzer& analyzer, int32_t channel) {
+  const ZSpectrumLevel& level = analyzer.GetChannel(channel).GetLevel(0);
+  int32_t best = 0;
+  for (int32_t i = 1; i < level.fill; ++i)
+    if (std::fabs(level.frame[i]) > std::fabs(level.frame[best])) best = i;
+  return {best, level.fill > 0 ? std::fabs(level.frame[best]) : 0.0f};
+}
+
 // The analyser sees the input delayed by the latency, so that an impulse lies where the output
 // carries it; in minimum phase (no latency) both come at once.
 TEST_F(FreeformRack, TheAnalyserHearsTheInputDelayedByTheLatency) {
-  struct View : ZSpectrumAnalyzerView {
-    void SetViewOptions(uint8_t) override {}
-    void ShowLevelRange(bool, bool, double) override {}
-    void SetAxisColors(uint32_t, uint32_t) override {}
-    void Invalidate() override {}
-  } view;
+  FreeformAnalyzerView view;
   ZFreeformEqualizer& m = Module();
   Turn(m.Quality, 0.0);  // "Low": 2048 samples
   for (const bool minimum : {false, true}) {
@@ -349,17 +361,40 @@ TEST_F(FreeformRack, TheAnalyserHearsTheInputDelayedByTheLatency) {
       rack.Run(block);
       block[0][50] = block[1][50] = 0.0f;
     }
-    const auto peakAt = [&analyzer](int32_t channel) {
-      const ZSpectrumLevel& level = analyzer.GetChannel(channel).GetLevel(0);
-      int32_t best = 0;
-      for (int32_t i = 1; i < level.fill; ++i)
-        if (std::fabs(level.frame[i]) > std::fabs(level.frame[best])) best = i;
-      return best;
-    };
-    EXPECT_EQ(peakAt(0), 50 + latency) << minimum;
-    EXPECT_NEAR(peakAt(1), 50 + latency, minimum ? 8 : 0) << minimum;
+    EXPECT_EQ(FramePeak(analyzer, 0).first, 50 + latency) << minimum;
+    EXPECT_NEAR(FramePeak(analyzer, 1).first, 50 + latency, minimum ? 8 : 0) << minimum;
     analyzer.DetachView(view);
   }
+}
+
+// An analyser switched off while an impulse was still inside the delay starts again on silence:
+// the input it heard the last time it ran never reaches its new input curve.
+TEST_F(FreeformRack, AnAnalyserStartedAgainHearsNoInputFromTheLastTimeItRan) {
+  FreeformAnalyzerView view;
+  ZFreeformEqualizer& m = Module();
+  Turn(m.Quality, 0.0);  // "Low": 2048 samples
+  ASSERT_TRUE(SettleTableBuild());
+  ZSpectrumAnalyzer& analyzer = m.Analysis.Analyzer;
+  analyzer.Source = 3;
+  analyzer.AttachView(view);
+  analyzer.Setup(48000.0, true);
+  const int32_t latency = m.GetLatency();
+  Stereo block(2, std::vector<float>(700, 0.0f));
+  block[0][50] = block[1][50] = 1.0f;
+  rack.Run(block);  // the impulse is still inside the delay
+  analyzer.Enabled = false;
+  analyzer.UpdateDisplay(false);
+  ASSERT_FALSE(analyzer.IsRunning());
+  block[0][50] = block[1][50] = 0.0f;
+  for (int32_t i = 0; i * 700 < latency + 700; ++i) rack.Run(block);
+
+  analyzer.Enabled = true;
+  analyzer.Setup(48000.0, true);
+  ASSERT_TRUE(analyzer.IsRunning());
+  for (int32_t i = 0; i * 700 < latency + 700; ++i) rack.Run(block);
+  ASSERT_GT(analyzer.GetChannel(0).GetLevel(0).fill, latency);
+  EXPECT_EQ(FramePeak(analyzer, 0).second, 0.0f);
+  analyzer.DetachView(view);
 }
 
 // The frames filter exactly like a convolution with the table's zero-phase impulse, delayed by
