@@ -279,6 +279,16 @@ TEST_F(ZMultiParameterControls, TitleEnableSourcesCoverTheGroupUpToANamedStrange
   for (int32_t i = 0; i < 5; ++i) EXPECT_EQ(rig.MP(i).TitleEnableSource, expected[i]) << i;
 }
 
+// The editor modes "Meter down horizontal" and "Meter down" pick the downward display.
+TEST_F(ZMultiParameterControls, TheDownwardMeterModesPickTheDownwardDisplay) {
+  ZMultiParameter& mp = rig.MP(0);
+  for (const int32_t mode : {0, 24, 25, 26, 27}) {
+    mp.GUIEditorMode2 = mode;
+    EXPECT_EQ(&mp.MeterDisplay(), mode == 25 || mode == 27 ? &mp.DownwardMeter : &mp.UpwardMeter)
+        << mode;
+  }
+}
+
 TEST_F(ZMultiParameterControls, OrderControlTakesItemsColoursSwitchesAndHelp) {
   ZMultiParameter& mp = rig.MP(0);
   FakeOrderControl order;

@@ -58,12 +58,6 @@ TEST_F(ZSkinMeterTest, TheUpwardDisplayRisesAndTheDownwardOneHangsInTheTwoColour
     EXPECT_EQ(PaintRow(up), c.up) << c.value;
     EXPECT_EQ(PaintRow(down), c.down) << c.value;
   }
-  // The editor modes "Meter down horizontal" and "Meter down" pick the downward display.
-  for (const int32_t mode : {0, 24, 25, 26, 27}) {
-    mp.GUIEditorMode2 = mode;
-    EXPECT_EQ(&mp.MeterDisplay(), mode == 25 || mode == 27 ? &mp.DownwardMeter : &mp.UpwardMeter)
-        << mode;
-  }
 }
 
 }  // namespace
