@@ -60,7 +60,6 @@ ZSignalGenerator::ZSignalGenerator()
       scratch_(std::make_unique<Scratch>()),
       lock_(&ownLock_) {
   hasScratch_.store(true, std::memory_order_release);
-  (*tables_)[static_cast<size_t>(published_.load())].points.fill(0.0f);
   SetLock(nullptr);
   BuildShapeTables();
   ResetSettings(false);
@@ -69,6 +68,9 @@ ZSignalGenerator::ZSignalGenerator()
   amplitudeCurve_.Build(Settings.AmplitudeTransform, false, true);
   CopyBackSettings();
   Update();
+  // The first render publishes a table of its own and leaves this one unset; a mode that renders
+  // nothing keeps it published, silent.
+  if (published_.load() == 0) (*tables_)[0].points.fill(0.0f);
   presets_ = std::make_unique<ZPresetManager>();
   presets_->SetFolder(this, ZString(kPresetFolder), nullptr, ZString());
   presets_->SetIdentity(&PresetIdentity);

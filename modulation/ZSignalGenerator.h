@@ -287,7 +287,7 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
  private:
   struct Table {
     // Point -1, the cycle, points 8192 and 8193; left unset (and untouched) until a render
-    // fills the table whole, but for the one published first.
+    // fills the table whole, but for the first when construction renders nothing.
     std::array<float, kTableSize + 3> points;
     double ratio = 1.0;
     double scale = kTableSize;

@@ -29,10 +29,11 @@ void ZSpectrumAccumulator::Setup(double sampleRate, int32_t fftSize, bool reset)
     }
     // A sine of amplitude 1 peaks at |X| = Σw / 2.
     windowGain_ = 2.0 / sum;
-    frame_.assign(static_cast<size_t>(fftSize), 0.0f);
-    work_.assign(static_cast<size_t>(fftSize), 0.0f);
+    // Each is written before it is read: a frame is analysed only once filled.
+    frame_.Resize(fftSize);
+    work_.Resize(fftSize);
     power_.assign(static_cast<size_t>(fftSize / 2), 0.0);
-    bins_.assign(static_cast<size_t>(fftSize / 2), 0.0f);
+    bins_.Resize(fftSize / 2);
   }
   const bool rateChanged = std::fabs(sampleRate - sampleRate_) >= 1e-10;
   sampleRate_ = sampleRate;
@@ -58,26 +59,25 @@ void ZSpectrumAccumulator::Accumulate(const float* samples, int32_t count) noexc
   while (count > 0) {
     const int32_t n = std::min(count, fftSize_ - fill_);
     // A sample that is no audio would stay in the summed power for good.
-    std::transform(samples, samples + n, frame_.begin() + fill_, AudioOrSilence);
+    std::transform(samples, samples + n, frame_.Data() + fill_, AudioOrSilence);
     fill_ += n;
     samples += n;
     count -= n;
     if (fill_ < fftSize_) break;
     AnalyseFrame();
-    std::copy(frame_.begin() + hop, frame_.end(), frame_.begin());
+    std::copy(frame_.Data() + hop, frame_.Data() + fftSize_, frame_.Data());
     fill_ = fftSize_ - hop;
   }
 }
 
 void ZSpectrumAccumulator::AnalyseFrame() noexcept {
-  for (int32_t i = 0; i < fftSize_; ++i)
-    work_[static_cast<size_t>(i)] = frame_[static_cast<size_t>(i)] * window_[static_cast<size_t>(i)];
-  fft_.Forward(work_.data());
+  for (int32_t i = 0; i < fftSize_; ++i) work_[i] = frame_[i] * window_[static_cast<size_t>(i)];
+  fft_.Forward(work_.Data());
   // Packed form: bin 0's real part, then (re, im) pairs from bin 1; bin N/2 is not kept.
   power_[0] += static_cast<double>(work_[0]) * work_[0];
   for (int32_t k = 1; k < fftSize_ / 2; ++k) {
-    const double re = work_[static_cast<size_t>(2 * k)];
-    const double im = work_[static_cast<size_t>(2 * k + 1)];
+    const double re = work_[2 * k];
+    const double im = work_[2 * k + 1];
     power_[static_cast<size_t>(k)] += re * re + im * im;
   }
   ++frames_;
@@ -91,8 +91,9 @@ bool ZSpectrumAccumulator::ReadCurve(float* curve, double smoothness) {
     if (frames_ < 1) return false;
     const double scale = windowGain_ * windowGain_ / frames_;
     for (size_t k = 0; k < power_.size(); ++k)
-      bins_[k] = static_cast<float>(10.0 * std::log10(std::max(power_[k] * scale, 1e-30)));
-    map_.Map(bins_.data(), curve);
+      bins_[static_cast<int32_t>(k)] =
+          static_cast<float>(10.0 * std::log10(std::max(power_[k] * scale, 1e-30)));
+    map_.Map(bins_.Data(), curve);
   }
   const int32_t half = static_cast<int32_t>(std::lround(
       std::max(smoothness, 0.0) * kAccumulatorPointsPerDecade));

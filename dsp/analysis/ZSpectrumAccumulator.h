@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ZArray.h"
 #include "core/ZLockable.h"
 #include "dsp/blocks/ZLogSpectrumMap.h"
 #include "dsp/filters/ZFFT.h"
@@ -51,10 +52,10 @@ class ZSpectrumAccumulator {
   ZFFT fft_;
   ZLogSpectrumMap map_;
   std::vector<float> window_;
-  std::vector<float> frame_;
-  std::vector<float> work_;
+  ZAlignedArray<float> frame_;
+  ZAlignedArray<float> work_;
   std::vector<double> power_;
-  std::vector<float> bins_;  // ReadCurve's power in dB per bin
+  ZAlignedArray<float> bins_;  // ReadCurve's power in dB per bin
   int32_t fill_ = 0;
   int32_t frames_ = 0;
   double windowGain_ = 1.0;

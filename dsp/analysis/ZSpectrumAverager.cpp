@@ -49,8 +49,10 @@ void ZSpectrumMovingAverage::Setup(int32_t count, int32_t fftSize, double) {
   if (h == bins_.Size() && count == count_) return;
   bins_.Resize(h);
   ipp::Zero(bins_.Data(), h);
-  history_.Resize(count * h);
-  ipp::Zero(history_.Data(), count * h);
+  // A row is read only once written (Process), so the history is never cleared: the rows of a
+  // long window stay out of memory until frames fill them.
+  history_ = ipp::AlignedArray<float>();
+  history_.Reserve(count * h);
   count_ = count;
   filled_ = 0;
   ring_ = 0;
@@ -58,7 +60,6 @@ void ZSpectrumMovingAverage::Setup(int32_t count, int32_t fftSize, double) {
 
 void ZSpectrumMovingAverage::Reset() {
   ipp::Zero(bins_.Data(), bins_.Size());
-  ipp::Zero(history_.Data(), history_.Size());
   filled_ = 0;
 }
 
@@ -67,7 +68,11 @@ void ZSpectrumMovingAverage::Process(const float* s) {
   if (count_ < 1) return;
   float* oldest = history_.Data() + static_cast<size_t>(ring_) * static_cast<size_t>(h);
   float* sum = bins_.Data();
-  for (int32_t i = 0; i < h; ++i) sum[i] = (sum[i] - oldest[i]) + s[i];
+  // Until the window is full the oldest row holds no frame since the set-up or reset.
+  if (filled_ < count_)
+    for (int32_t i = 0; i < h; ++i) sum[i] += s[i];
+  else
+    for (int32_t i = 0; i < h; ++i) sum[i] = (sum[i] - oldest[i]) + s[i];
   ipp::Copy(s, oldest, h);
   ring_ = (ring_ + 1) % count_;
   filled_ = std::min(filled_ + 1, count_);

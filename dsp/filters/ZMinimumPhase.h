@@ -42,17 +42,15 @@ class ZMinimumPhase {
   void Convert(const float* ir, int32_t irLength, float* out, int32_t outLength);
 
  private:
-  void Forward(std::complex<double>* data);
-  void Inverse(std::complex<double>* data);
+  // In place, with work the transform's working memory (workSize_ bytes).
+  void Forward(std::complex<double>* data, void* work);
+  void Inverse(std::complex<double>* data, void* work);
 
   int32_t size_ = 0;
   int32_t order_ = 0;
   bool divideInverse_ = true;
   double inverseScale_ = 1.0;
-  ZIppBuffer work_;
   int32_t workSize_ = 0;
   ipp::FFTSpecC64* spec_ = nullptr;
   ZIppBuffer specBuffer_;
-  ipp::AlignedArray<std::complex<double>> spectrum_;
-  ipp::AlignedArray<double> magnitudes_;
 };

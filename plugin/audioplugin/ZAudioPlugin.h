@@ -859,11 +859,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Awake, with the two-second countdown started afresh.
   void RestartSilenceCountdown();
 
-  // The dry copies of the inputs, kMaxPieceLength per input channel.
-  std::vector<float> DryScratch;
+  // The dry copies of the inputs, kMaxPieceLength per input channel. Each piece writes the
+  // samples it reads, so neither copy is cleared: room a short host block never reaches stays
+  // untouched.
+  ZAlignedArray<float> DryScratch;
   // The input copy of the input-copy option, kMaxPieceLength per copied channel, and the
   // samples of the current sub-block it holds (0: none to hand on).
-  std::vector<float> InputCopy;
+  ZAlignedArray<float> InputCopy;
   std::vector<float*> InputCopyChannels;
   int32_t InputCopyLength = 0;
   // The private copies of channels 0 and 1 of every input bus that a stereo channel mode

@@ -54,13 +54,13 @@ bool ChannelViewKeepsPointers(int32_t mode, int32_t processChannels, int32_t ena
 
 void ZAudioPlugin::ReserveBlockScratch() {
   const int32_t channels = std::min(ProcessChannelCount, GetChannelStride());
-  DryScratch.assign(static_cast<size_t>(GetInputBusCount() * channels) * kMaxPieceLength, 0.0f);
+  DryScratch.Resize(GetInputBusCount() * channels * kMaxPieceLength);
   const int32_t copied = CopiesInput ? std::max(0, std::min(ModuleSignalChannels, channels)) : 0;
-  InputCopy.assign(static_cast<size_t>(copied) * kMaxPieceLength, 0.0f);
+  InputCopy.Resize(copied * kMaxPieceLength);
   InputCopyChannels.resize(static_cast<size_t>(copied));
   for (int32_t c = 0; c < copied; ++c)
     InputCopyChannels[static_cast<size_t>(c)] =
-        InputCopy.data() + static_cast<size_t>(c) * kMaxPieceLength;
+        InputCopy.Data() + static_cast<size_t>(c) * kMaxPieceLength;
 }
 
 void ZAudioPlugin::UpdateTransport(const ZTransportInfo& info) {
@@ -148,7 +148,7 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
   const float* const firstOut = outputBuses > 0 ? outputs[0] : nullptr;
   const bool dryCopy =
       inputBuses > 0 && (inputs[0] == firstOut || EffectiveChannelMode != 0) &&
-      DryScratch.size() >= static_cast<size_t>(inputBuses * channels) * kMaxPieceLength;
+      DryScratch.Count() >= inputBuses * channels * kMaxPieceLength;
   ZChannelPointers dry;
   const bool upsampled = OversamplingFactor >= 2 && Oversampler != nullptr;
   // Long host blocks run as consecutive pieces, each as if the host had sent it alone, with the
@@ -167,7 +167,7 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
     float** dryInputs = inputBuses > 0 ? pieceIn : nullptr;
     if (dryCopy) {
       std::copy_n(pieceIn, inputBuses * stride, dry.begin());
-      float* scratch = DryScratch.data();
+      float* scratch = DryScratch.Data();
       for (int32_t bus = 0; bus < inputBuses; ++bus) {
         for (int32_t c = 0; c < channels; ++c, scratch += kMaxPieceLength) {
           float*& pointer = dry[static_cast<size_t>(bus * stride + c)];

@@ -32,6 +32,17 @@ void ZLineBuffer::Reserve(int32_t length) {
   length_ = std::max(length, 0);
 }
 
+void ZLineBuffer::ReserveUnset(int32_t capacity) {
+  if (capacity > capacity_) {
+    const int32_t rounded = detail::ZRoundedCapacity(capacity, 2);
+    Release();
+    data_ = static_cast<float*>(
+        detail::ZAlignedBlocks::Allocate(sizeof(float) * static_cast<size_t>(rounded)));
+    capacity_ = rounded;
+  }
+  length_ = std::max(capacity, 0);
+}
+
 void ZLineBuffer::Release() noexcept {
   detail::ZAlignedBlocks::Free(data_);
   data_ = nullptr;

@@ -21,6 +21,10 @@ class ZLineBuffer {
   // At least length samples: a shorter buffer grows (capacity length below 3, else the next
   // power of two) with its new samples zeroed; the length becomes length.
   void Reserve(int32_t length);
+  // At least capacity samples for a ring whose user clears the part it reads: a shorter buffer
+  // is replaced by one of the capacity Reserve would give, its samples neither kept nor zeroed,
+  // so that room a ring never reaches stays untouched. The length becomes capacity.
+  void ReserveUnset(int32_t capacity);
   void Release() noexcept;
 
   float* Data() noexcept { return data_; }

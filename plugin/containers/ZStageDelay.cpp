@@ -43,7 +43,7 @@ void ZStageDelay::SetLine(int32_t line, int32_t writer, std::vector<float*> chan
   entry.Channels = std::move(channels);
   entry.Rings.resize(entry.Channels.size());
   for (DelayLine& ring : entry.Rings) {
-    ring.Ring.Reserve(std::max({entry.Delay, reserve, 1}));
+    ring.Ring.ReserveUnset(std::max({entry.Delay, reserve, 1}));
     Restart(ring, entry.Delay);
   }
 }

@@ -32,8 +32,12 @@ TEST(ZSpectrumAverager, MovingAverageMeansTheLastFrames) {
   EXPECT_FLOAT_EQ(Out(a), 3.0f);
   a.Reset();
   EXPECT_EQ(Out(a), ZSpectrumAverager::kLogFloor);
-  a.Process(Flat(5.0f).data());
-  EXPECT_FLOAT_EQ(Out(a), 5.0f);
+  // The window after a reset holds only frames since: the rows from before never leave it.
+  const float afterReset[] = {5.0f, 5.5f, 6.0f, 7.0f};
+  for (int32_t i = 0; i < 4; ++i) {
+    a.Process(Flat(static_cast<float>(i + 5)).data());
+    EXPECT_FLOAT_EQ(Out(a), afterReset[i]);
+  }
 }
 
 TEST(ZSpectrumAverager, LongTermAverageLeavesQuietFramesOut) {
