@@ -16,9 +16,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -115,38 +117,35 @@ void BM_ProductStateLoadFresh(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(saved.size());
 }
 
-// Plays blocks of 64 frames at their real-time pace on a thread of its own until stopped.
-class PacedAudio {
+// Plays blocks of 64 frames at their real-time pace on a thread of its own until stopped; play is
+// one block's work.
+class PacedBlocks {
  public:
   static constexpr int32_t kBlock = 64;
   static constexpr double kRate = 48000.0;
 
-  explicit PacedAudio(ZAudioPluginBase& plugin) : plugin_(plugin) {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> noise(-0.25f, 0.25f);
-    for (size_t c = 0; c < kChannels; ++c) {
-      in_[c].resize(kBlock);
-      for (float& sample : in_[c]) sample = noise(random);
-      out_[c].resize(kBlock);
-      inputs_[c] = in_[c].data();
-      outputs_[c] = out_[c].data();
-    }
+  explicit PacedBlocks(std::function<void()> play) : play_(std::move(play)) {
     thread_ = std::thread([this] { Run(); });
   }
-  ~PacedAudio() {
+  ~PacedBlocks() {
     stop_.store(true);
     thread_.join();
   }
-  PacedAudio(const PacedAudio&) = delete;
-  PacedAudio& operator=(const PacedAudio&) = delete;
+  PacedBlocks(const PacedBlocks&) = delete;
+  PacedBlocks& operator=(const PacedBlocks&) = delete;
 
-  int64_t Late() const { return late_.load(); }
-  int64_t LateInCpuTime() const { return lateCpu_.load(); }
-  double LongestMicroseconds() const { return static_cast<double>(longestNs_.load()) / 1000.0; }
+  // Until a block has played, the plug-in does not know that audio runs.
+  void WaitForFirstBlock() const {
+    while (played_.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
+  }
+
+  void ReportTimes(benchmark::State& state) const {
+    state.counters["late"] = static_cast<double>(late_.load());
+    state.counters["late_cpu"] = static_cast<double>(lateCpu_.load());
+    state.counters["max_block_us"] = static_cast<double>(longestNs_.load()) / 1000.0;
+  }
 
  private:
-  static constexpr size_t kChannels = 8;
-
   static int64_t ThreadCpuNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -156,32 +155,61 @@ class PacedAudio {
   void Run() {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::nanoseconds(static_cast<int64_t>(kBlock / kRate * 1e9));
-    const ZTransportInfo transport{};
     auto next = Clock::now();
     while (!stop_.load()) {
       std::this_thread::sleep_until(next);
       const auto start = Clock::now();
       const int64_t cpuStart = ThreadCpuNanoseconds();
-      plugin_.ProcessBlock(inputs_.data(), outputs_.data(), kBlock, transport);
+      play_();
       const auto took = Clock::now() - start;
       if (took > period) late_.fetch_add(1);
       if (ThreadCpuNanoseconds() - cpuStart > period.count()) lateCpu_.fetch_add(1);
       longestNs_.store(std::max<int64_t>(longestNs_.load(), took.count()));
+      played_.fetch_add(1);
       // A block that ran late is not made up for by a burst of blocks after it.
       next = std::max(next + period, Clock::now());
     }
   }
 
-  ZAudioPluginBase& plugin_;
-  std::array<std::vector<float>, kChannels> in_;
-  std::array<std::vector<float>, kChannels> out_;
-  std::array<float*, kChannels> inputs_{};
-  std::array<float*, kChannels> outputs_{};
+  std::function<void()> play_;
   std::atomic<bool> stop_{false};
+  std::atomic<int64_t> played_{0};
   std::atomic<int64_t> late_{0};
   std::atomic<int64_t> lateCpu_{0};
   std::atomic<int64_t> longestNs_{0};
   std::thread thread_;
+};
+
+// One block of the product, eight channels of noise in.
+class ProductBlock {
+ public:
+  explicit ProductBlock(ZAudioPluginBase& plugin) : plugin_(plugin) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.25f, 0.25f);
+    for (size_t c = 0; c < kChannels; ++c) {
+      in_[c].resize(PacedBlocks::kBlock);
+      for (float& sample : in_[c]) sample = noise(random);
+      out_[c].resize(PacedBlocks::kBlock);
+      inputs_[c] = in_[c].data();
+      outputs_[c] = out_[c].data();
+    }
+  }
+  ProductBlock(const ProductBlock&) = delete;
+  ProductBlock& operator=(const ProductBlock&) = delete;
+
+  void Play() {
+    plugin_.ProcessBlock(inputs_.data(), outputs_.data(), PacedBlocks::kBlock, transport_);
+  }
+
+ private:
+  static constexpr size_t kChannels = 8;
+
+  ZAudioPluginBase& plugin_;
+  const ZTransportInfo transport_{};
+  std::array<std::vector<float>, kChannels> in_;
+  std::array<std::vector<float>, kChannels> out_;
+  std::array<float*, kChannels> inputs_{};
+  std::array<float*, kChannels> outputs_{};
 };
 
 void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
@@ -196,34 +224,29 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
     fresh.SaveState(stream);
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
   }();
-  plugin.SetSampleRate(PacedAudio::kRate);
-  plugin.HostMaxBlockSize = PacedAudio::kBlock;
+  plugin.SetSampleRate(PacedBlocks::kRate);
+  plugin.HostMaxBlockSize = PacedBlocks::kBlock;
   plugin.Setup();
   // Once each, untimed: the first set-up of a size plans its transforms for the process.
   for (const std::vector<uint8_t>* warm : {&standard, &moved})
     product.host.LoadState(warm->data(), static_cast<int64_t>(warm->size()));
+  ProductBlock block(plugin);
   const int64_t dryBefore = plugin.GetDryBlockCount();
   int64_t loads = 0;
-  int64_t late = 0;
-  int64_t lateCpu = 0;
-  double longest = 0.0;
   {
-    const PacedAudio audio(plugin);
+    const PacedBlocks audio([&block] { block.Play(); });
+    // A load that starts before audio has run takes the plug-in's locks for all of its time.
+    audio.WaitForFirstBlock();
     for (auto _ : state) {
       const std::vector<uint8_t>& next = loads % 2 == 0 ? standard : moved;
       const bool loaded = product.host.LoadState(next.data(), static_cast<int64_t>(next.size()));
       benchmark::DoNotOptimize(loaded);
       ++loads;
     }
-    late = audio.Late();
-    lateCpu = audio.LateInCpuTime();
-    longest = audio.LongestMicroseconds();
+    audio.ReportTimes(state);
   }
   state.counters["dry_per_load"] =
       static_cast<double>(plugin.GetDryBlockCount() - dryBefore) / static_cast<double>(loads);
-  state.counters["late"] = static_cast<double>(late);
-  state.counters["late_cpu"] = static_cast<double>(lateCpu);
-  state.counters["max_block_us"] = longest;
 }
 
 }  // namespace
