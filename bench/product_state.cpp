@@ -8,6 +8,10 @@
 // whose processing took longer than their period, "max_block_us" the longest block. "late_cpu"
 // counts the blocks whose own processing time (the audio thread's CPU time) exceeded the period:
 // on a loaded machine a block can be late only because the thread was not running.
+// "block_cpu_us" is the mean CPU time of a block.
+//
+// BM_PacedFixedWork: the same pace with a fixed amount of work per block and no plug-in, the
+// machine's own share of "late" and "late_cpu" to read the figures above against.
 
 #include <benchmark/benchmark.h>
 
@@ -143,6 +147,8 @@ class PacedBlocks {
     state.counters["late"] = static_cast<double>(late_.load());
     state.counters["late_cpu"] = static_cast<double>(lateCpu_.load());
     state.counters["max_block_us"] = static_cast<double>(longestNs_.load()) / 1000.0;
+    const auto blocks = static_cast<double>(std::max<int64_t>(played_.load(), 1));
+    state.counters["block_cpu_us"] = static_cast<double>(cpuNs_.load()) / 1000.0 / blocks;
   }
 
  private:
@@ -163,7 +169,9 @@ class PacedBlocks {
       play_();
       const auto took = Clock::now() - start;
       if (took > period) late_.fetch_add(1);
-      if (ThreadCpuNanoseconds() - cpuStart > period.count()) lateCpu_.fetch_add(1);
+      const int64_t cpu = ThreadCpuNanoseconds() - cpuStart;
+      if (cpu > period.count()) lateCpu_.fetch_add(1);
+      cpuNs_.fetch_add(cpu);
       longestNs_.store(std::max<int64_t>(longestNs_.load(), took.count()));
       played_.fetch_add(1);
       // A block that ran late is not made up for by a burst of blocks after it.
@@ -177,6 +185,7 @@ class PacedBlocks {
   std::atomic<int64_t> late_{0};
   std::atomic<int64_t> lateCpu_{0};
   std::atomic<int64_t> longestNs_{0};
+  std::atomic<int64_t> cpuNs_{0};
   std::thread thread_;
 };
 
@@ -249,9 +258,33 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
       static_cast<double>(plugin.GetDryBlockCount() - dryBefore) / static_cast<double>(loads);
 }
 
+// The same pace for as long, with a fixed amount of work per block and nothing of the product:
+// what the machine alone does to the blocks. A block late in CPU time here was slowed outside
+// the process; on a virtual machine a host that stops the virtual CPU without reporting it as
+// stolen charges that time to the thread that was running.
+void BM_PacedFixedWork(benchmark::State& state) {
+  std::vector<uint64_t> memory(size_t{1} << 17, 1);
+  uint64_t mix = 88172645463325252ull;
+  {
+    const PacedBlocks audio([&] {
+      for (int32_t i = 0; i < 40000; ++i) {
+        mix ^= mix << 13;
+        mix ^= mix >> 7;
+        mix ^= mix << 17;
+      }
+      // One word of each cache line of a mebibyte.
+      for (size_t i = 0; i < memory.size(); i += 8) memory[i] += mix;
+    });
+    for (auto _ : state) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    audio.ReportTimes(state);
+  }
+  benchmark::DoNotOptimize(memory.data());
+}
+
 }  // namespace
 
 BENCHMARK(BM_ProductStateSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProductStateLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProductStateLoadFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_ProductStateLoadWhileAudioRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_PacedFixedWork)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
