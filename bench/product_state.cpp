@@ -8,10 +8,11 @@
 // whose processing took longer than their period, "max_block_us" the longest block. "late_cpu"
 // counts the blocks whose own processing time (the audio thread's CPU time) exceeded the period:
 // on a loaded machine a block can be late only because the thread was not running.
-// "block_cpu_us" is the mean CPU time of a block.
+// "block_cpu_us" is the mean CPU time of a block. The "fixed_" figures are those of fixed work
+// paced alike on a second thread meanwhile: blocks the machine slows with no part of the product.
 //
-// BM_PacedFixedWork: the same pace with a fixed amount of work per block and no plug-in, the
-// machine's own share of "late" and "late_cpu" to read the figures above against.
+// BM_PacedFixedWork: the same pace with a fixed amount of work per block, no plug-in and no loads:
+// the machine's own share of "late" and "late_cpu" to read the figures above against.
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -143,12 +145,12 @@ class PacedBlocks {
     while (played_.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
   }
 
-  void ReportTimes(benchmark::State& state) const {
-    state.counters["late"] = static_cast<double>(late_.load());
-    state.counters["late_cpu"] = static_cast<double>(lateCpu_.load());
-    state.counters["max_block_us"] = static_cast<double>(longestNs_.load()) / 1000.0;
+  void ReportTimes(benchmark::State& state, const std::string& prefix = {}) const {
+    state.counters[prefix + "late"] = static_cast<double>(late_.load());
+    state.counters[prefix + "late_cpu"] = static_cast<double>(lateCpu_.load());
+    state.counters[prefix + "max_block_us"] = static_cast<double>(longestNs_.load()) / 1000.0;
     const auto blocks = static_cast<double>(std::max<int64_t>(played_.load(), 1));
-    state.counters["block_cpu_us"] = static_cast<double>(cpuNs_.load()) / 1000.0 / blocks;
+    state.counters[prefix + "block_cpu_us"] = static_cast<double>(cpuNs_.load()) / 1000.0 / blocks;
   }
 
  private:
@@ -221,6 +223,25 @@ class ProductBlock {
   std::array<float*, kChannels> outputs_{};
 };
 
+// A block of fixed work with nothing of the product: arithmetic and a pass over a mebibyte.
+class FixedWork {
+ public:
+  void Play() {
+    for (int32_t i = 0; i < 40000; ++i) {
+      mix_ ^= mix_ << 13;
+      mix_ ^= mix_ >> 7;
+      mix_ ^= mix_ << 17;
+    }
+    // One word of each cache line.
+    for (size_t i = 0; i < memory_.size(); i += 8) memory_[i] += mix_;
+    benchmark::DoNotOptimize(memory_.data());
+  }
+
+ private:
+  std::vector<uint64_t> memory_ = std::vector<uint64_t>(size_t{1} << 17, 1);
+  uint64_t mix_ = 88172645463325252ull;
+};
+
 void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
   ChangedProduct product(true);
   auto& plugin = dynamic_cast<ZAudioPlugin&>(*product.host.GetPlugin());
@@ -240,10 +261,14 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
   for (const std::vector<uint8_t>* warm : {&standard, &moved})
     product.host.LoadState(warm->data(), static_cast<int64_t>(warm->size()));
   ProductBlock block(plugin);
+  FixedWork work;
   const int64_t dryBefore = plugin.GetDryBlockCount();
   int64_t loads = 0;
   {
     const PacedBlocks audio([&block] { block.Play(); });
+    // Beside it, fixed work at the same pace: what the machine does meanwhile to blocks that
+    // owe nothing to the product.
+    const PacedBlocks fixed([&work] { work.Play(); });
     // A load that starts before audio has run takes the plug-in's locks for all of its time.
     audio.WaitForFirstBlock();
     for (auto _ : state) {
@@ -253,6 +278,7 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
       ++loads;
     }
     audio.ReportTimes(state);
+    fixed.ReportTimes(state, "fixed_");
   }
   state.counters["dry_per_load"] =
       static_cast<double>(plugin.GetDryBlockCount() - dryBefore) / static_cast<double>(loads);
@@ -263,22 +289,10 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
 // the process; on a virtual machine a host that stops the virtual CPU without reporting it as
 // stolen charges that time to the thread that was running.
 void BM_PacedFixedWork(benchmark::State& state) {
-  std::vector<uint64_t> memory(size_t{1} << 17, 1);
-  uint64_t mix = 88172645463325252ull;
-  {
-    const PacedBlocks audio([&] {
-      for (int32_t i = 0; i < 40000; ++i) {
-        mix ^= mix << 13;
-        mix ^= mix >> 7;
-        mix ^= mix << 17;
-      }
-      // One word of each cache line of a mebibyte.
-      for (size_t i = 0; i < memory.size(); i += 8) memory[i] += mix;
-    });
-    for (auto _ : state) std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    audio.ReportTimes(state);
-  }
-  benchmark::DoNotOptimize(memory.data());
+  FixedWork work;
+  const PacedBlocks audio([&work] { work.Play(); });
+  for (auto _ : state) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  audio.ReportTimes(state);
 }
 
 }  // namespace
