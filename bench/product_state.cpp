@@ -140,11 +140,6 @@ class PacedBlocks {
   PacedBlocks(const PacedBlocks&) = delete;
   PacedBlocks& operator=(const PacedBlocks&) = delete;
 
-  // Until a block has played, the plug-in does not know that audio runs.
-  void WaitForFirstBlock() const {
-    while (played_.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(100));
-  }
-
   void ReportTimes(benchmark::State& state, const std::string& prefix = {}) const {
     state.counters[prefix + "late"] = static_cast<double>(late_.load());
     state.counters[prefix + "late_cpu"] = static_cast<double>(lateCpu_.load());
@@ -269,8 +264,9 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
     // Beside it, fixed work at the same pace: what the machine does meanwhile to blocks that
     // owe nothing to the product.
     const PacedBlocks fixed([&work] { work.Play(); });
-    // A load that starts before audio has run takes the plug-in's locks for all of its time.
-    audio.WaitForFirstBlock();
+    // A load that starts before the plug-in knows that audio runs takes its locks for all of
+    // its time.
+    while (!plugin.IsPlaying()) std::this_thread::sleep_for(std::chrono::microseconds(100));
     for (auto _ : state) {
       const std::vector<uint8_t>& next = loads % 2 == 0 ? standard : moved;
       const bool loaded = product.host.LoadState(next.data(), static_cast<int64_t>(next.size()));
