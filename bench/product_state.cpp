@@ -8,6 +8,11 @@
 // whose processing took longer than their period, "max_block_us" the longest block. "late_cpu"
 // counts the blocks whose own processing time (the audio thread's CPU time) exceeded the period:
 // on a loaded machine a block can be late only because the thread was not running.
+// "block_cpu_us" is the mean CPU time of a block. The "fixed_" figures are those of fixed work
+// paced alike on a second thread meanwhile: blocks the machine slows with no part of the product.
+//
+// BM_PacedFixedWork: the same pace with a fixed amount of work per block, no plug-in and no loads:
+// the machine's own share of "late" and "late_cpu" to read the figures above against.
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +21,12 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <time.h>
@@ -115,38 +123,32 @@ void BM_ProductStateLoadFresh(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(saved.size());
 }
 
-// Plays blocks of 64 frames at their real-time pace on a thread of its own until stopped.
-class PacedAudio {
+// Plays blocks of 64 frames at their real-time pace on a thread of its own until stopped; play is
+// one block's work.
+class PacedBlocks {
  public:
   static constexpr int32_t kBlock = 64;
   static constexpr double kRate = 48000.0;
 
-  explicit PacedAudio(ZAudioPluginBase& plugin) : plugin_(plugin) {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> noise(-0.25f, 0.25f);
-    for (size_t c = 0; c < kChannels; ++c) {
-      in_[c].resize(kBlock);
-      for (float& sample : in_[c]) sample = noise(random);
-      out_[c].resize(kBlock);
-      inputs_[c] = in_[c].data();
-      outputs_[c] = out_[c].data();
-    }
+  explicit PacedBlocks(std::function<void()> play) : play_(std::move(play)) {
     thread_ = std::thread([this] { Run(); });
   }
-  ~PacedAudio() {
+  ~PacedBlocks() {
     stop_.store(true);
     thread_.join();
   }
-  PacedAudio(const PacedAudio&) = delete;
-  PacedAudio& operator=(const PacedAudio&) = delete;
+  PacedBlocks(const PacedBlocks&) = delete;
+  PacedBlocks& operator=(const PacedBlocks&) = delete;
 
-  int64_t Late() const { return late_.load(); }
-  int64_t LateInCpuTime() const { return lateCpu_.load(); }
-  double LongestMicroseconds() const { return static_cast<double>(longestNs_.load()) / 1000.0; }
+  void ReportTimes(benchmark::State& state, const std::string& prefix = {}) const {
+    state.counters[prefix + "late"] = static_cast<double>(late_.load());
+    state.counters[prefix + "late_cpu"] = static_cast<double>(lateCpu_.load());
+    state.counters[prefix + "max_block_us"] = static_cast<double>(longestNs_.load()) / 1000.0;
+    const auto blocks = static_cast<double>(std::max<int64_t>(played_.load(), 1));
+    state.counters[prefix + "block_cpu_us"] = static_cast<double>(cpuNs_.load()) / 1000.0 / blocks;
+  }
 
  private:
-  static constexpr size_t kChannels = 8;
-
   static int64_t ThreadCpuNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -156,32 +158,83 @@ class PacedAudio {
   void Run() {
     using Clock = std::chrono::steady_clock;
     const auto period = std::chrono::nanoseconds(static_cast<int64_t>(kBlock / kRate * 1e9));
-    const ZTransportInfo transport{};
     auto next = Clock::now();
     while (!stop_.load()) {
       std::this_thread::sleep_until(next);
       const auto start = Clock::now();
       const int64_t cpuStart = ThreadCpuNanoseconds();
-      plugin_.ProcessBlock(inputs_.data(), outputs_.data(), kBlock, transport);
+      play_();
       const auto took = Clock::now() - start;
       if (took > period) late_.fetch_add(1);
-      if (ThreadCpuNanoseconds() - cpuStart > period.count()) lateCpu_.fetch_add(1);
+      const int64_t cpu = ThreadCpuNanoseconds() - cpuStart;
+      if (cpu > period.count()) lateCpu_.fetch_add(1);
+      cpuNs_.fetch_add(cpu);
       longestNs_.store(std::max<int64_t>(longestNs_.load(), took.count()));
+      played_.fetch_add(1);
       // A block that ran late is not made up for by a burst of blocks after it.
       next = std::max(next + period, Clock::now());
     }
   }
 
+  std::function<void()> play_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int64_t> played_{0};
+  std::atomic<int64_t> late_{0};
+  std::atomic<int64_t> lateCpu_{0};
+  std::atomic<int64_t> longestNs_{0};
+  std::atomic<int64_t> cpuNs_{0};
+  std::thread thread_;
+};
+
+// One block of the product, eight channels of noise in.
+class ProductBlock {
+ public:
+  explicit ProductBlock(ZAudioPluginBase& plugin) : plugin_(plugin) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.25f, 0.25f);
+    for (size_t c = 0; c < kChannels; ++c) {
+      in_[c].resize(PacedBlocks::kBlock);
+      for (float& sample : in_[c]) sample = noise(random);
+      out_[c].resize(PacedBlocks::kBlock);
+      inputs_[c] = in_[c].data();
+      outputs_[c] = out_[c].data();
+    }
+  }
+  ProductBlock(const ProductBlock&) = delete;
+  ProductBlock& operator=(const ProductBlock&) = delete;
+
+  void Play() {
+    plugin_.ProcessBlock(inputs_.data(), outputs_.data(), PacedBlocks::kBlock, transport_);
+  }
+
+ private:
+  static constexpr size_t kChannels = 8;
+
   ZAudioPluginBase& plugin_;
+  const ZTransportInfo transport_{};
   std::array<std::vector<float>, kChannels> in_;
   std::array<std::vector<float>, kChannels> out_;
   std::array<float*, kChannels> inputs_{};
   std::array<float*, kChannels> outputs_{};
-  std::atomic<bool> stop_{false};
-  std::atomic<int64_t> late_{0};
-  std::atomic<int64_t> lateCpu_{0};
-  std::atomic<int64_t> longestNs_{0};
-  std::thread thread_;
+};
+
+// A block of fixed work with nothing of the product: arithmetic and a pass over a mebibyte.
+class FixedWork {
+ public:
+  void Play() {
+    for (int32_t i = 0; i < 40000; ++i) {
+      mix_ ^= mix_ << 13;
+      mix_ ^= mix_ >> 7;
+      mix_ ^= mix_ << 17;
+    }
+    // One word of each cache line.
+    for (size_t i = 0; i < memory_.size(); i += 8) memory_[i] += mix_;
+    benchmark::DoNotOptimize(memory_.data());
+  }
+
+ private:
+  std::vector<uint64_t> memory_ = std::vector<uint64_t>(size_t{1} << 17, 1);
+  uint64_t mix_ = 88172645463325252ull;
 };
 
 void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
@@ -196,34 +249,46 @@ void BM_ProductStateLoadWhileAudioRuns(benchmark::State& state) {
     fresh.SaveState(stream);
     return std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetSize());
   }();
-  plugin.SetSampleRate(PacedAudio::kRate);
-  plugin.HostMaxBlockSize = PacedAudio::kBlock;
+  plugin.SetSampleRate(PacedBlocks::kRate);
+  plugin.HostMaxBlockSize = PacedBlocks::kBlock;
   plugin.Setup();
   // Once each, untimed: the first set-up of a size plans its transforms for the process.
   for (const std::vector<uint8_t>* warm : {&standard, &moved})
     product.host.LoadState(warm->data(), static_cast<int64_t>(warm->size()));
+  ProductBlock block(plugin);
+  FixedWork work;
   const int64_t dryBefore = plugin.GetDryBlockCount();
   int64_t loads = 0;
-  int64_t late = 0;
-  int64_t lateCpu = 0;
-  double longest = 0.0;
   {
-    const PacedAudio audio(plugin);
+    const PacedBlocks audio([&block] { block.Play(); });
+    // Beside it, fixed work at the same pace: what the machine does meanwhile to blocks that
+    // owe nothing to the product.
+    const PacedBlocks fixed([&work] { work.Play(); });
+    // A load that starts before the plug-in knows that audio runs takes its locks for all of
+    // its time.
+    while (!plugin.IsPlaying()) std::this_thread::sleep_for(std::chrono::microseconds(100));
     for (auto _ : state) {
       const std::vector<uint8_t>& next = loads % 2 == 0 ? standard : moved;
       const bool loaded = product.host.LoadState(next.data(), static_cast<int64_t>(next.size()));
       benchmark::DoNotOptimize(loaded);
       ++loads;
     }
-    late = audio.Late();
-    lateCpu = audio.LateInCpuTime();
-    longest = audio.LongestMicroseconds();
+    audio.ReportTimes(state);
+    fixed.ReportTimes(state, "fixed_");
   }
   state.counters["dry_per_load"] =
       static_cast<double>(plugin.GetDryBlockCount() - dryBefore) / static_cast<double>(loads);
-  state.counters["late"] = static_cast<double>(late);
-  state.counters["late_cpu"] = static_cast<double>(lateCpu);
-  state.counters["max_block_us"] = longest;
+}
+
+// The same pace for as long, with a fixed amount of work per block and nothing of the product:
+// what the machine alone does to the blocks. A block late in CPU time here was slowed outside
+// the process; on a virtual machine a host that stops the virtual CPU without reporting it as
+// stolen charges that time to the thread that was running.
+void BM_PacedFixedWork(benchmark::State& state) {
+  FixedWork work;
+  const PacedBlocks audio([&work] { work.Play(); });
+  for (auto _ : state) std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  audio.ReportTimes(state);
 }
 
 }  // namespace
@@ -232,3 +297,4 @@ BENCHMARK(BM_ProductStateSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProductStateLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ProductStateLoadFresh)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(8);
 BENCHMARK(BM_ProductStateLoadWhileAudioRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
+BENCHMARK(BM_PacedFixedWork)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
