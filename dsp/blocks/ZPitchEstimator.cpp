@@ -55,6 +55,8 @@ void ZPitchEstimator::Setup(double overlap, double sampleRate, int32_t fftSize) 
 
   refinedFirst_ = 0;
   refinedEnd_ = 0;
+  largestMagnitude_ = 0.0f;
+  rescaled_ = false;
   lastPeakBin_ = -1;
   committedBin_ = -1;
   pitch_ = -1.0;
@@ -113,8 +115,10 @@ void ZPitchEstimator::AnalyseFrame(const float* spectrum, int32_t firstBin, int3
   // A bin analysed last frame and not now keeps last frame's frequency; the analysed bins'
   // frequencies are worked out when read, since a frame reads only a few of them.
   double* frequency = binFrequency_.Data();
-  for (int32_t k = refinedFirst_; k < refinedEnd_; ++k)
-    if (k < first || k >= end) frequency[k] = RefinedFrequency(k);
+  for (int32_t k = refinedFirst_; k < std::min(refinedEnd_, first); ++k)
+    frequency[k] = RefinedFrequency(k);
+  for (int32_t k = std::max({refinedFirst_, first, end}); k < refinedEnd_; ++k)
+    frequency[k] = RefinedFrequency(k);
   double* previous = previousPhase_.Data();
   double* prior = priorPhase_.Data();
   for (int32_t k = first; k < end; ++k) {
@@ -126,8 +130,8 @@ void ZPitchEstimator::AnalyseFrame(const float* spectrum, int32_t firstBin, int3
 
   ipp::Magnitude(spectrum, magnitudes, bins);
   largestMagnitude_ = bins > 0 ? ipp::Max(magnitudes, bins) : 0.0f;
-
-  if (productPasses_ < 1) return;
+  rescaled_ = productPasses_ >= 1;
+  if (!rescaled_) return;
   float* work = work_.Data();
   int32_t length = bins;
   for (int32_t pass = 1; pass <= productPasses_ && length > 0; ++pass) {
@@ -139,6 +143,11 @@ void ZPitchEstimator::AnalyseFrame(const float* spectrum, int32_t firstBin, int3
     for (int32_t k = 0; k < length; ++k) magnitudes[k] = work[k] * norm;
   }
   ipp::Zero(magnitudes + length, bins - length);
+}
+
+float ZPitchEstimator::LargestMagnitude() const {
+  // The harmonic product rescales the magnitudes after the frame's largest was taken.
+  return rescaled_ ? ipp::Max(magnitudes_.Data(), Bins()) : largestMagnitude_;
 }
 
 double ZPitchEstimator::GetBinFrequency(int32_t k) const noexcept {
@@ -231,8 +240,8 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
   const int32_t bins = Bins();
   const float* m = magnitudes_.Data();
   float* work = work_.Data();
+  if (fftSize_ < 2 || LargestMagnitude() < 1.0f) return -1;
   ipp::Copy(m, work, bins);
-  if (fftSize_ < 2 || ipp::Max(work, bins) < 1.0f) return -1;
 
   const int32_t u = ArgMax(work, minBin_, maxBin_);
   int32_t start = minBin_;

@@ -94,6 +94,8 @@ class ZPitchEstimator {
   int32_t Climb(int32_t i, int32_t lo, int32_t hi) const noexcept;
   int32_t TrackPeak(int32_t lo, int32_t hi);
   int32_t FindFundamentalBin();
+  // The largest of the B magnitudes as they stand.
+  float LargestMagnitude() const;
   void CommitEstimate(int32_t c);
   double RefinedFrequency(int32_t k) const noexcept;
 
@@ -122,7 +124,8 @@ class ZPitchEstimator {
   int32_t refinedEnd_ = 0;
   ipp::AlignedArray<double> harmonics_;     // frequencies gathered when committing
   ipp::AlignedArray<float> periodScratch_;  // the padded block of FindPeriod
-  float largestMagnitude_ = 0.0f;
+  float largestMagnitude_ = 0.0f;  // of the frame's magnitudes before any harmonic product
+  bool rescaled_ = false;           // the harmonic product has changed them since
   double lastCandidate_ = 0.0;
   double stabilizationTime_ = 0.0;
   int32_t stabilizationFrames_ = 0;

@@ -142,44 +142,50 @@ TEST(ZPitchEstimator, PhaseVocoderRefinesBinFrequencies) {
 }
 
 // Frequencies of a narrower analysis match those of the whole spectrum bit for bit, with edges
-// off the phase kernel's groups; bins left out keep the last frequency they had.
+// off the phase kernel's groups; bins left out keep the last frequency they had, also when the
+// range is empty.
 TEST(ZPitchEstimator, BinsLeftOutOfAFrameKeepTheirFrequencies) {
   constexpr int32_t kBins = 256;
-  ZPitchEstimator narrow;
-  ZPitchEstimator whole;
-  narrow.Setup(0.75, kPitchRate, 2 * kBins);
-  whole.Setup(0.75, kPitchRate, 2 * kBins);
-  std::vector<float> spectrum(2 * kBins);
-  uint32_t seed = 7;
-  const auto frame = [&] {
-    for (float& v : spectrum) {
-      seed = seed * 1664525u + 1013904223u;
-      v = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
-    }
+  struct Range {
+    int32_t first, end;
   };
-  for (int i = 0; i < 2; ++i) {
+  for (const Range range : {Range{3, kBins / 2 + 1}, Range{kBins / 2, kBins / 4}, Range{9, 9}}) {
+    SCOPED_TRACE(testing::Message() << "bins " << range.first << " to " << range.end);
+    ZPitchEstimator narrow;
+    ZPitchEstimator whole;
+    narrow.Setup(0.75, kPitchRate, 2 * kBins);
+    whole.Setup(0.75, kPitchRate, 2 * kBins);
+    std::vector<float> spectrum(2 * kBins);
+    uint32_t seed = 7;
+    const auto frame = [&] {
+      for (float& v : spectrum) {
+        seed = seed * 1664525u + 1013904223u;
+        v = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+      }
+    };
+    for (int i = 0; i < 2; ++i) {
+      frame();
+      narrow.AnalyseFrame(spectrum.data(), 1, kBins);
+      whole.AnalyseFrame(spectrum.data(), 1, kBins);
+    }
+    std::vector<double> before(kBins);
+    for (int32_t k = 0; k < kBins; ++k) before[k] = narrow.GetBinFrequency(k);
     frame();
-    narrow.AnalyseFrame(spectrum.data(), 1, kBins);
+    narrow.AnalyseFrame(spectrum.data(), range.first, range.end);
     whole.AnalyseFrame(spectrum.data(), 1, kBins);
-  }
-  std::vector<double> before(kBins);
-  for (int32_t k = 0; k < kBins; ++k) before[k] = narrow.GetBinFrequency(k);
-  frame();
-  constexpr int32_t kFirst = 3;
-  constexpr int32_t kEnd = kBins / 2 + 1;
-  narrow.AnalyseFrame(spectrum.data(), kFirst, kEnd);
-  whole.AnalyseFrame(spectrum.data(), 1, kBins);
-  const std::vector<double> read = [&] {
-    std::vector<double> f(kBins);
-    for (int32_t k = 0; k < kBins; ++k) f[k] = narrow.GetBinFrequency(k);
-    return f;
-  }();
-  const double* all = narrow.GetBinFrequencies();
-  for (int32_t k = 1; k < kBins; ++k) {
-    const double expected = k >= kFirst && k < kEnd ? whole.GetBinFrequency(k) : before[k];
-    EXPECT_EQ(read[k], expected) << "bin " << k;
-    EXPECT_EQ(all[k], expected) << "bin " << k;
-    EXPECT_EQ(narrow.GetBinFrequency(k), expected) << "bin " << k;
+    const std::vector<double> read = [&] {
+      std::vector<double> f(kBins);
+      for (int32_t k = 0; k < kBins; ++k) f[k] = narrow.GetBinFrequency(k);
+      return f;
+    }();
+    const double* all = narrow.GetBinFrequencies();
+    for (int32_t k = 1; k < kBins; ++k) {
+      const bool analysed = k >= range.first && k < range.end;
+      const double expected = analysed ? whole.GetBinFrequency(k) : before[k];
+      EXPECT_EQ(read[k], expected) << "bin " << k;
+      EXPECT_EQ(all[k], expected) << "bin " << k;
+      EXPECT_EQ(narrow.GetBinFrequency(k), expected) << "bin " << k;
+    }
   }
 }
 
