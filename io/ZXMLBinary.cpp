@@ -5,6 +5,7 @@
 // bytes; a raw-byte code point is written as its two surrogates); attribute names take one byte
 // per unit.
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <exception>
@@ -85,7 +86,10 @@ bool IsEncodedSurrogate(const uint8_t* bytes, int64_t i, int64_t n) noexcept {
 // comes back as the same unit; bytes that are not UTF-8 come from older files that wrote Latin-1
 // and are read one byte per character.
 ZString ReadElementName(const uint8_t* bytes, int64_t n) {
-  if (!IsWellFormedUtf8(bytes, n)) return detail::Latin1Text(bytes, n);
+  // Plain ASCII, as nearly every name is, reads the same either way.
+  if (std::all_of(bytes, bytes + n, [](uint8_t b) { return b < 0x80; }) ||
+      !IsWellFormedUtf8(bytes, n))
+    return detail::Latin1Text(bytes, n);
   ZString name;
   for (int64_t i = 0; i < n;) {
     if (IsEncodedSurrogate(bytes, i, n)) {
@@ -309,9 +313,11 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
           offset += length + 1;
           if (name.Length() > 0 && std::memchr(bytes.data + offset - length - 1, ' ', static_cast<size_t>(length)))
             name.RemoveWhitespace();
-          ZVariant value;
-          offset = value.ReadTagged(bytes, offset);
-          current->attributes_.Append(ZXMLAttributeNode::Create(ZXMLKey(name), value));
+          // Read into the node where it will stay: a state holds thousands of attributes.
+          ZXMLAttributeNode* node = ZXMLAttributeNode::Create(ZXMLKey(), ZVariant());
+          current->attributes_.Append(node);
+          node->key.Assign(name);
+          offset = node->value.ReadTagged(bytes, offset);
           break;
         }
         case 'V':

@@ -171,9 +171,7 @@ void ZXMLItem::SetAttribute(const ZXMLKey& key, const ZVariant& value) {
     node->value = value;
     return;
   }
-  ZXMLKey fresh;
-  fresh.Assign(key.GetName());
-  attributes_.Append(ZXMLAttributeNode::Create(fresh, value));
+  attributes_.Append(ZXMLAttributeNode::Create(key, value));
 }
 
 const ZVariant& ZXMLItem::GetRequiredAttribute(const ZXMLKey& key) const {

@@ -74,6 +74,17 @@ void FetchRackParameter(const ZParameter* parameter) {
   __builtin_prefetch(reinterpret_cast<const char*>(parameter) + 64);
 }
 
+// The settings of a loaded state lie scattered in memory: while one is matched, the next one's
+// attributes and value item are fetched, and the one after it.
+void FetchNextRackSetting(const ZXMLItem& setting) {
+  const ZXMLItem* next = setting.NextSibling();
+  if (next == nullptr) return;
+  __builtin_prefetch(next->NextSibling());
+  __builtin_prefetch(next->Attributes().First());
+  __builtin_prefetch(next->Attributes().Last());
+  __builtin_prefetch(next->FirstSubItem());
+}
+
 // True when item's attribute under key is a text of the same units as text.
 bool RackAttributeIs(const ZXMLItem& item, const ZXMLKey& key, const ZString& text) {
   const ZXMLAttributeNode* node = item.Attributes().Find(key);
@@ -351,6 +362,7 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
   size_t next = 0;
   for (const ZXMLItem* setting = element != nullptr ? element->FirstSubItem() : nullptr;
        setting != nullptr; setting = setting->NextSibling()) {
+    FetchNextRackSetting(*setting);
     if (!(setting->GetName() == kSetting)) continue;
     ZXMLItem* value = setting->FindSubItem(kValue);
     // A state saved here holds its settings in listing order: most need no look-up, nor a copy

@@ -273,6 +273,8 @@ void ZAudioPlugin::AnnounceLoadedSettings() {
   if (OnGUISetup.PendingCount() > 0) OnGUISetup.ExecutePendingEvent();
   if (ZAudioPluginInterface* host = GetHostInterface()) host->RequestLatencyCheck();
   SendAllAutomation();
+  // The values last sent are compared only towards a host: a module talks to none.
+  if (GetHostInterface() == nullptr) return;
   for (int32_t i = 0; i < GetParameterEntryCount(); ++i) {
     Parameter& entry = GetParameterEntry(i);
     entry.SetLastValue(entry.GetParameter()->GetNormalized());
