@@ -8,6 +8,7 @@
 #include "draw/ZGraphColors.h"
 #include "gui/ZStyle.h"
 #include "tests/views/graph/ZEnvelopeGraphFixture.h"
+#include "tests/ZBaselineKernels.h"
 #include "tests/ZGoldenImage.h"
 
 namespace {
@@ -181,6 +182,7 @@ TEST_F(ZEnvelopeGraphPaintTest, TheTooltipTellsWhatTheMouseHolds) {
 }
 
 TEST_F(ZEnvelopeGraphPaintTest, PaintingMatchesTheStoredImagesAtZoomOneAndTwo) {
+  const ZBaselineKernels baseline;
   ZStyle zoomed;
   zoomed.SetResources(
       StyleLibrary(std::string(R"(<style Resize="2">)") + kTestStyleFonts + "</style>"));
