@@ -68,8 +68,8 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     host_->Sync();
   }
 
-  // The host's content scale x2 has the plug-in ask for twice the size, and x1 for the size it
-  // had; the host follows both requests.
+  // The host's content scale x2 has the plug-in ask once for twice the size, and x1 once for the
+  // size it had (no size its rescale passed through); the host follows both requests.
   void ExpectContentScaleRoundTrip(IPlugView& view, PlugFrame& frame, const ViewRect& shown) {
     IPlugViewContentScaleSupport* scaling = nullptr;
     ASSERT_EQ(view.queryInterface(IPlugViewContentScaleSupport::iid.data(),
@@ -79,11 +79,11 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
       SCOPED_TRACE(scale);
       frame.requests.clear();
       ASSERT_EQ(scaling->setContentScaleFactor(scale), kResultOk);
-      ASSERT_FALSE(frame.requests.empty());
+      ASSERT_EQ(frame.requests.size(), 1u);
       const auto width = int32(std::lround(shown.getWidth() * scale));
       const auto height = int32(std::lround(shown.getHeight() * scale));
-      EXPECT_EQ(frame.requests.back().getWidth(), width);
-      EXPECT_EQ(frame.requests.back().getHeight(), height);
+      EXPECT_EQ(frame.requests[0].getWidth(), width);
+      EXPECT_EQ(frame.requests[0].getHeight(), height);
       ViewRect size{};
       ASSERT_EQ(view.getSize(&size), kResultOk);
       EXPECT_EQ(size.getWidth(), width);
