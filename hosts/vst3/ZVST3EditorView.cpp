@@ -188,18 +188,21 @@ tresult ZVST3EditorView::checkSizeConstraint(ViewRect* rect) {
 tresult ZVST3EditorView::setContentScaleFactor(ScaleFactor factor) {
   platform::EmbeddedView* window = Window();
   if (window == nullptr || !frame_ || !(factor > 0.0f)) return kResultFalse;
-  return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::setContentScaleFactor",
-                               kResultFalse, [&] {
-                                 window->SetContentScale(double(factor));
-                                 int32_t width = 0;
-                                 int32_t height = 0;
-                                 window->GetSize(width, height);
-                                 ViewRect rect{0, 0, width, height};
-                                 viewResizing_ = true;
-                                 frame_->resizeView(this, &rect);
-                                 viewResizing_ = false;
-                                 return kResultOk;
-                               });
+  // The window reports the sizes its rescale passes through (one a layout at the old scale
+  // cut to the screen); the host is asked only for the size it settles on.
+  viewResizing_ = true;
+  const tresult result = ZHostGuarded<tresult>(
+      "ZAudioPluginVST3Adapter::ZEditor::setContentScaleFactor", kResultFalse, [&] {
+        window->SetContentScale(double(factor));
+        int32_t width = 0;
+        int32_t height = 0;
+        window->GetSize(width, height);
+        ViewRect rect{0, 0, width, height};
+        frame_->resizeView(this, &rect);
+        return kResultOk;
+      });
+  viewResizing_ = false;
+  return result;
 }
 
 bool ZVST3EditorView::ChangeEditorSize(int32_t width, int32_t height) {

@@ -73,7 +73,8 @@ class ZVST3EditorView final
   platform::vst3::InterfacePtr<platform::vst3::IPlugFrame> frame_;
   platform::vst3::InterfacePtr<platform::vst3::IRunLoop> runLoop_;
   platform::vst3::InterfacePtr<RunLoopClient> client_;
-  // Set while the view asks the frame to resize: the window's size report is that echo.
+  // Set while the view asks the frame to resize or rescales the window: the window's size
+  // reports are their echo.
   bool viewResizing_ = false;
   // Clear while the host's own onSize resizes the window: the host is not asked back.
   bool hostSizeRequestsAllowed_ = true;

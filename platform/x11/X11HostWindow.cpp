@@ -79,6 +79,11 @@ void X11HostWindow::SendButton(WindowHandle window, int32_t button, int32_t x, i
   XSync(impl_->display, False);
 }
 
+void X11HostWindow::MovePointer(WindowHandle window, int32_t x, int32_t y) {
+  XWarpPointer(impl_->display, None, ::Window(window), 0, 0, 0, 0, x, y);
+  XSync(impl_->display, False);
+}
+
 void X11HostWindow::SendKey(WindowHandle window, uint32_t keySym, bool press) {
   XEvent event{};
   XKeyEvent& k = event.xkey;

@@ -2,7 +2,7 @@
 
 // A window that plays the host's part on a connection of its own: the parent an editor embeds
 // into, as the test hosts and tools make it. It can read back pixels of its subtree, send input
-// to a window as a server would, and count the windows under it.
+// to a window as a server would, move the pointer, and count the windows under it.
 //
 // Threads: [main thread] the thread that made it.
 
@@ -29,6 +29,10 @@ class X11HostWindow {
   // Sends a press or release of X button 1 to 7 at a client point with a server time.
   void SendButton(WindowHandle window, int32_t button, int32_t x, int32_t y, bool press,
                   uint64_t timeMs);
+  // Moves the server's pointer to a client point of a window, as a mouse would: the motion goes
+  // to the window under it or to the client that grabbed the pointer, and a query of the
+  // pointer reads it there.
+  void MovePointer(WindowHandle window, int32_t x, int32_t y);
   // Sends a key press or release of a key symbol.
   void SendKey(WindowHandle window, uint32_t keySym, bool press);
   // Whether another client holds the pointer grabbed (this connection cannot grab it).

@@ -2,6 +2,7 @@
 // An editor window that records what the plug-in and the adapters ask of it.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -37,7 +38,9 @@ class ZRecordingView final : public platform::EmbeddedView {
     frameSizes.push_back({w, h});
     return IsOpen();
   }
-  void SetContentScale(double) override {}
+  void SetContentScale(double scale) override {
+    if (rescale) rescale(scale);
+  }
   void Tick() override { ++ticks; }
   uint32_t TickPeriodMs() const override { return 33; }
   std::vector<int> EventFds() override { return {}; }
@@ -68,4 +71,6 @@ class ZRecordingView final : public platform::EmbeddedView {
   uint8_t modifiers = 0;
   std::vector<KeyEvent> keys;
   std::vector<std::pair<int32_t, int32_t>> frameSizes;
+  // What a content scale does to the window: its resizes and their reports.
+  std::function<void(double)> rescale;
 };

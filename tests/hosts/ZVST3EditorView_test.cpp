@@ -152,6 +152,27 @@ TEST_F(VST3EditorView, ResizesInEitherDirectionDoNotEcho) {
   EXPECT_EQ(adapter->ResizeGuard().load(), 0);
 }
 
+TEST_F(VST3EditorView, AContentScaleAsksTheFrameOnceForTheSizeTheWindowSettlesOn) {
+  Attach();
+  ZRecordingView& window = plugin->View();
+  // As the product's window rescales: a layout at the old scale cut to the screen first.
+  window.rescale = [&](double scale) {
+    EXPECT_TRUE(adapter->ChangeEditorSize(1785, 980));
+    window.width = int32_t(640 * scale);
+    window.height = int32_t(400 * scale);
+    EXPECT_TRUE(adapter->ChangeEditorSize(window.width, window.height));
+  };
+  auto scaling = view.Query<IPlugViewContentScaleSupport>();
+  ASSERT_TRUE(scaling);
+  EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+  ASSERT_EQ(frame->requests.size(), 1u);
+  EXPECT_EQ(frame->requests[0].getWidth(), 1280);
+  EXPECT_EQ(frame->requests[0].getHeight(), 800);
+  // The window's own reports after the scale reach the host again.
+  EXPECT_TRUE(adapter->ChangeEditorSize(700, 500));
+  EXPECT_EQ(frame->requests.size(), 2u);
+}
+
 TEST_F(VST3EditorView, APlugInResizeWhileAttachingIsNotSent) {
   adapter->ResizeGuard().store(1);
   EXPECT_FALSE(adapter->ChangeEditorSize(700, 500));

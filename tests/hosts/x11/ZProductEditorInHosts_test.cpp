@@ -2,7 +2,8 @@
 // window, resized by the host, switched between its two faces by a click on its "gui" button and
 // closed, again and again. A switch keeps the window's size: the other face fills it; the host
 // is asked for no size. In the last cycle, a content scale and back before the switch asks the
-// host for the scaled size and then for the size it had.
+// host for the scaled size and then for the size it had. A drag of the editor's resizing border
+// resizes it and asks the host for the new size.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -10,12 +11,14 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/vst2/Vst2Editor.h"
 #include "platform/x11/X11HostWindow.h"
 #include "tests/ZTestPaths.h"
 #include "tests/core/ZTempFolder.h"
+#include "tests/hosts/ZTestBundle.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3BundleFixture.h"
 #include "tests/hosts/x11/ZX11TestHostLoop.h"
@@ -38,6 +41,36 @@ std::string ProductLibrary() {
   return std::string(kProductBundle) + "/Contents/x86_64-linux/Lowdrift.so";
 }
 
+// The product's plain VST2 library, its effect opened in a test host; the host goes before the
+// library.
+struct ProductVST2 {
+  using MainFunction = platform::vst2::AEffect*(platform::vst2::audioMasterCallback);
+
+  bool Open() {
+    if (library.Handle() == nullptr) return false;
+    auto* main = library.Symbol<MainFunction>("VSTPluginMain");
+    if (main == nullptr) return false;
+    host.effect = main(&ZVST2TestHost::Callback);
+    if (host.effect == nullptr) return false;
+    host.Dispatch(platform::vst2::effOpen);
+    return true;
+  }
+  // The editor's size as the host reads it.
+  std::pair<int32_t, int32_t> EditorSize() const {
+    platform::vst2::ERect* rect = nullptr;
+    EXPECT_EQ(host.Dispatch(platform::vst2::effEditGetRect, 0, 0, &rect), 1);
+    return rect != nullptr ? std::pair{rect->right - rect->left, rect->bottom - rect->top}
+                           : std::pair{0, 0};
+  }
+  bool OpenEditor(platform::WindowHandle parent) const {
+    return host.Dispatch(platform::vst2::effEditOpen, 0, 0,
+                         reinterpret_cast<void*>(uintptr_t(parent))) == 1;
+  }
+
+  ZLoadedLibrary library{std::string(kProductBundle) + "/../vst/Lowdrift.so"};
+  ZVST2TestHost host;
+};
+
 // The user's settings (the chosen face among them) stay in a folder of the test.
 class ProductEditorInHosts : public ZVST3BundleFixture {
  protected:
@@ -46,6 +79,17 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     host_ = X11HostWindow::Open(nullptr, 1200, 800);
     if (host_ == nullptr) GTEST_SKIP() << "no X display";
     ZVST3BundleFixture::SetUp();
+  }
+  // The product's VST3 instance, set up as a host does; null when a step failed.
+  std::unique_ptr<Instance> MakeVST3Instance() {
+    PClassInfo2 info{};
+    if (factory_.Query<IPluginFactory2>()->getClassInfo2(0, &info) != kResultOk) return nullptr;
+    void* object = nullptr;
+    if (factory_->createInstance(info.cid, IComponent::iid.data(), &object) != kResultOk) {
+      return nullptr;
+    }
+    auto instance = std::make_unique<Instance>(static_cast<IComponent*>(object));
+    return instance->SetUp() ? std::move(instance) : nullptr;
   }
   platform::WindowHandle Editor() {
     const std::vector<platform::WindowHandle> children = host_->Children();
@@ -67,9 +111,30 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     clickTime_ += 1000;
     host_->Sync();
   }
+  // A drag of the editor's bottom right corner, on its resizing border, by (dx, dy): the
+  // pointer taken there, pressed, moved in steps and let go, the host's loop run after each.
+  template <class HostLoop>
+  void DragResizingCorner(int32_t width, int32_t height, int32_t dx, int32_t dy,
+                          HostLoop&& runHostLoop) {
+    constexpr int kSteps = 4;
+    const platform::WindowHandle child = Editor();
+    ASSERT_NE(child, 0u);
+    const int32_t x = width - 2;
+    const int32_t y = height - 2;
+    host_->MovePointer(child, x, y);
+    host_->SendButton(child, 1, x, y, true, clickTime_);
+    runHostLoop();
+    for (int step = 1; step <= kSteps; ++step) {
+      host_->MovePointer(child, x + dx * step / kSteps, y + dy * step / kSteps);
+      runHostLoop();
+    }
+    host_->SendButton(child, 1, x + dx, y + dy, false, clickTime_ + 50);
+    clickTime_ += 1000;
+    runHostLoop();
+  }
 
-  // The host's content scale x2 has the plug-in ask for twice the size, and x1 for the size it
-  // had; the host follows both requests.
+  // The host's content scale x2 has the plug-in ask once for twice the size, and x1 once for the
+  // size it had (no size its rescale passed through); the host follows both requests.
   void ExpectContentScaleRoundTrip(IPlugView& view, PlugFrame& frame, const ViewRect& shown) {
     IPlugViewContentScaleSupport* scaling = nullptr;
     ASSERT_EQ(view.queryInterface(IPlugViewContentScaleSupport::iid.data(),
@@ -79,11 +144,11 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
       SCOPED_TRACE(scale);
       frame.requests.clear();
       ASSERT_EQ(scaling->setContentScaleFactor(scale), kResultOk);
-      ASSERT_FALSE(frame.requests.empty());
+      ASSERT_EQ(frame.requests.size(), 1u);
       const auto width = int32(std::lround(shown.getWidth() * scale));
       const auto height = int32(std::lround(shown.getHeight() * scale));
-      EXPECT_EQ(frame.requests.back().getWidth(), width);
-      EXPECT_EQ(frame.requests.back().getHeight(), height);
+      EXPECT_EQ(frame.requests[0].getWidth(), width);
+      EXPECT_EQ(frame.requests[0].getHeight(), height);
       ViewRect size{};
       ASSERT_EQ(view.getSize(&size), kResultOk);
       EXPECT_EQ(size.getWidth(), width);
@@ -101,12 +166,8 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
 };
 
 TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgainAndAgain) {
-  PClassInfo2 info{};
-  ASSERT_EQ(factory_.Query<IPluginFactory2>()->getClassInfo2(0, &info), kResultOk);
-  void* object = nullptr;
-  ASSERT_EQ(factory_->createInstance(info.cid, IComponent::iid.data(), &object), kResultOk);
-  Instance instance(static_cast<IComponent*>(object));
-  ASSERT_TRUE(instance.SetUp());
+  const std::unique_ptr<Instance> instance = MakeVST3Instance();
+  ASSERT_NE(instance, nullptr);
   auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
   auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
   const auto parent = reinterpret_cast<void*>(uintptr_t(host_->Handle()));
@@ -114,7 +175,7 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
   for (int cycle = 0; cycle < kProductEditorCycles; ++cycle) {
     SCOPED_TRACE(cycle);
     const ProductFace& face = kProductFaces[cycle % 2];
-    auto view = InterfacePtr<IPlugView>::Adopt(instance.controller->createView("editor"));
+    auto view = InterfacePtr<IPlugView>::Adopt(instance->controller->createView("editor"));
     ASSERT_TRUE(view);
     view->setFrame(frame.get());
     ASSERT_EQ(view->attached(parent, kPlatformTypeX11EmbedWindowID), kResultOk);
@@ -144,68 +205,100 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
     RemoveViewAndExpectNothingLeft(*view.get(), *loop.get(), *host_);
   }
   EXPECT_EQ(OwnSharedSegments(), 0);
-  instance.TearDown();
+  instance->TearDown();
+}
+
+// A corner drag that keeps the first face's aspect, 5:3.
+constexpr int32_t kCornerDragX = 120;
+constexpr int32_t kCornerDragY = 72;
+
+TEST_F(ProductEditorInHosts, DraggingTheVST3EditorsResizingBorderResizesItAndAsksTheHost) {
+  const std::unique_ptr<Instance> instance = MakeVST3Instance();
+  ASSERT_NE(instance, nullptr);
+  auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
+  auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
+  auto view = InterfacePtr<IPlugView>::Adopt(instance->controller->createView("editor"));
+  ASSERT_TRUE(view);
+  view->setFrame(frame.get());
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(host_->Handle())),
+                           kPlatformTypeX11EmbedWindowID),
+            kResultOk);
+  loop->RunOnce();
+  ViewRect before{};
+  ASSERT_EQ(view->getSize(&before), kResultOk);
+  DragResizingCorner(before.getWidth(), before.getHeight(), kCornerDragX, kCornerDragY, [&] {
+    for (int pass = 0; pass < 3; ++pass) loop->RunOnce();
+  });
+  ViewRect after{};
+  ASSERT_EQ(view->getSize(&after), kResultOk);
+  EXPECT_EQ(after.getWidth(), before.getWidth() + kCornerDragX);
+  EXPECT_EQ(after.getHeight(), before.getHeight() + kCornerDragY);
+  ASSERT_FALSE(frame->requests.empty());
+  EXPECT_EQ(frame->requests.back().getWidth(), after.getWidth());
+  EXPECT_EQ(frame->requests.back().getHeight(), after.getHeight());
+  RemoveViewAndExpectNothingLeft(*view.get(), *loop.get(), *host_);
+  instance->TearDown();
 }
 
 TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAgain) {
   namespace vst2 = platform::vst2;
-  using MainFunction = vst2::AEffect* (*)(vst2::audioMasterCallback);
-  void* library = dlopen((std::string(kProductBundle) + "/../vst/Lowdrift.so").c_str(),
-                         RTLD_NOW | RTLD_LOCAL);
-  ASSERT_NE(library, nullptr) << dlerror();
-  const auto main = reinterpret_cast<MainFunction>(dlsym(library, "VSTPluginMain"));
-  ASSERT_NE(main, nullptr);
-  {
-    ZVST2TestHost host;
-    host.effect = main(&ZVST2TestHost::Callback);
-    ASSERT_NE(host.effect, nullptr);
-    host.Dispatch(vst2::effOpen);
-    const auto getRect = [&] {
-      vst2::ERect* rect = nullptr;
-      EXPECT_EQ(host.Dispatch(vst2::effEditGetRect, 0, 0, &rect), 1);
-      return rect != nullptr ? std::pair{rect->right - rect->left, rect->bottom - rect->top}
-                             : std::pair{0, 0};
-    };
-    const auto chunk = [&] {
-      void* data = nullptr;
-      const auto size = host.Dispatch(vst2::effGetChunk, 0, 0, &data);
-      return size > 0 && data != nullptr
-                 ? std::vector<char>(static_cast<char*>(data), static_cast<char*>(data) + size)
-                 : std::vector<char>();
-    };
-    std::vector<char> openState;
-    std::vector<uint32_t> shownFaces[2];
-    for (int cycle = 0; cycle < kProductEditorCycles; ++cycle) {
-      SCOPED_TRACE(cycle);
-      // The host's size is the window's: the design size of the first face, kept by a switch.
-      EXPECT_EQ(getRect(), (std::pair{kProductFaces[0].width, kProductFaces[0].height}));
-      const auto [width, height] = getRect();
-      ASSERT_EQ(host.Dispatch(vst2::effEditOpen, 0, 0,
-                              reinterpret_cast<void*>(uintptr_t(host_->Handle()))),
-                1);
-      host.Dispatch(vst2::effEditIdle);
-      EXPECT_EQ(host_->ChildCount(), 1);
-      const std::vector<uint32_t> before = TopBar(width);
-      if (cycle < 2) shownFaces[cycle] = before;
-      EXPECT_EQ(before, shownFaces[cycle % 2]);
-      ClickGUISwitch(cycle % 2, width, height);
-      for (int pass = 0; pass < 3; ++pass) host.Dispatch(vst2::effEditIdle);
-      EXPECT_NE(TopBar(width), before);
-      EXPECT_TRUE(host.sizeRequests.empty());
-      if (cycle == 0) openState = chunk();
-      host.Dispatch(vst2::effEditClose);
-      EXPECT_EQ(host_->ChildCount(), 0);
-      // A state saved with the editor open loads with it closed and saves the same bytes.
-      if (cycle == 0) {
-        std::vector<char> bytes = openState;
-        EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 0, vst2::VstIntPtr(bytes.size()), bytes.data()), 1);
-        EXPECT_EQ(chunk(), openState);
-      }
+  ProductVST2 product;
+  ASSERT_TRUE(product.Open()) << dlerror();
+  ZVST2TestHost& host = product.host;
+  const auto chunk = [&] {
+    void* data = nullptr;
+    const auto size = host.Dispatch(vst2::effGetChunk, 0, 0, &data);
+    return size > 0 && data != nullptr
+               ? std::vector<char>(static_cast<char*>(data), static_cast<char*>(data) + size)
+               : std::vector<char>();
+  };
+  std::vector<char> openState;
+  std::vector<uint32_t> shownFaces[2];
+  for (int cycle = 0; cycle < kProductEditorCycles; ++cycle) {
+    SCOPED_TRACE(cycle);
+    // The host's size is the window's: the design size of the first face, kept by a switch.
+    EXPECT_EQ(product.EditorSize(), (std::pair{kProductFaces[0].width, kProductFaces[0].height}));
+    const auto [width, height] = product.EditorSize();
+    ASSERT_TRUE(product.OpenEditor(host_->Handle()));
+    host.Dispatch(vst2::effEditIdle);
+    EXPECT_EQ(host_->ChildCount(), 1);
+    const std::vector<uint32_t> before = TopBar(width);
+    if (cycle < 2) shownFaces[cycle] = before;
+    EXPECT_EQ(before, shownFaces[cycle % 2]);
+    ClickGUISwitch(cycle % 2, width, height);
+    for (int pass = 0; pass < 3; ++pass) host.Dispatch(vst2::effEditIdle);
+    EXPECT_NE(TopBar(width), before);
+    EXPECT_TRUE(host.sizeRequests.empty());
+    if (cycle == 0) openState = chunk();
+    host.Dispatch(vst2::effEditClose);
+    EXPECT_EQ(host_->ChildCount(), 0);
+    // A state saved with the editor open loads with it closed and saves the same bytes.
+    if (cycle == 0) {
+      std::vector<char> bytes = openState;
+      EXPECT_EQ(host.Dispatch(vst2::effSetChunk, 0, vst2::VstIntPtr(bytes.size()), bytes.data()), 1);
+      EXPECT_EQ(chunk(), openState);
     }
-    host.Close();
   }
+  host.Close();
   EXPECT_EQ(OwnSharedSegments(), 0);
-  dlclose(library);
+}
+
+TEST_F(ProductEditorInHosts, DraggingTheVST2EditorsResizingBorderResizesItAndAsksTheHost) {
+  ProductVST2 product;
+  ASSERT_TRUE(product.Open()) << dlerror();
+  ZVST2TestHost& host = product.host;
+  const auto [width, height] = product.EditorSize();
+  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
+  host.Dispatch(platform::vst2::effEditIdle);
+  DragResizingCorner(width, height, kCornerDragX, kCornerDragY, [&] {
+    for (int pass = 0; pass < 3; ++pass) host.Dispatch(platform::vst2::effEditIdle);
+  });
+  const std::pair dragged{width + kCornerDragX, height + kCornerDragY};
+  EXPECT_EQ(product.EditorSize(), dragged);
+  ASSERT_FALSE(host.sizeRequests.empty());
+  EXPECT_EQ(host.sizeRequests.back(), dragged);
+  host.Dispatch(platform::vst2::effEditClose);
+  EXPECT_EQ(host_->ChildCount(), 0);
 }
 
 }  // namespace
