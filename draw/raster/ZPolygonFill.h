@@ -84,7 +84,10 @@ class ZPolygonFill {
 };
 
 template <class Blend>
-void ZPolygonFill::Fill(ZBitmap& target, const Blend& blend) {
+void ZPolygonFill::Fill(ZBitmap& target, const Blend& shared) {
+  // A copy of its own: the pixel stores could otherwise reach the caller's operation, and its
+  // weights would be read again for every run.
+  const Blend blend = shared;
   const ZRect clip = target.Clip();
   if (edges_.empty() || clip.x2 < clip.x1 || clip.y2 < clip.y1) return;
   const int64_t width = target.Width();
