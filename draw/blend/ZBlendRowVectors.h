@@ -160,35 +160,63 @@ inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
     return subtract ? _mm_subs_epu8(d, amount) : _mm_adds_epu8(d, amount);
   });
 }
-// AlphaBlend of one colour at full coverage (a = the colour's alpha) over a row: each channel
+// AlphaBlend of one colour at full coverage (a = the colour's alpha) over rows: each channel
 // d x wd + s x ws in a 16-bit lane of its own with the weights of the mixing rule (they sum to
-// at most 256, so the sum fits); the alpha lane is weighted 256 and keeps its byte.
-inline int32_t AlphaBlendColorRowVector(uint32_t* dst, int32_t count, uint32_t color) noexcept {
-  int32_t i = count >= detail::kWideRow ? wide::AlphaBlendColorRow(dst, count, color) : 0;
-  const uint32_t a = color >> 24;
-  const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
-  const uint32_t ws = a + (a == 255 ? 1 : 0);
-  const auto term = [&](int shift) {
-    return static_cast<int16_t>(((color >> shift) & 255u) * ws);
-  };
-  const __m128i weights = _mm_setr_epi16(wd, wd, wd, 256, wd, wd, wd, 256);
-  const __m128i terms =
-      _mm_setr_epi16(term(0), term(8), term(16), 0, term(0), term(8), term(16), 0);
-  const __m128i zero = _mm_setzero_si128();
-  const auto mix = [&](__m128i p) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights), terms), 8);
-  };
-  for (; i + 4 <= count; i += 4) {
-    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i out =
-        _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero)), mix(_mm_unpackhi_epi8(d, zero)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+// at most 256, so the sum fits); the alpha lane is weighted 256 and keeps its byte. The weights
+// are worked out once for all the rows of a shape, and a row's last 1 to 3 pixels take the
+// same lanes, so that the many short runs of a fill cost no set-up and no pixel loop.
+class ZColorRowBlend {
+ public:
+  explicit ZColorRowBlend(uint32_t color) noexcept : color_(color) {
+    const uint32_t a = color >> 24;
+    const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
+    const uint32_t ws = a + (a == 255 ? 1 : 0);
+    const auto term = [&](int shift) {
+      return static_cast<int16_t>(((color >> shift) & 255u) * ws);
+    };
+    weights_ = _mm_setr_epi16(wd, wd, wd, 256, wd, wd, wd, 256);
+    terms_ = _mm_setr_epi16(term(0), term(8), term(16), 0, term(0), term(8), term(16), 0);
   }
-  return i;
-}
+
+  // Blends all count pixels and returns count.
+  int32_t Row(uint32_t* dst, int32_t count) const noexcept {
+    int32_t i = count >= detail::kWideRow ? wide::AlphaBlendColorRow(dst, count, color_) : 0;
+    for (; i + 4 <= count; i += 4) {
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                       _mm_packus_epi16(Mix(Low(d)), Mix(High(d))));
+    }
+    if (i + 2 <= count) {
+      const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(Mix(Low(d)), d));
+      i += 2;
+    }
+    if (i < count) {
+      const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(dst[i]));
+      dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(Mix(Low(d)), d)));
+    }
+    return count;
+  }
+
+ private:
+  static __m128i Low(__m128i d) noexcept { return _mm_unpacklo_epi8(d, _mm_setzero_si128()); }
+  static __m128i High(__m128i d) noexcept { return _mm_unpackhi_epi8(d, _mm_setzero_si128()); }
+  __m128i Mix(__m128i p) const noexcept {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights_), terms_), 8);
+  }
+
+  uint32_t color_;
+  __m128i weights_;
+  __m128i terms_;
+};
 
 #else
-inline int32_t AlphaBlendColorRowVector(uint32_t*, int32_t, uint32_t) noexcept { return 0; }
+// Does nothing: the caller's pixel loop does every pixel.
+class ZColorRowBlend {
+ public:
+  explicit ZColorRowBlend(uint32_t) noexcept {}
+  int32_t Row(uint32_t*, int32_t) const noexcept { return 0; }
+};
 inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, uint32_t, uint32_t, uint32_t) noexcept {
   return false;
 }

@@ -31,7 +31,8 @@ void ZWalkCircleOutline(ZPoint centre, int32_t radius, Visit&& visit) {
   visit(cx - r, cy, 255u);
   // The exact distance from the centre along the other axis at column v.
   auto distanceAt = [r](int64_t v) { return std::sqrt(static_cast<float>((r - v) * (r + v))); };
-  auto outerPixels = [&](int64_t v, int64_t u, uint32_t c, int count) {
+  auto outerPixels = [&](int64_t v, int64_t u, uint32_t c,
+                         int count) __attribute__((always_inline)) {
     visit(cx + v, cy + u, c);
     visit(cx + v, cy - u, c);
     visit(cx - v, cy + u, c);
@@ -86,9 +87,23 @@ void ZDrawCircleOutline(ZBitmap& target, ZPoint centre, int32_t radius, const Bl
   if (clip.x2 < centre.x - r || centre.x + r < clip.x1 || clip.y2 < centre.y - r ||
       centre.y + r < clip.y1)
     return;
-  ZWalkCircleOutline(centre, radius, [&](int64_t x, int64_t y, uint32_t coverage) {
-    ZPlotShapePixel(target, clip, x, y, coverage, blend);
-  });
+  if (centre.x - r < clip.x1 || clip.x2 < centre.x + r || centre.y - r < clip.y1 ||
+      clip.y2 < centre.y + r) {
+    ZWalkCircleOutline(centre, radius, [&](int64_t x, int64_t y, uint32_t coverage) {
+      ZPlotShapePixel(target, clip, x, y, coverage, blend);
+    });
+    return;
+  }
+  // A circle whole inside the clip (nearly every one) needs no test per pixel. The operation
+  // is a copy of its own: the pixel stores could otherwise reach the caller's.
+  const Blend op = blend;
+  uint32_t* const pixels = target.Pixels();
+  const int64_t width = target.Width();
+  const auto put = [op, pixels, width](int64_t x, int64_t y,
+                                       uint32_t coverage) __attribute__((always_inline)) {
+    if (coverage != 0) op(pixels[x + y * width], coverage);
+  };
+  ZWalkCircleOutline(centre, radius, put);
 }
 
 // The disc with an anti-aliased rim, row by row from the top, each pixel once. The top and
@@ -96,9 +111,11 @@ void ZDrawCircleOutline(ZBitmap& target, ZPoint centre, int32_t radius, const Bl
 // ends; that is decided on the whole disc, so the clip never changes a pixel's coverage. rows,
 // when given, keeps the disc's rows for the next disc of the same radius.
 template <class Blend>
-void ZDrawFilledCircle(ZBitmap& target, ZPoint centre, int32_t radius, const Blend& blend,
+void ZDrawFilledCircle(ZBitmap& target, ZPoint centre, int32_t radius, const Blend& shared,
                        ZDiscRows* rows = nullptr) {
   if (radius <= 0) return;
+  // A copy of its own, which the pixel stores cannot reach.
+  const Blend blend = shared;
   const ZRect clip = target.Clip();
   const int64_t cx = centre.x;
   const int64_t cy = centre.y;

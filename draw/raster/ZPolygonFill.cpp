@@ -1,5 +1,6 @@
 #include "draw/raster/ZPolygonFill.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -101,15 +102,53 @@ bool ZPolygonFill::SetOutline(std::span<const ZDoublePoint> points, ZPoint origi
       points, origin, [this](ZPoint q, ZPoint p) { AddEdge(q, p); }, [this] { edges_.clear(); });
 }
 
+void ZPolygonFill::SortEdges() {
+  const auto rightFirst = [](const ZPolygonEdge& left, const ZPolygonEdge& right) {
+    if (right.topY != left.topY) return right.topY < left.topY;
+    if (right.currentX != left.currentX) return right.currentX < left.currentX;
+    if (right.bottomX != left.bottomX) return right.bottomX < left.bottomX;
+    return right.topX < left.topX;
+  };
+  const size_t n = edges_.size();
+  if (n < 2) return;
+  if (scratch_.size() < n) scratch_.resize(n);
+  const auto [low, high] = std::minmax_element(
+      edges_.begin(), edges_.end(),
+      [](const ZPolygonEdge& a, const ZPolygonEdge& b) { return a.topY < b.topY; });
+  const int64_t top = low->topY;
+  const auto rows = static_cast<uint64_t>(int64_t{high->topY} - top + 1);
+  if (rows > 2 * n + 64) {
+    ZMergeSortWithScratch(edges_.data(), static_cast<int32_t>(n), scratch_.data(), rightFirst);
+    return;
+  }
+  // Few rows for the edges (a graph's outline): counted into their top rows, in outline order,
+  // then each row put in order by itself.
+  rowEnds_.assign(rows + 1, 0);
+  for (const ZPolygonEdge& e : edges_) ++rowEnds_[static_cast<size_t>(e.topY - top) + 1];
+  for (size_t r = 1; r <= rows; ++r) rowEnds_[r] += rowEnds_[r - 1];
+  for (const ZPolygonEdge& e : edges_) scratch_[rowEnds_[static_cast<size_t>(e.topY - top)]++] = e;
+  std::copy(scratch_.begin(), scratch_.begin() + static_cast<ptrdiff_t>(n), edges_.begin());
+  // rowEnds_[r] is now where row r ends. A row in outline order is mostly in x order already:
+  // an insertion sort, unless it has to move too much, when the stable merge sort takes over
+  // (the part already sorted is sorted stably, so the order of equal edges stays).
+  for (size_t r = 0, first = 0; r < rows; first = rowEnds_[r++]) {
+    ZPolygonEdge* row = edges_.data() + first;
+    const size_t count = rowEnds_[r] - first;
+    // An edge stopped short of its place has passed only edges that come after it.
+    size_t moves = 4 * count + 16;
+    for (size_t i = 1; i < count && moves > 0; ++i) {
+      const ZPolygonEdge edge = row[i];
+      size_t j = i;
+      for (; j > 0 && moves > 0 && rightFirst(row[j - 1], edge); --j, --moves) row[j] = row[j - 1];
+      row[j] = edge;
+    }
+    if (moves == 0)
+      ZMergeSortWithScratch(row, static_cast<int32_t>(count), scratch_.data(), rightFirst);
+  }
+}
+
 int32_t ZPolygonFill::Begin() {
-  if (scratch_.size() < edges_.size()) scratch_.resize(edges_.size());
-  ZMergeSortWithScratch(edges_.data(), static_cast<int32_t>(edges_.size()), scratch_.data(),
-                        [](const ZPolygonEdge& left, const ZPolygonEdge& right) {
-                          if (right.topY != left.topY) return right.topY < left.topY;
-                          if (right.currentX != left.currentX) return right.currentX < left.currentX;
-                          if (right.bottomX != left.bottomX) return right.bottomX < left.bottomX;
-                          return right.topX < left.topX;
-                        });
+  SortEdges();
   active_.clear();
   next_ = 0;
   int32_t y = edges_.front().topY;

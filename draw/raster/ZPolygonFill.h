@@ -66,8 +66,10 @@ class ZPolygonFill {
   void Fill(ZBitmap& target, const Blend& blend);
 
  private:
-  // Sorts the edges by top row, x, bottom x, top x and starts the active list on the first row.
+  // Sorts the edges by top row, x, bottom x, top x (stable) and starts the active list on the
+  // first row.
   int32_t Begin();
+  void SortEdges();
   // Moves the active list on to the next outline's first row when it ran empty; false when
   // no edge is left.
   bool SkipToNextOutline(int32_t& y);
@@ -80,11 +82,16 @@ class ZPolygonFill {
   std::vector<ZPolygonEdge> edges_;
   std::vector<ZPolygonActiveEdge> active_;
   std::vector<ZPolygonEdge> scratch_;
+  // Where each top row's edges end, for outlines of few rows.
+  std::vector<size_t> rowEnds_;
   size_t next_ = 0;
 };
 
 template <class Blend>
-void ZPolygonFill::Fill(ZBitmap& target, const Blend& blend) {
+void ZPolygonFill::Fill(ZBitmap& target, const Blend& shared) {
+  // A copy of its own: the pixel stores could otherwise reach the caller's operation, and its
+  // weights would be read again for every run.
+  const Blend blend = shared;
   const ZRect clip = target.Clip();
   if (edges_.empty() || clip.x2 < clip.x1 || clip.y2 < clip.y1) return;
   const int64_t width = target.Width();

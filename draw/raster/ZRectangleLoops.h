@@ -53,19 +53,21 @@ void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
   // Read once: a pixel store could otherwise make every row read it again.
   const int64_t width = bitmap.Width();
   uint32_t* const corner = pixels + rect.x1;
-  if (count < 4) {
-    // Narrow fills (the columns of a gradient) gain nothing from a row form.
+  constexpr bool kColorRow = requires { requires Op::kMode == ZBlendModes::AlphaBlend; };
+  if (!kColorRow && count < 4) {
+    // Narrow fills (the columns of a gradient) gain nothing from a source row.
     for (int32_t y = rect.y1; y <= rect.y2; ++y)
       for (int32_t x = 0; x < count; ++x) op(corner[x + y * width], 255);
     return;
   }
   uint32_t colors[kSourceRow ? kChunk : 1];
   if constexpr (kSourceRow) std::fill_n(colors, std::min(kChunk, count), op.color);
+  [[maybe_unused]] const ZBlend::ZColorRowBlend colorRow(op.color);
   for (int32_t y = rect.y1; y <= rect.y2; ++y) {
     uint32_t* row = corner + y * width;
     int32_t done = 0;
-    if constexpr (requires { requires Op::kMode == ZBlendModes::AlphaBlend; }) {
-      done = ZBlend::AlphaBlendColorRowVector(row, count, op.color);
+    if constexpr (kColorRow) {
+      done = colorRow.Row(row, count);
     } else if constexpr (kSourceRow) {
       const ZBlend::ZSourceBlend<Op::kMode> rowOp{255};
       for (; done < count; done += kChunk)

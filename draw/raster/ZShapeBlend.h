@@ -10,13 +10,26 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/blend/ZBlendPixel.h"
 
+namespace detail {
+// The modes without a row form keep nothing for their runs.
+struct ZNoRowBlend {
+  explicit ZNoRowBlend(uint32_t) noexcept {}
+};
+}  // namespace detail
+
 template <ZBlendMode M>
 struct ZShapeBlend {
+  explicit(false) ZShapeBlend(uint32_t c) noexcept : color(c), rows(c) {}
+
   uint32_t color;
+  // AlphaBlend's runs: its weights worked out once for the shape.
+  [[no_unique_address]] std::conditional_t<M == ZBlendModes::AlphaBlend, ZBlend::ZColorRowBlend,
+                                           detail::ZNoRowBlend> rows;
 
   // One pixel at a coverage of 1..255.
   void operator()(uint32_t& pixel, uint32_t coverage) const noexcept {
@@ -38,7 +51,7 @@ struct ZShapeBlend {
 
   // count pixels at full coverage. AlphaBlend and Add/Subtract take the row forms of the blend
   // core (their source form at opacity 255 has the colour's own alpha as effective alpha).
-  void Span(uint32_t* pixels, int32_t count) const noexcept {
+  [[gnu::always_inline]] void Span(uint32_t* pixels, int32_t count) const noexcept {
     using namespace ZBlendModes;
     if constexpr (M == Copy) {
       std::fill(pixels, pixels + count, color);
@@ -52,8 +65,7 @@ struct ZShapeBlend {
           for (int32_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & 0xFF000000u) | rgb;
           return;
         }
-        // Runs shorter than the vector's four pixels (a polygon's slivers) skip its set-up.
-        if (count >= 4) done = ZBlend::AlphaBlendColorRowVector(pixels, count, color);
+        done = rows.Row(pixels, count);
       } else if constexpr (M == Add || M == Subtract) {
         constexpr int32_t kChunk = 64;
         if (count >= 8) {

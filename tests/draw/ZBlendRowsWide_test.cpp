@@ -1,4 +1,5 @@
-// The AVX2 AlphaBlend rows against the per-pixel operations they stand for, for every alpha.
+// The AlphaBlend rows (the AVX2 bodies and the colour row every shape run takes) against the
+// per-pixel operations they stand for, for every alpha.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "draw/blend/ZBlendPixel.h"
+#include "draw/blend/ZBlendRowVectors.h"
 #include "draw/blend/ZBlendRowsWide.h"
 #include "tests/draw/ZBlendReference.h"
 
@@ -66,6 +68,27 @@ TEST(ZBlendRowsWide, EveryAlphaGivesTheBytesOfThePixelOperation) {
         ZBlend::ZSourceBlend<M::AlphaBlend>{alpha}(plain[k], source[k]);
       }
       ASSERT_EQ(wide, plain) << "source row, opacity " << alpha << " count " << c.count;
+    }
+  }
+}
+
+// Whole rows, their last 1 to 3 pixels included, at either level; the pixels beside the row
+// (the offset's) stay.
+TEST(ZBlendRowsWide, ColorRowOfAnyLengthGivesTheBytesOfThePixelOperation) {
+  std::mt19937 rng(20261221);
+  const std::vector<WideRowCase> cases = WideRowCases(rng);
+  for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
+    for (const WideRowCase& c : cases) {
+      const uint32_t color = (alpha << 24) | (blendtest::RandomPixel(rng) & 0x00FFFFFFu);
+      std::vector<uint32_t> row = c.destination;
+      std::vector<uint32_t> plain = c.destination;
+      const ZBlend::ZColorRowBlend blend(color);
+      const int32_t done = blend.Row(row.data() + c.offset, c.count);
+      for (int32_t i = done; i < c.count; ++i)
+        ZBlend::ZColorBlend<M::AlphaBlend>{color}(row[size_t(c.offset + i)], 255);
+      for (int32_t i = 0; i < c.count; ++i)
+        ZBlend::ZColorBlend<M::AlphaBlend>{color}(plain[size_t(c.offset + i)], 255);
+      ASSERT_EQ(row, plain) << "alpha " << alpha << " count " << c.count;
     }
   }
 }

@@ -244,17 +244,27 @@ TEST(ZShapeFrame, ModesOutside1To26DrawNothingAndFailuresAreLoggedUnderTheirName
 }
 
 TEST(ZFillCircle, ADrawerKeepsTheRowsOfOneRadiusOnly) {
-  // One drawer through radii that change, repeat and pass the largest kept one; each disc equals
-  // the one computed without kept rows.
-  ZBitmap kept = ClearedBitmap(160, 160);
-  ZDrawerToZBitmap drawer(&kept);
-  for (const int32_t radius : {5, 5, 1, ZDiscRows::kMaxRadius, ZDiscRows::kMaxRadius + 1, 3, 2, 5}) {
-    kept.Fill(0);
-    drawer.FillCircle(ZPoint{80, 75}, radius, 0x80FFFFFFu, M::AlphaBlend);
-    ZBitmap direct = ClearedBitmap(160, 160);
-    ZDrawFilledCircle(direct, ZPoint{80, 75}, radius, ZShapeBlend<M::AlphaBlend>{0x80FFFFFFu});
-    ASSERT_EQ(std::vector<uint32_t>(kept.Pixels(), kept.Pixels() + 160 * 160),
-              std::vector<uint32_t>(direct.Pixels(), direct.Pixels() + 160 * 160))
-        << radius;
+  // One drawer through radii that change, repeat and pass the largest kept one, whole and cut
+  // by a clip through the disc, over pixels that differ; each disc equals the one computed
+  // without kept rows.
+  const auto background = [](ZBitmap& bitmap) {
+    for (int32_t i = 0; i < 160 * 160; ++i) bitmap.Pixels()[i] = 0x40000000u + i * 2654435761u;
+  };
+  for (const ZRect clip : {ZRect{0, 0, 159, 159}, ZRect{78, 73, 159, 159}, ZRect{0, 0, 81, 76}}) {
+    ZBitmap kept = ClearedBitmap(160, 160);
+    ZDrawerToZBitmap drawer(&kept);
+    drawer.SetClipRect(clip);
+    for (const int32_t radius :
+         {5, 5, 1, ZDiscRows::kMaxRadius, ZDiscRows::kMaxRadius + 1, 3, 2, 5}) {
+      background(kept);
+      drawer.FillCircle(ZPoint{80, 75}, radius, 0x80FFFFFFu, M::AlphaBlend);
+      ZBitmap direct = ClearedBitmap(160, 160);
+      background(direct);
+      direct.SetClipRect(clip);
+      ZDrawFilledCircle(direct, ZPoint{80, 75}, radius, ZShapeBlend<M::AlphaBlend>{0x80FFFFFFu});
+      ASSERT_EQ(std::vector<uint32_t>(kept.Pixels(), kept.Pixels() + 160 * 160),
+                std::vector<uint32_t>(direct.Pixels(), direct.Pixels() + 160 * 160))
+          << radius << " clip " << clip.x1 << "," << clip.y1;
+    }
   }
 }

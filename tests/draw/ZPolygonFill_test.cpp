@@ -239,18 +239,21 @@ struct ZCountingSpan {
   }
 };
 
+// The order the fill takes its edges in: top row, x, bottom x, top x; equal ones as given.
+bool EdgeOrder(const ZPolygonEdge& a, const ZPolygonEdge& b) {
+  if (a.topY != b.topY) return a.topY < b.topY;
+  if (a.currentX != b.currentX) return a.currentX < b.currentX;
+  if (a.bottomX != b.bottomX) return a.bottomX < b.bottomX;
+  return a.topX < b.topX;
+}
+
 // The scan line fill computed plainly: each row's x from the end points by one division, the
 // crossing list carried from row to row and stably sorted again, runs formed as the fill does.
 std::vector<uint32_t> ReferenceCounts(std::vector<ZPolygonEdge> edges, const ZRect& clip,
                                       int32_t width, int32_t height) {
   std::vector<uint32_t> counts(size_t(width) * size_t(height), 0);
   if (edges.empty()) return counts;
-  std::stable_sort(edges.begin(), edges.end(), [](const ZPolygonEdge& a, const ZPolygonEdge& b) {
-    if (a.topY != b.topY) return a.topY < b.topY;
-    if (a.currentX != b.currentX) return a.currentX < b.currentX;
-    if (a.bottomX != b.bottomX) return a.bottomX < b.bottomX;
-    return a.topX < b.topX;
-  });
+  std::stable_sort(edges.begin(), edges.end(), EdgeOrder);
   const auto xOnRow = [](const ZPolygonEdge& e, int32_t row) {
     const __int128 offset = static_cast<__int128>(int64_t{e.bottomX} - e.topX) *
                             (int64_t{row} - e.topY) * 65536 / (int64_t{e.bottomY} - e.topY);
@@ -302,16 +305,18 @@ std::vector<uint32_t> ReferenceCounts(std::vector<ZPolygonEdge> edges, const ZRe
 }  // namespace
 
 TEST(ZPolygonFill, RandomOutlinesMatchThePlainScanLineFill) {
-  // Small grids give many edges of equal x joining and crossing; far vertices give steep and
-  // long edges whose 16.16 x wraps.
+  // Small grids give many edges of equal x joining and crossing (and many on one top row);
+  // far vertices give steep and long edges whose 16.16 x wraps; tall outlines have more rows
+  // than edges.
   std::mt19937 rng(4242);
   constexpr int32_t kSize = 40;
   for (int round = 0; round < 400; ++round) {
     const int32_t grid = round % 3 == 0 ? 8 : 44;
-    std::vector<ZPoint> points(3 + rng() % 40);
+    std::vector<ZPoint> points(3 + rng() % (round % 3 == 0 ? 120 : 40));
     for (ZPoint& p : points) {
       p = ZPoint{int32_t(rng() % grid) - 2, int32_t(rng() % grid) - 2};
       if (round % 5 == 4 && rng() % 4 == 0) p.x = (rng() % 2 == 0 ? -1 : 1) * int32_t(30000 + rng() % 20000);
+      if (round % 7 == 6) p.y = p.y * 500 - 8000;
     }
     ZPolygonFill fill;
     ASSERT_TRUE(fill.SetOutline(std::span<const ZPoint>(points), ZPoint{}));
@@ -324,5 +329,9 @@ TEST(ZPolygonFill, RandomOutlinesMatchThePlainScanLineFill) {
     fill.Fill(bitmap, ZCountingSpan{});
     const std::vector<uint32_t> got(bitmap.Pixels(), bitmap.Pixels() + kSize * kSize);
     ASSERT_EQ(got, ReferenceCounts(edges, clip, kSize, kSize)) << "round " << round;
+    std::vector<ZPolygonEdge> sorted = edges;
+    std::stable_sort(sorted.begin(), sorted.end(), EdgeOrder);
+    ASSERT_EQ(std::vector<ZPolygonEdge>(fill.Edges().begin(), fill.Edges().end()), sorted)
+        << "round " << round;
   }
 }
