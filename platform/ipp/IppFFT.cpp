@@ -170,9 +170,8 @@ PlanPair<T> detail::PlansOf(const FFTSpecR<T>& spec) noexcept {
 // FFTW's half spectrum is the Perm form two values longer, with bin 0's imaginary part (always
 // 0) where Perm keeps the real part of bin N/2. So a forward transform takes one copy into the
 // caller's N values and an inverse one copy out of them, which also scales when it must. The
-// copies move all N values from the start of both arrays and then set the pair at 0: both start
-// aligned, so no access splits a cache line, which a copy from index 2 would do for every other
-// vector.
+// copies run over all N values from index 0 and then set the pair at 0: from index 2, every other
+// vector access of an aligned array would split a cache line.
 template <typename T>
 void FFTFwdRToPerm(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuffer) noexcept {
   const int n = spec.n;
