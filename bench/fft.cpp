@@ -2,7 +2,8 @@
 // (IppFFT, in place with the Perm packing, measured plans) against FFTW called directly, in single
 // and double precision, and against a plain radix-2 complex FFT, so that the cost of the layer and
 // the worth of FFTW are both visible; and the complex transform in double, as the minimum-phase
-// conversion runs it. Sizes 64 to 65536.
+// conversion runs it. Sizes 64 to 65536. The LayerToFFTW rows time the layer and FFTW in turn
+// within each iteration and report their ratio, which stays readable on a busy machine.
 //
 // FFTW hands out the best plan its wisdom holds for a size. The measured reference is planned
 // after the layer has planned that size, so FFTW's measured plan for this machine is the one the
@@ -16,6 +17,8 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <complex>
 #include <cstdio>
 #include <map>
@@ -79,6 +82,15 @@ struct LayerSetUp {
   }
 };
 
+// One pass of our layer in place on x.
+template <typename T>
+void LayerPass(const LayerSetUp<T>& layer, T* x, bool roundTrip) {
+  ipp::FFTFwdRToPerm(x, x, *layer.fft, layer.work.get());
+  if (roundTrip) ipp::FFTInvPermToR(x, x, *layer.fft, layer.work.get());
+  benchmark::DoNotOptimize(x);
+  benchmark::ClobberMemory();
+}
+
 // Our layer in place on the signal.
 // The precision comes in as a value of it: the registration macro takes no template.
 template <typename T>
@@ -90,12 +102,7 @@ void LayerRun(benchmark::State& state, T, bool roundTrip) {
     return;
   }
   auto x = Signal<T>(n);
-  for (auto _ : state) {
-    ipp::FFTFwdRToPerm(x.get(), x.get(), *layer.fft, layer.work.get());
-    if (roundTrip) ipp::FFTInvPermToR(x.get(), x.get(), *layer.fft, layer.work.get());
-    benchmark::DoNotOptimize(x.get());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) LayerPass(layer, x.get(), roundTrip);
   Report<T>(state, n);
 }
 BENCHMARK_CAPTURE(LayerRun, FloatForward, 0.0f, false)->Apply(Sizes);
@@ -155,8 +162,21 @@ const ReferencePlans<T>& ReferenceFor(int n, unsigned flags) {
   return made.emplace(std::make_pair(n, flags), plans).first->second;
 }
 
-// FFTW's own transforms between real data and its half-spectrum layout, the round trip scaled
-// by 1/N as the layer's. The plans run on other arrays of the same alignment.
+// One pass of FFTW's own transforms between real data x and its half-spectrum layout, the
+// round trip scaled by 1/N as the layer's. The plans run on other arrays of the same alignment.
+template <typename T>
+void FFTWPass(const ReferencePlans<T>& plans, T* x, typename ipp::detail::Fftw<T>::Complex* half,
+              int n, bool roundTrip) {
+  using D = ipp::detail::Fftw<T>;
+  D::Forward(plans.forward, x, half);
+  if (roundTrip) {
+    D::Inverse(plans.inverse, half, x);
+    ipp::MulC(T(1) / static_cast<T>(n), x, n);
+  }
+  benchmark::DoNotOptimize(half);
+  benchmark::ClobberMemory();
+}
+
 template <typename T>
 void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
   using D = ipp::detail::Fftw<T>;
@@ -168,16 +188,7 @@ void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
     state.SkipWithError("FFTW planned other algorithms than the layer runs");
     return;
   }
-  const T scale = T(1) / static_cast<T>(n);
-  for (auto _ : state) {
-    D::Forward(plans.forward, x.get(), half.get());
-    if (roundTrip) {
-      D::Inverse(plans.inverse, half.get(), x.get());
-      ipp::MulC(scale, x.get(), n);
-    }
-    benchmark::DoNotOptimize(half.get());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) FFTWPass(plans, x.get(), half.get(), n, roundTrip);
   Report<T>(state, n);
 }
 BENCHMARK_CAPTURE(FFTWDirect, FloatForwardMeasured, 0.0f, false, FFTW_MEASURE)->Apply(Sizes);
@@ -187,62 +198,143 @@ BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripMeasured, 0.0, true, FFTW_MEASURE)-
 BENCHMARK_CAPTURE(FFTWDirect, FloatRoundTripEstimated, 0.0f, true, FFTW_ESTIMATE)->Apply(Sizes);
 BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripEstimated, 0.0, true, FFTW_ESTIMATE)->Apply(Sizes);
 
+// The layer against FFTW on the same measured plans, both timed in every iteration, one batch
+// after the other: a busy machine then slows both alike, where rows measured seconds apart
+// differ by more than the layer costs. The counter layerToFFTW is the median of the iterations'
+// ratios of the layer's time to FFTW's; the row's own time is the pair's.
+template <typename Ours, typename Theirs>
+void TimePaired(benchmark::State& state, int batch, Ours ours, Theirs theirs) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    for (int i = 0; i < batch; ++i) ours();
+    const auto between = Clock::now();
+    for (int i = 0; i < batch; ++i) theirs();
+    const std::chrono::duration<double> oursTime = between - start, theirsTime = Clock::now() - between;
+    ratios.push_back(oursTime / theirsTime);
+  }
+  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+  state.counters["layerToFFTW"] = ratios[ratios.size() / 2];
+}
+
+// Batches of about 16384 points, so that a clock reading costs little beside them.
+int BatchOf(int n) { return std::max(1, 16384 / n); }
+
+template <typename T>
+void LayerToFFTW(benchmark::State& state, T, bool roundTrip) {
+  const int n = static_cast<int>(state.range(0));
+  const LayerSetUp<T> layer(n);
+  const ReferencePlans<T>& plans = ReferenceFor<T>(n, FFTW_MEASURE);
+  if (!layer.fft || plans.otherThanLayer) {
+    state.SkipWithError("the layer and FFTW do not run the same plans");
+    return;
+  }
+  auto x = Signal<T>(n), y = Signal<T>(n);
+  auto half = Aligned<typename ipp::detail::Fftw<T>::Complex>(n / 2 + 1);
+  TimePaired(
+      state, BatchOf(n), [&] { LayerPass(layer, x.get(), roundTrip); },
+      [&] { FFTWPass(plans, y.get(), half.get(), n, roundTrip); });
+  Report<T>(state, 2 * BatchOf(n) * n);
+}
+BENCHMARK_CAPTURE(LayerToFFTW, FloatForward, 0.0f, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(LayerToFFTW, FloatRoundTrip, 0.0f, true)->Apply(Sizes);
+BENCHMARK_CAPTURE(LayerToFFTW, DoubleForward, 0.0, false)->Apply(Sizes);
+BENCHMARK_CAPTURE(LayerToFFTW, DoubleRoundTrip, 0.0, true)->Apply(Sizes);
+
 // The complex transform in double as the minimum-phase conversion runs it: forward and inverse
 // in place, the inverse divided by N. FFTW's reference runs the plans the layer planned (its
 // wisdom hands them out again) out of place, with the scale as a pass of its own.
+struct ComplexLayerSetUp {
+  std::unique_ptr<unsigned char[], ipp::Deleter> spec, work;
+  const ipp::FFTSpecC64* fft = nullptr;
+
+  explicit ComplexLayerSetUp(int n) {
+    ipp::FFTSizes sizes;
+    ipp::FFTGetSizeC64(OrderOf(n), sizes);
+    spec = Aligned<unsigned char>(sizes.specBytes);
+    work = Aligned<unsigned char>(sizes.workBytes);
+    auto init = Aligned<unsigned char>(sizes.initBytes);
+    fft = ipp::FFTInitC64(OrderOf(n), ipp::FFTScaling::DivideInverseByN, spec.get(), init.get());
+  }
+
+  void RoundTrip(double* x) const {
+    ipp::FFTFwdCToC64(x, x, *fft, work.get());
+    ipp::FFTInvCToC64(x, x, *fft, work.get());
+    benchmark::DoNotOptimize(x);
+    benchmark::ClobberMemory();
+  }
+};
+
+// FFTW's complex plans of N from x to a second array and back; planned after the layer's, so
+// that the wisdom hands out the same algorithms.
+class ComplexReference {
+ public:
+  explicit ComplexReference(int n) : n_(n), x_(Signal<double>(2 * n)), y_(Aligned<fftw_complex>(n)) {
+    auto* in = reinterpret_cast<fftw_complex*>(x_.get());
+    const unsigned flags = FFTW_MEASURE | FFTW_DESTROY_INPUT;
+    forward_ = fftw_plan_dft_1d(n, in, y_.get(), FFTW_FORWARD, flags);
+    inverse_ = fftw_plan_dft_1d(n, y_.get(), in, FFTW_BACKWARD, flags);
+  }
+  ~ComplexReference() {
+    fftw_destroy_plan(forward_);
+    fftw_destroy_plan(inverse_);
+  }
+  ComplexReference(const ComplexReference&) = delete;
+  ComplexReference& operator=(const ComplexReference&) = delete;
+
+  void RoundTrip() {
+    auto* in = reinterpret_cast<fftw_complex*>(x_.get());
+    fftw_execute_dft(forward_, in, y_.get());
+    fftw_execute_dft(inverse_, y_.get(), in);
+    ipp::MulC(1.0 / n_, x_.get(), 2 * n_);
+    benchmark::DoNotOptimize(x_.get());
+    benchmark::ClobberMemory();
+  }
+
+ private:
+  int n_;
+  std::unique_ptr<double[], ipp::Deleter> x_;
+  std::unique_ptr<fftw_complex[], ipp::Deleter> y_;
+  fftw_plan forward_ = nullptr, inverse_ = nullptr;
+};
+
 void LayerComplexRoundTrip(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  ipp::FFTSizes sizes;
-  ipp::FFTGetSizeC64(OrderOf(n), sizes);
-  auto spec = Aligned<unsigned char>(sizes.specBytes);
-  auto work = Aligned<unsigned char>(sizes.workBytes);
-  auto init = Aligned<unsigned char>(sizes.initBytes);
-  const ipp::FFTSpecC64* fft = ipp::FFTInitC64(OrderOf(n), ipp::FFTScaling::DivideInverseByN,
-                                               spec.get(), init.get());
-  if (!fft) {
+  const ComplexLayerSetUp layer(n);
+  if (!layer.fft) {
     state.SkipWithError("the transform could not be planned");
     return;
   }
   auto x = Signal<double>(2 * n);
-  for (auto _ : state) {
-    ipp::FFTFwdCToC64(x.get(), x.get(), *fft, work.get());
-    ipp::FFTInvCToC64(x.get(), x.get(), *fft, work.get());
-    benchmark::DoNotOptimize(x.get());
-    benchmark::ClobberMemory();
-  }
+  for (auto _ : state) layer.RoundTrip(x.get());
   Report<double>(state, 2 * n);
 }
 BENCHMARK(LayerComplexRoundTrip)->Apply(Sizes);
 
 void FFTWComplexRoundTrip(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
-  {
-    // Plans the layer's transforms first, so that the wisdom holds them.
-    ipp::FFTSizes sizes;
-    ipp::FFTGetSizeC64(OrderOf(n), sizes);
-    auto spec = Aligned<unsigned char>(sizes.specBytes);
-    auto init = Aligned<unsigned char>(sizes.initBytes);
-    ipp::FFTInitC64(OrderOf(n), ipp::FFTScaling::DivideInverseByN, spec.get(), init.get());
-  }
-  auto x = Signal<double>(2 * n);
-  auto y = Aligned<fftw_complex>(n);
-  auto* in = reinterpret_cast<fftw_complex*>(x.get());
-  const unsigned flags = FFTW_MEASURE | FFTW_DESTROY_INPUT;
-  fftw_plan forward = fftw_plan_dft_1d(n, in, y.get(), FFTW_FORWARD, flags);
-  fftw_plan inverse = fftw_plan_dft_1d(n, y.get(), in, FFTW_BACKWARD, flags);
-  const double scale = 1.0 / n;
-  for (auto _ : state) {
-    fftw_execute_dft(forward, in, y.get());
-    fftw_execute_dft(inverse, y.get(), in);
-    ipp::MulC(scale, x.get(), 2 * n);
-    benchmark::DoNotOptimize(x.get());
-    benchmark::ClobberMemory();
-  }
-  fftw_destroy_plan(forward);
-  fftw_destroy_plan(inverse);
+  { const ComplexLayerSetUp layer(n); }
+  ComplexReference reference(n);
+  for (auto _ : state) reference.RoundTrip();
   Report<double>(state, 2 * n);
 }
 BENCHMARK(FFTWComplexRoundTrip)->Apply(Sizes);
+
+void ComplexLayerToFFTW(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const ComplexLayerSetUp layer(n);
+  if (!layer.fft) {
+    state.SkipWithError("the transform could not be planned");
+    return;
+  }
+  ComplexReference reference(n);
+  auto x = Signal<double>(2 * n);
+  TimePaired(
+      state, BatchOf(n), [&] { layer.RoundTrip(x.get()); }, [&] { reference.RoundTrip(); });
+  Report<double>(state, 2 * BatchOf(n) * 2 * n);
+}
+BENCHMARK(ComplexLayerToFFTW)->Apply(Sizes);
 
 // A textbook iterative radix-2 transform of the signal as complex values, twiddles precomputed.
 class NaiveRadix2 {

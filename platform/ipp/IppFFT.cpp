@@ -169,7 +169,9 @@ PlanPair<T> detail::PlansOf(const FFTSpecR<T>& spec) noexcept {
 
 // FFTW's half spectrum is the Perm form two values longer, with bin 0's imaginary part (always
 // 0) where Perm keeps the real part of bin N/2. So a forward transform takes one copy into the
-// caller's N values and an inverse one copy out of them, which also scales when it must.
+// caller's N values and an inverse one copy out of them, which also scales when it must. The
+// copies run over all N values from index 0 and then set the pair at 0: from index 2, every other
+// vector access of an aligned array would split a cache line.
 template <typename T>
 void FFTFwdRToPerm(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuffer) noexcept {
   const int n = spec.n;
@@ -181,10 +183,8 @@ void FFTFwdRToPerm(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
   }
   Fftw<T>::Forward(spec.plans.forward, in, scratch.complex);
   const T* half = reinterpret_cast<const T*>(scratch.complex);
-  dst[0] = half[0];
-  if (n < 2) return;
-  dst[1] = half[n];  // real part of bin N/2
-  spec.packing.copy(half + 2, dst + 2, n - 2);
+  spec.packing.copy(half, dst, n);
+  if (n >= 2) dst[1] = half[n];  // real part of bin N/2
 }
 
 template <typename T>
@@ -193,17 +193,16 @@ void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
   const Scratch<T> scratch(workBuffer, n);
   T* half = reinterpret_cast<T*>(scratch.complex);
   const T scale = spec.inverseScale;
-  half[0] = src[0] * scale;
-  half[1] = 0;
+  if (scale == T(1)) {
+    spec.packing.copy(src, half, n);
+  } else {
+    spec.packing.scaledCopy(src, half, n, scale);
+  }
   if (n >= 2) {
-    if (scale == T(1)) {
-      spec.packing.copy(src + 2, half + 2, n - 2);
-    } else {
-      spec.packing.scaledCopy(src + 2, half + 2, n - 2, scale);
-    }
     half[n] = src[1] * scale;
     half[n + 1] = 0;
   }
+  half[1] = 0;
   T* out = Fftw<T>::SimdAligned(dst) ? dst : scratch.real;
   Fftw<T>::Inverse(spec.plans.inverse, scratch.complex, out);
   if (out != dst) spec.packing.copy(out, dst, n);
