@@ -158,7 +158,7 @@ void ZSpectrumAnalysis::FeedChannel(ZSpectrumChannel& channel, const float* x, i
   }
   float* scratch = inputScratch_.Data();
   while (n > 0) {
-    const int32_t take = std::min(n, inputScratch_.Size());
+    const int32_t take = std::min(n, inputScratch_.Count());
     VecProcessFloatAsDouble(inputCascade_, channel.inputCascade_, kCascadeSections, x, scratch,
                             take, false);
     int32_t kept = 0;

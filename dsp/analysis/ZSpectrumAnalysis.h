@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "core/ZArray.h"
 #include "core/ZLockable.h"
 #include "dsp/analysis/ZSpectrumChannel.h"
 #include "dsp/blocks/ZLogSpectrumMap.h"
@@ -117,12 +118,13 @@ class ZSpectrumAnalysis {
   ZSignalWindow window_;
   int32_t windowType_ = ZSignalWindow::kHann;
   float fftGain_ = 0.0f;
-  ipp::AlignedArray<float> frame_;
-  ipp::AlignedArray<float> spectrum_;
+  // Unset: every frame, spectrum and scratch run writes what it then reads.
+  ZAlignedArray<float> frame_;
+  ZAlignedArray<float> spectrum_;
   // The decimated input, and the samples one level hands down to the next: apart, since a level
   // hands down while the input is still being collected.
-  ipp::AlignedArray<float> inputScratch_;
-  ipp::AlignedArray<float> levelScratch_;
+  ZAlignedArray<float> inputScratch_;
+  ZAlignedArray<float> levelScratch_;
   ZFilter inputCascade_[kCascadeSections];
   ZFilter levelCascade_[kCascadeSections];
 

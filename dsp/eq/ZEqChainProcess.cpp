@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "dsp/eq/ZEqFilterChain.h"
+#include "dsp/eq/ZEqStateTable.h"
 #include "dsp/filters/ZPairedCascade.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 
@@ -32,12 +33,6 @@ double EqSoftClip(double y) noexcept {
   return std::copysign(f, y);
 }
 
-// A state row fitted to count sections, zeroed when it held another count.
-void EqFitStates(std::vector<ZFilterState>& states, int32_t count) {
-  if (static_cast<int32_t>(states.size()) != count)
-    states.assign(static_cast<size_t>(std::max(count, 0)), ZFilterState{});
-}
-
 // One sample of a section (DF-I, feedback added), the state shifted; analog > 0 stores the
 // soft-clipped blend as the next y1, as an analog stage would feed back its own saturation.
 inline float EqSectionStep(const ZFilter& s, ZFilterState& st, float input, float analog) {
@@ -53,15 +48,15 @@ inline float EqSectionStep(const ZFilter& s, ZFilterState& st, float input, floa
 
 }  // namespace
 
-void ZEqFilterChain::ProcessStatic(std::vector<ZFilterState>& states, const float* src,
-                                   float* dst, int32_t n, double analog) {
+void ZEqFilterChain::ProcessStatic(ZEqStateRow& states, const float* src, float* dst, int32_t n,
+                                   double analog) {
   if (analog < 1e-8) {
     ZPairedCascade cascade(src, dst, n);
     AddTo(states, cascade);
     cascade.Finish();
     return;
   }
-  EqFitStates(states, SectionCount);
+  states.Fit(SectionCount);
   for (int32_t s = 0; s < SectionCount; ++s) {
     VecBiquadSoftClip2(&Sections[static_cast<size_t>(s)], &states[static_cast<size_t>(s)],
                        s == 0 ? src : dst, dst, n, static_cast<float>(analog));
@@ -69,16 +64,16 @@ void ZEqFilterChain::ProcessStatic(std::vector<ZFilterState>& states, const floa
   if (SectionCount == 0 && src != dst) std::copy(src, src + std::max(n, 0), dst);
 }
 
-void ZEqFilterChain::AddTo(std::vector<ZFilterState>& states, ZPairedCascade& cascade) {
-  EqFitStates(states, SectionCount);
+void ZEqFilterChain::AddTo(ZEqStateRow& states, ZPairedCascade& cascade) {
+  states.Fit(SectionCount);
   for (int32_t s = 0; s < SectionCount; ++s)
     cascade.Add(Sections[static_cast<size_t>(s)], states[static_cast<size_t>(s)]);
 }
 
-void ZEqFilterChain::ProcessDynamic(std::vector<ZFilterState>* const* states,
+void ZEqFilterChain::ProcessDynamic(ZEqStateRow* const* states,
                                     const float* const* src, float* const* dst, int32_t n,
                                     int32_t channels, const float* G, float* A, double analog) {
-  for (int32_t c = 0; c < channels; ++c) EqFitStates(*states[c], SectionCount);
+  for (int32_t c = 0; c < channels; ++c) states[c]->Fit(SectionCount);
   const float amount = analog >= 1e-8 ? static_cast<float>(analog) : 0.0f;
   bool haveA = false;
   for (int32_t s = 0; s < SectionCount; ++s) {

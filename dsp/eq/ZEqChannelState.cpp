@@ -3,8 +3,7 @@
 #include <algorithm>
 
 void ZEqChannelState::ClearFilters() noexcept {
-  for (std::vector<ZFilterState>& row : InstanceStates)
-    std::fill(row.begin(), row.end(), ZFilterState{});
+  for (ZEqStateRow& row : InstanceStates) row.Zero();
   std::fill(std::begin(HighPassStates), std::end(HighPassStates), ZFilterState{});
   std::fill(std::begin(LowPassStates), std::end(LowPassStates), ZFilterState{});
   DetectorHighPassState = DetectorLowPassState = ZFilterState{};

@@ -13,6 +13,7 @@
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/eq/ZEqBandLists.h"
+#include "dsp/eq/ZEqStateTable.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
 
@@ -37,14 +38,14 @@ struct ZEqChannelState {
   void ClearFilters() noexcept;
 
   // The section states of each instance: row i holds instance i's, one per section.
-  std::vector<std::vector<ZFilterState>> InstanceStates;
+  ZEqStateTable InstanceStates;
   ZFilterState HighPassStates[kCascadeSections] = {};
   ZFilterState LowPassStates[kCascadeSections] = {};
   ZDetectorChannelList DetectorChannels;
   // Per detector, like DetectorChannels: the detector delay and the states of the instance's
   // detector chain.
   std::vector<ZDelayLine> DetectorDelays;
-  std::vector<std::vector<ZFilterState>> DetectorChainStates;
+  ZEqStateTable DetectorChainStates;
   ZFilterState DetectorHighPassState;
   ZFilterState DetectorLowPassState;
   // This channel's scratch block, set at the start of every processed block.

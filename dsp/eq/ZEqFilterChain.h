@@ -50,6 +50,7 @@ bool EqTypeDependsOnGain(int32_t filterType) noexcept;
 // Q = 20 - 19.95·n^(1/4) for the Q position n.
 double EqQOfPosition(double qPosition) noexcept;
 
+class ZEqStateRow;
 class ZPairedCascade;
 
 class ZEqFilterChain {
@@ -114,17 +115,16 @@ class ZEqFilterChain {
   // [audio thread] The chain's sections from src to dst (then in place on dst), with the soft
   // clip of the analog colouring when analog >= 1e-8. states holds one state per section: it is
   // refitted (zeroed) when it belongs to another section count.
-  void ProcessStatic(std::vector<ZFilterState>& states, const float* src, float* dst, int32_t n,
+  void ProcessStatic(ZEqStateRow& states, const float* src, float* dst, int32_t n,
                      double analog);
   // [audio thread] The chain's sections, without the analog colouring, onto a cascade that
   // runs them in pairs (with those of other chains); states is refitted as above.
-  void AddTo(std::vector<ZFilterState>& states, ZPairedCascade& cascade);
+  void AddTo(ZEqStateRow& states, ZPairedCascade& cascade);
   // [audio thread] The chain over channels at once, its gain-dependent sections redesigned per
   // sample for the gain curve G (dB): A = 10^(w·G/40) goes through the buffer A (n floats);
   // section outputs are clamped to ±100000. states[c] is channel c's state row.
-  void ProcessDynamic(std::vector<ZFilterState>* const* states, const float* const* src,
-                      float* const* dst, int32_t n, int32_t channels, const float* G, float* A,
-                      double analog);
+  void ProcessDynamic(ZEqStateRow* const* states, const float* const* src, float* const* dst,
+                      int32_t n, int32_t channels, const float* G, float* A, double analog);
 
   int32_t DesignCase = 0;
   // The constructed sections; the first SectionCount are in use, in processing order.

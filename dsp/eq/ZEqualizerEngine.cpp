@@ -65,14 +65,10 @@ void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channe
   ReserveInstances(std::max({BandCount(), InstanceRoom(), 1}));
   // Rows for every instance the bands can make, so that an update's growth needs none.
   const int32_t rows = std::max(BandCount(), 1) * kMaxInstancesPerBand;
-  const auto reserveRows = [rows](std::vector<std::vector<ZFilterState>>& table) {
-    if (static_cast<int32_t>(table.size()) < rows) table.resize(static_cast<size_t>(rows));
-    for (std::vector<ZFilterState>& row : table) row.reserve(ZEqFilterChain::kMaxSections);
-  };
   for (int32_t c = 0; c < states.Count(); ++c) {
     ZEqChannelState& state = states[c];
-    reserveRows(state.InstanceStates);
-    reserveRows(state.DetectorChainStates);
+    state.InstanceStates.Reserve(rows);
+    state.DetectorChainStates.Reserve(rows);
     if (static_cast<int32_t>(state.DetectorDelays.size()) < rows)
       state.DetectorDelays.resize(static_cast<size_t>(rows));
     // Room for the longest windows, so that a band's times move on the audio thread without
@@ -92,7 +88,7 @@ void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channe
 
 void ZEqualizerEngine::ClearChannelState(ZEqChannelState& state) {
   // Rows keep their storage: the audio thread refits them without allocating.
-  for (std::vector<ZFilterState>& row : state.InstanceStates) row.clear();
+  for (ZEqStateRow& row : state.InstanceStates) row.Clear();
   std::fill(std::begin(state.HighPassStates), std::end(state.HighPassStates), ZFilterState{});
   std::fill(std::begin(state.LowPassStates), std::end(state.LowPassStates), ZFilterState{});
 }
@@ -104,7 +100,7 @@ void ZEqualizerEngine::ResetChannelState(ZEqChannelState& state) {
   for (int32_t i = 0; i < Detectors.Count(); ++i) state.DetectorChannels[i].Reset();
   AttachDetectors(state);
   for (ZDelayLine& delay : state.DetectorDelays) delay.SetLengthAndClear(0);
-  for (std::vector<ZFilterState>& row : state.DetectorChainStates) row.clear();
+  for (ZEqStateRow& row : state.DetectorChainStates) row.Clear();
   state.DetectorHighPassState = state.DetectorLowPassState = ZFilterState{};
 }
 

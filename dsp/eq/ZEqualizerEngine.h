@@ -181,5 +181,5 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   std::vector<float*> pieceIn_;
   std::vector<float*> pieceSide_;
   std::vector<float*> pieceOut_;
-  std::vector<std::vector<ZFilterState>*> pieceRows_;
+  std::vector<ZEqStateRow*> pieceRows_;
 };

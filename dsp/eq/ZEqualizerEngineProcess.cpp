@@ -108,7 +108,7 @@ void ZEqualizerEngine::ProcessPiece(ZEqChannelStateList& states, float* const* i
       for (int32_t i = b; i < end; ++i) {
         ZEqBand& instance = Instances[i];
         if (!instance.ChannelEnabled[c % 2]) continue;
-        std::vector<ZFilterState>& row = states[c].InstanceStates[static_cast<size_t>(i)];
+        ZEqStateRow& row = states[c].InstanceStates[static_cast<size_t>(i)];
         if (soft)
           instance.Chains[0].ProcessStatic(row, pout[c], pout[c], n, AnalogAmount);
         else
@@ -162,7 +162,7 @@ void ZEqualizerEngine::ProcessDynamicInstance(ZEqChannelStateList& states, int32
   const bool first = offset == 0;
   const int32_t C = channels;
   const double L = instance.LinkChannels;
-  std::vector<ZFilterState>** rows = pieceRows_.data();
+  ZEqStateRow** rows = pieceRows_.data();
   const auto chainOf = [&instance](int32_t c) -> ZEqFilterChain& {
     return instance.Chains[static_cast<size_t>(std::min(c, std::max(instance.ChainCount - 1, 0)))];
   };

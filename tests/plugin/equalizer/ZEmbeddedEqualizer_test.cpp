@@ -405,14 +405,14 @@ TEST(ZEmbeddedEqualizer, ProcessingKeepsTheStateStorageMadeAtSetUp) {
   rig.SetUp();
   ZEqChannelState& state = rig.eq.States[1];
   std::vector<const ZFilterState*> rows;
-  for (const std::vector<ZFilterState>& row : state.InstanceStates) rows.push_back(row.data());
+  for (const ZEqStateRow& row : state.InstanceStates) rows.push_back(row.Data());
   const size_t detectorRows = state.DetectorChainStates.size();
   const std::vector<float> input = Noise(3000, 11);
   Channels audio{input, input};
   rig.Run(audio, 1000);
   ASSERT_GT(rig.eq.InstanceCount(), 16);
   ASSERT_EQ(state.InstanceStates.size(), rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(state.InstanceStates[i].data(), rows[i]) << i;
+  for (size_t i = 0; i < rows.size(); ++i) ASSERT_EQ(state.InstanceStates[i].Data(), rows[i]) << i;
   EXPECT_EQ(state.DetectorChainStates.size(), detectorRows);
   for (float v : audio[1]) ASSERT_TRUE(std::isfinite(v));
 }
