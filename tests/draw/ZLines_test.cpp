@@ -348,6 +348,34 @@ TEST(ZLines, FloatChainsGiveEachJointOneSplat) {
   EXPECT_EQ(bitmap.PenPointF(), (ZDoublePoint{2, 2}));
 }
 
+TEST(ZLines, ChainedSubPixelSegmentsSplatAsTheirWalkDoes) {
+  // The short path of a chain segment against the full walk, on segments at and across its
+  // limits (dx near 1e-5 and 0.002 |dy|, length near 0.5, ends on and over the clip's edges).
+  ZBitmap bitmap(ZSize{40, 30});
+  bitmap.SetClipRect({2, 3, 37, 26});
+  std::mt19937 rng(2718);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 20000; ++i) {
+    const ZDoublePoint from{i % 9 == 0 ? 2.0 + (unit(rng) - 0.5) * 1e-3 : unit(rng) * 40,
+                            i % 11 == 0 ? 26.0 + (unit(rng) - 0.5) * 1e-3 : unit(rng) * 30};
+    double dx = unit(rng) * 0.6, dy = (unit(rng) * 2 - 1) * 0.6;
+    const double nudge = 1 + (unit(rng) * 2 - 1) * 1e-9;
+    if (i % 5 == 1) dx = 1e-5 * nudge;
+    if (i % 5 == 2) dy = (dx / 0.002) * nudge * (dy < 0 ? -1 : 1);
+    if (i % 5 == 3) dx = std::sqrt(std::max(0.25 * nudge - dy * dy, 0.0));
+    if (i % 7 == 0) dx = -dx;
+    const ZDoublePoint to{from.x + dx, from.y + dy};
+    const bool fromSplatted = i % 3 != 0;
+    std::vector<Write> walked, chained;
+    const bool walkEnd = ZRaster::ChainSegmentWalkF(bitmap, from, to, fromSplatted,
+                                                    Recorder{&bitmap, &walked});
+    const bool chainEnd =
+        ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, Recorder{&bitmap, &chained});
+    ASSERT_EQ(chained, walked) << i;
+    ASSERT_EQ(chainEnd, walkEnd) << i;
+  }
+}
+
 TEST(ZLines, MixedChainsDrawFromTheirFirstPoint) {
   ZBitmap bitmap(ZSize{12, 12});
   bitmap.Fill(0xFF000000u);
