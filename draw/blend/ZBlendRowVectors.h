@@ -160,35 +160,72 @@ inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
     return subtract ? _mm_subs_epu8(d, amount) : _mm_adds_epu8(d, amount);
   });
 }
-// AlphaBlend of one colour at full coverage (a = the colour's alpha) over a row: each channel
-// d x wd + s x ws in a 16-bit lane of its own with the weights of the mixing rule (they sum to
-// at most 256, so the sum fits); the alpha lane is weighted 256 and keeps its byte.
+namespace detail {
+// AlphaBlend of one colour at full coverage (a = the colour's alpha) on four pixels: each
+// channel d x wd + s x ws in a 16-bit lane of its own with the weights of the mixing rule (they
+// sum to at most 256, so the sum fits); the alpha lane is weighted 256 and keeps its byte.
+class ZColorMix4 {
+ public:
+  explicit ZColorMix4(uint32_t color) noexcept {
+    const uint32_t a = color >> 24;
+    const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
+    const uint32_t ws = a + (a == 255 ? 1 : 0);
+    const auto term = [&](int shift) {
+      return static_cast<int16_t>(((color >> shift) & 255u) * ws);
+    };
+    weights_ = _mm_setr_epi16(wd, wd, wd, 256, wd, wd, wd, 256);
+    terms_ = _mm_setr_epi16(term(0), term(8), term(16), 0, term(0), term(8), term(16), 0);
+  }
+  __m128i operator()(__m128i d) const noexcept {
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_packus_epi16(Mix(_mm_unpacklo_epi8(d, zero)), Mix(_mm_unpackhi_epi8(d, zero)));
+  }
+
+ private:
+  __m128i Mix(__m128i p) const noexcept {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights_), terms_), 8);
+  }
+  __m128i weights_;
+  __m128i terms_;
+};
+}  // namespace detail
+
+// AlphaBlend of one colour at full coverage over a row.
 inline int32_t AlphaBlendColorRowVector(uint32_t* dst, int32_t count, uint32_t color) noexcept {
   int32_t i = count >= detail::kWideRow ? wide::AlphaBlendColorRow(dst, count, color) : 0;
-  const uint32_t a = color >> 24;
-  const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
-  const uint32_t ws = a + (a == 255 ? 1 : 0);
-  const auto term = [&](int shift) {
-    return static_cast<int16_t>(((color >> shift) & 255u) * ws);
-  };
-  const __m128i weights = _mm_setr_epi16(wd, wd, wd, 256, wd, wd, wd, 256);
-  const __m128i terms =
-      _mm_setr_epi16(term(0), term(8), term(16), 0, term(0), term(8), term(16), 0);
-  const __m128i zero = _mm_setzero_si128();
-  const auto mix = [&](__m128i p) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights), terms), 8);
-  };
+  const detail::ZColorMix4 mix(color);
   for (; i + 4 <= count; i += 4) {
     const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-    const __m128i out =
-        _mm_packus_epi16(mix(_mm_unpacklo_epi8(d, zero)), mix(_mm_unpackhi_epi8(d, zero)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), out);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), mix(d));
+  }
+  return i;
+}
+
+// The same down a column of count pixels stride apart from top, four rows a step: a thin fill
+// (a grid line) then waits for four rows' cache misses at once, not one after the other.
+inline int32_t AlphaBlendColorColumnVector(uint32_t* top, int64_t stride, int32_t count,
+                                           uint32_t color) noexcept {
+  const detail::ZColorMix4 mix(color);
+  int32_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint32_t* p = top + i * stride;
+    const __m128i d = _mm_setr_epi32(static_cast<int32_t>(p[0]), static_cast<int32_t>(p[stride]),
+                                     static_cast<int32_t>(p[2 * stride]),
+                                     static_cast<int32_t>(p[3 * stride]));
+    const __m128i out = mix(d);
+    p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+    p[stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 1)));
+    p[2 * stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 2)));
+    p[3 * stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 3)));
   }
   return i;
 }
 
 #else
 inline int32_t AlphaBlendColorRowVector(uint32_t*, int32_t, uint32_t) noexcept { return 0; }
+inline int32_t AlphaBlendColorColumnVector(uint32_t*, int64_t, int32_t, uint32_t) noexcept {
+  return 0;
+}
 inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, uint32_t, uint32_t, uint32_t) noexcept {
   return false;
 }

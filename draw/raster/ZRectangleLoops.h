@@ -54,9 +54,16 @@ void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
   const int64_t width = bitmap.Width();
   uint32_t* const corner = pixels + rect.x1;
   if (count < 4) {
-    // Narrow fills (the columns of a gradient) gain nothing from a row form.
-    for (int32_t y = rect.y1; y <= rect.y2; ++y)
-      for (int32_t x = 0; x < count; ++x) op(corner[x + y * width], 255);
+    // Narrow fills (the columns of a gradient, grid lines) gain nothing from a row form;
+    // AlphaBlend takes four rows a step instead.
+    const int32_t rows = rect.y2 - rect.y1 + 1;
+    for (int32_t x = 0; x < count; ++x) {
+      uint32_t* column = corner + x + rect.y1 * width;
+      int32_t done = 0;
+      if constexpr (requires { requires Op::kMode == ZBlendModes::AlphaBlend; })
+        done = ZBlend::AlphaBlendColorColumnVector(column, width, rows, op.color);
+      for (int32_t y = done; y < rows; ++y) op(column[y * width], 255);
+    }
     return;
   }
   uint32_t colors[kSourceRow ? kChunk : 1];
