@@ -284,10 +284,14 @@ class ZBitmap : public ZImageBase {
 
   // The pen points of line chains, both at (0, 0) in a new bitmap. Setting either sets both,
   // the integer one to the nearest pixel, so a chain may go on in the other precision.
-  ZPoint PenPoint() const noexcept { return pen_; }
+  ZPoint PenPoint() const noexcept;
   ZDoublePoint PenPointF() const noexcept { return penF_; }
   void SetPenPoint(ZPoint point) noexcept;
-  void SetPenPointF(ZDoublePoint point) noexcept;
+  // The integer pen is rounded only when asked for: a float chain moves the pen at every point.
+  void SetPenPointF(ZDoublePoint point) noexcept {
+    penF_ = point;
+    penIsRounded_ = true;
+  }
 
  private:
   // The stretch loop: put(pixel, sample) for every pixel of map, sampled from src in mode (0
@@ -317,6 +321,8 @@ class ZBitmap : public ZImageBase {
 
   ZPoint pen_;
   ZDoublePoint penF_;
+  // The integer pen is penF_ to the nearest pixel, not pen_.
+  bool penIsRounded_ = false;
   bool paletteMode_ = false;
   // The pixels: in pixelStore_, or in the system bitmap of a direct-access bitmap.
   uint32_t* pixels_ = nullptr;

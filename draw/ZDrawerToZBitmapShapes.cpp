@@ -2,6 +2,7 @@
 // polygons, poly-lines and the graph fills. Each guarded one contains its failures under its own
 // name.
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -176,7 +177,9 @@ void ZDrawerToZBitmap::PaintHorizontalIntervalGraph(ZGraphPoints& upper,
   if (upper.Count() < 2) return;
   Contain("ZDrawerToZBitmap::PaintHorizontalIntervalGraph", [&] {
     const ZGraphPointsRestore restore(upper);
-    for (size_t i = lower.size(); i-- > 0;) upper.Append(lower[i]);
+    const int32_t own = upper.Count();
+    upper.SetCount(own + static_cast<int32_t>(lower.size()));
+    std::reverse_copy(lower.begin(), lower.end(), upper.Data() + own);
     FillPolygon(AsSpan(upper), color, mode, origin);
   });
 }

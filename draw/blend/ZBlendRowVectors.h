@@ -198,6 +198,25 @@ class ZColorRowBlend {
     return count;
   }
 
+  // The same down a column of count pixels stride apart from top, four rows a step: a thin fill
+  // (a grid line) then waits for four rows' cache misses at once, not one after the other.
+  // Returns the pixels done, a multiple of four; the caller does the rest.
+  int32_t Column(uint32_t* top, int64_t stride, int32_t count) const noexcept {
+    int32_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+      uint32_t* p = top + i * stride;
+      const __m128i d = _mm_setr_epi32(static_cast<int32_t>(p[0]), static_cast<int32_t>(p[stride]),
+                                       static_cast<int32_t>(p[2 * stride]),
+                                       static_cast<int32_t>(p[3 * stride]));
+      const __m128i out = _mm_packus_epi16(Mix(Low(d)), Mix(High(d)));
+      p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+      p[stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 1)));
+      p[2 * stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 2)));
+      p[3 * stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 3)));
+    }
+    return i;
+  }
+
  private:
   static __m128i Low(__m128i d) noexcept { return _mm_unpacklo_epi8(d, _mm_setzero_si128()); }
   static __m128i High(__m128i d) noexcept { return _mm_unpackhi_epi8(d, _mm_setzero_si128()); }
@@ -216,6 +235,7 @@ class ZColorRowBlend {
  public:
   explicit ZColorRowBlend(uint32_t) noexcept {}
   int32_t Row(uint32_t*, int32_t) const noexcept { return 0; }
+  int32_t Column(uint32_t*, int64_t, int32_t) const noexcept { return 0; }
 };
 inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, uint32_t, uint32_t, uint32_t) noexcept {
   return false;

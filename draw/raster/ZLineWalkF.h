@@ -20,13 +20,18 @@ namespace ZRaster {
 // a point off the clip: the walk always stays within the clip rectangle.
 bool ClipSegmentF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint& q) noexcept;
 
-// ClipSegmentF inline for the common segment, both ends inside a clip of some extent, which the
-// clip only puts in order; any other goes through ClipSegmentF.
-inline bool ClipSegmentInlineF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint& q) noexcept {
+// Both ends inside a clip of some extent: what the clip leaves as it is (but for their order).
+inline bool InsideClipF(const ZRect& clip, ZDoublePoint p, ZDoublePoint q) noexcept {
   const auto inside = [&clip](ZDoublePoint a) {
     return a.x >= clip.x1 && a.x <= clip.x2 && a.y >= clip.y1 && a.y <= clip.y2;
   };
-  if (clip.x2 <= clip.x1 || clip.y2 <= clip.y1 || !inside(p) || !inside(q)) {
+  return clip.x2 > clip.x1 && clip.y2 > clip.y1 && inside(p) && inside(q);
+}
+
+// ClipSegmentF inline for the common segment, both ends inside a clip of some extent, which the
+// clip only puts in order; any other goes through ClipSegmentF.
+inline bool ClipSegmentInlineF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint& q) noexcept {
+  if (!InsideClipF(clip, p, q)) {
     // Clipped in copies, so that p and q need not live in memory for the walk: loading a
     // point whole from the two halves just stored waits for both stores.
     ZDoublePoint a{p.x, p.y};
@@ -40,6 +45,14 @@ inline bool ClipSegmentInlineF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint&
   return true;
 }
 
+// A segment under half a pixel long, rightward and far from vertical, has one walk point: its
+// left end. Its step in x (at least twice dx) passes the other end at once, and it walks in x
+// (the step is at least 0.002). The margins exceed every rounding of coordinates inside a
+// 32-bit clip.
+inline bool HasOneWalkPointF(double dx, double dy) noexcept {
+  return dx >= 1e-5 && dx >= 0.002 * std::fabs(dy) && dx * dx + dy * dy <= 0.25;
+}
+
 // Calls visit(x, y) at every point of the walk over the clipped segment p (left end) to q.
 // visit is taken by value, and the visits capture by value what they read: a copy no pixel
 // store can reach stays in registers over the walk.
@@ -47,11 +60,8 @@ template <class Visit>
 [[gnu::always_inline]] inline void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit visit) {
   const double dx = q.x - p.x;
   const double dy = q.y - p.y;
-  // A segment under half a pixel long, rightward and far from vertical, has one walk point: p.
-  // Its step in x (at least twice dx) passes q at once, and it walks in x (the step is at least
-  // 0.002). The margins exceed every rounding of coordinates inside a 32-bit clip, so this is
-  // what the walk below gives, without its square root and division.
-  if (dx >= 1e-5 && dx >= 0.002 * std::fabs(dy) && dx * dx + dy * dy <= 0.25) {
+  // What the walk below gives, without its square root and division.
+  if (HasOneWalkPointF(dx, dy)) {
     visit(p.x, p.y);
     return;
   }
@@ -135,12 +145,10 @@ void LineF(ZBitmap& bitmap, ZDoublePoint& from, ZDoublePoint& to, const Op& op) 
   WalkSegmentF(from, to, [target, op](double x, double y) { Splat(target, x, y, op); });
 }
 
-// A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
-// the chain has already splatted it, gets no second splat, and to gets exactly one (the walk
-// reaches it only when the length is whole). True when to was splatted.
+// ChainSegmentF for a segment its short path cannot take.
 template <class Op>
-bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fromSplatted,
-                   const Op& op) {
+[[gnu::noinline]] bool ChainSegmentWalkF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to,
+                                         bool fromSplatted, const Op& op) {
   // Built from the coordinates, not copied whole: a 16-byte copy of the two 8-byte halves just
   // stored for the call waits for both stores.
   ZDoublePoint p{from.x, from.y};
@@ -167,6 +175,24 @@ bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fro
     endSplatted = true;
   }
   return endSplatted;
+}
+
+// A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
+// the chain has already splatted it, gets no second splat, and to gets exactly one (the walk
+// reaches it only when the length is whole). True when to was splatted.
+template <class Op>
+[[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
+                                                 ZDoublePoint to, bool fromSplatted,
+                                                 const Op& op) {
+  // The sub-pixel segments of a dense curve, inside the clip: their one walk point is the
+  // joint at from, already splatted, so to's splat is all they draw. Taken here without the
+  // walk's set-up, which costs more than the splat.
+  if (fromSplatted && HasOneWalkPointF(to.x - from.x, to.y - from.y) &&
+      InsideClipF(bitmap.Clip(), from, to) && bitmap.Pixels() != nullptr) {
+    Splat(ZSplatTarget(bitmap), to.x, to.y, op);
+    return true;
+  }
+  return ChainSegmentWalkF(bitmap, from, to, fromSplatted, op);
 }
 
 }  // namespace ZRaster

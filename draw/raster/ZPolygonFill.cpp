@@ -1,7 +1,6 @@
 #include "draw/raster/ZPolygonFill.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 #include "core/ZMergeSort.h"
@@ -18,11 +17,13 @@ bool ToVertex(const ZPoint& point, ZPoint origin, ZPoint& vertex) noexcept {
   return true;
 }
 
+// The floor of value, false when it leaves 32 bits: the truncation stepped down below zero, no
+// library call for every vertex of a dense outline.
 bool ToWhole(double value, int32_t& whole) noexcept {
-  const double floored = std::floor(value);
   // Also false for NaN and the infinities.
-  if (!(floored >= -2147483648.0 && floored <= 2147483647.0)) return false;
-  whole = static_cast<int32_t>(floored);
+  if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
+  const auto truncated = static_cast<int32_t>(value);
+  whole = truncated > value ? truncated - 1 : truncated;
   return true;
 }
 
@@ -82,15 +83,6 @@ void StepRow(ZPolygonActiveEdge& edge, int32_t row) noexcept {
 }
 
 }  // namespace
-
-void ZPolygonFill::AddEdge(ZPoint from, ZPoint to) {
-  if (from.y == to.y) return;
-  const bool down = from.y < to.y;
-  const ZPoint& top = down ? from : to;
-  const ZPoint& bottom = down ? to : from;
-  edges_.push_back(ZPolygonEdge{static_cast<int32_t>(static_cast<uint32_t>(top.x) << 16), top.x,
-                                top.y, bottom.x, bottom.y, down ? 1 : -1});
-}
 
 bool ZPolygonFill::SetOutline(std::span<const ZPoint> points, ZPoint origin) {
   return BuildOutline(

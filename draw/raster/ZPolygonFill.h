@@ -56,7 +56,14 @@ class ZPolygonFill {
   // Builds an edge list edge by edge, for outlines of several contours: from -> to in the
   // outline's direction; a horizontal edge is left out.
   void ClearEdges() noexcept { edges_.clear(); }
-  void AddEdge(ZPoint from, ZPoint to);
+  void AddEdge(ZPoint from, ZPoint to) {
+    if (from.y == to.y) return;
+    const bool down = from.y < to.y;
+    const ZPoint& top = down ? from : to;
+    const ZPoint& bottom = down ? to : from;
+    edges_.push_back(ZPolygonEdge{static_cast<int32_t>(static_cast<uint32_t>(top.x) << 16),
+                                  top.x, top.y, bottom.x, bottom.y, down ? 1 : -1});
+  }
 
   // The edge list; in outline order until Fill sorts it.
   std::span<const ZPolygonEdge> Edges() const noexcept { return edges_; }

@@ -57,9 +57,9 @@ void ZBitmap::LineFOverlay(ZDoublePoint& from, ZDoublePoint& to, const uint32_t&
 void ZBitmap::SetPenPoint(ZPoint point) noexcept {
   pen_ = point;
   penF_ = {double(point.x), double(point.y)};
+  penIsRounded_ = false;
 }
 
-void ZBitmap::SetPenPointF(ZDoublePoint point) noexcept {
-  penF_ = point;
-  pen_ = {NearestPixel(point.x), NearestPixel(point.y)};
+ZPoint ZBitmap::PenPoint() const noexcept {
+  return penIsRounded_ ? ZPoint{NearestPixel(penF_.x), NearestPixel(penF_.y)} : pen_;
 }

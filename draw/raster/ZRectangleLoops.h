@@ -54,15 +54,21 @@ void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
   const int64_t width = bitmap.Width();
   uint32_t* const corner = pixels + rect.x1;
   constexpr bool kColorRow = requires { requires Op::kMode == ZBlendModes::AlphaBlend; };
-  if (!kColorRow && count < 4) {
-    // Narrow fills (the columns of a gradient) gain nothing from a source row.
-    for (int32_t y = rect.y1; y <= rect.y2; ++y)
-      for (int32_t x = 0; x < count; ++x) op(corner[x + y * width], 255);
+  [[maybe_unused]] const ZBlend::ZColorRowBlend colorRow(op.color);
+  if (count < 4) {
+    // Narrow fills (the columns of a gradient, grid lines) gain nothing from a row form;
+    // AlphaBlend takes four rows a step instead.
+    const int32_t rows = rect.y2 - rect.y1 + 1;
+    for (int32_t x = 0; x < count; ++x) {
+      uint32_t* column = corner + x + rect.y1 * width;
+      int32_t done = 0;
+      if constexpr (kColorRow) done = colorRow.Column(column, width, rows);
+      for (int32_t y = done; y < rows; ++y) op(column[y * width], 255);
+    }
     return;
   }
   uint32_t colors[kSourceRow ? kChunk : 1];
   if constexpr (kSourceRow) std::fill_n(colors, std::min(kChunk, count), op.color);
-  [[maybe_unused]] const ZBlend::ZColorRowBlend colorRow(op.color);
   for (int32_t y = rect.y1; y <= rect.y2; ++y) {
     uint32_t* row = corner + y * width;
     int32_t done = 0;

@@ -45,10 +45,13 @@ void ZCabinetProfileView::CopyWorkProfile() {
 
 void ZCabinetProfileView::PaintCurve(ZDrawer& drawer, const std::vector<float>& curve, float shift,
                                      float scale, const ZPen& pen) {
+  const ZAxisMapping x = MappingX();
+  const ZAxisMapping y = MappingY();
   line_.resize(curve.size());
+  ZDoublePoint* points = line_.data();
   for (size_t i = 0; i < curve.size(); ++i)
-    line_[i] = {ToPixelX(kLn20 + static_cast<double>(i) * kLogStep),
-                ToPixelY(static_cast<double>(curve[i] * scale + shift))};
+    points[i] = {x.ToPixel(kLn20 + static_cast<double>(i) * kLogStep),
+                 y.ToPixel(static_cast<double>(curve[i] * scale + shift))};
   if (!line_.empty()) drawer.PaintHorizontalPolyLine(line_, pen, {0, 0});
 }
 
@@ -63,11 +66,15 @@ void ZCabinetProfileView::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   upper_.SetCount(static_cast<int32_t>(n));
   lower_.resize(n);
   line_.resize(n);
+  const ZAxisMapping mapX = MappingX();
+  const ZAxisMapping mapY = MappingY();
+  ZDoublePoint* upper = upper_.Data();
+  ZDoublePoint* lower = lower_.data();
   for (size_t i = 0; i < n; ++i) {
-    const double x = ToPixelX(kLn20 + static_cast<double>(i) * kLogStep);
+    const double x = mapX.ToPixel(kLn20 + static_cast<double>(i) * kLogStep);
     const float level = magnitude_[i] - top;
-    upper_[static_cast<int32_t>(i)] = {x, static_cast<float>(ToPixelY(level + deviation_[i]))};
-    lower_[i] = {x, static_cast<float>(ToPixelY(level - deviation_[i]))};
+    upper[i] = {x, static_cast<float>(mapY.ToPixel(level + deviation_[i]))};
+    lower[i] = {x, static_cast<float>(mapY.ToPixel(level - deviation_[i]))};
   }
   uint32_t color = 0;
   drawer.GetColor(color, 1);

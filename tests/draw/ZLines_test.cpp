@@ -117,6 +117,19 @@ std::vector<ZDoublePoint> ReferenceWalkF(const ZRect& clip, ZDoublePoint p, ZDou
   return points;
 }
 
+// A step under a pixel long; of every five, three at the limits of the one-point walk (dx near
+// 1e-5, dx near 0.002 |dy|, length near 0.5), and every seventh leftward.
+ZDoublePoint StepNearOneWalkPoint(int i, std::mt19937& rng) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  double dx = unit(rng) * 0.6, dy = (unit(rng) * 2 - 1) * 0.6;
+  const double nudge = 1 + (unit(rng) * 2 - 1) * 1e-9;
+  if (i % 5 == 1) dx = 1e-5 * nudge;
+  if (i % 5 == 2) dy = (dx / 0.002) * nudge * (dy < 0 ? -1 : 1);
+  if (i % 5 == 3) dx = std::sqrt(std::max(0.25 * nudge - dy * dy, 0.0));
+  if (i % 7 == 0) dx = -dx;
+  return {dx, dy};
+}
+
 std::vector<Write> ReferenceLineF(const ZRect& clip, ZDoublePoint p, ZDoublePoint q) {
   std::vector<Write> out;
   for (const ZDoublePoint& point : ReferenceWalkF(clip, p, q))
@@ -198,7 +211,7 @@ TEST(ZLines, FloatWalkSplatsAlongTheSegment) {
 
 TEST(ZLines, ShortSegmentsWalkThePointsOfTheUnitSteps) {
   // Segments under a pixel long anywhere in a 32-bit clip, many of them at the edges of the
-  // one-point walk (dx near 1e-5, dx near 0.002 |dy|, length near 0.5), against the steps.
+  // one-point walk, against the steps.
   const ZRect clip{-2147483000, -2147483000, 2147483000, 2147483000};
   std::mt19937 rng(4711);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -206,13 +219,8 @@ TEST(ZLines, ShortSegmentsWalkThePointsOfTheUnitSteps) {
   for (int i = 0; i < 40000; ++i) {
     const double m = magnitudes[i % 4];
     const ZDoublePoint p{(unit(rng) * 2 - 1) * m, (unit(rng) * 2 - 1) * m};
-    double dx = unit(rng) * 0.6, dy = (unit(rng) * 2 - 1) * 0.6;
-    const double nudge = 1 + (unit(rng) * 2 - 1) * 1e-9;
-    if (i % 5 == 1) dx = 1e-5 * nudge;
-    if (i % 5 == 2) dy = (dx / 0.002) * nudge * (dy < 0 ? -1 : 1);
-    if (i % 5 == 3) dx = std::sqrt(std::max(0.25 * nudge - dy * dy, 0.0));
-    if (i % 7 == 0) dx = -dx;
-    const ZDoublePoint q{p.x + dx, p.y + dy};
+    const ZDoublePoint step = StepNearOneWalkPoint(i, rng);
+    const ZDoublePoint q{p.x + step.x, p.y + step.y};
     ZDoublePoint a = p, b = q;
     std::vector<ZDoublePoint> walked;
     if (ZRaster::ClipSegmentF(clip, a, b))
@@ -346,6 +354,29 @@ TEST(ZLines, FloatChainsGiveEachJointOneSplat) {
   drawer.LineToF({9, 2}, ZPen{0xFF000000u, 1, 27});
   EXPECT_EQ(drawer.GetPointCount(), 3);
   EXPECT_EQ(bitmap.PenPointF(), (ZDoublePoint{2, 2}));
+}
+
+TEST(ZLines, ChainedSubPixelSegmentsSplatAsTheirWalkDoes) {
+  // The short path of a chain segment against the full walk, on segments at and across its
+  // limits, with ends on and over the clip's edges.
+  ZBitmap bitmap(ZSize{40, 30});
+  bitmap.SetClipRect({2, 3, 37, 26});
+  std::mt19937 rng(2718);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 20000; ++i) {
+    const ZDoublePoint from{i % 9 == 0 ? 2.0 + (unit(rng) - 0.5) * 1e-3 : unit(rng) * 40,
+                            i % 11 == 0 ? 26.0 + (unit(rng) - 0.5) * 1e-3 : unit(rng) * 30};
+    const ZDoublePoint step = StepNearOneWalkPoint(i, rng);
+    const ZDoublePoint to{from.x + step.x, from.y + step.y};
+    const bool fromSplatted = i % 3 != 0;
+    std::vector<Write> walked, chained;
+    const bool walkEnd = ZRaster::ChainSegmentWalkF(bitmap, from, to, fromSplatted,
+                                                    Recorder{&bitmap, &walked});
+    const bool chainEnd =
+        ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, Recorder{&bitmap, &chained});
+    ASSERT_EQ(chained, walked) << i;
+    ASSERT_EQ(chainEnd, walkEnd) << i;
+  }
 }
 
 TEST(ZLines, MixedChainsDrawFromTheirFirstPoint) {

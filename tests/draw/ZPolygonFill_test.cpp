@@ -7,6 +7,7 @@
 #include <limits>
 #include <random>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "draw/ZBitmap.h"
@@ -195,13 +196,22 @@ TEST(ZPolygonFill, EdgeRecordsAndVerticesFromTheOrigin) {
     double value;
     int32_t origin;
     int32_t vertex;
-  } floors[] = {{-0.5, 0, -1}, {0.5, 0, 0}, {2.9, 0, 2}, {0.5, 1, 1}, {-0.5, 1, 0}, {-1.5, 0, -2}};
+  } floors[] = {{-0.5, 0, -1}, {0.5, 0, 0},   {2.9, 0, 2},   {0.5, 1, 1},
+                {-0.5, 1, 0},  {-1.5, 0, -2}, {-2.0, 0, -2}, {-0.0, 0, 0}};
   for (const auto& f : floors) {
     const std::vector<ZDoublePoint> points{{f.value, f.value}, {f.value, f.value + 5.0}};
     ASSERT_TRUE(fill.SetOutline(std::span<const ZDoublePoint>(points), ZPoint{f.origin, f.origin}));
     ASSERT_EQ(fill.Edges().size(), 2u);
     EXPECT_EQ(fill.Edges()[0].topX, f.vertex) << f.value;
     EXPECT_EQ(fill.Edges()[0].topY, f.vertex) << f.value;
+  }
+  // The floor at both ends of 32 bits.
+  for (const auto& [value, vertex] : {std::pair{-2147483648.0, INT32_MIN},
+                                      std::pair{-2147483647.25, INT32_MIN},
+                                      std::pair{2147483647.75, INT32_MAX}}) {
+    const std::vector<ZDoublePoint> points{{value, 0.0}, {value, 5.0}};
+    ASSERT_TRUE(fill.SetOutline(std::span<const ZDoublePoint>(points), ZPoint{})) << value;
+    EXPECT_EQ(fill.Edges()[0].topX, vertex) << value;
   }
   // (0, 3.2) and (10, 3.9) lie on one row: no record.
   const std::vector<ZDoublePoint> flat{{0.0, 3.2}, {10.0, 3.9}, {5.0, 3.0}};
@@ -215,7 +225,8 @@ TEST(ZPolygonFill, VerticesThatCannotBeFormedRefuseTheWholeOutline) {
   const ZDoublePoint good{5.0, 5.0};
   for (const ZDoublePoint bad : {ZDoublePoint{nan, 1.0}, ZDoublePoint{1.0, kInf},
                                  ZDoublePoint{-kInf, 1.0}, ZDoublePoint{3e9, 1.0},
-                                 ZDoublePoint{1.0, -2147483649.5}}) {
+                                 ZDoublePoint{1.0, -2147483649.5}, ZDoublePoint{2147483648.0, 1.0},
+                                 ZDoublePoint{1.0, -2147483648.25}}) {
     EXPECT_TRUE(FilledF({good, {20.0, 5.0}, bad, {5.0, 20.0}}).empty());
     ZPolygonFill fill;
     EXPECT_FALSE(fill.SetOutline(std::span<const ZDoublePoint>(std::vector{good, bad}), ZPoint{}));

@@ -181,6 +181,30 @@ TEST(ZRectangleFills, EveryModeMatchesTheFormulasOnRandomRectanglesAndClips) {
   }
 }
 
+TEST(ZRectangleFills, ThinAlphaBlendColumnsMatchTheFormulasAtEveryHeight) {
+  // One to three columns, four rows a step and the rest one by one, at the alphas where the
+  // mixing rule changes; the clip cuts the top and bottom rows.
+  std::mt19937 rng(707);
+  ZBitmap bitmap(ZSize{8, 48});
+  bitmap.SetClipRect({0, 1, 7, 46});
+  ZDrawerToZBitmap drawer(&bitmap);
+  for (uint32_t alpha : {0u, 1u, 127u, 254u, 255u}) {
+    for (int32_t width = 1; width <= 3; ++width) {
+      for (int32_t height : {1, 3, 4, 5, 8, 11, 48}) {
+        FillRandom(bitmap, rng);
+        const ZBitmap before(bitmap);
+        const uint32_t color = (alpha << 24) | (blendtest::RandomPixel(rng) & 0x00FFFFFFu);
+        const ZRect rect{2, 0, 1 + width, height - 1};
+        ZRect given = rect;
+        drawer.FillRectangle(given, color, M::AlphaBlend);
+        ASSERT_EQ(PixelsOf(bitmap),
+                  PixelsOf(ReferenceFill(bitmap, before, rect, color, M::AlphaBlend)))
+            << "alpha " << alpha << " width " << width << " height " << height;
+      }
+    }
+  }
+}
+
 TEST(ZRectangleFills, OutlinesWriteEachPixelOnceAndClipWithoutMovingEdges) {
   struct Case {
     ZRect rect;

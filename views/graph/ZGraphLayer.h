@@ -82,8 +82,19 @@ class ZGraphRangeLayer : public ZGraphLayer {
 
   void UpdateMapping(ZGraphEditor& editor) override;
 
-  double ToPixelX(double x) const noexcept { return (x + OffsetX) * ScaleX + OriginX; }
-  double ToPixelY(double y) const noexcept { return (y + OffsetY) * ScaleY + OriginY; }
+  // One axis of the mapping by value, for loops that store points: a store of a double could
+  // reach the layer's own fields, which would then be read again for every point.
+  struct ZAxisMapping {
+    double offset;
+    double scale;
+    double origin;
+    double ToPixel(double v) const noexcept { return (v + offset) * scale + origin; }
+  };
+  ZAxisMapping MappingX() const noexcept { return {OffsetX, ScaleX, double(OriginX)}; }
+  ZAxisMapping MappingY() const noexcept { return {OffsetY, ScaleY, double(OriginY)}; }
+
+  double ToPixelX(double x) const noexcept { return MappingX().ToPixel(x); }
+  double ToPixelY(double y) const noexcept { return MappingY().ToPixel(y); }
   double FromPixelX(double px) const noexcept { return (px - OriginX) * InvScaleX - OffsetX; }
   double FromPixelY(double py) const noexcept { return (py - OriginY) * InvScaleY - OffsetY; }
 
