@@ -203,6 +203,8 @@ const std::vector<Row>& Rows() {
       {"VecLimitSamples", [](const B& b, M& m, int32_t n) { b.VecLimitSamples(m.out.Data(), m.X(), n, 1.0f); }},
       {"VecPeakMagnitude",
        [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecPeakMagnitude(m.X(), n)); }},
+      {"VecSqrtMax", [](const B& b, M& m, int32_t n) { b.VecSqrtMax(m.out.Data(), m.X(), n, 0.0f); }},
+      {"VecLargest", [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecLargest(m.X(), n)); }},
       {"VecToggleTopBit", [](const B& b, M& m, int32_t n) { b.VecToggleTopBit(m.out.Data(), n); }},
       {"VecToggleTopBitCopy",
        [](const B& b, M& m, int32_t n) { b.VecToggleTopBitCopy(m.out.Data(), m.X(), n); }},

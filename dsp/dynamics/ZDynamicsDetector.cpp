@@ -404,10 +404,10 @@ void ZDynamicsDetector::ProcessPiece(ZDetectorChannel& channel, float* values, i
                                      int32_t offset) {
   if (count <= 0) return;
   PowerStage(channel, values, count);
-  for (int32_t i = 0; i < count; ++i) values[i] = std::sqrt(std::max(values[i], 0.0f));
+  VecSqrtMax(values, values, count, 0.0f);
   if (WindowedHold) channel.HoldWindow.Process(values, count);
   EnvelopeStage(channel, values, count);
-  const double peak = *std::max_element(values, values + count);
+  const double peak = VecLargest(values, count);
   channel.BlockPeak = offset == 0 ? peak : std::max(channel.BlockPeak, peak);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "dsp/dynamics/ZGainCurveLookup.h"
 #include "dsp/kernels/ZVecKernelTable.h"
@@ -128,14 +129,17 @@ void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32
       TransferCurveShape.MapBlock(mapped, mapped, n);
       for (int32_t i = 0; i < n; ++i) v[i] = static_cast<float>(mapped[i]) / v[i];
       break;
-    case kCurveSquared:
-      for (int32_t i = 0; i < n; ++i) mapped[i] = std::sqrt(v[i]);
+    case kCurveSquared: {
+      float roots[kBlockChunk];
+      VecSqrtMax(roots, v, n, -std::numeric_limits<float>::infinity());
+      for (int32_t i = 0; i < n; ++i) mapped[i] = roots[i];
       TransferCurveShape.MapBlock(mapped, mapped, n);
       for (int32_t i = 0; i < n; ++i) {
         const auto y = static_cast<float>(mapped[i]);
         v[i] = y * y / v[i];
       }
       break;
+    }
     default:
       for (int32_t i = 0; i < n; ++i) mapped[i] = std::log(v[i]);
       TransferCurveShape.MapBlock(mapped, mapped, n);

@@ -316,10 +316,14 @@ using ZShaperBlockKernel = void (*)(const ZWaveshaper* shaper, ZShaperAntialiasS
   /* the largest magnitude, NaNs read as 0, infinities kept; 0 for no elements */                 \
   X(179, VecPeakMagnitude, Full, float, (const float* in, int32_t n))                             \
   /* NaNs to +0, everything else clamped to -limit .. limit (limit >= 0) */                       \
-  X(180, VecLimitSamples, Full, void, (float* out, const float* in, int32_t n, float limit))
+  X(180, VecLimitSamples, Full, void, (float* out, const float* in, int32_t n, float limit))       \
+  /* std::sqrt(std::max(in, lo)) with its bits, in lanes and remainder alike */                    \
+  X(181, VecSqrtMax, Full, void, (float* out, const float* in, int32_t n, float lo))               \
+  /* the value std::max_element finds: the first element no later one exceeds; 0 for none */       \
+  X(182, VecLargest, Full, float, (const float* in, int32_t n))
 
 // The number of slots in VecKernelTable; kernel numbers run from 0 to kVecKernelSlots - 1.
-inline constexpr int kVecKernelSlots = 181;
+inline constexpr int kVecKernelSlots = 183;
 
 // Which build each processor level runs. Levels below 8 always run the baseline build.
 enum class ZVecBuildRow {

@@ -32,6 +32,29 @@ T ClampOf(T x, T lo, T hi) {
   return m > lo ? m : lo;
 }
 
+// std::max_element's value, bit for bit: a NaN counts only when it comes first, and where the
+// largest is a zero, the first zero's sign. Each trial runs three patterns: the data as drawn,
+// non-positive values with zeros of both signs, and the drawn data behind a NaN.
+void Largest(const B& b, const Trial& t) {
+  auto in = Guarded<float>(t.n, t.offset, t.rng, Values::Special);
+  float* x = in.data();
+  const auto check = [&](const char* pattern) {
+    const float expected = t.Count() > 0 ? *std::max_element(x, x + t.Count()) : 0.0f;
+    EXPECT_EQ(std::bit_cast<uint32_t>(b.VecLargest(x, t.n)), std::bit_cast<uint32_t>(expected))
+        << pattern << ", n " << t.n;
+  };
+  check("as drawn");
+  for (int i = 0; i < t.Count(); ++i) {
+    x[i] = i % 5 == 2 ? (i % 3 == 0 ? 0.0f : -0.0f) : -std::fabs(x[i]);
+  }
+  check("zeros largest");
+  if (t.n > 0) {
+    x[0] = std::numeric_limits<float>::quiet_NaN();
+    check("NaN first");
+  }
+  in.GuardsIntact("in");
+}
+
 // --- Filters, tests, ramps, clamps and gathers ---------------------------------------------
 
 void FirAccumulate(const B& b, const Trial& t) {
@@ -826,6 +849,7 @@ const std::map<std::string, KernelCase>& Cases() {
       {"VecAnyAbove", {AnyAbove}},
       {"VecSumToDouble", {SumToDouble}},
       {"VecPeakMagnitude", {PeakMagnitude}},
+      {"VecLargest", {Largest, Values::Special, {}}},
       {"VecToggleTopBit", {ToggleTopBit}},
       {"VecToggleTopBitCopy",
        {Unary<float>(&B::VecToggleTopBitCopy, [](float x, float) { return ToggleBits(x); },
@@ -854,6 +878,12 @@ const std::map<std::string, KernelCase>& Cases() {
                      [](float x, float, float limit) { return std::isnan(x) ? 0.0f : ClampOf(x, -limit, limit); },
                      RandomScalars<1>(0.0f, 1.5f)),
         Values::Special}},
+      // Exact in every build: the floor as std::max chooses it, then the rounded root.
+      {"VecSqrtMax",
+       {Unary<float>(&B::VecSqrtMax, [](float x, float, float lo) { return std::sqrt(std::max(x, lo)); },
+                     RandomScalars<1>(-1.0f, 0.5f)),
+        Values::Special,
+        {}}},
       {"VecDeinterleave2", {Deinterleave2}},
       {"VecGatherStrided", {StridedCase<false>}},
       {"VecAccumulateStrided", {StridedCase<true>}},

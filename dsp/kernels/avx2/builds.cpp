@@ -194,4 +194,6 @@ const ZVecKernelBuilds kVecBuildsAvx2 = {
     .VecLog = avx2::VecLog,
     .VecPeakMagnitude = avx2::VecPeakMagnitude,
     .VecLimitSamples = avx2::VecLimitSamples,
+    .VecSqrtMax = avx2::VecSqrtMax,
+    .VecLargest = avx2::VecLargest,
 };

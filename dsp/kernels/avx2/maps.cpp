@@ -40,4 +40,9 @@ void VecLimitSamples(float* out, const float* in, int32_t n, float limit) {
   }
 }
 
+// Max(lo, x) is std::max(x, lo) for every input; the root is exact in lanes and remainder.
+void VecSqrtMax(float* out, const float* in, int32_t n, float lo) {
+  ForEachBlock<32>(n, [=](auto L, int32_t i) { L.Store(out + i, Sqrt(Max(lo, L.Load(in + i)))); });
+}
+
 }  // namespace detail::vec_avx2

@@ -3,6 +3,7 @@
 
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
 #include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
 
 namespace detail::vec_avx2 {
 
@@ -62,6 +63,29 @@ float VecPeakMagnitude(const float* in, int32_t n) {
     result = std::max(result, magnitude > 0x7F800000 ? 0 : magnitude);
   }
   return std::bit_cast<float>(result);
+}
+
+// Four running maxima of eight lanes over blocks of 32, then the rest one by one. MAXPS keeps
+// the running value unless the element is greater, as the baseline does, so every lane holds its
+// elements' largest. Any order of combining them gives the baseline's bits unless the largest is
+// a zero (either sign may come first); that, and a NaN first element, take the baseline's scan.
+float VecLargest(const float* in, int32_t n) {
+  if (n < 32 || in[0] != in[0]) return vec_baseline::VecLargest(in, n);
+  const __m256 first = _mm256_set1_ps(in[0]);
+  __m256 peak[4] = {first, first, first, first};
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    for (int k = 0; k < 4; ++k) {
+      peak[k] = _mm256_max_ps(_mm256_loadu_ps(in + i + 8 * k), peak[k]);
+    }
+  }
+  const __m256 all = _mm256_max_ps(_mm256_max_ps(peak[0], peak[1]), _mm256_max_ps(peak[2], peak[3]));
+  __m128 half = _mm_max_ps(_mm256_castps256_ps128(all), _mm256_extractf128_ps(all, 1));
+  half = _mm_max_ps(half, _mm_shuffle_ps(half, half, _MM_SHUFFLE(1, 0, 3, 2)));
+  half = _mm_max_ps(half, _mm_shuffle_ps(half, half, _MM_SHUFFLE(2, 3, 0, 1)));
+  float largest = _mm_cvtss_f32(half);
+  for (; i < n; ++i) largest = in[i] > largest ? in[i] : largest;
+  return largest == 0.0f ? vec_baseline::VecLargest(in, n) : largest;
 }
 
 }  // namespace detail::vec_avx2

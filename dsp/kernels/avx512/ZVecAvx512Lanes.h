@@ -110,6 +110,8 @@ inline F16 Quotient(F16 n, F16 d) {
 
 // The processor's 14-bit reciprocal-square-root estimate.
 inline F16 RsqrtEstimate(F16 a) { return _mm512_rsqrt14_ps(a.v); }
+// The correctly rounded root.
+inline F16 Sqrt(F16 a) { return _mm512_sqrt_ps(a.v); }
 
 inline I16 operator+(I16 a, I16 b) { return {_mm512_add_epi32(a.v, b.v)}; }
 inline I16 operator+(I16 a, int32_t b) { return {_mm512_add_epi32(a.v, _mm512_set1_epi32(b))}; }

@@ -177,4 +177,6 @@ const ZVecKernelBuilds kVecBuildsAvx512 = {
     .VecLog = avx512::VecLog,
     .VecPeakMagnitude = avx512::VecPeakMagnitude,
     .VecLimitSamples = avx512::VecLimitSamples,
+    .VecSqrtMax = avx512::VecSqrtMax,
+    .VecLargest = avx512::VecLargest,
 };

@@ -37,4 +37,9 @@ void VecLimitSamples(float* out, const float* in, int32_t n, float limit) {
   }
 }
 
+// Max(lo, x) is std::max(x, lo) for every input; the root is exact in every lane.
+void VecSqrtMax(float* out, const float* in, int32_t n, float lo) {
+  ForEachVector(n, [=](auto L, int32_t i) { L.Store(out + i, Sqrt(Max(F16(lo), L.Load(in + i)))); });
+}
+
 }  // namespace detail::vec_avx512

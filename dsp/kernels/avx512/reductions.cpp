@@ -3,6 +3,7 @@
 
 #include "dsp/kernels/avx512/ZVecAvx512Kernels.h"
 #include "dsp/kernels/avx512/ZVecAvx512Lanes.h"
+#include "dsp/kernels/baseline/ZVecBaseline.h"
 
 namespace detail::vec_avx512 {
 
@@ -54,6 +55,29 @@ float VecPeakMagnitude(const float* in, int32_t n) {
       _mm512_max_epi32(_mm512_max_epi32(peak[0], peak[1]), _mm512_max_epi32(peak[2], peak[3]));
   const int32_t result = _mm512_reduce_max_epi32(all);
   return std::bit_cast<float>(result);
+}
+
+// Four running maxima of sixteen lanes over blocks of 64, the rest as masked vectors whose idle
+// lanes hold the first element. MAXPS keeps the running value unless the element is greater, as
+// the baseline does; any order of combining gives the baseline's bits unless the largest is a
+// zero (either sign may come first): that, and a NaN first element, take the baseline's scan.
+float VecLargest(const float* in, int32_t n) {
+  if (n < 64 || in[0] != in[0]) return vec_baseline::VecLargest(in, n);
+  const __m512 first = _mm512_set1_ps(in[0]);
+  __m512 peak[4] = {first, first, first, first};
+  int32_t i = 0;
+  for (; i + 64 <= n; i += 64) {
+    for (int k = 0; k < 4; ++k) {
+      peak[k] = _mm512_max_ps(_mm512_loadu_ps(in + i + 16 * k), peak[k]);
+    }
+  }
+  for (; i < n; i += 16) {
+    const auto lanes = static_cast<__mmask16>((1u << std::min(n - i, 16)) - 1u);
+    peak[0] = _mm512_max_ps(_mm512_mask_loadu_ps(first, lanes, in + i), peak[0]);
+  }
+  const __m512 all = _mm512_max_ps(_mm512_max_ps(peak[0], peak[1]), _mm512_max_ps(peak[2], peak[3]));
+  const float largest = _mm512_reduce_max_ps(all);
+  return largest == 0.0f ? vec_baseline::VecLargest(in, n) : largest;
 }
 
 }  // namespace detail::vec_avx512

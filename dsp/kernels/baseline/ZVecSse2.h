@@ -64,6 +64,9 @@ inline float ToggleSign(float a) {
 }
 inline F4 Abs(F4 a) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), a.v); }
 inline float Abs(float a) { return std::fabs(a); }
+// The correctly rounded root, as std::sqrt on float gives it, without the library's errno path.
+inline F4 Sqrt(F4 a) { return _mm_sqrt_ps(a.v); }
+inline float Sqrt(float a) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(a))); }
 inline F4 RsqrtEstimate(F4 a) { return _mm_rsqrt_ps(a.v); }
 inline float RsqrtEstimate(float a) { return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(a))); }
 

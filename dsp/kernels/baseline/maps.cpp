@@ -3,6 +3,7 @@
 
 #include "dsp/kernels/baseline/ZVecBaseline.h"
 #include "dsp/kernels/baseline/ZVecFormulas.h"
+#include "dsp/kernels/baseline/ZVecSse2.h"
 
 namespace detail::vec_baseline {
 
@@ -21,6 +22,11 @@ void VecLimitSamples(float* out, const float* in, int32_t n, float limit) {
     const float v = in[i];
     out[i] = std::isnan(v) ? 0.0f : std::clamp(v, -limit, limit);
   }
+}
+
+// Max(lo, x) is x < lo ? lo : x, std::max's choice for every input, a NaN included.
+void VecSqrtMax(float* out, const float* in, int32_t n, float lo) {
+  ForEachLane(n, [=](auto L, int32_t i) { L.Store(out + i, Sqrt(Max(lo, L.Load(in + i)))); });
 }
 
 }  // namespace detail::vec_baseline

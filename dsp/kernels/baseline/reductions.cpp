@@ -53,4 +53,13 @@ float VecPeakMagnitude(const float* in, int32_t n) {
   return std::bit_cast<float>(peak);
 }
 
+// Element by element as std::max_element: a later element replaces the largest only when it is
+// greater, so a NaN counts only when it comes first.
+float VecLargest(const float* in, int32_t n) {
+  if (n <= 0) return 0.0f;
+  float largest = in[0];
+  for (int32_t i = 1; i < n; ++i) largest = in[i] > largest ? in[i] : largest;
+  return largest;
+}
+
 }  // namespace detail::vec_baseline

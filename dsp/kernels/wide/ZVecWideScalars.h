@@ -23,6 +23,8 @@ inline int64_t TruncToInt64(double a) { return _mm_cvttsd_si64(_mm_set_sd(a)); }
 inline float ToFloat(int32_t a) { return static_cast<float>(a); }
 inline float Gather(const float* base, int32_t index) { return base[index]; }
 inline double Sqrt(double a) { return __builtin_sqrt(a); }
+// The instruction itself: the lanes' bits, and no errno path for negative inputs.
+inline float Sqrt(float a) { return _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(a))); }
 inline double Min(double a, double b) { return a < b ? a : b; }
 inline double Max(double a, double b) { return a > b ? a : b; }
 inline double Abs(double a) { return __builtin_fabs(a); }
