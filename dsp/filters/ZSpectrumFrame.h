@@ -41,8 +41,12 @@ class ZSpectrumFrame : public ZFrame {
  private:
   void RunFrame();
 
+  // The collected samples run from input_[start_] for fill_ samples; the buffer holds this many
+  // frames so that the kept part moves seldom.
+  static constexpr int32_t kFramesOfRoom = 2;
   ipp::AlignedArray<float> input_;
   ipp::AlignedArray<float> work_;
+  int32_t start_ = 0;
   int32_t fill_ = 0;
   ZSignalWindow window_;
   ZFFT fft_;

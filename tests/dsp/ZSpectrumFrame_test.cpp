@@ -121,6 +121,21 @@ TEST(ZSpectrumFrame, ClearRestartsAFullFrameAndSizeZeroDoesNothing) {
   EXPECT_EQ(frame.frames.size(), 2u);
 }
 
+TEST(ZSpectrumFrame, ANewSizeKeepsTheCollectedSamplesAsTheStartOfItsFirstFrame) {
+  RecordingFrame frame;
+  frame.SetOverlap(0.5);
+  frame.SetSize(16);
+  frame.Clear();
+  const std::vector<float> x = Noise(64, 4);
+  // Two frames, then 3 samples on top of the 8 kept: 11 collected, a frame's hop in.
+  frame.Feed(x.data(), 27);
+  ASSERT_EQ(frame.frames.size(), 2u);
+  frame.SetSize(32);
+  frame.Feed(x.data() + 27, 21);
+  ASSERT_EQ(frame.frames.size(), 3u);
+  EXPECT_EQ(frame.frames[2], std::vector<float>(x.begin() + 16, x.begin() + 48));
+}
+
 TEST(ZSpectrumFrame, InvalidSizeThrowsAndKeepsTheFrame) {
   RecordingFrame frame;
   frame.SetSize(64);
