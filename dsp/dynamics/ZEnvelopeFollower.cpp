@@ -168,6 +168,24 @@ void ZEnvelopeFollower::ApplyGain(const float* gain, float* out, int32_t count, 
   }
 }
 
+// sum[i] = level of channel 0 + level of channel 1 + ..., from 0 in channel order (squares or
+// the values): a sample's additions in the same order as one at a time, a channel per pass.
+void ZEnvelopeFollower::SumLevels(const float* const* detect, int32_t offset, int32_t n,
+                                  int32_t channels, bool squared, float* sum) {
+  std::fill(sum, sum + n, 0.0f);
+  for (int32_t c = 0; c < channels; ++c) {
+    const float* in = detect[c] + offset;
+    if (squared) {
+      for (int32_t i = 0; i < n; ++i) {
+        const float level = in[i] * in[i];
+        sum[i] += level;
+      }
+    } else {
+      for (int32_t i = 0; i < n; ++i) sum[i] += in[i];
+    }
+  }
+}
+
 void ZEnvelopeFollower::ProcessChannels(const float* const* detect, float* const* out,
                                         int32_t count, int32_t channels,
                                         ZDetectorChannel* const* states, double link,
@@ -190,22 +208,13 @@ void ZEnvelopeFollower::ProcessChannels(const float* const* detect, float* const
     const int32_t n = std::min(kBlockChunk, count - offset);
     if (linked) {
       const float scale = static_cast<float>(gain / channels);
-      for (int32_t i = 0; i < n; ++i) {
-        float s = 0.0f;
-        for (int32_t c = 0; c < channels; ++c) s += level(detect[c][offset + i]);
-        detection[i] = s * scale;
-      }
+      SumLevels(detect, offset, n, channels, squared, detection);
+      for (int32_t i = 0; i < n; ++i) detection[i] *= scale;
       TransferPiece(*states[0], detection, n, offset, count);
       for (int32_t c = 0; c < channels; ++c) ApplyGain(detection, out[c] + offset, n, gainOnly);
       continue;
     }
-    if (!separate) {
-      for (int32_t i = 0; i < n; ++i) {
-        float s = 0.0f;
-        for (int32_t c = 0; c < channels; ++c) s += level(detect[c][offset + i]);
-        sum[i] = s;
-      }
-    }
+    if (!separate) SumLevels(detect, offset, n, channels, squared, sum);
     const float scale = static_cast<float>(gain);
     for (int32_t c = 0; c < channels; ++c) {
       const float* in = detect[c] + offset;

@@ -78,4 +78,6 @@ class ZEnvelopeFollower : public ZDynamicsDetector {
   void TransferPiece(ZDetectorChannel& channel, float* values, int32_t count, int32_t offset,
                      int32_t total);
   static void ApplyGain(const float* gain, float* out, int32_t count, bool gainOnly);
+  static void SumLevels(const float* const* detect, int32_t offset, int32_t n, int32_t channels,
+                        bool squared, float* sum);
 };
