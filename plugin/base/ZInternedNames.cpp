@@ -34,10 +34,10 @@ const char* ZInternedNames::FindNarrow(const detail::ZTextRef& units, uint32_t h
 }
 
 void ZInternedNames::InsertNarrow(const Slot& slot) {
-  // Kept at most half full, so that probes stay short.
-  if (2 * (narrowCount_ + 1) > static_cast<int32_t>(narrow_.size())) {
-    std::vector<Slot> old(narrow_.empty() ? 16 : 2 * narrow_.size(), Slot{nullptr, 0, 0});
-    old.swap(narrow_);
+  // Kept at most three quarters full, so that probes stay short.
+  if (4 * (narrowCount_ + 1) > 3 * static_cast<int32_t>(narrow_.size())) {
+    const size_t size = narrow_.empty() ? 16 : 2 * narrow_.size();
+    const std::vector<Slot> old = std::exchange(narrow_, std::vector<Slot>(size, Slot{}));
     narrowCount_ = 0;
     for (const Slot& kept : old)
       if (kept.stored != nullptr) InsertNarrow(kept);

@@ -23,9 +23,9 @@ class ZInternedNames {
   // only the copy's address. Wider texts fold, and two of them may share a copy: they are keyed
   // by their UTF-8 form, so that unequal texts never share a pointer.
   struct Slot {
-    const char* stored;
-    int32_t length;
-    uint32_t hash;
+    const char* stored = nullptr;
+    int32_t length = 0;
+    uint32_t hash = 0;
   };
   const char* FindNarrow(const detail::ZTextRef& units, uint32_t hash) const;
   void InsertNarrow(const Slot& slot);
