@@ -1,18 +1,24 @@
 #pragma once
 // ZAudioPluginBase::Parameter: one entry of a plug-in's host parameter list. The entry listens
-// to its parameter's events once the list is rebuilt, and turns edits into host automation and
-// undo records, and change requests into scheduled or immediate changes.
+// to its parameter's events once the list is rebuilt (through the parameter's
+// ZHostEntryListeners, with the entries of the other levels), and turns edits into host
+// automation and undo records, and change requests into scheduled or immediate changes.
 
 #include <cstdint>
 
-#include "core/ZEvent.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/parameters/ZParameter.h"
 
-class ZAudioPluginBase::Parameter : public ZEventLinks {
+class ZHostEntryListeners;
+
+class ZAudioPluginBase::Parameter {
  public:
   Parameter(ZParameter* parameter, ZAudioPluginBase* plugin, const char* hostName, bool childEntry)
       : parameter_(parameter), plugin_(plugin), hostName_(hostName), childEntry_(childEntry) {}
+  Parameter(const Parameter&) = delete;
+  Parameter& operator=(const Parameter&) = delete;
+  // Stops listening.
+  ~Parameter();
 
   ZParameter* GetParameter() const { return parameter_; }
   ZAudioPluginBase* GetPlugin() const { return plugin_; }
@@ -30,6 +36,8 @@ class ZAudioPluginBase::Parameter : public ZEventLinks {
   // Listens to the parameter's events; the automation refresh only with a host interface, the
   // change request only for the plug-in's own entries.
   void Connect();
+  // The parameter's listeners are going: there is nothing left to leave.
+  void ForgetListeners() { listeners_ = nullptr; }
 
   void OnEdit(ZParameterEvent* payload);
   void OnAutomationRefresh(ZParameterEvent* payload);
@@ -39,6 +47,7 @@ class ZAudioPluginBase::Parameter : public ZEventLinks {
 
  private:
   ZParameter* parameter_;
+  ZHostEntryListeners* listeners_ = nullptr;
   ZAudioPluginBase* plugin_;
   const char* hostName_;
   double lastValue_ = 0.0;

@@ -26,29 +26,55 @@ uint32_t BucketCountFor(int32_t count) {
 
 }  // namespace detail
 
+namespace {
+
+// Takes the items in entry order and lays them out bucket after bucket, each bucket sorted by
+// less; stable, so that of two equal keys the earlier entry comes first.
+template <class Item, class BucketOf, class Less>
+void FillHostIndexBuckets(std::vector<Item>& items, std::vector<uint32_t>& starts,
+                          uint32_t bucketCount, BucketOf bucketOf, Less less) {
+  starts.assign(bucketCount + 1, 0);
+  for (const Item& item : items) ++starts[bucketOf(item) + 1];
+  for (uint32_t b = 0; b < bucketCount; ++b) starts[b + 1] += starts[b];
+  std::vector<Item> bucketed(items.size());
+  std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
+  for (const Item& item : items) bucketed[next[bucketOf(item)]++] = item;
+  for (uint32_t b = 0; b < bucketCount; ++b)
+    std::stable_sort(bucketed.begin() + starts[b], bucketed.begin() + starts[b + 1], less);
+  items.swap(bucketed);
+}
+
+// The first item of the bucket not below the key, or null.
+template <class Item, class Key, class Less>
+const Item* LowerBoundInHostIndexBucket(const std::vector<Item>& items,
+                                        const std::vector<uint32_t>& starts, uint32_t bucket,
+                                        const Key& key, Less less) {
+  const auto end = items.begin() + starts[bucket + 1];
+  const auto it = std::lower_bound(items.begin() + starts[bucket], end, key, less);
+  return it != end ? &*it : nullptr;
+}
+
+}  // namespace
+
 void ZHostNameIndex::Build(const std::vector<const char*>& names) {
   const uint32_t count = detail::BucketCountFor(static_cast<int32_t>(names.size()));
-  buckets_.assign(count, {});
+  items_.clear();
+  items_.reserve(names.size());
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string_view name(names[i]);
-    const uint32_t hash = detail::HostNameHash(name);
-    buckets_[hash & (count - 1)].push_back({name, hash, static_cast<int32_t>(i)});
+    items_.push_back({name, detail::HostNameHash(name), static_cast<int32_t>(i)});
   }
-  // Stable, so that of two equal names the earlier entry is found.
-  for (auto& bucket : buckets_) {
-    std::stable_sort(bucket.begin(), bucket.end(),
-                     [](const Item& a, const Item& b) { return a.name < b.name; });
-  }
+  FillHostIndexBuckets(
+      items_, starts_, count, [count](const Item& item) { return item.hash & (count - 1); },
+      [](const Item& a, const Item& b) { return a.name < b.name; });
 }
 
 int32_t ZHostNameIndex::Find(std::string_view name) const {
-  if (buckets_.empty()) return -1;
-  const uint32_t hash = detail::HostNameHash(name);
-  const auto& bucket = buckets_[hash & (buckets_.size() - 1)];
-  const auto it =
-      std::lower_bound(bucket.begin(), bucket.end(), name,
-                       [](const Item& item, std::string_view n) { return item.name < n; });
-  return it != bucket.end() && it->name == name ? it->index : -1;
+  if (starts_.empty()) return -1;
+  const uint32_t bucket = detail::HostNameHash(name) & static_cast<uint32_t>(starts_.size() - 2);
+  const Item* item = LowerBoundInHostIndexBucket(
+      items_, starts_, bucket, name, [](const Item& i, std::string_view n) { return i.name < n; });
+  return item != nullptr && item->name == name ? item->index : -1;
 }
 
 uint32_t ZParameterObjectIndex::Hash(uintptr_t address) {
@@ -58,22 +84,20 @@ uint32_t ZParameterObjectIndex::Hash(uintptr_t address) {
 
 void ZParameterObjectIndex::Build(const std::vector<const ZParameter*>& parameters) {
   const uint32_t count = detail::BucketCountFor(static_cast<int32_t>(parameters.size()));
-  buckets_.assign(count, {});
-  for (size_t i = 0; i < parameters.size(); ++i) {
-    const auto address = reinterpret_cast<uintptr_t>(parameters[i]);
-    buckets_[Hash(address) & (count - 1)].push_back({address, static_cast<int32_t>(i)});
-  }
-  for (auto& bucket : buckets_) {
-    std::stable_sort(bucket.begin(), bucket.end(),
-                     [](const Item& a, const Item& b) { return a.address < b.address; });
-  }
+  items_.clear();
+  items_.reserve(parameters.size());
+  for (size_t i = 0; i < parameters.size(); ++i)
+    items_.push_back({reinterpret_cast<uintptr_t>(parameters[i]), static_cast<int32_t>(i)});
+  FillHostIndexBuckets(
+      items_, starts_, count, [count](const Item& item) { return Hash(item.address) & (count - 1); },
+      [](const Item& a, const Item& b) { return a.address < b.address; });
 }
 
 int32_t ZParameterObjectIndex::Find(const ZParameter* parameter) const {
-  if (buckets_.empty()) return -1;
+  if (starts_.empty()) return -1;
   const auto address = reinterpret_cast<uintptr_t>(parameter);
-  const auto& bucket = buckets_[Hash(address) & (buckets_.size() - 1)];
-  const auto it = std::lower_bound(bucket.begin(), bucket.end(), address,
-                                   [](const Item& item, uintptr_t a) { return item.address < a; });
-  return it != bucket.end() && it->address == address ? it->index : -1;
+  const uint32_t bucket = Hash(address) & static_cast<uint32_t>(starts_.size() - 2);
+  const Item* item = LowerBoundInHostIndexBucket(
+      items_, starts_, bucket, address, [](const Item& i, uintptr_t a) { return i.address < a; });
+  return item != nullptr && item->address == address ? item->index : -1;
 }

@@ -12,6 +12,7 @@
 #include "core/ZSystemUtilities.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZHostEntryListeners.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -36,13 +37,16 @@ ZString Latin1(std::string_view text) {
 
 // --- Entry handlers -----------------------------------------------------------------------
 
+ZAudioPluginBase::Parameter::~Parameter() {
+  if (listeners_ != nullptr) listeners_->Leave(*this);
+}
+
 void ZAudioPluginBase::Parameter::Connect() {
-  parameter_->OnEdit.AddListener(this, &Parameter::OnEdit);
-  parameter_->OnValueNotify.AddListener(this, &Parameter::OnValueNotify);
-  if (plugin_->GetHostInterface() != nullptr) {
-    parameter_->OnAutomationRefresh.AddListener(this, &Parameter::OnAutomationRefresh);
-  }
-  if (!childEntry_) parameter_->OnChangeRequest.AddListener(this, &Parameter::OnChangeRequest);
+  uint8_t events = ZHostEntryListeners::kEdit | ZHostEntryListeners::kValueNotify;
+  if (plugin_->GetHostInterface() != nullptr) events |= ZHostEntryListeners::kAutomationRefresh;
+  if (!childEntry_) events |= ZHostEntryListeners::kChangeRequest;
+  listeners_ = &ZHostEntryListeners::Of(*parameter_);
+  listeners_->Join(*this, events);
 }
 
 void ZAudioPluginBase::Parameter::OnEdit(ZParameterEvent*) {

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 #include "core/ZCompactString.h"
 #include "core/ZEvent.h"
@@ -199,6 +200,12 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   ZCompactString helpText_;
 };
 
+class ZHostEntryListeners;
+// Frees a parameter's host entry listeners where their type is known.
+struct ZHostEntryListenersDelete {
+  void operator()(ZHostEntryListeners* listeners) const noexcept;
+};
+
 class ZParameter : public ZParameterBase {
  public:
   // Flags E.
@@ -306,6 +313,13 @@ class ZParameter : public ZParameterBase {
   void SetAttachmentSlot(int32_t slot, int32_t index, ZValueAttachment* object, int32_t kind);
   void ClearAttachmentSlot(int32_t slot) noexcept;
 
+  // The host list entries that listen to this parameter; null until the first connects.
+  ZHostEntryListeners* GetHostEntryListeners() const noexcept { return hostEntries_.get(); }
+  void SetHostEntryListeners(
+      std::unique_ptr<ZHostEntryListeners, ZHostEntryListenersDelete> listeners) noexcept {
+    hostEntries_ = std::move(listeners);
+  }
+
  private:
   uint8_t flagsE_ = 0x5E;
   ZCompactString name_;
@@ -315,6 +329,8 @@ class ZParameter : public ZParameterBase {
   int32_t width_ = 100;
   uint32_t colour_ = 0x00808080;
   ZParameterControl* control_ = nullptr;
+  // Last, so that it leaves the events before anything else of the parameter goes.
+  std::unique_ptr<ZHostEntryListeners, ZHostEntryListenersDelete> hostEntries_;
 };
 
 class ZSimpleParameter : public ZParameter {

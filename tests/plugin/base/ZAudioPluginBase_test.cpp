@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "ZTestPlugin.h"
+#include "core/ZException.h"
 #include "plugin/base/ZHostParameterEntry.h"
 
 namespace {
@@ -120,6 +122,75 @@ TEST(ZAudioPluginBase, ARebuiltListHandsTheHostTheNamesItHadBefore) {
     for (int32_t i = 0; i < rack.GetParameterEntryCount(); ++i)
       EXPECT_EQ(rack.GetParameterEntry(i).GetHostName(), before[size_t(i)]) << i;
   }
+}
+
+// Logs which level's entry heard an edit; the child's handler throws when told to.
+class ZEditLoggingChild : public ZTestPlugin {
+ public:
+  explicit ZEditLoggingChild(std::vector<std::string>& log) : log_(log) {}
+  void OnParameterEdited(int32_t, double) override {
+    log_.push_back("child");
+    if (throws) throw ZException(ZString(), ZString("Edit refused."), 0);
+  }
+  bool throws = false;
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+class ZEditLoggingRack : public ZTestContainer {
+ public:
+  ZEditLoggingRack(ZAudioPluginBase& child, std::vector<std::string>& log)
+      : ZTestContainer(child), log_(log) {}
+  void OnParameterEdited(int32_t, double) override { log_.push_back("rack"); }
+
+ private:
+  std::vector<std::string>& log_;
+};
+
+TEST(ZAudioPluginBase, TheEntriesOfEveryLevelHearAnEditInTheOrderTheyConnected) {
+  std::vector<std::string> log;
+  ZEditLoggingChild child(log);
+  child.Initialize();
+  ZEditLoggingRack rack(child, log);
+  rack.Initialize();
+  // One listener per event stands for the entries of both levels.
+  EXPECT_EQ(child.gain.OnEdit.ListenerCount(), 1);
+  EXPECT_EQ(child.gain.OnValueNotify.ListenerCount(), 1);
+  EXPECT_EQ(child.gain.OnChangeRequest.ListenerCount(), 1) << "the child's own entry";
+
+  const struct {
+    bool childThrows;
+    std::vector<std::string> heard;
+  } cases[] = {{false, {"child", "rack"}}, {true, {"child", "rack"}}};
+  for (const auto& c : cases) {
+    log.clear();
+    child.throws = c.childThrows;
+    child.gain.NotifyChanged(true, false, false);
+    EXPECT_EQ(log, c.heard) << c.childThrows;
+  }
+
+  // Without its own entry the parameter no longer hears change requests; the rack still edits.
+  child.throws = false;
+  child.ClearParameters();
+  EXPECT_EQ(child.gain.OnChangeRequest.ListenerCount(), 0);
+  log.clear();
+  child.gain.NotifyChanged(true, false, false);
+  EXPECT_EQ(log, std::vector<std::string>{"rack"});
+  // Rebuilt while the rack's entries stay, the child's entry now comes after them.
+  child.RebuildParameters(true);
+  log.clear();
+  child.gain.NotifyChanged(true, false, false);
+  EXPECT_EQ(log, (std::vector<std::string>{"rack", "child"}));
+
+  child.ClearParameters();
+  rack.ClearParameters();
+  EXPECT_EQ(child.gain.OnEdit.ListenerCount(), 0);
+  EXPECT_FALSE(child.gain.OnEdit.Post(&ZEventQueue::Global(), {nullptr, &child.gain, nullptr}))
+      << "an event without entries drops what is posted";
+  log.clear();
+  child.gain.NotifyChanged(true, false, false);
+  EXPECT_TRUE(log.empty());
 }
 
 TEST(ZAudioPluginBase, AChildRebuildRebuildsItsContainer) {

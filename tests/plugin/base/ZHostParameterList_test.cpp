@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "ZTestPlugin.h"
 #include "platform/WarningBox.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/base/ZHostParameterIndex.h"
 
 namespace {
 
@@ -131,6 +135,31 @@ TEST(ZHostParameterIndex, HashAndBuckets) {
     uint32_t buckets;
   } sizes[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {4, 4}, {5, 8}};
   for (const auto& s : sizes) EXPECT_EQ(detail::BucketCountFor(s.count), s.buckets);
+}
+
+TEST(ZHostParameterIndex, FindsEveryEntryAndTheEarlierOfTwoEqualNames) {
+  // More names than one bucket each, so that buckets hold several and some none.
+  std::vector<std::string> texts;
+  for (int i = 0; i < 200; ++i) texts.push_back("Band " + std::to_string(i % 150) + " - Gain");
+  std::vector<const char*> names;
+  for (const std::string& text : texts) names.push_back(text.c_str());
+  ZHostNameIndex byName;
+  byName.Build(names);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(byName.Find(texts[size_t(i)]), i % 150) << i;
+  EXPECT_EQ(byName.Find("Band 150 - Gain"), -1);
+  EXPECT_EQ(byName.Find("band 1 - gain"), -1) << "case counts";
+
+  std::vector<int> objects(300);
+  std::vector<const ZParameter*> parameters;
+  for (int& object : objects) parameters.push_back(reinterpret_cast<const ZParameter*>(&object));
+  ZParameterObjectIndex byObject;
+  byObject.Build(parameters);
+  for (size_t i = 0; i < parameters.size(); ++i)
+    EXPECT_EQ(byObject.Find(parameters[i]), static_cast<int32_t>(i)) << i;
+  EXPECT_EQ(byObject.Find(nullptr), -1);
+  byObject.Clear();
+  EXPECT_FALSE(byObject.IsBuilt());
+  EXPECT_EQ(byObject.Find(parameters[0]), -1);
 }
 
 TEST(ZAudioPluginBase, BusNames) {

@@ -1,0 +1,97 @@
+#include "plugin/base/ZHostEntryListeners.h"
+
+#include <algorithm>
+
+#include "core/ZGlobalEventLock.h"
+#include "plugin/base/ZHostParameterEntry.h"
+
+void ZHostEntryListenersDelete::operator()(ZHostEntryListeners* listeners) const noexcept {
+  delete listeners;
+}
+
+ZHostEntryListeners::~ZHostEntryListeners() {
+  ZGlobalEventGuard guard;
+  for (const Member& member : members_) member.entry->ForgetListeners();
+}
+
+ZHostEntryListeners& ZHostEntryListeners::Of(ZParameter& parameter) {
+  if (parameter.GetHostEntryListeners() == nullptr) {
+    parameter.SetHostEntryListeners(
+        std::unique_ptr<ZHostEntryListeners, ZHostEntryListenersDelete>(
+            new ZHostEntryListeners(parameter)));
+  }
+  return *parameter.GetHostEntryListeners();
+}
+
+void ZHostEntryListeners::Join(ZAudioPluginBase::Parameter& entry, uint8_t events) {
+  ZGlobalEventGuard guard;
+  members_.push_back({&entry, events});
+  Follow();
+}
+
+void ZHostEntryListeners::Leave(ZAudioPluginBase::Parameter& entry) {
+  ZGlobalEventGuard guard;
+  std::erase_if(members_, [&entry](const Member& member) { return member.entry == &entry; });
+  Follow();
+}
+
+void ZHostEntryListeners::Follow() {
+  uint8_t wanted = 0;
+  for (const Member& member : members_) wanted |= member.events;
+  const auto follow = [this, wanted](uint8_t event, auto& source, auto method) {
+    if ((wanted & event) != 0 && (listening_ & event) == 0) source.AddListener(this, method);
+    if ((wanted & event) == 0 && (listening_ & event) != 0) source.DetachListener(this);
+  };
+  follow(kEdit, parameter_.OnEdit, &ZHostEntryListeners::OnEdit);
+  follow(kValueNotify, parameter_.OnValueNotify, &ZHostEntryListeners::OnValueNotify);
+  follow(kAutomationRefresh, parameter_.OnAutomationRefresh,
+         &ZHostEntryListeners::OnAutomationRefresh);
+  follow(kChangeRequest, parameter_.OnChangeRequest, &ZHostEntryListeners::OnChangeRequest);
+  listening_ = wanted;
+}
+
+ZAudioPluginBase::Parameter* ZHostEntryListeners::Listener(uint8_t event, size_t index) const {
+  for (const Member& member : members_) {
+    if ((member.events & event) == 0) continue;
+    if (index == 0) return member.entry;
+    --index;
+  }
+  return nullptr;
+}
+
+template <class T>
+void ZHostEntryListeners::Dispatch(uint8_t event, T* payload,
+                                   void (ZAudioPluginBase::Parameter::*handler)(T*)) {
+  // The entries of the event as its own listener records would be: counted once, before the
+  // first call; entries may leave while the delivery runs, so each is looked up anew.
+  size_t count = 0;
+  {
+    ZGlobalEventGuard guard;
+    for (const Member& member : members_) count += (member.events & event) != 0 ? 1 : 0;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    ZAudioPluginBase::Parameter* entry;
+    {
+      ZGlobalEventGuard guard;
+      entry = Listener(event, i);
+    }
+    if (entry == nullptr) break;
+    detail::ZCallListener([&] { (entry->*handler)(payload); }, payload->queue != nullptr);
+  }
+}
+
+void ZHostEntryListeners::OnEdit(ZParameterEvent* payload) {
+  Dispatch(kEdit, payload, &ZAudioPluginBase::Parameter::OnEdit);
+}
+
+void ZHostEntryListeners::OnValueNotify(ZParameterNotifyEvent* payload) {
+  Dispatch(kValueNotify, payload, &ZAudioPluginBase::Parameter::OnValueNotify);
+}
+
+void ZHostEntryListeners::OnAutomationRefresh(ZParameterEvent* payload) {
+  Dispatch(kAutomationRefresh, payload, &ZAudioPluginBase::Parameter::OnAutomationRefresh);
+}
+
+void ZHostEntryListeners::OnChangeRequest(ZParameterEvent* payload) {
+  Dispatch(kChangeRequest, payload, &ZAudioPluginBase::Parameter::OnChangeRequest);
+}

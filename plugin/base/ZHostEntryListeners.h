@@ -1,0 +1,60 @@
+#pragma once
+// ZHostEntryListeners: the host list entries of one parameter, at every level of a rack, as one
+// listener of each of the parameter's events. A parameter in a rack has an entry in every list
+// above it; one record per entry in every event made a listener array per event and level.
+// It calls the entries in the order they joined, each in its own handler as an event calls its
+// listeners, and listens to an event only while an entry wants it, so that an event without
+// entries still drops what is posted to it.
+//
+// Threads: entries join and leave under the global event lock, as listener records do; the
+// calls run without it, on the thread that delivers the event.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/parameters/ZParameter.h"
+
+class ZHostEntryListeners : public ZEventLinks {
+ public:
+  // The events an entry listens to.
+  static constexpr uint8_t kEdit = 0x01;
+  static constexpr uint8_t kValueNotify = 0x02;
+  static constexpr uint8_t kAutomationRefresh = 0x04;
+  static constexpr uint8_t kChangeRequest = 0x08;
+
+  explicit ZHostEntryListeners(ZParameter& parameter) : parameter_(parameter) {}
+  // The entries still joined stop leaving it.
+  ~ZHostEntryListeners() override;
+
+  // The parameter's listeners, made with the first entry that joins.
+  static ZHostEntryListeners& Of(ZParameter& parameter);
+
+  // Appends the entry; joined twice, it is called twice.
+  void Join(ZAudioPluginBase::Parameter& entry, uint8_t events);
+  // Removes every membership of the entry.
+  void Leave(ZAudioPluginBase::Parameter& entry);
+
+ private:
+  struct Member {
+    ZAudioPluginBase::Parameter* entry;
+    uint8_t events;
+  };
+
+  void OnEdit(ZParameterEvent* payload);
+  void OnValueNotify(ZParameterNotifyEvent* payload);
+  void OnAutomationRefresh(ZParameterEvent* payload);
+  void OnChangeRequest(ZParameterEvent* payload);
+  // The index-th member that listens to the event, or null.
+  ZAudioPluginBase::Parameter* Listener(uint8_t event, size_t index) const;
+  template <class T>
+  void Dispatch(uint8_t event, T* payload, void (ZAudioPluginBase::Parameter::*handler)(T*));
+  // Listens to the events some member wants and to no other; under the global event lock.
+  void Follow();
+
+  ZParameter& parameter_;
+  std::vector<Member> members_;
+  uint8_t listening_ = 0;
+};

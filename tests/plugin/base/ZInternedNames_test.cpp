@@ -1,0 +1,53 @@
+#include "plugin/base/ZInternedNames.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(ZInternedNames, EqualTextsShareOneCopyHoweverTheyAreHeld) {
+  ZInternedNames names;
+  // A constant, a built copy of it and a text held in wide units are the same text.
+  const char* constant = names.Intern(ZString("Slot 1 - Gain"));
+  ZString built("Slot 1");
+  built.Append(ZString(" - Gain"));
+  EXPECT_EQ(names.Intern(built), constant);
+  const char* accented = names.Intern(ZString::FromUtf8("Grün - Höhe"));
+  EXPECT_STREQ(accented, "Gr\xFCn - H\xF6he");
+  EXPECT_EQ(names.Intern(ZString::FromUtf8("Grün - Höhe")), accented);
+  EXPECT_NE(names.Intern(ZString("Slot 1 - gain")), constant) << "case counts";
+  EXPECT_NE(names.Intern(ZString("Slot 1 - Gai")), constant);
+}
+
+TEST(ZInternedNames, TextsThatFoldToOneCopyKeepTheirOwnPointers) {
+  ZInternedNames names;
+  // U+0100 and U+0102 both fold to A, as does the plain letter: three texts, three pointers.
+  const char* plain = names.Intern(ZString("A - Mix"));
+  const char* macron = names.Intern(ZString::FromUtf8("\xC4\x80 - Mix"));
+  const char* breve = names.Intern(ZString::FromUtf8("\xC4\x82 - Mix"));
+  EXPECT_STREQ(macron, "A - Mix");
+  EXPECT_STREQ(breve, "A - Mix");
+  EXPECT_NE(plain, macron);
+  EXPECT_NE(plain, breve);
+  EXPECT_NE(macron, breve);
+  EXPECT_EQ(names.Intern(ZString::FromUtf8("\xC4\x82 - Mix")), breve);
+  EXPECT_EQ(names.Intern(ZString("A - Mix")), plain);
+}
+
+TEST(ZInternedNames, EveryNameIsFoundAgainAfterTheIndexGrows) {
+  ZInternedNames names;
+  std::vector<const char*> first;
+  for (int i = 0; i < 3000; ++i)
+    first.push_back(names.Intern(ZString::FromUtf8("Band " + std::to_string(i) + " - Q")));
+  for (int i = 0; i < 3000; ++i) {
+    const std::string text = "Band " + std::to_string(i) + " - Q";
+    ASSERT_EQ(names.Intern(ZString::FromUtf8(text)), first[size_t(i)]) << i;
+    ASSERT_STREQ(first[size_t(i)], text.c_str());
+  }
+  EXPECT_STREQ(names.Intern(ZString()), "");
+  EXPECT_EQ(names.Intern(ZString()), names.Intern(ZString("")));
+}
+
+}  // namespace
