@@ -71,17 +71,19 @@ inline __m128i MixColor4(__m128i d, __m128i s, __m128i a) noexcept {
 }  // namespace detail
 
 // The splat's weights of the four pixels (top left, top right, bottom left, bottom right) for a
-// fraction f: across (256 - f, f + 1), down (255 - f, f).
+// fraction f: across (256 - f, f + 1), down (255 - f, f), each in both 16-bit halves of its
+// pixel's lane, so that 16-bit products give every weight in both halves at once.
 struct ZSplatWeights {
   alignas(16) int32_t across[256][4];
   alignas(16) int32_t down[256][4];
 
   constexpr ZSplatWeights() noexcept : across{}, down{} {
+    constexpr int32_t kBoth = 0x10001;
     for (int32_t f = 0; f < 256; ++f) {
-      across[f][0] = across[f][2] = 256 - f;
-      across[f][1] = across[f][3] = f + 1;
-      down[f][0] = down[f][1] = 255 - f;
-      down[f][2] = down[f][3] = f;
+      across[f][0] = across[f][2] = (256 - f) * kBoth;
+      across[f][1] = across[f][3] = (f + 1) * kBoth;
+      down[f][0] = down[f][1] = (255 - f) * kBoth;
+      down[f][2] = down[f][3] = f * kBoth;
     }
   }
 };
@@ -121,6 +123,7 @@ inline int32_t AlphaBlendCoverageRowVector(uint32_t* dst, const uint8_t* coverag
 // AlphaBlend of one colour into the 2 x 2 pixels top[0], top[1], bottom[0], bottom[1] of a
 // line splat with the fractions fx, fy (0..255) of its point: the weights (256 - fx, fx + 1)
 // across and (255 - fy, fy) down, coverage = weight >> 8 (0 keeps the pixel). Returns true.
+// The mixing rule of MixColor4, with every weight already in both halves of its lane.
 inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t color, uint32_t fx,
                                   uint32_t fy) noexcept {
   using namespace detail;
@@ -129,16 +132,25 @@ inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t colo
   std::memcpy(&upper, top, sizeof upper);
   std::memcpy(&lower, bottom, sizeof lower);
   const __m128i d = _mm_set_epi64x(lower, upper);
-  // The four weights across and down, one load each (ZSplatWeights).
   const __m128i across =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.across[fx & 255u]));
   const __m128i down =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.down[fy & 255u]));
-  // Both factors fit 9 bits and their product 16: the low halves hold it whole.
-  const __m128i m = _mm_srli_epi32(_mm_mullo_epi16(across, down), 8);
-  const __m128i alphaPlusOne = _mm_set1_epi32(static_cast<int32_t>((color >> 24) + 1));
-  const __m128i a = _mm_srli_epi32(_mm_mullo_epi16(alphaPlusOne, m), 8);
-  const __m128i out = MixColor4(d, _mm_set1_epi32(static_cast<int32_t>(color)), a);
+  // Both factors fit 9 bits and their product 16; (alpha + 1) x m fits 16 as well.
+  const __m128i m = _mm_srli_epi16(_mm_mullo_epi16(across, down), 8);
+  const __m128i alphaPlusOne = _mm_set1_epi16(static_cast<int16_t>((color >> 24) + 1));
+  const __m128i a = _mm_srli_epi16(_mm_mullo_epi16(alphaPlusOne, m), 8);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i ws = _mm_sub_epi16(a, _mm_cmpeq_epi16(a, full));
+  const __m128i wd =
+      _mm_sub_epi16(_mm_sub_epi16(full, a), _mm_cmpeq_epi16(a, _mm_setzero_si128()));
+  const __m128i s = _mm_set1_epi32(static_cast<int32_t>(color));
+  const __m128i br =
+      _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(BlueRed(s), ws));
+  const __m128i ga =
+      _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(GreenAlpha(s), ws));
+  const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
+  const __m128i out = _mm_or_si128(JoinColor(br, ga), _mm_and_si128(d, alpha));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_unpackhi_epi64(out, out));
   return true;

@@ -4,6 +4,7 @@
 // and every point of the walk is spread over the 2 x 2 pixels around it with 8-bit bilinear
 // weights. Neighbouring splats share pixels and blend into them again. op is a coverage step.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
@@ -12,6 +13,10 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZGeometry.h"
 #include "draw/blend/ZBlendPixel.h"
+
+#if defined(__SSE2__) && defined(__x86_64__)
+#include <emmintrin.h>
+#endif
 
 namespace ZRaster {
 
@@ -53,18 +58,20 @@ inline bool HasOneWalkPointF(double dx, double dy) noexcept {
   return dx >= 1e-5 && dx >= 0.002 * std::fabs(dy) && dx * dx + dy * dy <= 0.25;
 }
 
-// Calls visit(x, y) at every point of the walk over the clipped segment p (left end) to q.
-// visit is taken by value, and the visits capture by value what they read: a copy no pixel
-// store can reach stays in registers over the walk.
-template <class Visit>
-[[gnu::always_inline]] inline void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit visit) {
+// The walk over the clipped segment p (left end) to q when it has more than one point: its
+// first point, its unit step, and the axis it counts along (x, or y within 0.001 of vertical),
+// on which it grows at every step and passes end after the last point.
+struct ZWalkStepsF {
+  ZDoublePoint first;
+  ZDoublePoint step;
+  bool alongX;
+  double end;
+  double length;
+};
+
+inline ZWalkStepsF WalkStepsF(ZDoublePoint p, ZDoublePoint q) noexcept {
   const double dx = q.x - p.x;
   const double dy = q.y - p.y;
-  // What the walk below gives, without its square root and division.
-  if (HasOneWalkPointF(dx, dy)) {
-    visit(p.x, p.y);
-    return;
-  }
   const double length = std::sqrt(dx * dx + dy * dy);
   double sx = 1.0;
   double sy = 0.0;
@@ -74,16 +81,64 @@ template <class Visit>
     sy = dy * r;
   }
   constexpr double kEnd = static_cast<double>(1.2e-38f);
-  if (std::fabs(sx) >= 0.001) {
-    for (double x = p.x, y = p.y; !(x > q.x + kEnd); x += sx, y += sy) visit(x, y);
+  if (std::fabs(sx) >= 0.001) return {p, {sx, sy}, true, q.x + kEnd, length};
+  if (!(q.y >= p.y)) return {q, {-sx, -sy}, false, p.y + kEnd, length};
+  return {p, {sx, sy}, false, q.y + kEnd, length};
+}
+
+template <class Visit>
+[[gnu::always_inline]] inline void WalkF(const ZWalkStepsF& walk, Visit visit) {
+  double x = walk.first.x;
+  double y = walk.first.y;
+  if (walk.alongX) {
+    for (; !(x > walk.end); x += walk.step.x, y += walk.step.y) visit(x, y);
+  } else {
+    for (; !(y > walk.end); x += walk.step.x, y += walk.step.y) visit(x, y);
+  }
+}
+
+// Calls visit(x, y) at every point of the walk over the clipped segment p (left end) to q.
+// visit is taken by value, and the visits capture by value what they read: a copy no pixel
+// store can reach stays in registers over the walk.
+template <class Visit>
+[[gnu::always_inline]] inline void WalkSegmentF(ZDoublePoint p, ZDoublePoint q, Visit visit) {
+  // What the walk below gives, without its square root and division.
+  if (HasOneWalkPointF(q.x - p.x, q.y - p.y)) {
+    visit(p.x, p.y);
     return;
   }
-  if (!(q.y >= p.y)) {
-    std::swap(p, q);
-    sx = -sx;
-    sy = -sy;
+  WalkF(WalkStepsF(p, q), visit);
+}
+
+// Walk points this close to a chain's joint, in x and in y, are the joint itself, off by the
+// walk's rounding.
+inline constexpr double kJointF = 1e-6;
+
+template <bool kAlongX, class Edge, class Inner>
+[[gnu::always_inline]] inline void WalkJointBandF(const ZWalkStepsF& walk, double lo, double hi,
+                                                  Edge edge, Inner inner) {
+  double x = walk.first.x;
+  double y = walk.first.y;
+  const auto along = [&x, &y] { return kAlongX ? x : y; };
+  // The walk only grows along its axis, and so do the rounded distances from lo: the points
+  // at least kJointF past lo and short of hi are the middle run, with no joint near.
+  for (; !(along() > walk.end) && !(along() - lo >= kJointF); x += walk.step.x, y += walk.step.y)
+    edge(x, y);
+  for (; !(along() > walk.end) && hi - along() >= kJointF; x += walk.step.x, y += walk.step.y)
+    inner(x, y);
+  for (; !(along() > walk.end); x += walk.step.x, y += walk.step.y) edge(x, y);
+}
+
+// WalkF for a segment of a chain from the joint from to the joint to: the points that may be
+// within kJointF of a joint go to edge, all others to inner.
+template <class Edge, class Inner>
+[[gnu::always_inline]] inline void WalkJointsApartF(const ZWalkStepsF& walk, ZDoublePoint from,
+                                                    ZDoublePoint to, Edge edge, Inner inner) {
+  if (walk.alongX) {
+    WalkJointBandF<true>(walk, std::min(from.x, to.x), std::max(from.x, to.x), edge, inner);
+  } else {
+    WalkJointBandF<false>(walk, std::min(from.y, to.y), std::max(from.y, to.y), edge, inner);
   }
-  for (double x = p.x, y = p.y; !(y > q.y + kEnd); x += sx, y += sy) visit(x, y);
 }
 
 // The bitmap's fields a run of splats reads, taken once: the pixel stores could otherwise make
@@ -96,45 +151,96 @@ struct ZSplatTarget {
   ZRect clip;
 };
 
-// The 2 x 2 splat of (x, y): weights summing to 65535, coverage w >> 8, a pixel touched only
-// when w >= 256 and it lies inside the clip.
-template <class Op>
-[[gnu::always_inline]] inline void Splat(const ZSplatTarget& target, double x, double y,
-                                         const Op& op) {
-  const ZRect& clip = target.clip;
+// The pixel (ix, iy) of a splat's top left corner and the fractions fx, fy (0..255) of (x, y)
+// in it: both coordinates truncated, their remainders scaled by 255 and truncated to a byte.
+struct ZSplatCellF {
+  int32_t ix;
+  int32_t iy;
+  uint32_t fx;
+  uint32_t fy;
+};
+
+[[gnu::always_inline]] inline ZSplatCellF SplatCellF(double x, double y) noexcept {
+#if defined(__SSE2__) && defined(__x86_64__)
+  // x and y side by side: the same truncations and products, one instruction each.
+  const __m128d v = _mm_set_pd(y, x);
+  const __m128i whole = _mm_cvttpd_epi32(v);
+  const __m128d rest = _mm_mul_pd(_mm_sub_pd(v, _mm_cvtepi32_pd(whole)), _mm_set1_pd(255.0));
+  const auto cell = static_cast<uint64_t>(_mm_cvtsi128_si64(whole));
+  const auto fraction = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_cvttpd_epi32(rest)));
+  return {static_cast<int32_t>(cell), static_cast<int32_t>(cell >> 32),
+          static_cast<uint32_t>(fraction) & 255u, static_cast<uint32_t>(fraction >> 32) & 255u};
+#else
   const auto ix = static_cast<int32_t>(x);
   const auto iy = static_cast<int32_t>(y);
-  const uint32_t fx = static_cast<uint32_t>(static_cast<int32_t>((x - ix) * 255)) & 255u;
-  const uint32_t fy = static_cast<uint32_t>(static_cast<int32_t>((y - iy) * 255)) & 255u;
+  return {ix, iy, static_cast<uint32_t>(static_cast<int32_t>((x - ix) * 255)) & 255u,
+          static_cast<uint32_t>(static_cast<int32_t>((y - iy) * 255)) & 255u};
+#endif
+}
+
+// The 2 x 2 splat of a cell whose four pixels lie inside the clip: weights summing to 65535,
+// coverage w >> 8, a pixel touched only when w >= 256.
+template <class Op>
+[[gnu::always_inline]] inline void SplatInsideF(const ZSplatTarget& target, ZSplatCellF cell,
+                                                const Op& op) {
   const int64_t width = target.width;
-  // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
-  const bool inside = ix >= clip.x1 && ix < clip.x2 && iy >= clip.y1 && iy < clip.y2;
+  uint32_t* p = target.pixels + cell.ix + cell.iy * width;
+  const uint32_t fx = cell.fx;
+  const uint32_t fy = cell.fy;
   if constexpr (std::is_same_v<Op, ZBlend::ZColorBlend<ZBlendModes::AlphaBlend>>) {
-    if (inside &&
-        ZBlend::AlphaBlendSplatVector(target.pixels + ix + iy * width,
-                                      target.pixels + ix + (iy + 1) * width, op.color, fx, fy))
-      return;
+    if (ZBlend::AlphaBlendSplatVector(p, p + width, op.color, fx, fy)) return;
   }
   const uint32_t w11 = (fx + 1) * fy;
   const uint32_t w10 = (fx + 1) * (255 - fy);
   const uint32_t w01 = (256 - fx) * fy;
   const uint32_t w00 = (256 - fx) * (255 - fy);
-  if (inside) {
-    uint32_t* p = target.pixels + ix + iy * width;
-    if (w11 >= 256) op(p[width + 1], w11 >> 8);
-    if (w10 >= 256) op(p[1], w10 >> 8);
-    if (w01 >= 256) op(p[width], w01 >> 8);
-    if (w00 >= 256) op(p[0], w00 >> 8);
+  if (w11 >= 256) op(p[width + 1], w11 >> 8);
+  if (w10 >= 256) op(p[1], w10 >> 8);
+  if (w01 >= 256) op(p[width], w01 >> 8);
+  if (w00 >= 256) op(p[0], w00 >> 8);
+}
+
+// The 2 x 2 splat of (x, y): SplatInsideF, but a pixel outside the clip is left alone.
+template <class Op>
+[[gnu::always_inline]] inline void Splat(const ZSplatTarget& target, double x, double y,
+                                         const Op& op) {
+  const ZRect& clip = target.clip;
+  const ZSplatCellF cell = SplatCellF(x, y);
+  const int32_t ix = cell.ix;
+  const int32_t iy = cell.iy;
+  // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
+  if (ix >= clip.x1 && ix < clip.x2 && iy >= clip.y1 && iy < clip.y2) {
+    SplatInsideF(target, cell, op);
     return;
   }
+  const uint32_t fx = cell.fx;
+  const uint32_t fy = cell.fy;
   const auto touch = [&](int32_t px, int32_t py, uint32_t w) {
     if (w < 256 || px < clip.x1 || px > clip.x2 || py < clip.y1 || py > clip.y2) return;
-    op(target.pixels[px + int64_t{py} * width], w >> 8);
+    op(target.pixels[px + int64_t{py} * target.width], w >> 8);
   };
-  touch(ix + 1, iy + 1, w11);
-  touch(ix + 1, iy, w10);
-  touch(ix, iy + 1, w01);
-  touch(ix, iy, w00);
+  touch(ix + 1, iy + 1, (fx + 1) * fy);
+  touch(ix + 1, iy, (fx + 1) * (255 - fy));
+  touch(ix, iy + 1, (256 - fx) * fy);
+  touch(ix, iy, (256 - fx) * (255 - fy));
+}
+
+// True when every splat of the walk over the clipped segment p (left end) to q lies whole
+// inside the clip. The walk adds its unit step n times (n at most 1000 (|dx| + |dy|) + 2);
+// each sum rounds by at most M 2^-52 for coordinates below M, and across the walk's axis the
+// drift grows by at most 1000 times that (the walk's slope): under n M 2^-42, a 64th of a
+// pixel while n (M + 1) stays below 2^36. The walk then stays within a quarter pixel of the
+// box of p and q, and its splats' pixels inside the clip.
+inline bool WalkSplatsInsideF(const ZRect& clip, ZDoublePoint p, ZDoublePoint q) noexcept {
+  constexpr double kMargin = 0.25;
+  const double top = std::min(p.y, q.y);
+  const double bottom = std::max(p.y, q.y);
+  const double steps = 1000.0 * ((q.x - p.x) + (bottom - top)) + 2.0;
+  const double size =
+      std::max({std::fabs(p.x), std::fabs(q.x), std::fabs(top), std::fabs(bottom)});
+  return steps * (size + 1.0) < 0x1p36 && p.x - kMargin >= clip.x1 &&
+         q.x + kMargin <= clip.x2 - 1 && top - kMargin >= clip.y1 &&
+         bottom + kMargin <= clip.y2 - 1;
 }
 
 // One segment in place: clipped (the points change) and walked, a splat at every walk point.
@@ -154,22 +260,36 @@ template <class Op>
   ZDoublePoint p{from.x, from.y};
   ZDoublePoint q{to.x, to.y};
   if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), p, q)) return false;
-  // Walk points this close to a joint are the joint itself, off by the walk's rounding.
-  constexpr double kJoint = 1e-6;
   const auto at = [](ZDoublePoint j, double x, double y) {
-    return std::fabs(j.x - x) < kJoint && std::fabs(j.y - y) < kJoint;
+    return std::fabs(j.x - x) < kJointF && std::fabs(j.y - y) < kJointF;
   };
   const ZSplatTarget target(bitmap);
   bool endSplatted = false;
-  WalkSegmentF(p, q, [&endSplatted, at, target, op, from, to, fromSplatted](
-                         double x, double y) __attribute__((always_inline)) {
+  const auto edge = [&endSplatted, at, target, op, from, to, fromSplatted](
+                        double x, double y) __attribute__((always_inline)) {
     if (fromSplatted && at(from, x, y)) return;
     if (at(to, x, y)) {
       if (endSplatted) return;
       endSplatted = true;
     }
     Splat(target, x, y, op);
-  });
+  };
+  // Walks of a few points splat as the edges do: telling their points apart costs more.
+  constexpr double kLongWalk = 4.0;
+  if (HasOneWalkPointF(q.x - p.x, q.y - p.y)) {
+    edge(p.x, p.y);
+  } else if (const ZWalkStepsF walk = WalkStepsF(p, q); walk.length < kLongWalk) {
+    WalkF(walk, edge);
+  } else if (WalkSplatsInsideF(target.clip, p, q)) {
+    WalkJointsApartF(walk, from, to, edge,
+                     [target, op](double x, double y) __attribute__((always_inline)) {
+                       SplatInsideF(target, SplatCellF(x, y), op);
+                     });
+  } else {
+    WalkJointsApartF(walk, from, to, edge,
+                     [target, op](double x, double y)
+                         __attribute__((always_inline)) { Splat(target, x, y, op); });
+  }
   if (!endSplatted && (at(to, p.x, p.y) || at(to, q.x, q.y))) {
     Splat(target, to.x, to.y, op);
     endSplatted = true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "core/ZLineClip.h"
@@ -376,6 +377,73 @@ TEST(ZLines, ChainedSubPixelSegmentsSplatAsTheirWalkDoes) {
         ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, Recorder{&bitmap, &chained});
     ASSERT_EQ(chained, walked) << i;
     ASSERT_EQ(chainEnd, walkEnd) << i;
+  }
+}
+
+// A chain segment from its formulas: the walk's splats, but none within 1e-6 of from when the
+// chain has splatted it already and one at most at to, which gets a splat of its own when the
+// walk missed it and the clip kept it. True when to was splatted.
+bool ReferenceChainF(const ZRect& clip, ZDoublePoint from, ZDoublePoint to, bool fromSplatted,
+                     std::vector<Write>& out) {
+  const auto near = [](ZDoublePoint a, ZDoublePoint b) {
+    return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6;
+  };
+  ZDoublePoint p = from, q = to;
+  if (!ZDoubleRect{double(clip.x1), double(clip.y1), double(clip.x2), double(clip.y2)}
+           .ClipSegment(p, q))
+    return false;
+  bool end = false;
+  for (const ZDoublePoint& w : ReferenceWalkF(clip, from, to)) {
+    if ((fromSplatted && near(w, from)) || (near(w, to) && std::exchange(end, true))) continue;
+    ReferenceSplat(clip, w.x, w.y, out);
+  }
+  if (!end && (near(to, p) || near(to, q))) {
+    ReferenceSplat(clip, to.x, to.y, out);
+    end = true;
+  }
+  return end;
+}
+
+TEST(ZLines, FloatChainsOfEveryLengthSplatTheirWalksAndEachJointOnce) {
+  // Random chains over and across the clip's edges: sub-pixel, short and long steps, near
+  // vertical ones, and steps of whole lengths, whose walks reach the next joint. The AlphaBlend
+  // pixels and the writes of a plain coverage step both against the formulas.
+  std::mt19937 rng(3141);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  ZBitmap bitmap(ZSize{64, 48});
+  for (int round = 0; round < 60; ++round) {
+    for (int64_t i = 0; i < 64 * 48; ++i) bitmap.Pixels()[i] = blendtest::RandomPixel(rng);
+    bitmap.SetClipRect({int32_t(rng() % 6), int32_t(rng() % 6), 58 + int32_t(rng() % 6),
+                        42 + int32_t(rng() % 6)});
+    const ZRect clip = bitmap.Clip();
+    const uint32_t alphas[] = {0x00u, 0x01u, 0x80u, 0xFEu, 0xFFu};
+    const uint32_t color = (blendtest::RandomPixel(rng) & 0x00FFFFFFu) | alphas[round % 5] << 24;
+    const ZBlend::ZColorBlend<M::AlphaBlend> blend{color};
+    std::vector<uint32_t> expected = PixelsOf(bitmap);
+    std::vector<Write> reference, recorded;
+    ZDoublePoint from{unit(rng) * 80 - 8, unit(rng) * 64 - 8};
+    bool splatted = false, recordedSplatted = false, referenceSplatted = false;
+    for (int i = 0; i < 120; ++i) {
+      const double angle = unit(rng) * 6.283185307179586;
+      const double lengths[] = {unit(rng) * 0.6, 0.5 + unit(rng) * 3.5, 4 + unit(rng) * 36, 5};
+      const double length = lengths[i % 4];
+      ZDoublePoint step{length * std::cos(angle), length * std::sin(angle)};
+      if (i % 4 == 3) step = {3.0 * (i % 8 < 4 ? 1 : -1), 4.0 * (i % 3 == 0 ? 1 : -1)};
+      if (i % 5 == 0) step.x = (unit(rng) - 0.5) * 1e-3 * length;
+      ZDoublePoint to{from.x + step.x, from.y + step.y};
+      if (to.x < -8 || to.x > 72 || to.y < -8 || to.y > 56) to = {32 + step.x, 24 + step.y};
+      splatted = ZRaster::ChainSegmentF(bitmap, from, to, splatted, blend);
+      recordedSplatted = ZRaster::ChainSegmentF(bitmap, from, to, recordedSplatted,
+                                                Recorder{&bitmap, &recorded});
+      const size_t before = reference.size();
+      referenceSplatted = ReferenceChainF(clip, from, to, referenceSplatted, reference);
+      Apply(expected, 64, {reference.begin() + before, reference.end()}, M::AlphaBlend, color);
+      ASSERT_EQ(recorded, reference) << "round " << round << " segment " << i;
+      ASSERT_EQ(recordedSplatted, referenceSplatted) << "round " << round << " segment " << i;
+      ASSERT_EQ(splatted, referenceSplatted) << "round " << round << " segment " << i;
+      from = to;
+    }
+    ASSERT_EQ(PixelsOf(bitmap), expected) << "round " << round;
   }
 }
 
