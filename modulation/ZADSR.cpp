@@ -139,7 +139,8 @@ void ZADSR::Voice::Reset() {
 ZADSR::ZADSR()
     : EffectiveSettings(Settings::Defaults()),
       ParameterSettings(Settings::Defaults()),
-      tremoloShape_(std::make_unique<ZSignalGenerator>()) {
+      tremoloShape_(
+          std::make_unique<ZSignalGenerator>(ZSignalGenerator::RenderRoom::Reserved)) {
   ResetCustomEnvelopes();
 }
 

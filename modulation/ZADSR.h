@@ -269,5 +269,6 @@ class ZADSR : public ZEventLinks, public ZPresetTarget {
   int32_t reservedPoints_ = 0;
   Voice* servedVoice_ = nullptr;
   ZLockable* lock_ = nullptr;
+  // Its working memory is reserved by the owner that renders it on the audio thread.
   std::unique_ptr<ZSignalGenerator> tremoloShape_;
 };

@@ -185,7 +185,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
 
   ZOnOffParameter Enabled;
   bool PreviousEnabled = false;
-  ZSignalGenerator Shape;
+  // Renders handed off; the set reserves the working memory while it is on.
+  ZSignalGenerator Shape{ZSignalGenerator::RenderRoom::Reserved};
   ZShapeGenerator ShapeGenerator;
   ZLFOFrequencyParameter Frequency;
   ZOnOffParameter SideChain;

@@ -212,7 +212,7 @@ void ZAudioPlugin::ZLFO::Prepare() {
   Randomizer.RandomPosition = 0.0;
   Randomizer.Points.fill(LFODrawBits());
   Randomizer.HeldValue = LFODrawBits() / 4294967296.0;
-  // Last: the renders above make the shapes' memory again.
+  // Last: a set switched off since its last preparation gives the shapes' memory up.
   if (!Enabled.IsOn()) ReleaseRoom();
   if (roomGrowth_ != nullptr) roomGrowth_->Arm();
   if (!input) return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <thread>
 
 #include "core/ZAudioThreadScope.h"
@@ -55,11 +56,45 @@ ZSignalGenerator::Scratch::Scratch() {
   fft.Forward(r.data());
 }
 
-ZSignalGenerator::ZSignalGenerator()
+struct ZSignalGenerator::SharedWork {
+  std::mutex lock;
+  Scratch scratch;
+};
+
+ZSignalGenerator::SharedWork& ZSignalGenerator::Shared() {
+  static SharedWork shared;
+  return shared;
+}
+
+ZSignalGenerator::WorkScope::WorkScope(ZSignalGenerator& generator) : generator_(generator) {
+  if (generator.work_ != nullptr) return;
+  if (generator.scratch_ == nullptr && generator.room_ == RenderRoom::Held) {
+    generator.scratch_ = std::make_unique<Scratch>();
+    generator.hasScratch_.store(true, std::memory_order_release);
+  }
+  if (generator.scratch_ != nullptr) {
+    generator.work_ = generator.scratch_.get();
+  } else {
+    SharedWork& shared = Shared();
+    shared.lock.lock();
+    borrowed_ = true;
+    generator.work_ = &shared.scratch;
+  }
+  opened_ = true;
+}
+
+ZSignalGenerator::WorkScope::~WorkScope() {
+  if (!opened_) return;
+  generator_.work_ = nullptr;
+  if (borrowed_) Shared().lock.unlock();
+}
+
+ZSignalGenerator::ZSignalGenerator(RenderRoom room)
     : tables_(std::make_unique_for_overwrite<std::array<Table, 3>>()),
-      scratch_(std::make_unique<Scratch>()),
+      scratch_(room == RenderRoom::Held ? std::make_unique<Scratch>() : nullptr),
+      room_(room),
       lock_(&ownLock_) {
-  hasScratch_.store(true, std::memory_order_release);
+  hasScratch_.store(scratch_ != nullptr, std::memory_order_release);
   SetLock(nullptr);
   BuildShapeTables();
   ResetSettings(false);
@@ -186,18 +221,12 @@ int32_t ZSignalGenerator::FreeTable(bool wait) const {
   }
 }
 
-ZSignalGenerator::Scratch& ZSignalGenerator::Work() {
-  if (scratch_ == nullptr) {
-    scratch_ = std::make_unique<Scratch>();
-    hasScratch_.store(true, std::memory_order_release);
-  }
-  return *scratch_;
-}
-
 void ZSignalGenerator::ReserveRender() {
   ZLockGuard guard(*lock_, true, true);
   const ZLockGuard render(renderLock_, true, true);
-  Work();
+  if (scratch_ != nullptr) return;
+  scratch_ = std::make_unique<Scratch>();
+  hasScratch_.store(true, std::memory_order_release);
 }
 
 void ZSignalGenerator::ReleaseRender() {
@@ -231,7 +260,7 @@ bool ZSignalGenerator::RenderTable(bool wait, ShapeSettings& shape, HarmonicSett
       mode != ZSignalGeneratorSettings::kModeHarmonics)
     return true;
   if (scratch_ == nullptr && !wait) return false;
-  Work();
+  const WorkScope work(*this);
   const int32_t index = FreeTable(wait);
   if (index < 0) return false;
   Table& table = (*tables_)[static_cast<size_t>(index)];
@@ -302,7 +331,7 @@ void ZSignalGenerator::RenderPreview(float* out) {
   ZLockGuard guard(*lock_, true, true);
   const ZLockGuard render(renderLock_, true, true);
   source_ = &Settings;
-  Work();
+  const WorkScope work(*this);
   if (Settings.Mode == ZSignalGeneratorSettings::kModeHarmonics) {
     if (spectrumChanged_.exchange(false)) BuildSpectrum(Settings.Harmonics, Settings);
     RenderHarmonics(out, Settings.Harmonics);

@@ -124,7 +124,14 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
     kGroupHarmonicArrays, kGroupEditor, kGroupEventCount
   };
 
-  ZSignalGenerator();
+  // Where rendering's working memory (about 260 KB) comes from. Held: the generator makes its
+  // own at construction and at any render off the audio thread that finds none. Reserved: only
+  // ReserveRender makes it; until then renders off the audio thread borrow the process's one,
+  // waiting for it, and the audio thread renders nothing, for an owner that hands rendering
+  // off or renders on the audio thread only while it has reserved.
+  enum class RenderRoom { Held, Reserved };
+
+  explicit ZSignalGenerator(RenderRoom room = RenderRoom::Held);
   ZSignalGenerator(const ZSignalGenerator&) = delete;
   ZSignalGenerator& operator=(const ZSignalGenerator&) = delete;
   ~ZSignalGenerator() override;
@@ -159,8 +166,9 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   // [a set-up, not the audio thread] Puts every change asked for in force now, with nothing left
   // for the next block to report: processing starts over from the table as it stands.
   void Settle();
-  // [not the audio thread] Gives up the rendering's working memory (about 260 KB), for an owner
-  // that renders nothing on the audio thread for now; Update and ReserveRender make it again.
+  // [not the audio thread] Gives up the rendering's working memory, for an owner that renders
+  // nothing on the audio thread for now; ReserveRender makes it again, and so does Update when
+  // the room is Held.
   void ReleaseRender();
   void ReserveRender();
   // [any thread]
@@ -343,8 +351,24 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   bool HandOverChange() noexcept;
   // Takes a rendered request back, with the lock held; true when one was there.
   bool TakeRendered() noexcept;
-  // The working memory, made when it was given up; the caller holds the lock.
-  Scratch& Work();
+  // The working memory of the render under way, for the scope's life; the caller holds the
+  // render lock. Inside another scope of the same generator it is that one's.
+  class WorkScope {
+   public:
+    explicit WorkScope(ZSignalGenerator& generator);
+    WorkScope(const WorkScope&) = delete;
+    WorkScope& operator=(const WorkScope&) = delete;
+    ~WorkScope();
+    Scratch& operator*() const noexcept { return *generator_.work_; }
+
+   private:
+    ZSignalGenerator& generator_;
+    bool opened_ = false;
+    bool borrowed_ = false;
+  };
+  // The memory that Reserved generators borrow while they hold none of their own.
+  struct SharedWork;
+  static SharedWork& Shared();
   void PostUpdated(bool wait);
   // Takes the loaded record over, under the lock, then finishes the load.
   void CommitLoaded(ZSignalGeneratorSettings& loaded);
@@ -363,6 +387,9 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   std::unique_ptr<std::array<Table, 3>> tables_;
   std::atomic<int32_t> published_{0};
   std::unique_ptr<Scratch> scratch_;
+  // The render's working memory while a WorkScope lasts.
+  Scratch* work_ = nullptr;
+  RenderRoom room_;
   double shapeFrac_ = 0.0;
 
   ZLockable* lock_;

@@ -118,7 +118,8 @@ void ZSignalGenerator::BuildHarmonicSpectrum(HarmonicSettings& h) {
 }
 
 void ZSignalGenerator::BuildSpectrum(HarmonicSettings& h, const ZSignalGeneratorSettings& from) {
-  Scratch& work = Work();
+  const WorkScope scope(*this);
+  Scratch& work = *scope;
   float* m = h.Magnitudes.data();
   float* phase = h.Phases.data();
   double w = 1.0;
@@ -173,8 +174,8 @@ void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
     out[2 * (k + 1)] = static_cast<float>(a * std::sin(phi));
     out[2 * (k + 1) + 1] = static_cast<float>(-a * std::cos(phi));
   }
-  scratch_->fft.Inverse(out);
-  const float scale = scratch_->fft.GetScale();
+  work_->fft.Inverse(out);
+  const float scale = work_->fft.GetScale();
   if (std::fabs(scale - 1.0f) >= 1e-10f)
     for (int32_t j = 0; j < kHarmonicsN; ++j) out[j] *= scale;
   float peak = 0.0f;
@@ -195,7 +196,8 @@ void ZSignalGenerator::RenderHarmonics(float* out, const HarmonicSettings& h) {
 void ZSignalGenerator::AnalyzeCycle(const float* cycle, float* magnitudes, float* phases) {
   ZLockGuard guard(*lock_, true, true);
   const ZLockGuard render(renderLock_, true, true);
-  Scratch& work = Work();
+  const WorkScope scope(*this);
+  Scratch& work = *scope;
   float* x = work.r.data();
   std::memcpy(x, cycle, sizeof(float) * kHarmonicsN);
   work.fft.Forward(x);

@@ -53,13 +53,13 @@ void Remap(float* r, float* old, Position position) {
 }  // namespace
 
 void ZSignalGenerator::RenderNormal(float* out, ShapeSettings& s) {
-  float* r = scratch_->r.data();
+  float* r = work_->r.data();
   MixSources(r, s);
   ApplyPhaseTransforms(r, s);
   AddHarmonics(r, s);
   if (source_->TransformEnable) {
-    float* old = scratch_->s2.data();
-    float* map = scratch_->s3.data();
+    float* old = work_->s2.data();
+    float* map = work_->s3.data();
     transformCurve_.Build(source_->Transform, false, false);
     transformCurve_.RenderBlock(map, 0.0, 1.0 / (kNormalN - 1), kNormalN);
     for (int32_t j = 0; j < kNormalN; ++j) map[j] = std::clamp(map[j], 0.0f, 1.0f);
@@ -68,8 +68,8 @@ void ZSignalGenerator::RenderNormal(float* out, ShapeSettings& s) {
   if (s.Smoothness - 1e-10 > 0.0) {
     double w = std::min(s.Smoothness * 256.0, 256.0);
     if (w <= 1.0) w = 0.0;
-    scratch_->smoothing.Set(w, 0.0);
-    scratch_->smoothing.Apply(r, r, kNormalN, true);
+    work_->smoothing.Set(w, 0.0);
+    work_->smoothing.Apply(r, r, kNormalN, true);
   }
   Finish(out, r, s);
 }
@@ -105,7 +105,7 @@ void ZSignalGenerator::MixSources(float* r, ShapeSettings& s) {
     const auto w1 = static_cast<float>(f);
     for (int32_t j = 0; j < kNormalN; ++j) r[j] = p0[j] * w0 + p1[j] * w1;
   }
-  float* source = scratch_->s2.data();
+  float* source = work_->s2.data();
   if (a >= kWeightOff && !stepsReplace) {
     customCurve_.Build(source_->CustomShape, false, false);
     customCurve_.RenderBlock(source, 0.0, 1.0 / kNormalN, kNormalN);
@@ -143,7 +143,7 @@ void ZSignalGenerator::RenderSteps(const ShapeSettings& s, float* out, double we
 }
 
 void ZSignalGenerator::ApplyPhaseTransforms(float* r, const ShapeSettings& s) {
-  float* old = scratch_->s2.data();
+  float* old = work_->s2.data();
   if (AmountOn(s.Phase)) {
     double k = std::round(s.Phase * kNormalN);
     if (k < 0.0) k += kNormalN;
@@ -170,7 +170,7 @@ void ZSignalGenerator::ApplyPhaseTransforms(float* r, const ShapeSettings& s) {
     const bool rising = s.FullSkew > 0.0;
     const double curve[6] = {rising ? 0.0 : -8191.0, (rising ? 1.0 : -1.0) / 8191.0,
                              rising ? 0.0 : 8191.0, rising ? 8191.0 : -8191.0, e, 1.0};
-    double* positions = scratch_->positions.data();
+    double* positions = work_->positions.data();
     VecPowerCurveMixD(curve, positions, 0.0, 1.0, kNormalN);
     Remap(r, old, [positions](int32_t j) { return positions[j]; });
   }
@@ -192,7 +192,7 @@ void ZSignalGenerator::ApplyPhaseTransforms(float* r, const ShapeSettings& s) {
 
 void ZSignalGenerator::AddHarmonics(float* r, const ShapeSettings& s) {
   if (std::none_of(s.Harmonic.begin(), s.Harmonic.end(), AmountOn)) return;
-  float* cycle = scratch_->s2.data();
+  float* cycle = work_->s2.data();
   std::memcpy(cycle, r, sizeof(float) * kNormalN);
   if (std::fabs(source_->Fundamental - 1.0) >= 1e-10) {
     const auto g = static_cast<float>(source_->Fundamental);

@@ -153,53 +153,59 @@ void ZSignalGenerator::AnalyseSample() {
   const auto p = static_cast<int32_t>(std::min(std::trunc(expected), 8192.0));
   int32_t m = FirstRisingCrossing(x, r);
   const float level = m < r ? x[m] : 0.0f;
-  Scratch& work = Work();
-  float* sum = work.s3.data();
-  float* period = work.s2.data();
-  std::fill(sum, sum + kTableSize, 0.0f);
-  double remaining = Settings.SampleAveraging;
   int32_t count = 0;
   int32_t length = 0;
-  while (remaining > 0.1) {
-    if (m + p - 1 >= r) {
-      length = p - 2;
-      break;
+  {
+    const ZLockGuard render(renderLock_, true, true);
+    const WorkScope scope(*this);
+    Scratch& work = *scope;
+    float* sum = work.s3.data();
+    float* period = work.s2.data();
+    std::fill(sum, sum + kTableSize, 0.0f);
+    double remaining = Settings.SampleAveraging;
+    while (remaining > 0.1) {
+      if (m + p - 1 >= r) {
+        length = p - 2;
+        break;
+      }
+      int32_t e = std::max(m + p - 2, 1);
+      while (e <= r - 2 && !(x[e - 1] < level && level <= x[e])) ++e;
+      if (e > r - 2) {
+        length = r - 1 - m;
+        break;
+      }
+      const int32_t j = e - m;
+      switch (Settings.DetectionMode) {
+        case ZSignalGeneratorSettings::kDetectQuick:
+          // Stretched straight from the recording: a period longer than the buffer needs no copy.
+          StretchPeriodLinear(x + m, j, period);
+          break;
+        case ZSignalGeneratorSettings::kDetectByDetection:
+          ResamplePeriodCatmullRom(x + m, j, period, static_cast<float>(j + level - 1.0f) / 8191.0);
+          break;
+        case ZSignalGeneratorSettings::kDetectByPitch:
+          ResamplePeriodCatmullRom(x + m, j, period, expected / 8191.0);
+          break;
+        default:
+          break;
+      }
+      const auto weight = static_cast<float>(remaining >= 1.0 ? 1.0 : remaining);
+      for (int32_t i = 0; i < kTableSize; ++i) sum[i] += period[i] * weight;
+      m = e;
+      ++count;
+      remaining -= 1.0;
+      length = j;
     }
-    int32_t e = std::max(m + p - 2, 1);
-    while (e <= r - 2 && !(x[e - 1] < level && level <= x[e])) ++e;
-    if (e > r - 2) {
-      length = r - 1 - m;
-      break;
-    }
-    const int32_t j = e - m;
-    switch (Settings.DetectionMode) {
-      case ZSignalGeneratorSettings::kDetectQuick:
-        // Stretched straight from the recording: a period longer than the buffer needs no copy.
-        StretchPeriodLinear(x + m, j, period);
-        break;
-      case ZSignalGeneratorSettings::kDetectByDetection:
-        ResamplePeriodCatmullRom(x + m, j, period, static_cast<float>(j + level - 1.0f) / 8191.0);
-        break;
-      case ZSignalGeneratorSettings::kDetectByPitch:
-        ResamplePeriodCatmullRom(x + m, j, period, expected / 8191.0);
-        break;
-      default:
-        break;
-    }
-    const auto weight = static_cast<float>(remaining >= 1.0 ? 1.0 : remaining);
-    for (int32_t i = 0; i < kTableSize; ++i) sum[i] += period[i] * weight;
-    m = e;
-    ++count;
-    remaining -= 1.0;
-    length = j;
+    float peak = 0.0f;
+    for (int32_t i = 0; i < kTableSize; ++i) peak = std::max(peak, std::fabs(sum[i]));
+    if (peak > 0.0001f)
+      for (int32_t i = 0; i < kTableSize; ++i) sum[i] /= peak;
+    resampledPeriod_.Prepare(1, rate, kTableSize, false);
+    std::copy(sum, sum + kTableSize, resampledPeriod_.GetChannel(0));
   }
-  float peak = 0.0f;
-  for (int32_t i = 0; i < kTableSize; ++i) peak = std::max(peak, std::fabs(sum[i]));
-  if (peak > 0.0001f)
-    for (int32_t i = 0; i < kTableSize; ++i) sum[i] /= peak;
-  resampledPeriod_.Prepare(1, rate, kTableSize, false);
-  std::copy(sum, sum + kTableSize, resampledPeriod_.GetChannel(0));
-  AnalyzeTable(sum, Settings.SampleMagnitudes.data(), Settings.SamplePhases.data());
+  // Outside the working memory's scope: the analysis renders and posts.
+  AnalyzeTable(resampledPeriod_.GetChannel(0), Settings.SampleMagnitudes.data(),
+               Settings.SamplePhases.data());
 
   ZStringFormatter message(ZString(
       "Sample was analyzed successfully.\nDetected pitch {0} Hz ({4}), length of a period {1} "

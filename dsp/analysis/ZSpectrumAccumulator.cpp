@@ -20,15 +20,8 @@ void ZSpectrumAccumulator::Setup(double sampleRate, int32_t fftSize, bool reset)
   if (resized) {
     fft_.SetSize(fftSize);
     fftSize_ = fftSize;
-    window_.resize(static_cast<size_t>(fftSize));
-    double sum = 0.0;
-    for (int32_t i = 0; i < fftSize; ++i) {
-      const double w = 0.5 - 0.5 * std::cos(2.0 * M_PI * i / fftSize);
-      window_[static_cast<size_t>(i)] = static_cast<float>(w);
-      sum += w;
-    }
-    // A sine of amplitude 1 peaks at |X| = Σw / 2.
-    windowGain_ = 2.0 / sum;
+    // Every accumulator of a size reads the same window.
+    window_ = &ZSharedHannWindow::Get(fftSize);
     // Each is written before it is read: a frame is analysed only once filled.
     frame_.Resize(fftSize);
     work_.Resize(fftSize);
@@ -71,7 +64,8 @@ void ZSpectrumAccumulator::Accumulate(const float* samples, int32_t count) noexc
 }
 
 void ZSpectrumAccumulator::AnalyseFrame() noexcept {
-  for (int32_t i = 0; i < fftSize_; ++i) work_[i] = frame_[i] * window_[static_cast<size_t>(i)];
+  const float* window = window_->values.data();
+  for (int32_t i = 0; i < fftSize_; ++i) work_[i] = frame_[i] * window[i];
   fft_.Forward(work_.Data());
   // Packed form: bin 0's real part, then (re, im) pairs from bin 1; bin N/2 is not kept.
   power_[0] += static_cast<double>(work_[0]) * work_[0];
@@ -89,7 +83,7 @@ bool ZSpectrumAccumulator::ReadCurve(float* curve, double smoothness) {
     // the read-out alone.
     ZLockGuard guard(lock_, true, true);
     if (frames_ < 1) return false;
-    const double scale = windowGain_ * windowGain_ / frames_;
+    const double scale = window_->gain * window_->gain / frames_;
     for (size_t k = 0; k < power_.size(); ++k)
       bins_[static_cast<int32_t>(k)] =
           static_cast<float>(10.0 * std::log10(std::max(power_[k] * scale, 1e-30)));

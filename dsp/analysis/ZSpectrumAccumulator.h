@@ -14,6 +14,7 @@
 
 #include "core/ZArray.h"
 #include "core/ZLockable.h"
+#include "dsp/analysis/ZSharedHannWindow.h"
 #include "dsp/blocks/ZLogSpectrumMap.h"
 #include "dsp/filters/ZFFT.h"
 
@@ -51,12 +52,11 @@ class ZSpectrumAccumulator {
   int32_t fftSize_ = 0;
   ZFFT fft_;
   ZLogSpectrumMap map_;
-  std::vector<float> window_;
+  const ZSharedHannWindow* window_ = nullptr;
   ZAlignedArray<float> frame_;
   ZAlignedArray<float> work_;
   std::vector<double> power_;
   ZAlignedArray<float> bins_;  // ReadCurve's power in dB per bin
   int32_t fill_ = 0;
   int32_t frames_ = 0;
-  double windowGain_ = 1.0;
 };

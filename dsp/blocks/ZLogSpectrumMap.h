@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/ZArray.h"
 #include "platform/ipp/IppMemory.h"
 
 class ZLogSpectrumMap {
@@ -34,7 +35,7 @@ class ZLogSpectrumMap {
   double GetPointsPerDecade() const { return pointsPerDecade_; }
   int32_t GetFirstSparsePoint() const { return firstSparse_; }
   int32_t GetDenseBinCount() const { return denseBins_; }
-  // fftSize / 2 floats for the map's users.
+  // fftSize / 2 floats for the map's users, left unset: a user writes what it maps.
   float* GetBins() { return bins_.Data(); }
 
  private:
@@ -47,6 +48,7 @@ class ZLogSpectrumMap {
   int32_t denseBins_ = 0;
   std::vector<double> positions_;
   ipp::AlignedArray<float> frequencies_;
-  ipp::AlignedArray<float> bins_;
-  ipp::AlignedArray<float> work_;
+  ZAlignedArray<float> bins_;
+  // Map's copy of the dense bins, written whole before it is read.
+  ZAlignedArray<float> work_;
 };

@@ -20,11 +20,28 @@ bool WidenersOn(const ZCabinetSettings& settings) {
          settings.blocks[ZCabinetSettings::kResonators + 1].enabled;
 }
 
+// The Hann windows of one and of two spectrum lengths, the same for every processor: built by
+// the first, read by all.
+struct CabinetHannWindows {
+  ZSignalWindow single;
+  ZSignalWindow doubled;
+
+  CabinetHannWindows() {
+    single.Build(ZCabinetProcessor::kSpectrumSize, ZSignalWindow::kHann, false);
+    doubled.Build(2 * ZCabinetProcessor::kSpectrumSize, ZSignalWindow::kHann, false);
+  }
+};
+
+const CabinetHannWindows& SharedCabinetWindows() {
+  static const CabinetHannWindows windows;
+  return windows;
+}
+
 }  // namespace
 
 ZCabinetProcessor::ZCabinetProcessor() {
-  window16384_.Build(kSpectrumSize, ZSignalWindow::kHann, false);
-  window32768_.Build(2 * kSpectrumSize, ZSignalWindow::kHann, false);
+  // Built here, off the audio thread, by the process's first processor.
+  SharedCabinetWindows();
   fft16384_.SetSize(kSpectrumSize);
   fft65536_.SetSize(kBuildLength);
   minimumPhase_.SetSize(2 * kSpectrumSize);
@@ -272,7 +289,7 @@ void ZCabinetProcessor::MakeMinimumPhase(float* w) {
   for (int32_t j = kPoints - 1; j >= 0; --j) w[2 * j] = w[2 * j + 1] = w[j];
   fft16384_.Inverse(w);
   std::swap_ranges(w, w + kPoints, w + kPoints);
-  const float* window = window16384_.GetValues();
+  const float* window = SharedCabinetWindows().single.GetValues();
   for (int32_t n = 0; n < kSpectrumSize; ++n) w[n] *= window[n];
   minimumPhase_.Convert(w, kSpectrumSize, w, kSpectrumSize);
   for (int32_t n = 0; n < kSpectrumSize; ++n) w[n] *= kProcessorMinusThreeDb;
@@ -324,7 +341,7 @@ void ZCabinetProcessor::Widen(int32_t channel, const ZCabinetSettings& settings,
     const float* rise = latencyWindow_.GetValues();
     for (int32_t n = 0; n < k; ++n) samples[kImpulseOffset - k + n] *= rise[n];
   }
-  const float* fall = window32768_.GetValues() + kSpectrumSize;
+  const float* fall = SharedCabinetWindows().doubled.GetValues() + kSpectrumSize;
   for (int32_t n = 0; n < kSpectrumSize; ++n) samples[kImpulseOffset + n] *= fall[n];
   std::fill(samples + kImpulseOffset + kSpectrumSize, samples + kBuildLength, 0.0f);
 }

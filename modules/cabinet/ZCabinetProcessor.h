@@ -147,8 +147,6 @@ class ZCabinetProcessor final : public ZConvolutionProcessor {
   ZSampleBuffer publishedImpulse_;
   std::atomic<uint8_t> impulseDisplayRefresh_{0};
 
-  ZSignalWindow window16384_;
-  ZSignalWindow window32768_;
   ZSignalWindow latencyWindow_;
   ZMinimumPhase minimumPhase_;
   ZFFT fft16384_;

@@ -359,6 +359,58 @@ TEST(ZSignalGenerator, AGivenUpWorkingMemoryKeepsTheTableUntilUpdate) {
   EXPECT_EQ(PublishedCycle(generator)[100], BuiltIn(13)[100]);
 }
 
+// A generator whose room is reserved holds no working memory of its own until ReserveRender:
+// renders off the audio thread borrow the shared memory (two threads at once included) and
+// publish the very tables a generator with its own memory renders; the audio thread renders
+// nothing meanwhile.
+TEST(ZSignalGenerator, AReservedRoomBorrowsTheSharedMemoryUntilReserved) {
+  const auto shape = [](ZSignalGenerator& generator, int32_t variant) {
+    generator.LiveShape.Shape = 2.5 + variant;
+    generator.LiveShape.Smoothness = 0.25;
+    generator.LiveShape.Skew = 0.5;
+    generator.LiveShape.FullSkew = -0.25;
+    generator.LiveShape.Phase = 0.125;
+    generator.LiveShape.Harmonic[1] = 0.5;
+  };
+  std::vector<std::vector<float>> expected;
+  for (int32_t variant = 0; variant < 2; ++variant) {
+    ZSignalGenerator held;
+    shape(held, variant);
+    expected.push_back(Rendered(held));
+  }
+  ZSignalGenerator reserved[2] = {ZSignalGenerator(ZSignalGenerator::RenderRoom::Reserved),
+                                  ZSignalGenerator(ZSignalGenerator::RenderRoom::Reserved)};
+  EXPECT_FALSE(reserved[0].HasRenderRoom());
+  EXPECT_EQ(PublishedCycle(reserved[0]), PublishedCycle(ZSignalGenerator()));
+  std::vector<std::thread> threads;
+  for (int32_t variant = 0; variant < 2; ++variant) {
+    threads.emplace_back([&, variant] {
+      shape(reserved[variant], variant);
+      for (int32_t i = 0; i < 20; ++i) reserved[variant].Update();
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int32_t variant = 0; variant < 2; ++variant) {
+    EXPECT_FALSE(reserved[variant].HasRenderRoom());
+    EXPECT_EQ(PublishedCycle(reserved[variant]), expected[static_cast<size_t>(variant)]);
+  }
+
+  shape(reserved[0], 1);
+  reserved[0].MarkChanged(false);
+  {
+    const ZAudioThreadScope block;
+    EXPECT_FALSE(reserved[0].UpdateIfChanged());
+  }
+  EXPECT_EQ(PublishedCycle(reserved[0]), expected[0]);
+  reserved[0].ReserveRender();
+  EXPECT_TRUE(reserved[0].HasRenderRoom());
+  {
+    const ZAudioThreadScope block;
+    EXPECT_TRUE(reserved[0].UpdateIfChanged());
+  }
+  EXPECT_EQ(PublishedCycle(reserved[0]), expected[1]);
+}
+
 // Handed off, the audio thread's look only takes the change aside (nothing allocated, the table
 // kept); the owner's deferred work renders the very table a render here makes (custom-shape
 // points that parameters moved included), the harmonics' rebuilt spectrum comes back to the live

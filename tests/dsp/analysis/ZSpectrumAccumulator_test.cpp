@@ -41,4 +41,28 @@ TEST(ZSpectrumAccumulator, SamplesThatAreNoAudioLeaveTheSpectrumAlone) {
   }
 }
 
+// The window is one per size for the process, with the formula's values and the gain that
+// reads a full-scale sine (on a bin's centre) at 0 dB in every accumulator, within what the
+// grid's interpolation between bins loses.
+TEST(ZSpectrumAccumulator, AFullScaleSineReadsZeroDecibelsThroughTheSharedWindow) {
+  for (const int32_t size : {1024, 4096}) {
+    SCOPED_TRACE(size);
+    const ZSharedHannWindow& window = ZSharedHannWindow::Get(size);
+    EXPECT_EQ(&window, &ZSharedHannWindow::Get(size));
+    ASSERT_EQ(window.values.size(), static_cast<size_t>(size));
+    EXPECT_EQ(window.values[0], 0.0f);
+    EXPECT_FLOAT_EQ(window.values[static_cast<size_t>(size / 4)], 0.5f);
+    EXPECT_FLOAT_EQ(window.values[static_cast<size_t>(size / 2)], 1.0f);
+    // sum w = N / 2.
+    EXPECT_NEAR(window.gain, 4.0 / size, 1e-9 / size);
+  }
+  std::vector<float> sine(48000);
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = static_cast<float>(std::sin(2.0 * M_PI * 1500.0 * static_cast<double>(i) / 48e3));
+  for (int32_t copy = 0; copy < 2; ++copy) {
+    const Curve curve = LongTermSpectrum(sine);
+    EXPECT_NEAR(*std::max_element(curve.begin(), curve.end()), 0.0f, 0.6f);
+  }
+}
+
 }  // namespace
