@@ -128,20 +128,23 @@ struct ZBXNameSlots {
 // names are kept, which copy inline; a small document is read without.
 class ZBXRepeatedNames {
  public:
-  ZString ElementName(const uint8_t* bytes, int64_t n) {
+  // Both valid until the next call.
+  const ZString& ElementName(const uint8_t* bytes, int64_t n) {
     Slot<ZString>* slot = Find(&Kept::elements, bytes, n);
-    if (slot == nullptr) return ReadElementName(bytes, n);
+    if (slot == nullptr) {
+      readName_ = ReadElementName(bytes, n);
+      return readName_;
+    }
     if (slot->length < 0) slot->name = ReadElementName(bytes, n);
     slot->length = static_cast<int32_t>(n);
     return slot->name;
   }
 
-  // Valid until the next call.
   const ZXMLKey& AttributeKey(const uint8_t* bytes, int64_t n) {
     Slot<ZXMLKey>* slot = Find(&Kept::attributes, bytes, n);
     if (slot == nullptr) {
-      read_ = ReadAttributeKey(bytes, n);
-      return read_;
+      readKey_ = ReadAttributeKey(bytes, n);
+      return readKey_;
     }
     if (slot->length < 0) slot->name = ReadAttributeKey(bytes, n);
     slot->length = static_cast<int32_t>(n);
@@ -189,7 +192,8 @@ class ZBXRepeatedNames {
 
   std::optional<Kept> kept_;
   int32_t readBefore_ = 0;
-  ZXMLKey read_;
+  ZString readName_;
+  ZXMLKey readKey_;
 };
 
 // An item with this many sub-items has them written in runs side by side on the task pool, each
@@ -383,10 +387,10 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
       switch (tag) {
         case 'X': {
           const int64_t length = bytes.GetStringLength(offset);
-          ZString name = names.ElementName(bytes.data + offset, length);
+          const ZString& name = names.ElementName(bytes.data + offset, length);
           offset += length + 1;
           if (current == nullptr) {
-            name_ = std::move(name);
+            name_ = name;
             current = this;
           } else {
             if (++depth > kMaxLoadDepth) detail::ThrowInvalidContent("ZBX elements are nested too deeply.");
