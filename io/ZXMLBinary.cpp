@@ -130,29 +130,13 @@ class ZBXRepeatedNames {
  public:
   // Both valid until the next call.
   const ZString& ElementName(const uint8_t* bytes, int64_t n) {
-    Slot<ZString>* slot = Find(&Kept::elements, bytes, n);
-    if (slot == nullptr) {
-      readName_ = ReadElementName(bytes, n);
-      return readName_;
-    }
-    if (slot->length < 0) slot->name = ReadElementName(bytes, n);
-    slot->length = static_cast<int32_t>(n);
-    return slot->name;
+    return Named(&Kept::elements, readName_, bytes, n, ReadElementName);
   }
-
   const ZXMLKey& AttributeKey(const uint8_t* bytes, int64_t n) {
-    Slot<ZXMLKey>* slot = Find(&Kept::attributes, bytes, n);
-    if (slot == nullptr) {
-      readKey_ = ReadAttributeKey(bytes, n);
-      return readKey_;
-    }
-    if (slot->length < 0) slot->name = ReadAttributeKey(bytes, n);
-    slot->length = static_cast<int32_t>(n);
-    return slot->name;
+    return Named(&Kept::attributes, readKey_, bytes, n, ReadAttributeKey);
   }
 
  private:
-  static constexpr int64_t kLongestKept = kZBXLongestKeptName;
   // Names read before any is kept.
   static constexpr int32_t kReadBeforeKeeping = 32;
 
@@ -171,11 +155,25 @@ class ZBXRepeatedNames {
     return ZXMLKey(name);
   }
 
+  // The name of these bytes: a kept one, else decoded (into read when it is not to be kept).
+  template <class Name>
+  const Name& Named(Slots<Name> Kept::*which, Name& read, const uint8_t* bytes, int64_t n,
+                    Name (*decode)(const uint8_t*, int64_t)) {
+    Slot<Name>* slot = Find(which, bytes, n);
+    if (slot == nullptr) {
+      read = decode(bytes, n);
+      return read;
+    }
+    if (slot->length < 0) slot->name = decode(bytes, n);
+    slot->length = static_cast<int32_t>(n);
+    return slot->name;
+  }
+
   // The slot that holds these bytes; else a slot to fill (length -1) with them, or null for a
   // name not to keep.
   template <class Name>
   Slot<Name>* Find(Slots<Name> Kept::*which, const uint8_t* bytes, int64_t n) {
-    if (n > kLongestKept) return nullptr;
+    if (n > kZBXLongestKeptName) return nullptr;
     if (!kept_.has_value()) {
       if (++readBefore_ < kReadBeforeKeeping) return nullptr;
       kept_.emplace();
