@@ -11,6 +11,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -105,6 +106,93 @@ ZString ReadElementName(const uint8_t* bytes, int64_t n) {
   }
   return name;
 }
+
+constexpr int64_t kZBXLongestKeptName = 23;
+
+template <class Name>
+struct ZBXNameSlot {
+  // -1 while the slot holds no name.
+  int32_t length = -1;
+  uint8_t bytes[kZBXLongestKeptName];
+  Name name;
+};
+
+template <class Name>
+struct ZBXNameSlots {
+  ZBXNameSlot<Name> slots[8];
+  size_t next = 0;
+};
+
+// The names a parse met last, by their bytes: a state repeats a few element and attribute names
+// thousands of times, and a name met again is copied, not decoded and hashed anew. Only short
+// names are kept, which copy inline; a small document is read without.
+class ZBXRepeatedNames {
+ public:
+  // Both valid until the next call.
+  const ZString& ElementName(const uint8_t* bytes, int64_t n) {
+    return Named(&Kept::elements, readName_, bytes, n, ReadElementName);
+  }
+  const ZXMLKey& AttributeKey(const uint8_t* bytes, int64_t n) {
+    return Named(&Kept::attributes, readKey_, bytes, n, ReadAttributeKey);
+  }
+
+ private:
+  // Names read before any is kept.
+  static constexpr int32_t kReadBeforeKeeping = 32;
+
+  template <class Name>
+  using Slot = ZBXNameSlot<Name>;
+  template <class Name>
+  using Slots = ZBXNameSlots<Name>;
+  struct Kept {
+    Slots<ZString> elements;
+    Slots<ZXMLKey> attributes;
+  };
+
+  static ZXMLKey ReadAttributeKey(const uint8_t* bytes, int64_t n) {
+    ZString name = detail::Latin1Text(bytes, n);
+    if (n > 0 && std::memchr(bytes, ' ', static_cast<size_t>(n)) != nullptr) name.RemoveWhitespace();
+    return ZXMLKey(name);
+  }
+
+  // The name of these bytes: a kept one, else decoded (into read when it is not to be kept).
+  template <class Name>
+  const Name& Named(Slots<Name> Kept::*which, Name& read, const uint8_t* bytes, int64_t n,
+                    Name (*decode)(const uint8_t*, int64_t)) {
+    Slot<Name>* slot = Find(which, bytes, n);
+    if (slot == nullptr) {
+      read = decode(bytes, n);
+      return read;
+    }
+    if (slot->length < 0) slot->name = decode(bytes, n);
+    slot->length = static_cast<int32_t>(n);
+    return slot->name;
+  }
+
+  // The slot that holds these bytes; else a slot to fill (length -1) with them, or null for a
+  // name not to keep.
+  template <class Name>
+  Slot<Name>* Find(Slots<Name> Kept::*which, const uint8_t* bytes, int64_t n) {
+    if (n > kZBXLongestKeptName) return nullptr;
+    if (!kept_.has_value()) {
+      if (++readBefore_ < kReadBeforeKeeping) return nullptr;
+      kept_.emplace();
+    }
+    Slots<Name>& kept = (*kept_).*which;
+    for (Slot<Name>& slot : kept.slots)
+      if (slot.length == n && std::memcmp(slot.bytes, bytes, static_cast<size_t>(n)) == 0) return &slot;
+    Slot<Name>& slot = kept.slots[kept.next];
+    kept.next = (kept.next + 1) % std::size(kept.slots);
+    slot.length = -1;
+    std::memcpy(slot.bytes, bytes, static_cast<size_t>(n));
+    return &slot;
+  }
+
+  std::optional<Kept> kept_;
+  int32_t readBefore_ = 0;
+  ZString readName_;
+  ZXMLKey readKey_;
+};
 
 // An item with this many sub-items has them written in runs side by side on the task pool, each
 // into bytes of its own that follow each other in order: the same bytes as one walk. The walk of
@@ -289,6 +377,7 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
   try {
     ZXMLItem* current = nullptr;
     int32_t depth = 0;
+    ZBXRepeatedNames names;
     for (;;) {
       bytes.CheckRange(offset, 1);
       const uint8_t tag = bytes.data[offset++];
@@ -296,10 +385,10 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
       switch (tag) {
         case 'X': {
           const int64_t length = bytes.GetStringLength(offset);
-          ZString name = ReadElementName(bytes.data + offset, length);
+          const ZString& name = names.ElementName(bytes.data + offset, length);
           offset += length + 1;
           if (current == nullptr) {
-            name_ = std::move(name);
+            name_ = name;
             current = this;
           } else {
             if (++depth > kMaxLoadDepth) detail::ThrowInvalidContent("ZBX elements are nested too deeply.");
@@ -309,14 +398,10 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
         }
         case 'A': {
           const int64_t length = bytes.GetStringLength(offset);
-          ZString name = detail::Latin1Text(bytes.data + offset, length);
-          offset += length + 1;
-          if (name.Length() > 0 && std::memchr(bytes.data + offset - length - 1, ' ', static_cast<size_t>(length)))
-            name.RemoveWhitespace();
           // Read into the node where it will stay: a state holds thousands of attributes.
-          ZXMLAttributeNode* node = ZXMLAttributeNode::Create(ZXMLKey(), ZVariant());
+          ZXMLAttributeNode* node = ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, length), ZVariant());
+          offset += length + 1;
           current->attributes_.Append(node);
-          node->key.Assign(name);
           offset = node->value.ReadTagged(bytes, offset);
           break;
         }

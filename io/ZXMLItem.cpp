@@ -65,8 +65,7 @@ bool NamesEqual(const ZString& a, const ZString& b) noexcept {
 ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key, const ZVariant& value) {
   void* storage = ZNodePool::Global().Allocate();
   try {
-    auto* node = new (storage) ZXMLAttributeNode;
-    node->key = key;
+    auto* node = new (storage) ZXMLAttributeNode{nullptr, nullptr, key, {}};
     node->value = value;
     return node;
   } catch (...) {
@@ -491,12 +490,10 @@ void ZXMLItem::Delete() noexcept {
   }
 }
 
-void ZXMLItem::DestroyContents() noexcept {
+void ZXMLItem::DestroyNodes() noexcept {
   const ZXMLTeardownBatches batches;
   attributes_.Clear();
   cachedAttribute_ = nullptr;
-  value_.Clear();
-  name_ = ZString();
   DestroySubItems();
 }
 

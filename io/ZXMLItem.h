@@ -107,7 +107,7 @@ class ZXMLItem {
   explicit ZXMLItem(const ZString& name) : name_(name) {}
   ZXMLItem(const ZXMLItem&) = delete;
   ZXMLItem& operator=(const ZXMLItem&) = delete;
-  ~ZXMLItem() { DestroyContents(); }
+  ~ZXMLItem() { DestroyNodes(); }
 
   // Raw storage for one item from the item pool, and its return (nothing is destroyed).
   static void* Allocate();
@@ -201,8 +201,6 @@ class ZXMLItem {
   // A sub-item leaves its parent and is destroyed; a parentless item must have been made with
   // new, and is deleted.
   void Delete() noexcept;
-  // Releases attributes, value, name and sub-items (what the destructor does).
-  void DestroyContents() noexcept;
 
   // --- Forms ---
   // Every loader fills this item only when the whole input was read: on a failure the item is
@@ -254,6 +252,9 @@ class ZXMLItem {
   ZXMLItem* NewSubItem(const ZString& name);
   // A deep copy of other (name, value, attributes, sub-items) appended here.
   ZXMLItem* AppendCopy(const ZXMLItem& other, bool withSubItems);
+  // Destroys the attribute nodes and the sub-items, all of them back to their pools together;
+  // the value and the name go with the item's members.
+  void DestroyNodes() noexcept;
   // Destroys a sub-item that is already unlinked and returns its slot.
   static void DestroyPooled(ZXMLItem* item) noexcept;
   bool SearchRecursive(const ZString& name) noexcept;

@@ -186,11 +186,17 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
     ZAudioPluginBase& plugin, const Exclusion& excluded) const {
   // The names are the costly part and change only with the list: a list that holds the same
   // parameters in the same places keeps its listing.
+  const uint64_t stamp = plugin.GetParameterListStamp();
+  if (stamp == listedStamp_) return *listed_;
   const int32_t count = plugin.GetParameterEntryCount();
   bool same = static_cast<size_t>(count) == listedFrom_.size();
   for (int32_t i = 0; same && i < count; ++i)
     same = plugin.GetParameterEntry(i).GetParameter() == listedFrom_[static_cast<size_t>(i)];
-  if (same) return *listed_;
+  if (same) {
+    listedStamp_ = stamp;
+    return *listed_;
+  }
+  listedStamp_ = 0;
   listedAt_.clear();
   // A new vector: an aside may still hold the one before.
   listed_ = std::make_shared<std::vector<Listed>>();
@@ -228,6 +234,7 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   // Taken once the identities no longer move.
   for (size_t i = 0; i < listed_->size(); ++i) listedAt_.emplace((*listed_)[i].identity, i);
   for (const std::string& identity : commands_) listedAt_.emplace(identity, kCommandSwitch);
+  listedStamp_ = stamp;
   return *listed_;
 }
 
@@ -241,6 +248,7 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
   baselineBytes_.clear();
   baselineText_ = ZDocumentSettings::IsZBXDisabled();
   listedFrom_.clear();
+  listedStamp_ = 0;
   const std::vector<Listed>& listing = Listing(plugin, excluded);
   const auto targets = ListedModulatorTargets();
   ZMemoryStream scratch;

@@ -156,6 +156,8 @@ class ZRackSettings {
   // The distinct owners of the list's parameters, in list order.
   mutable std::vector<const ZParameterOwner*> owners_;
   mutable std::vector<const ZParameter*> listedFrom_;
+  // The list's stamp when it last held the parameters of listedFrom_; 0 for none.
+  mutable uint64_t listedStamp_ = 0;
   mutable std::vector<std::string> commands_;
   // Views of the identities held by listed_ and commands_.
   mutable std::unordered_map<std::string_view, size_t> listedAt_;

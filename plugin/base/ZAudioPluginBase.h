@@ -273,6 +273,9 @@ class ZAudioPluginBase : public ZPluginObject,
   void AddProviderParameters(const std::vector<ZParameterProvider*>& providers,
                              const ZString& prefix);
   int32_t GetParameterEntryCount() const { return static_cast<int32_t>(entries_.size()); }
+  // A stamp no list in the process has had before, taken whenever the entries change: equal
+  // stamps mean the same entries in the same places.
+  uint64_t GetParameterListStamp() const noexcept { return listStamp_; }
   Parameter& GetParameterEntry(int32_t index) { return *entries_[static_cast<size_t>(index)]; }
   // The name handed to hosts (full = false) or the full path (full = true); empty out of range.
   ZString GetHostParameterName(int32_t index, bool full) const;
@@ -481,8 +484,10 @@ class ZAudioPluginBase : public ZPluginObject,
   void ProduceUnprocessedBlock(float** inputs, float** outputs, int32_t count);
   void ZeroOutputs(float** outputs, int32_t count, int32_t channels);
   void ApplyChangeRequest(int32_t index, double value);
-  // Forgets the name and object indexes: the next lookup indexes the list as it is then.
+  // The entries changed: forgets the name and object indexes (the next lookup indexes the list
+  // as it is then) and takes a new stamp.
   void DropLookupIndexes() noexcept;
+  static uint64_t NewParameterListStamp() noexcept;
 
   ZMeterBallistics meters_;
   ZAudioPluginInterface* hostInterface_ = nullptr;
@@ -499,6 +504,7 @@ class ZAudioPluginBase : public ZPluginObject,
   ZInternedNames hostNames_;
   ZCriticalSection parameterListLock_;
   int32_t hostParameterCount_ = 0;
+  uint64_t listStamp_ = NewParameterListStamp();
   std::atomic<int32_t> loadCounter_{0};
   int32_t editDelay_ = 0;
   ZHostNameIndex nameIndex_;

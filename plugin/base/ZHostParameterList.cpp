@@ -2,6 +2,7 @@
 // lookups and the edit handlers of the entries.
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <string_view>
 
@@ -285,6 +286,13 @@ int32_t ZAudioPluginBase::FindParameterByName(const ZString& name) {
 void ZAudioPluginBase::DropLookupIndexes() noexcept {
   nameIndex_.Clear();
   objectIndex_.Clear();
+  listStamp_ = NewParameterListStamp();
+}
+
+uint64_t ZAudioPluginBase::NewParameterListStamp() noexcept {
+  // Lists are built on several threads (one per instance); 0 is never handed out.
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 int32_t ZAudioPluginBase::FindParameterIndexByObject(const ZParameter* parameter) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "core/ZCaught.h"
 #include "core/ZMemoryStream.h"
@@ -206,6 +207,45 @@ TEST(ZXMLBinary, ReadsLegacyLatin1ElementNamesAndJoinsBlankedAttributeNames) {
   loaded.LoadZBX(in);
   EXPECT_EQ(loaded.GetName(), ZString(u"\u00E9t\u00E9"));
   EXPECT_EQ(loaded.GetAttributeText(ZXMLKey("ab"), ZString()), ZString(u"5"));
+}
+
+// A long document meets the same names again and again: each item still reads the names of its
+// own bytes, exactly (case, length, legacy bytes, blanks), as the item alone would.
+TEST(ZXMLBinary, NamesThatRepeatInALongDocumentReadAsTheirOwnBytes) {
+  const std::string elements[] = {"Setting", "setting", "Settin", "\xE9t\xE9", "\xCE\xA9m\xC3\xA9ga",
+                                  std::string(23, 'e'), std::string(24, 'e'), "V", "Value", "value"};
+  const std::string attributes[] = {"Id", "id", "Key", "a b", "ab", "abc", std::string(23, 'k'),
+                                    std::string(24, 'k'), "Value", "K", "Ke"};
+  std::string bytes = kMagic + "Xroot\0"s;
+  std::vector<std::string> items;
+  for (size_t i = 0; i < 300; ++i) {
+    std::string item = "X" + elements[(i * 7) % std::size(elements)] + "\0"s;
+    for (size_t k = 0; k < 2; ++k)
+      item += "A" + attributes[(i * 5 + k * 3) % std::size(attributes)] + "\0" "1"s + static_cast<char>(k + 1);
+    items.push_back(item + "/");
+    bytes += items.back();
+  }
+  ZMemoryStream in;
+  Fill(in, bytes + "~");
+  ZXMLItem loaded;
+  loaded.LoadZBX(in);
+  ASSERT_EQ(loaded.SubItemCount(), 300);
+  const ZXMLItem* item = loaded.FirstSubItem();
+  for (size_t i = 0; i < items.size(); ++i, item = item->NextSibling()) {
+    // The item alone, as the first record of a document of its own.
+    ZMemoryStream single;
+    Fill(single, kMagic + items[i].substr(0, items[i].size() - 1) + "~");
+    ZXMLItem alone;
+    alone.LoadZBX(single);
+    EXPECT_EQ(item->GetName(), alone.GetName()) << i;
+    ASSERT_EQ(item->Attributes().Count(), alone.Attributes().Count()) << i;
+    for (const ZXMLAttributeNode *a = item->Attributes().First(), *b = alone.Attributes().First();
+         a != nullptr; a = a->next, b = b->next) {
+      EXPECT_EQ(ZString(a->key.GetName().Ref()), ZString(b->key.GetName().Ref())) << i;
+      EXPECT_EQ(a->key.GetHash(), b->key.GetHash()) << i;
+      EXPECT_EQ(a->value.GetInt(), b->value.GetInt()) << i;
+    }
+  }
 }
 
 TEST(ZXMLBinary, RepeatedAttributesAndLateRecordsAreKeptAsWritten) {
