@@ -72,7 +72,7 @@ ZPolygonActiveEdge ToActiveEdge(const ZPolygonEdge& edge) noexcept {
 
 // The runs of one row, formed from its edges in x order as without a clip and then cut to it, so
 // that the clip never changes which pixels a run writes (a run narrower than a pixel keeps its
-// pixel).
+// pixel). Pixel positions of a 16.16 x lie within +-2^15 + 1, a clip's below 2^31 - 1.
 class ZPolygonRowRuns {
  public:
   ZPolygonRowRuns(const ZRect& clip, ZPolygonRun* runs) noexcept
@@ -81,10 +81,10 @@ class ZPolygonRowRuns {
   // The next edge at x with its count on the row.
   [[gnu::always_inline]] void Add(int32_t x, int32_t weight) noexcept {
     if (sum_ == 0) {
-      start_ = std::max((int64_t{x} + 0xFFFF) >> 16, earliest_);
+      start_ = std::max(static_cast<int32_t>((int64_t{x} + 0xFFFF) >> 16), earliest_);
       // A run that starts right of the clip ends the row: no later one starts further left.
       if (start_ > x2_) {
-        earliest_ = std::numeric_limits<int64_t>::max();
+        earliest_ = std::numeric_limits<int32_t>::max();
         return;
       }
       sum_ = weight;
@@ -93,22 +93,21 @@ class ZPolygonRowRuns {
     sum_ += weight;
     if (sum_ != 0) return;
     // A run always writes its first pixel, also between edges less than a pixel apart.
-    const int64_t end = std::max(int64_t{x >> 16}, start_);
+    const int32_t end = std::max(x >> 16, start_);
     earliest_ = end + 1;
-    const int64_t first = std::max(start_, x1_);
-    const int64_t last = std::min(end, x2_);
-    if (first <= last)
-      *next_++ = ZPolygonRun{static_cast<int32_t>(first), static_cast<int32_t>(last - first + 1)};
+    const int32_t first = std::max(start_, x1_);
+    const int32_t last = std::min(end, x2_);
+    if (first <= last) *next_++ = ZPolygonRun{first, last - first + 1};
   }
 
   const ZPolygonRun* End() const noexcept { return next_; }
 
  private:
-  int64_t x1_;
-  int64_t x2_;
+  int32_t x1_;
+  int32_t x2_;
   ZPolygonRun* next_;
-  int64_t earliest_ = std::numeric_limits<int64_t>::min();
-  int64_t start_ = 0;
+  int32_t earliest_ = std::numeric_limits<int32_t>::min();
+  int32_t start_ = 0;
   // The count of the open run; 0 between runs. A run no edge closes (an outline that is not
   // closed) writes nothing.
   int64_t sum_ = 0;
@@ -121,7 +120,7 @@ template <bool Scan>
 class ZPolygonRowPass {
  public:
   ZPolygonRowPass(int32_t y, const ZRect& clip, ZPolygonActiveEdge* to, ZPolygonRun* runs) noexcept
-      : runs_(clip, runs), y_(y), to_(to) {}
+      : runs_(clip, runs), y_(y), to_(to), end_(to) {}
 
   // An edge with its count on this row.
   [[gnu::always_inline]] void Take(const ZPolygonActiveEdge& edge, int32_t weight) noexcept {
@@ -136,8 +135,8 @@ class ZPolygonRowPass {
       stepped.remainder = edge.remainder + edge.stepRemainder;
     }
     stepped.currentX = static_cast<int32_t>(x);
-    ZPolygonActiveEdge* at = to_ + kept_++;
-    for (; at != to_ && stepped.currentX < at[-1].currentX; --at) *at = at[-1];
+    ZPolygonActiveEdge* at = end_++;
+    for (; stepped.currentX < at[-1].currentX; --at) *at = at[-1];
     *at = stepped;
   }
 
@@ -152,14 +151,14 @@ class ZPolygonRowPass {
     Take(ToActiveEdge(edge), edge.direction);
   }
 
-  size_t Kept() const noexcept { return kept_; }
+  size_t Kept() const noexcept { return static_cast<size_t>(end_ - to_); }
   const ZPolygonRun* RunsEnd() const noexcept { return runs_.End(); }
 
  private:
   ZPolygonRowRuns runs_;
   int32_t y_;
   ZPolygonActiveEdge* to_;
-  size_t kept_ = 0;
+  ZPolygonActiveEdge* end_;
 };
 
 }  // namespace
@@ -221,16 +220,18 @@ template <bool Scan>
 size_t ZPolygonFill::FillRow(int32_t y, const ZRect& clip, size_t count, size_t join,
                              size_t joinEnd) {
   const size_t most = count + (joinEnd - join);
-  if (stepped_.size() < most) stepped_.resize(most);
+  // Each list starts with an edge left of every x, where the insertion stops.
+  if (stepped_.size() < most + 1) stepped_.resize(most + 1);
+  stepped_[0].currentX = std::numeric_limits<int32_t>::min();
   if (Scan && runs_.size() < most) runs_.resize(most);
-  ZPolygonRowPass<Scan> pass(y, clip, stepped_.data(), runs_.data());
+  ZPolygonRowPass<Scan> pass(y, clip, stepped_.data() + 1, runs_.data());
   // The joining edges are in x order already (the edge list is sorted by top row, then x); on
   // equal x they come after the carried ones. No 16.16 top x is the largest int32_t.
   const auto joinX = [&] {
     return join < joinEnd ? edges_[join].currentX : std::numeric_limits<int32_t>::max();
   };
   int32_t nextJoinX = joinX();
-  const ZPolygonActiveEdge* from = active_.data();
+  const ZPolygonActiveEdge* from = active_.data() + 1;
   for (const ZPolygonActiveEdge* end = from + count; from != end; ++from) {
     while (nextJoinX < from->currentX) {
       pass.TakeJoining(edges_[join++]);

@@ -85,15 +85,16 @@ class ZPolygonFill {
  private:
   // Sorts the edges by top row, x, bottom x, top x (stable).
   void SortEdges();
-  // One pass over row y's edges in x order: those carried from the row above (active_[0,
-  // count)) merged with those joining on it (edges_[join, joinEnd)); the row's runs formed into
+  // One pass over row y's edges in x order: those carried from the row above (active_[1,
+  // count]) merged with those joining on it (edges_[join, joinEnd)); the row's runs formed into
   // runs_ when Scan; each edge that goes on stepped to row y + 1 and put in order into stepped_
   // (stable: edges of equal x keep the order they had). Returns how many went on.
   template <bool Scan>
   size_t FillRow(int32_t y, const ZRect& clip, size_t count, size_t join, size_t joinEnd);
 
   std::vector<ZPolygonEdge> edges_;
-  // The edges of the row being filled, and of the next one.
+  // The edges of the row being filled, and of the next one, after a first one that stays left
+  // of them.
   std::vector<ZPolygonActiveEdge> active_;
   std::vector<ZPolygonActiveEdge> stepped_;
   // The runs of the row being filled, blended once the pass over its edges is done.
@@ -112,6 +113,7 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& shared) {
   const ZRect clip = target.Clip();
   if (edges_.empty() || clip.x2 < clip.x1 || clip.y2 < clip.y1) return;
   SortEdges();
+  if (active_.empty()) active_.resize(1);
   const size_t n = edges_.size();
   const int64_t width = target.Width();
   size_t next = 0;
@@ -130,7 +132,10 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& shared) {
     } else {
       count = FillRow<true>(y, clip, count, next, joinEnd);
       uint32_t* row = target.Pixels() + y * width;
-      for (size_t r = 0; r < runCount_; ++r) blend.Span(row + runs_[r].first, runs_[r].count);
+      // Read once: a pixel store could reach the list's fields.
+      const ZPolygonRun* const runs = runs_.data();
+      const size_t runCount = runCount_;
+      for (size_t r = 0; r < runCount; ++r) blend.Span(row + runs[r].first, runs[r].count);
     }
     active_.swap(stepped_);
     next = joinEnd;
