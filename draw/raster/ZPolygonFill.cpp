@@ -5,6 +5,10 @@
 
 #include "core/ZMergeSort.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool ToVertex(const ZPoint& point, ZPoint origin, ZPoint& vertex) noexcept {
@@ -17,10 +21,28 @@ bool ToVertex(const ZPoint& point, ZPoint origin, ZPoint& vertex) noexcept {
   return true;
 }
 
-// The floor of value, false when it leaves 32 bits: the truncation stepped down below zero, no
-// library call for every vertex of a dense outline.
+// The floors of point + origin, formed in double, false when one leaves 32 bits (also for NaN
+// and the infinities): the truncation stepped down below zero, no library call for every vertex
+// of a dense outline.
+#if defined(__SSE2__)
+static_assert(sizeof(ZDoublePoint) == 2 * sizeof(double), "x and y are loaded as one pair");
+
+bool ToVertex(const ZDoublePoint& point, ZPoint origin, ZPoint& vertex) noexcept {
+  const __m128d v = _mm_add_pd(_mm_loadu_pd(&point.x), _mm_cvtepi32_pd(_mm_set_epi32(
+                                                           0, 0, origin.y, origin.x)));
+  const __m128d inside = _mm_and_pd(_mm_cmpge_pd(v, _mm_set1_pd(-2147483648.0)),
+                                    _mm_cmplt_pd(v, _mm_set1_pd(2147483648.0)));
+  if (_mm_movemask_pd(inside) != 3) return false;
+  const __m128i truncated = _mm_cvttpd_epi32(v);
+  // All ones (-1) in the low half of each coordinate's lane where the truncation lies above.
+  const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), v);
+  const __m128i whole = _mm_add_epi32(
+      truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+  vertex = ZPoint{_mm_cvtsi128_si32(whole), _mm_cvtsi128_si32(_mm_srli_si128(whole, 4))};
+  return true;
+}
+#else
 bool ToWhole(double value, int32_t& whole) noexcept {
-  // Also false for NaN and the infinities.
   if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
   const auto truncated = static_cast<int32_t>(value);
   whole = truncated > value ? truncated - 1 : truncated;
@@ -31,6 +53,7 @@ bool ToVertex(const ZDoublePoint& point, ZPoint origin, ZPoint& vertex) noexcept
   return ToWhole(point.x + static_cast<double>(origin.x), vertex.x) &&
          ToWhole(point.y + static_cast<double>(origin.y), vertex.y);
 }
+#endif
 
 // Replaces edges by the outline's; each vertex is formed once. Left empty on failure.
 template <class Point>
