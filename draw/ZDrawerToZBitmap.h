@@ -19,6 +19,7 @@
 // Operations whose loops are not built keep the base's default of drawing nothing.
 
 #include <cstdint>
+#include <vector>
 
 #include "core/ZException.h"
 #include "draw/ZDrawer.h"
@@ -100,8 +101,9 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
                    ZPoint origin) override;
   void FillPolygon(std::span<const ZDoublePoint> points, uint32_t color, ZBlendMode mode,
                    ZPoint origin) override;
-  // Both close the caller's list into an outline for the double FillPolygon and cut it back to
-  // its own points (also when they fail).
+  // Both fill their outline through the double FillPolygon. The graph closes the caller's list
+  // into it and cuts it back to its own points (also when it fails); the interval graph forms it
+  // in the drawer's own list, which keeps its storage from call to call.
   void PaintHorizontalGraph(ZGraphPoints& points, int32_t baseY, ZGraphColors& colors,
                             ZBlendMode mode, ZPoint origin) override;
   void PaintHorizontalIntervalGraph(ZGraphPoints& upper, std::span<const ZDoublePoint> lower,
@@ -143,6 +145,8 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   ZBitmap* target_;
   // The polygon operations' edge storage, kept from call to call.
   ZPolygonFill polygonFill_;
+  // The interval graph's outline: the upper points, then the lower ones backward.
+  std::vector<ZDoublePoint> band_;
   // The rows of the last disc's radius.
   ZDiscRows discRows_;
   uint8_t windowFlag_ = 0;

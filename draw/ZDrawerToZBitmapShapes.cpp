@@ -176,10 +176,10 @@ void ZDrawerToZBitmap::PaintHorizontalIntervalGraph(ZGraphPoints& upper,
                                                     ZPoint origin) {
   if (upper.Count() < 2) return;
   Contain("ZDrawerToZBitmap::PaintHorizontalIntervalGraph", [&] {
-    const ZGraphPointsRestore restore(upper);
-    const int32_t own = upper.Count();
-    upper.SetCount(own + static_cast<int32_t>(lower.size()));
-    std::reverse_copy(lower.begin(), lower.end(), upper.Data() + own);
-    FillPolygon(AsSpan(upper), color, mode, origin);
+    // Growing the caller's list by the lower curve would move its block at every paint.
+    band_.resize(static_cast<size_t>(upper.Count()) + lower.size());
+    const auto lowerBegin = std::copy(upper.begin(), upper.end(), band_.begin());
+    std::reverse_copy(lower.begin(), lower.end(), lowerBegin);
+    FillPolygon(std::span<const ZDoublePoint>(band_), color, mode, origin);
   });
 }

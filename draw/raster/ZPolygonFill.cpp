@@ -5,6 +5,10 @@
 
 #include "core/ZMergeSort.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 bool ToVertex(const ZPoint& point, ZPoint origin, ZPoint& vertex) noexcept {
@@ -17,10 +21,28 @@ bool ToVertex(const ZPoint& point, ZPoint origin, ZPoint& vertex) noexcept {
   return true;
 }
 
-// The floor of value, false when it leaves 32 bits: the truncation stepped down below zero, no
-// library call for every vertex of a dense outline.
+// The floors of point + origin, formed in double, false when one leaves 32 bits (also for NaN
+// and the infinities): the truncation stepped down below zero, no library call for every vertex
+// of a dense outline.
+#if defined(__SSE2__)
+static_assert(sizeof(ZDoublePoint) == 2 * sizeof(double), "x and y are loaded as one pair");
+
+bool ToVertex(const ZDoublePoint& point, ZPoint origin, ZPoint& vertex) noexcept {
+  const __m128d v = _mm_add_pd(_mm_loadu_pd(&point.x), _mm_cvtepi32_pd(_mm_set_epi32(
+                                                           0, 0, origin.y, origin.x)));
+  const __m128d inside = _mm_and_pd(_mm_cmpge_pd(v, _mm_set1_pd(-2147483648.0)),
+                                    _mm_cmplt_pd(v, _mm_set1_pd(2147483648.0)));
+  if (_mm_movemask_pd(inside) != 3) return false;
+  const __m128i truncated = _mm_cvttpd_epi32(v);
+  // All ones (-1) in the low half of each coordinate's lane where the truncation lies above.
+  const __m128d above = _mm_cmpgt_pd(_mm_cvtepi32_pd(truncated), v);
+  const __m128i whole = _mm_add_epi32(
+      truncated, _mm_shuffle_epi32(_mm_castpd_si128(above), _MM_SHUFFLE(3, 3, 2, 0)));
+  vertex = ZPoint{_mm_cvtsi128_si32(whole), _mm_cvtsi128_si32(_mm_srli_si128(whole, 4))};
+  return true;
+}
+#else
 bool ToWhole(double value, int32_t& whole) noexcept {
-  // Also false for NaN and the infinities.
   if (!(value >= -2147483648.0 && value < 2147483648.0)) return false;
   const auto truncated = static_cast<int32_t>(value);
   whole = truncated > value ? truncated - 1 : truncated;
@@ -31,67 +53,145 @@ bool ToVertex(const ZDoublePoint& point, ZPoint origin, ZPoint& vertex) noexcept
   return ToWhole(point.x + static_cast<double>(origin.x), vertex.x) &&
          ToWhole(point.y + static_cast<double>(origin.y), vertex.y);
 }
+#endif
 
+// Replaces edges by the outline's; each vertex is formed once. Left empty on failure.
 template <class Point>
-bool BuildOutline(std::span<const Point> points, ZPoint origin, auto&& addEdge, auto&& clear) {
-  clear();
+bool BuildOutline(std::span<const Point> points, ZPoint origin, std::vector<ZPolygonEdge>& edges) {
+  edges.clear();
   if (points.empty()) return true;
   ZPoint previous;
   if (!ToVertex(points.back(), origin, previous)) return false;
+  // Dense outlines (a curve's band) have many vertices on one row: their edges are left out
+  // without a call each.
+  edges.reserve(points.size());
   for (const Point& point : points) {
     ZPoint vertex;
     if (!ToVertex(point, origin, vertex)) {
-      clear();
+      edges.clear();
       return false;
     }
-    addEdge(previous, vertex);
+    if (vertex.y != previous.y) edges.push_back(ZPolygonEdge::Between(previous, vertex));
     previous = vertex;
   }
   return true;
 }
 
 // An edge joining the fill on its top row, at x = top x.
-ZPolygonActiveEdge ToActive(const ZPolygonEdge& edge) noexcept {
+ZPolygonActiveEdge ToActiveEdge(const ZPolygonEdge& edge) noexcept {
   const int64_t dx = int64_t{edge.bottomX} - edge.topX;
   const auto height = static_cast<uint64_t>(int64_t{edge.bottomY} - edge.topY);
   // |dx| x 65536 is below 2^49; only its value modulo 2^32 reaches x.
   const uint64_t step = static_cast<uint64_t>(dx < 0 ? -dx : dx) * 65536;
   const auto whole = static_cast<uint32_t>(step / height);
-  return ZPolygonActiveEdge{edge.currentX,
-                            dx < 0 ? 0u - whole : whole,
-                            dx < 0 ? 0xFFFFFFFFu : 1u,
-                            0,
-                            static_cast<uint32_t>(step % height),
-                            static_cast<uint32_t>(height),
-                            edge.bottomY,
-                            edge.direction,
-                            edge.direction};
+  const auto rest = static_cast<uint32_t>(step % height);
+  const auto h = static_cast<uint32_t>(height);
+  // Going left, x = top - whole x k - floor(rest x k / h) = top - (whole + 1) x k +
+  // floor((h - 1 + (h - rest) x k) / h).
+  if (dx < 0) return ZPolygonActiveEdge{edge.currentX, 0u - whole - 1, h - 1, h - rest, rest,
+                                        edge.bottomY, edge.direction};
+  return ZPolygonActiveEdge{edge.currentX, whole, 0, rest, h - rest, edge.bottomY, edge.direction};
 }
 
-// Moves the edge on to row: x is top x plus dx x (row - top) x 65536 / height rounded toward
-// top x.
-void StepRow(ZPolygonActiveEdge& edge, int32_t row) noexcept {
-  uint32_t x = static_cast<uint32_t>(edge.currentX) + edge.stepX;
-  if (edge.remainder >= edge.height - edge.stepRemainder) {
-    edge.remainder -= edge.height - edge.stepRemainder;
-    x += edge.carryX;
-  } else {
-    edge.remainder += edge.stepRemainder;
+// The runs of one row, formed from its edges in x order as without a clip and then cut to it, so
+// that the clip never changes which pixels a run writes (a run narrower than a pixel keeps its
+// pixel). Pixel positions of a 16.16 x lie within +-2^15 + 1, a clip's below 2^31 - 1.
+class ZPolygonRowRuns {
+ public:
+  ZPolygonRowRuns(const ZRect& clip, ZPolygonRun* runs) noexcept
+      : x1_(clip.x1), x2_(clip.x2), next_(runs) {}
+
+  // The next edge at x with its count on the row.
+  [[gnu::always_inline]] void Add(int32_t x, int32_t weight) noexcept {
+    if (sum_ == 0) {
+      start_ = std::max(static_cast<int32_t>((int64_t{x} + 0xFFFF) >> 16), earliest_);
+      // A run that starts right of the clip ends the row: no later one starts further left.
+      if (start_ > x2_) {
+        earliest_ = std::numeric_limits<int32_t>::max();
+        return;
+      }
+      sum_ = weight;
+      return;
+    }
+    sum_ += weight;
+    if (sum_ != 0) return;
+    // A run always writes its first pixel, also between edges less than a pixel apart.
+    const int32_t end = std::max(x >> 16, start_);
+    earliest_ = end + 1;
+    const int32_t first = std::max(start_, x1_);
+    const int32_t last = std::min(end, x2_);
+    if (first <= last) *next_++ = ZPolygonRun{first, last - first + 1};
   }
-  edge.currentX = static_cast<int32_t>(x);
-  edge.weight = row < edge.bottomY ? 2 * edge.direction : edge.direction;
-}
+
+  const ZPolygonRun* End() const noexcept { return next_; }
+
+ private:
+  int32_t x1_;
+  int32_t x2_;
+  ZPolygonRun* next_;
+  int32_t earliest_ = std::numeric_limits<int32_t>::min();
+  int32_t start_ = 0;
+  // The count of the open run; 0 between runs. A run no edge closes (an outline that is not
+  // closed) writes nothing.
+  int64_t sum_ = 0;
+};
+
+// One row's pass over its edges in x order: each edge's part in the row's runs (when Scan), then
+// the edge stepped to the next row and put in order among those already there. From row to row
+// the order changes only where edges cross, so this insertion is nearly free.
+template <bool Scan>
+class ZPolygonRowPass {
+ public:
+  ZPolygonRowPass(int32_t y, const ZRect& clip, ZPolygonActiveEdge* to, ZPolygonRun* runs) noexcept
+      : runs_(clip, runs), y_(y), to_(to), end_(to) {}
+
+  // An edge with its count on this row.
+  [[gnu::always_inline]] void Take(const ZPolygonActiveEdge& edge, int32_t weight) noexcept {
+    if constexpr (Scan) runs_.Add(edge.currentX, weight);
+    if (y_ >= edge.bottomY) return;
+    ZPolygonActiveEdge stepped = edge;
+    uint32_t x = static_cast<uint32_t>(edge.currentX) + edge.stepX;
+    if (edge.remainder >= edge.carryAt) {
+      stepped.remainder = edge.remainder - edge.carryAt;
+      ++x;
+    } else {
+      stepped.remainder = edge.remainder + edge.stepRemainder;
+    }
+    stepped.currentX = static_cast<int32_t>(x);
+    ZPolygonActiveEdge* at = end_++;
+    for (; stepped.currentX < at[-1].currentX; --at) *at = at[-1];
+    *at = stepped;
+  }
+
+  // An edge carried from the row above: its count is its direction on its end rows, twice it
+  // between them.
+  [[gnu::always_inline]] void TakeCarried(const ZPolygonActiveEdge& edge) noexcept {
+    Take(edge, y_ < edge.bottomY ? 2 * edge.direction : edge.direction);
+  }
+
+  // An edge on its top row.
+  void TakeJoining(const ZPolygonEdge& edge) noexcept {
+    Take(ToActiveEdge(edge), edge.direction);
+  }
+
+  size_t Kept() const noexcept { return static_cast<size_t>(end_ - to_); }
+  const ZPolygonRun* RunsEnd() const noexcept { return runs_.End(); }
+
+ private:
+  ZPolygonRowRuns runs_;
+  int32_t y_;
+  ZPolygonActiveEdge* to_;
+  ZPolygonActiveEdge* end_;
+};
 
 }  // namespace
 
 bool ZPolygonFill::SetOutline(std::span<const ZPoint> points, ZPoint origin) {
-  return BuildOutline(
-      points, origin, [this](ZPoint q, ZPoint p) { AddEdge(q, p); }, [this] { edges_.clear(); });
+  return BuildOutline(points, origin, edges_);
 }
 
 bool ZPolygonFill::SetOutline(std::span<const ZDoublePoint> points, ZPoint origin) {
-  return BuildOutline(
-      points, origin, [this](ZPoint q, ZPoint p) { AddEdge(q, p); }, [this] { edges_.clear(); });
+  return BuildOutline(points, origin, edges_);
 }
 
 void ZPolygonFill::SortEdges() {
@@ -139,61 +239,33 @@ void ZPolygonFill::SortEdges() {
   }
 }
 
-int32_t ZPolygonFill::Begin() {
-  SortEdges();
-  active_.clear();
-  next_ = 0;
-  int32_t y = edges_.front().topY;
-  SkipToNextOutline(y);
-  return y;
-}
-
-bool ZPolygonFill::SkipToNextOutline(int32_t& y) {
-  if (next_ == edges_.size()) return false;
-  y = edges_[next_].topY;
-  while (next_ < edges_.size() && edges_[next_].topY == y)
-    active_.push_back(ToActive(edges_[next_++]));
-  return true;
-}
-
-void ZPolygonFill::Advance(int32_t y) {
-  // Ended edges leave, the others step on; each kept edge is then put in place among those
-  // before it. From row to row the order changes only where edges cross, so this insertion
-  // sort is nearly free, and it is stable.
-  ZPolygonActiveEdge* a = active_.data();
-  const size_t count = active_.size();
-  size_t kept = 0;
-  for (size_t i = 0; i < count; ++i) {
-    if (y >= a[i].bottomY) continue;
-    ZPolygonActiveEdge edge = a[i];
-    StepRow(edge, y + 1);
-    size_t j = kept++;
-    for (; j > 0 && edge.currentX < a[j - 1].currentX; --j) a[j] = a[j - 1];
-    a[j] = edge;
-  }
-  active_.resize(kept);
-  // The joining edges are in x order already (the edge list is sorted by top row, then x): a
-  // merge puts them in place, after kept edges of the same x as a stable sort would.
-  const size_t joinFrom = next_;
-  while (next_ < edges_.size() && edges_[next_].topY == y + 1) ++next_;
-  if (next_ > joinFrom) MergeJoining(joinFrom, next_);
-}
-
-void ZPolygonFill::MergeJoining(size_t first, size_t last) {
-  const size_t kept = active_.size();
-  const size_t joining = last - first;
-  active_.resize(kept + joining);
-  ZPolygonActiveEdge* a = active_.data();
-  const ZPolygonEdge* join = edges_.data() + first;
-  // From the back: on equal x the joining edge goes last.
-  size_t i = kept;
-  size_t j = joining;
-  size_t out = kept + joining;
-  while (j > 0) {
-    if (i > 0 && join[j - 1].currentX < a[i - 1].currentX) {
-      a[--out] = a[--i];
-    } else {
-      a[--out] = ToActive(join[--j]);
+template <bool Scan>
+size_t ZPolygonFill::FillRow(int32_t y, const ZRect& clip, size_t count, size_t join,
+                             size_t joinEnd) {
+  const size_t most = count + (joinEnd - join);
+  // Each list starts with an edge left of every x, where the insertion stops.
+  if (stepped_.size() < most + 1) stepped_.resize(most + 1);
+  stepped_[0].currentX = std::numeric_limits<int32_t>::min();
+  if (Scan && runs_.size() < most) runs_.resize(most);
+  ZPolygonRowPass<Scan> pass(y, clip, stepped_.data() + 1, runs_.data());
+  // The joining edges are in x order already (the edge list is sorted by top row, then x); on
+  // equal x they come after the carried ones. No 16.16 top x is the largest int32_t.
+  const auto joinX = [&] {
+    return join < joinEnd ? edges_[join].currentX : std::numeric_limits<int32_t>::max();
+  };
+  int32_t nextJoinX = joinX();
+  const ZPolygonActiveEdge* from = active_.data() + 1;
+  for (const ZPolygonActiveEdge* end = from + count; from != end; ++from) {
+    while (nextJoinX < from->currentX) {
+      pass.TakeJoining(edges_[join++]);
+      nextJoinX = joinX();
     }
+    pass.TakeCarried(*from);
   }
+  while (join < joinEnd) pass.TakeJoining(edges_[join++]);
+  if (Scan) runCount_ = static_cast<size_t>(pass.RunsEnd() - runs_.data());
+  return pass.Kept();
 }
+
+template size_t ZPolygonFill::FillRow<false>(int32_t, const ZRect&, size_t, size_t, size_t);
+template size_t ZPolygonFill::FillRow<true>(int32_t, const ZRect&, size_t, size_t, size_t);

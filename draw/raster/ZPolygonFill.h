@@ -24,23 +24,38 @@ struct ZPolygonEdge {
   int32_t bottomY;
   int32_t direction;
 
+  // The edge from -> to in the outline's direction; from.y != to.y.
+  static ZPolygonEdge Between(ZPoint from, ZPoint to) noexcept {
+    const bool down = from.y < to.y;
+    const ZPoint& top = down ? from : to;
+    const ZPoint& bottom = down ? to : from;
+    return ZPolygonEdge{static_cast<int32_t>(static_cast<uint32_t>(top.x) << 16), top.x, top.y,
+                        bottom.x, bottom.y, down ? 1 : -1};
+  }
+
   bool operator==(const ZPolygonEdge&) const = default;
 };
 
-// An edge while the fill crosses it. x on each row is stepped exactly, in 32-bit wrapping
-// arithmetic as the record's field: |dx| x 65536 / height splits into a whole step and a
-// remainder carried from row to row; a carry moves x by one more unit toward the bottom.
+// An edge while the fill crosses it. x on each row is x on its top row plus dx x (row - top) x
+// 65536 / height rounded toward top x, in 32-bit wrapping arithmetic, stepped exactly: the
+// quotient splits into a whole step and a remainder carried from row to row, where a carry adds
+// one. (For dx < 0 the whole step is one less and the remainder counts the other way, so that
+// every edge carries upward.)
 struct ZPolygonActiveEdge {
   int32_t currentX;
   uint32_t stepX;
-  uint32_t carryX;
   uint32_t remainder;
   uint32_t stepRemainder;
-  uint32_t height;
+  // height - stepRemainder: the remainder from which the next row carries.
+  uint32_t carryAt;
   int32_t bottomY;
   int32_t direction;
-  // The edge's count on the current row: direction on its end rows, twice it between them.
-  int32_t weight;
+};
+
+// Pixels [first, first + count) of a row of the fill, inside the clip.
+struct ZPolygonRun {
+  int32_t first;
+  int32_t count;
 };
 
 class ZPolygonFill {
@@ -57,12 +72,7 @@ class ZPolygonFill {
   // outline's direction; a horizontal edge is left out.
   void ClearEdges() noexcept { edges_.clear(); }
   void AddEdge(ZPoint from, ZPoint to) {
-    if (from.y == to.y) return;
-    const bool down = from.y < to.y;
-    const ZPoint& top = down ? from : to;
-    const ZPoint& bottom = down ? to : from;
-    edges_.push_back(ZPolygonEdge{static_cast<int32_t>(static_cast<uint32_t>(top.x) << 16),
-                                  top.x, top.y, bottom.x, bottom.y, down ? 1 : -1});
+    if (from.y != to.y) edges_.push_back(ZPolygonEdge::Between(from, to));
   }
 
   // The edge list; in outline order until Fill sorts it.
@@ -73,25 +83,26 @@ class ZPolygonFill {
   void Fill(ZBitmap& target, const Blend& blend);
 
  private:
-  // Sorts the edges by top row, x, bottom x, top x (stable) and starts the active list on the
-  // first row.
-  int32_t Begin();
+  // Sorts the edges by top row, x, bottom x, top x (stable).
   void SortEdges();
-  // Moves the active list on to the next outline's first row when it ran empty; false when
-  // no edge is left.
-  bool SkipToNextOutline(int32_t& y);
-  // Edges on row y + 1: ended ones leave, x recomputed, new ones join, ordered by x (stable:
-  // edges of equal x keep the order they had).
-  void Advance(int32_t y);
-  // Merges edges_[first, last), sorted by x, into the sorted active list.
-  void MergeJoining(size_t first, size_t last);
+  // One pass over row y's edges in x order: those carried from the row above (active_[1,
+  // count]) merged with those joining on it (edges_[join, joinEnd)); the row's runs formed into
+  // runs_ when Scan; each edge that goes on stepped to row y + 1 and put in order into stepped_
+  // (stable: edges of equal x keep the order they had). Returns how many went on.
+  template <bool Scan>
+  size_t FillRow(int32_t y, const ZRect& clip, size_t count, size_t join, size_t joinEnd);
 
   std::vector<ZPolygonEdge> edges_;
+  // The edges of the row being filled, and of the next one, after a first one that stays left
+  // of them.
   std::vector<ZPolygonActiveEdge> active_;
+  std::vector<ZPolygonActiveEdge> stepped_;
+  // The runs of the row being filled, blended once the pass over its edges is done.
+  std::vector<ZPolygonRun> runs_;
+  size_t runCount_ = 0;
   std::vector<ZPolygonEdge> scratch_;
   // Where each top row's edges end, for outlines of few rows.
   std::vector<size_t> rowEnds_;
-  size_t next_ = 0;
 };
 
 template <class Blend>
@@ -101,39 +112,32 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& shared) {
   const Blend blend = shared;
   const ZRect clip = target.Clip();
   if (edges_.empty() || clip.x2 < clip.x1 || clip.y2 < clip.y1) return;
+  SortEdges();
+  if (active_.empty()) active_.resize(1);
+  const size_t n = edges_.size();
   const int64_t width = target.Width();
-  for (int32_t y = Begin(); y <= clip.y2;) {
-    if (active_.empty()) {
-      if (!SkipToNextOutline(y)) return;
-      continue;
+  size_t next = 0;
+  size_t count = 0;
+  for (int32_t y = edges_.front().topY;; ++y) {
+    // Below an empty row the fill goes on at the next outline's first row.
+    if (count == 0) {
+      if (next == n) return;
+      y = edges_[next].topY;
     }
-    if (y >= clip.y1) {
+    if (y > clip.y2) return;
+    size_t joinEnd = next;
+    while (joinEnd < n && edges_[joinEnd].topY == y) ++joinEnd;
+    if (y < clip.y1) {
+      count = FillRow<false>(y, clip, count, next, joinEnd);
+    } else {
+      count = FillRow<true>(y, clip, count, next, joinEnd);
       uint32_t* row = target.Pixels() + y * width;
-      // The runs are formed as without a clip and then cut to it, so that the clip never
-      // changes which pixels a run writes (a run narrower than a pixel keeps its pixel).
-      int64_t earliest = std::numeric_limits<int64_t>::min();
-      const size_t count = active_.size();
-      for (size_t k = 0; k < count;) {
-        const int64_t start = std::max((int64_t{active_[k].currentX} + 0xFFFF) >> 16, earliest);
-        if (start > clip.x2) break;
-        int64_t sum = active_[k].weight;
-        size_t l = k + 1;
-        for (; l < count; ++l) {
-          sum += active_[l].weight;
-          if (sum == 0) break;
-        }
-        // A run no edge closes (an outline that is not closed) ends the row.
-        if (l == count) break;
-        // A run always writes its first pixel, also between edges less than a pixel apart.
-        const int64_t end = std::max(int64_t{active_[l].currentX >> 16}, start);
-        earliest = end + 1;
-        const int64_t first = std::max(start, int64_t{clip.x1});
-        const int64_t last = std::min(end, int64_t{clip.x2});
-        if (first <= last) blend.Span(row + first, static_cast<int32_t>(last - first + 1));
-        k = l + 1;
-      }
+      // Read once: a pixel store could reach the list's fields.
+      const ZPolygonRun* const runs = runs_.data();
+      const size_t runCount = runCount_;
+      for (size_t r = 0; r < runCount; ++r) blend.Span(row + runs[r].first, runs[r].count);
     }
-    Advance(y);
-    ++y;
+    active_.swap(stepped_);
+    next = joinEnd;
   }
 }

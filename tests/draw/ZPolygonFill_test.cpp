@@ -318,7 +318,7 @@ std::vector<uint32_t> ReferenceCounts(std::vector<ZPolygonEdge> edges, const ZRe
 TEST(ZPolygonFill, RandomOutlinesMatchThePlainScanLineFill) {
   // Small grids give many edges of equal x joining and crossing (and many on one top row);
   // far vertices give steep and long edges whose 16.16 x wraps; tall outlines have more rows
-  // than edges.
+  // than edges; edges over half the 32-bit range of rows carry remainders near 2^32.
   std::mt19937 rng(4242);
   constexpr int32_t kSize = 40;
   for (int round = 0; round < 400; ++round) {
@@ -328,6 +328,8 @@ TEST(ZPolygonFill, RandomOutlinesMatchThePlainScanLineFill) {
       p = ZPoint{int32_t(rng() % grid) - 2, int32_t(rng() % grid) - 2};
       if (round % 5 == 4 && rng() % 4 == 0) p.x = (rng() % 2 == 0 ? -1 : 1) * int32_t(30000 + rng() % 20000);
       if (round % 7 == 6) p.y = p.y * 500 - 8000;
+      if (round % 11 == 10 && rng() % 6 == 0)
+        p.y = rng() % 2 == 0 ? INT32_MAX - int32_t(rng() % 100) : -1000 - int32_t(rng() % 100);
     }
     ZPolygonFill fill;
     ASSERT_TRUE(fill.SetOutline(std::span<const ZPoint>(points), ZPoint{}));
