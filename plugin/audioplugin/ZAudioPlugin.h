@@ -152,6 +152,60 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   static constexpr int32_t kParameterMenuReset = 1;
   static constexpr int32_t kParameterMenuHelp = 4;
 
+  // --- Block state: what every block call reads ---
+  // These stand first, right after the base's own block fields: a rack calls dozens of modules
+  // per block, and each line of a module that a call touches is a likely cache miss.
+  ZAudioPlugin* Parent = nullptr;
+  // This plug-in's own record, or its container's when attached with shared records.
+  ZSharedSettings* SharedSettings = &OwnSharedSettings;
+  // Counted down by the blocks and restarted by a wake from any thread.
+  std::atomic<int32_t> SleepCountdown{0};
+  std::atomic<uint8_t> SleepFlags{0};
+  // Saves, loads and the set-up write bits of this byte while the audio thread reads the sleep
+  // bits of every block.
+  std::atomic<uint8_t> OptionFlagsL{0x0E};
+  uint8_t OptionFlagsJ = 0x2B;
+  uint8_t SleepOnSilence = 1;
+  // The factor in force, 1 ... 8, 16 ... 1024; written by the set-up.
+  int32_t OversamplingFactor = 1;
+  int32_t HostMaxBlockSize = 0;
+  int32_t InternalBlockSize = 0;
+  int32_t ProcessChannelCount = 2;
+  // The channels the processing actually works on.
+  int32_t ActiveChannelCount = 2;
+  // The channel mode the set-up put in force (see ChannelMode) and the enabled channels among
+  // the processed.
+  int32_t EffectiveChannelMode = 0;
+  int32_t EnabledChannelCount = 0;
+  int32_t PreviousBlockLength = 0;
+  double PreviousBeatPosition = -1.0;
+  // Offset of the current sub-block within the processing-rate block.
+  int32_t SubBlockPosition = 0;
+  // The longest sub-block while modulation needs per-step values, and the one automation ramps
+  // use in every case (UpdateModulatorBlockSize).
+  int32_t ModulatorBlockSize = 0;
+  int32_t SmallerBlockSize = 0;
+  // The per-block work UpdateModulatorBlockSize found needed.
+  bool LFOBlocksNeeded = false;
+  bool MeterPassNeeded = false;
+  bool AnimationPassNeeded = false;
+  // Some multiparameter may move by itself (UpdateMultiParameterActivity); written on the
+  // thread that changed a multiparameter's timing, read by the audio thread.
+  std::atomic<bool> MultiParameterActivity{false};
+  bool LFOsEnabled = true;
+  uint8_t AuditionDifference = 0;
+  uint8_t SmartBypass = 1;
+  // The "Limiter" setting as the last set-up took it over; the "AGC" setting as
+  // UpdateLatencyCompensation last took it over.
+  bool LimiterOn = false;
+  bool AGCOn = false;
+  // The state of "Bypass", bound to it at construction: IsBypassOn is Bypass.IsOn() without the
+  // parameter's own lines.
+  std::atomic<bool> BypassState{false};
+  bool IsBypassOn() const noexcept { return BypassState.load(std::memory_order_relaxed); }
+  // Bypass state and the progress of its last change.
+  ZBypassCrossfade BypassFade;
+
   explicit ZAudioPlugin(const ZPluginCreationContext& context);
   ~ZAudioPlugin() override;
 
@@ -652,13 +706,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   uint8_t OptionFlagsG = 0x15;
   uint8_t OptionFlagsH = 0x78;
   uint8_t OptionFlagsI = 0x9D;
-  uint8_t OptionFlagsJ = 0x2B;
   uint8_t OptionFlagsK = 0x37;
-  // Saves, loads and the set-up write bits of this byte while the audio thread reads the sleep
-  // bits of every block.
-  std::atomic<uint8_t> OptionFlagsL{0x0E};
-  // The factor in force, 1 ... 8, 16 ... 1024; written by the set-up.
-  int32_t OversamplingFactor = 1;
 
   // --- Standard parameters and engine switches ---
   ZSwitchParameter OversamplingNormal;
@@ -666,53 +714,25 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZOnOffParameter HQOversampling;
   uint8_t AGC = 0;
   uint8_t Limiter = 0;
-  uint8_t AuditionDifference = 0;
-  uint8_t SmartBypass = 1;
   uint8_t RandomizerCompensation = 1;
   uint8_t EnableLatencyReporting = 1;
   uint8_t Parallelization = 1;
-  uint8_t SleepOnSilence = 1;
   ZOnOffParameter Bypass;
 
   // --- Channels and processing state ---
   // The per-channel enable and volume lists and the ambisonics order.
   ZSurroundSettings Surround;
-  // The set-up's working copy of the enable list and the enabled channels among the processed.
+  // The set-up's working copy of the enable list (EnabledChannelCount counts it).
   ZArray<uint8_t, 8> ChannelEnableCopy;
-  int32_t EnabledChannelCount = 0;
-  ZAudioPlugin* Parent = nullptr;
-  int32_t ProcessChannelCount = 2;
-  // The channels the processing actually works on.
-  int32_t ActiveChannelCount = 2;
-  // The "ChannelMode" setting (0 ... 12, see ZChannelModes.h), and the mode the set-up put in
-  // force: "Surround" and "Ambisonics" fall back to "Left + Right" when MaxChannels is below 3.
+  // The "ChannelMode" setting (0 ... 12, see ZChannelModes.h); EffectiveChannelMode is the mode
+  // the set-up put in force: "Surround" and "Ambisonics" fall back to "Left + Right" when
+  // MaxChannels is below 3.
   int32_t ChannelMode = 0;
-  int32_t EffectiveChannelMode = 0;
   // The channels the effective channel mode processes.
   int32_t ModeChannelCount = 0;
   double OutputCeiling = -1.0;
-  int32_t HostMaxBlockSize = 0;
-  int32_t InternalBlockSize = 0;
   int32_t OwnLatency = 0;
   int32_t ReportedLatency = 0;
-  // Counted down by the blocks and restarted by a wake from any thread.
-  std::atomic<int32_t> SleepCountdown{0};
-  std::atomic<uint8_t> SleepFlags{0};
-  int32_t PreviousBlockLength = 0;
-  double PreviousBeatPosition = -1.0;
-  // Offset of the current sub-block within the processing-rate block.
-  int32_t SubBlockPosition = 0;
-  // The longest sub-block while modulation needs per-step values, and the one automation ramps
-  // use in every case (UpdateModulatorBlockSize).
-  int32_t ModulatorBlockSize = 0;
-  int32_t SmallerBlockSize = 0;
-  // The per-block work UpdateModulatorBlockSize found needed.
-  bool LFOBlocksNeeded = false;
-  bool MeterPassNeeded = false;
-  bool AnimationPassNeeded = false;
-  // Some multiparameter may move by itself (UpdateMultiParameterActivity); written on the
-  // thread that changed a multiparameter's timing, read by the audio thread.
-  std::atomic<bool> MultiParameterActivity{false};
   // How many latency-compensation delay lines of which length the pass-through, bypass,
   // audition and dry lists need (UpdateLatencyCompensation computes it and sizes the lists).
   detail::LatencyCompensationShape LatencyCompensation;
@@ -727,14 +747,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZDelayLineList BypassDelays;
   // Null until the factor first exceeds 1 (and while no filter creator is installed).
   std::unique_ptr<ZPluginOversamplingFilter> Oversampler;
-  // Bypass state and the progress of its last change.
-  ZBypassCrossfade BypassFade;
-  // The "Limiter" setting as the last set-up took it over.
-  bool LimiterOn = false;
   ZOutputLimiter OutputLimiter;
-  // The "AGC" setting as UpdateLatencyCompensation last took it over, and the gain control it
-  // set up then.
-  bool AGCOn = false;
+  // The gain control that UpdateLatencyCompensation set up for "AGC".
   ZAutoGainControl AGCProcessor;
   // One line per channel beyond ProcessChannelCount per bus, and one per processed channel
   // per bus; both delay by the total latency (UpdateLatencyCompensation sizes them).
@@ -757,7 +771,6 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // --- Owned sub-objects ---
   std::vector<std::unique_ptr<ZPluginModulationPart>> MultiParameterList;
   std::vector<std::unique_ptr<ZPluginModulationPart>> LFOList;
-  bool LFOsEnabled = true;
   // The modulator sets of a module get a side-chain input.
   bool LFOSideChain = false;
   int32_t MIDIControllerSlots[16] = {1,   2,   11,  135, 135, 135, 135, 135,
@@ -768,8 +781,6 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   std::unique_ptr<ZPluginModulationPart> ParameterLock;
   std::unique_ptr<ZPluginModulationPart> Arpeggiator;
   ZPluginSharedContext* SharedContext = &ZPluginSharedContext::Default();
-  // This plug-in's own record, or its container's when attached with shared records.
-  ZSharedSettings* SharedSettings = &OwnSharedSettings;
   // Adopt the container's shared records when attached.
   bool AdoptsSharedRecords = true;
   // Modules attached to this plug-in get locks of their own (CreateChildLocks).

@@ -31,7 +31,7 @@ void ZAudioPlugin::SetupLimiter() {
 
 void ZAudioPlugin::TrackBypass() {
   BypassFade.SetSampleRate(GetSampleRate());
-  BypassFade.Track(Bypass.IsOn());
+  BypassFade.Track(IsBypassOn());
   if (SmartBypass == 0) BypassFade.Settle();
 }
 

@@ -46,6 +46,7 @@ void ZAudioPlugin::ConstructStandardParameters() {
   HQOversampling.OnChange.AddListener(this, &ZAudioPlugin::OnOversamplingChanged);
 
   // "Bypass" never resets the processing.
+  Bypass.BindState(BypassState);
   RegisterStandard(Bypass, "Bypass");
   Bypass.SetFlagsA(
       static_cast<uint8_t>(Bypass.GetFlagsA() & ~(ZParameterBase::kResetOnChange | 0x80)));

@@ -71,8 +71,10 @@ int32_t ZAudioPlugin::GetTotalLatency() {
 int32_t ZAudioPlugin::GetLatencyInForce() const { return LatencyInForceFor(GetLatency()); }
 
 int32_t ZAudioPlugin::LatencyInForceFor(int32_t ownLatency) const {
-  return detail::TotalLatency(ownLatency, std::max(OversamplingFactor, 1),
-                              Oversampler != nullptr ? Oversampler->GetLatency() : 0);
+  // Every block asks this: without oversampling the filter's line is not read.
+  const int32_t factor = std::max(OversamplingFactor, 1);
+  return detail::TotalLatency(
+      ownLatency, factor, factor >= 2 && Oversampler != nullptr ? Oversampler->GetLatency() : 0);
 }
 
 int32_t ZAudioPlugin::GetReportedLatency() {

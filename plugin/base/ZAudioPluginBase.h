@@ -492,14 +492,7 @@ class ZAudioPluginBase : public ZPluginObject,
   ZMeterBallistics meters_;
   ZAudioPluginInterface* hostInterface_ = nullptr;
   uint8_t pluginFlags_ = kImmediateHostChanges;
-  // Read by the block entry before it tries the processing lock (a busy lock passes the block
-  // through), written by set-up under that lock.
-  std::atomic<int32_t> channelStride_{2};
-  std::atomic<int32_t> inputBusCount_{1};
-  std::atomic<int32_t> outputBusCount_{1};
-  std::atomic<int32_t> channelCount_{2};
   double meterRate_ = 0.0;
-  std::atomic<double> sampleRate_{0.0};
   std::vector<std::unique_ptr<Parameter>> entries_;
   ZInternedNames hostNames_;
   ZCriticalSection parameterListLock_;
@@ -513,20 +506,28 @@ class ZAudioPluginBase : public ZPluginObject,
   ZString* replacementLog_ = &ownReplacementLog_;
   ZParameterObjectIndex objectIndex_;
   ZString fingerprint_;
-  // Raised by wakes from other threads as well as by the blocks.
-  std::atomic<uint8_t> processingFlags_{0};
-  std::atomic<bool> asleep_{false};
-  std::atomic<bool> resetRequested_{false};
-  // Set up on other threads and read by every block.
-  std::atomic<uint8_t> runFlags_{0};
-  std::atomic<int64_t> lastBlockTime_;
   std::atomic<int64_t> dryBlocks_{0};
-  std::atomic<ZAudioPluginBase*> standIn_{nullptr};
-  std::atomic<bool> inStandIn_{false};
-  std::atomic<bool> played_{false};
-  ZBlockThread blockThread_;
   // Written by the latency check on the timer thread.
   std::atomic<int32_t> latency_{0};
+  std::atomic<int32_t> blockRefreshLatency_{0};
+  std::vector<ZDeferredWork*> deferredWork_;
+  const ZString* pluginFormat_ = nullptr;
+  std::vector<ZParameterProvider*> providers_[2];
+  ZPluginAutomationLink automationLink_{*this};
+
+  // What every block call reads stands last, next to ZAudioPlugin's own block fields: a rack
+  // calls dozens of modules per block, and each line of a module that a call touches is a
+  // likely cache miss.
+  std::atomic<ZAudioPluginBase*> standIn_{nullptr};
+  std::atomic<int64_t> lastBlockTime_;
+  std::atomic<double> sampleRate_{0.0};
+  ZBlockThread blockThread_;
+  // Read by the block entry before it tries the processing lock (a busy lock passes the block
+  // through), written by set-up under that lock.
+  std::atomic<int32_t> channelStride_{2};
+  std::atomic<int32_t> inputBusCount_{1};
+  std::atomic<int32_t> outputBusCount_{1};
+  std::atomic<int32_t> channelCount_{2};
   // Armed by latency changes on the editing thread, counted down by the blocks.
   std::atomic<int32_t> latencyCountdown_{-1};
   // The figure last passed up, and whether a figure below this plug-in changed since its
@@ -534,11 +535,14 @@ class ZAudioPluginBase : public ZPluginObject,
   std::atomic<int32_t> announcedLatency_{0};
   std::atomic<bool> latencyStale_{false};
   std::atomic<BlockRefresh> blockRefresh_{BlockRefresh::kIdle};
-  std::atomic<int32_t> blockRefreshLatency_{0};
-  std::vector<ZDeferredWork*> deferredWork_;
-  const ZString* pluginFormat_ = nullptr;
-  std::vector<ZParameterProvider*> providers_[2];
-  ZPluginAutomationLink automationLink_{*this};
+  // Raised by wakes from other threads as well as by the blocks.
+  std::atomic<uint8_t> processingFlags_{0};
+  std::atomic<bool> asleep_{false};
+  std::atomic<bool> resetRequested_{false};
+  // Set up on other threads and read by every block.
+  std::atomic<uint8_t> runFlags_{0};
+  std::atomic<bool> inStandIn_{false};
+  std::atomic<bool> played_{false};
 };
 
 // An object that adds parameters of its own to a plug-in's host list (an LFO modulator, for

@@ -5,9 +5,7 @@
 #include "values/ZValue.h"
 
 ZPluginObject::ZPluginObject(const ZPluginCreationContext& context)
-    : automationLock_(MakeLock<ZCriticalSection>()),
-      processingLock_(MakeLock<ZCriticalSection>()),
-      module_(context.module),
+    : module_(context.module),
       creationName_(context.name),
       secondCreationName_(context.secondName) {
   SetNames(creationName_, ZString());

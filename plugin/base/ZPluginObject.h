@@ -125,14 +125,22 @@ class ZPluginObject : public ZEventLinks {
                                                                         : index);
   }
 
+  // The deleter of the locks held inline.
+  static void KeepLock(ZLockable*) noexcept {}
+
+  // Every block call tries both locks: the plug-in's own stand first, inline after the table
+  // pointer that the block's virtual calls read anyway, so that the tries read neighbouring
+  // lines instead of two heap blocks. ReplaceLocks may put others in force.
+  ZCriticalSection ownProcessingLock_;
+  ZCriticalSection ownAutomationLock_;
+  LockPtr processingLock_{&ownProcessingLock_, &KeepLock};
+  std::atomic<int32_t> automationLockUsers_{0};
+  LockPtr automationLock_{&ownAutomationLock_, &KeepLock};
   std::vector<ZParameter*> registered_;
   std::array<ZString, kNameFieldCount> nameFields_;
   uint8_t stateFlags_ = 16;
   uint8_t setupFlags_ = 2;
-  LockPtr automationLock_;
   ZCriticalSection editorLock_;
-  LockPtr processingLock_;
-  std::atomic<int32_t> automationLockUsers_{0};
   ZModule* module_;
   ZString creationName_;
   ZString secondCreationName_;

@@ -137,7 +137,7 @@ bool ZAudioPluginListBase::RunChain(float** inputs, float** outputs, int32_t cou
     if (index >= static_cast<int32_t>(Modules.size())) continue;
     Processor& record = static_cast<Processor&>(RecordAt(index));
     if (!record.Enabled.IsOn()) continue;
-    if (skipBypassed && record.Plugin->Bypass.IsOn()) continue;
+    if (skipBypassed && record.Plugin->IsBypassOn()) continue;
     if (!run(index, record, current, target)) return false;
     current = target;
     target = target == tableA.data() ? tableB.data() : tableA.data();
@@ -153,7 +153,7 @@ void ZAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
   }
   RunChain(inputs, outputs, count, false,
            [&](int32_t, Processor& record, float** in, float** out) {
-             const bool bypassed = record.Plugin->Bypass.IsOn();
+             const bool bypassed = record.Plugin->IsBypassOn();
              if (!bypassed) record.MeasureInput(in, count, ActiveChannelCount);
              record.Plugin->ProcessBlock(in, out, count, GetPluginTransport());
              if (!bypassed) record.MeasureOutput(out, count, ActiveChannelCount);

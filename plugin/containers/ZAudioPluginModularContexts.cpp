@@ -65,7 +65,7 @@ bool ZAudioPluginModular::AcceptsNote(int32_t index, const ZMIDINoteEvent& note)
   if (!(IsSustainDown() ? record.AcceptWhileSustained : record.AcceptWhileReleased)) return false;
   const long velocity = std::lround(note.Velocity * 127.0);
   if (velocity < record.TVelocityOn || velocity > record.TVelocityMax) return false;
-  return !record.Plugin->Bypass.IsOn();
+  return !record.Plugin->IsBypassOn();
 }
 
 int32_t ZAudioPluginModular::BuildProcessContext(void* buffer) {
@@ -127,7 +127,7 @@ int32_t ZAudioPluginModular::Processor::ProcessInContext(const ZModuleSlot& entr
                                                          const ZProcessCall& call,
                                                          ZLineBuffers& buffers,
                                                          bool useContextBuffers) {
-  const bool bypassed = Plugin->Bypass.IsOn();
+  const bool bypassed = Plugin->IsBypassOn();
   if (bypassed && DWB) return 1;
   const int32_t inputs = std::min(TypeInputCount, static_cast<int32_t>(entry.InputLines.size()));
   const int32_t outputs =

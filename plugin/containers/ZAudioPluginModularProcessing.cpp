@@ -107,7 +107,7 @@ void ZAudioPluginModular::ProcessUpdate() {
 }
 
 void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessCall& call) {
-  const bool bypassed = Plugin->Bypass.IsOn();
+  const bool bypassed = Plugin->IsBypassOn();
   if (bypassed && DWB) return;
   const int32_t inputs = std::min(TypeInputCount, static_cast<int32_t>(entry.InputLines.size()));
   const int32_t outputs =

@@ -23,10 +23,10 @@ ZAudioPluginModular::Processor::Processor(ZAudioPluginModular& container,
                                           const ZModuleTypeEntry& type, const ZString& id)
     : ZModuleRecord(container, type, id),
       Container(&container),
-      InputCount(type.InputCount),
       TypeInputCount(type.InputCount),
-      OutputCount(std::abs(type.OutputCount)),
       TypeOutputCount(type.OutputCount),
+      InputCount(type.InputCount),
+      OutputCount(std::abs(type.OutputCount)),
       EnableMIDIInput(type.DefaultMIDIInput) {
   const int32_t lines = container.LineCount;
   Fill<int32_t>(InputIndex, lines, -1);

@@ -54,7 +54,18 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
                            const ZProcessCall& call, ZLineBuffers& buffers,
                            bool useContextBuffers);
 
+  // What Process reads in every block stands together, first.
   ZAudioPluginModular* Container;
+  // The routed input count that processing reads.
+  int32_t TypeInputCount;
+  // The routed output count, sign kept from the type until the first routing.
+  int32_t TypeOutputCount;
+  // The audio feed slot (0 to 15) that receives the output, -1 for none, and its gain.
+  int32_t FeedbackChannel = -1;
+  bool Mute = false;
+  // A bypassed module is skipped altogether.
+  bool DWB = false;
+  double FeedbackGain = 1.0;
   // The module's latency in host samples as the routing and its stage delay use it (the audio
   // thread retunes it with the stage, under the processing lock).
   int32_t ModuleLatency = 0;
@@ -67,8 +78,6 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
   // The last routing ran the module (a record still being loaded or switched off is not).
   std::atomic<bool> Routed{false};
   int32_t InputCount;
-  // The routed input count that processing reads.
-  int32_t TypeInputCount;
   // Per input: the line it reads (negative = the own line) and whether it takes the line's
   // signal away.
   ZArray<int32_t, 6> InputIndex;
@@ -76,18 +85,10 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
   uint64_t MaskIn = 0;
   uint64_t MaskInSteal = 0;
   int32_t OutputCount;
-  // The routed output count, sign kept from the type until the first routing.
-  int32_t TypeOutputCount;
   ZArray<int32_t, 6> OutputIndex;
   uint64_t MaskOut = 0;
-  // The audio feed slot (0 to 15) that receives the output, -1 for none, and its gain.
-  int32_t FeedbackChannel = -1;
-  double FeedbackGain = 1.0;
   // Enabled as the last routing took it; an inactive record counts as an empty cell.
   bool Active = false;
-  bool Mute = false;
-  // A bypassed module is skipped altogether.
-  bool DWB = false;
   bool EnableMIDIInput;
   // 0 = every channel, 1 to 16 that channel only.
   int32_t MIDIChannel = 0;

@@ -240,6 +240,19 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   }
   ZAudioPlugin& GetOwner() const noexcept { return owner_; }
 
+  // What the per-block questions read stands first, in the line of the part's table pointer:
+  // the plug-in asks each of its multiparameters in every block.
+  int32_t Mode = kModeNormal;
+
+ private:
+  // An audio-thread pass found a lock taken; the next block propagates again.
+  std::atomic<bool> retry_{false};
+  std::atomic<bool> transitionRunning_{false};
+  std::atomic<double> glide_{0.5};
+  std::atomic<double> transitionPosition_{0.0};
+  std::atomic<double> transitionDirection_{0.0};
+
+ public:
   // --- Settings (the names of the settings document) ---
   ZString Name;
   ZString Group;
@@ -279,7 +292,6 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   bool OriginIsOff = false;
   ZString VMExpression;
   ZString VMExpressionToValue;
-  int32_t Mode = kModeNormal;
   bool Randomizer = false;
   bool ActLikeRandomizer = false;
   bool XYPad4Banks = false;
@@ -377,18 +389,12 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
 
   ZAudioPlugin& owner_;
   int32_t index_;
-  std::atomic<double> glide_{0.5};
-  std::atomic<bool> transitionRunning_{false};
-  std::atomic<double> transitionPosition_{0.0};
-  std::atomic<double> transitionDirection_{0.0};
   std::atomic<double> randomizerInput_{0.0};
   // 1 while a pass runs; the thread that runs it; re-run requests (kRerun, kRerunNotify,
   // kRerunImmediate) left by callers from other threads.
   std::atomic<int32_t> propagating_{0};
   std::atomic<std::thread::id> propagatingThread_{};
   std::atomic<uint32_t> rerun_{0};
-  // An audio-thread pass found a lock taken; the next block propagates again.
-  std::atomic<bool> retry_{false};
   std::vector<int32_t> dependents_;
   mutable platform::SlimLock dependentsLock_;
   // Set while a value text, respectively a typed text, is being converted.

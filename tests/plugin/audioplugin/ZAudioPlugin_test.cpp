@@ -148,13 +148,18 @@ TEST(ZAudioPlugin, StandardParametersAreOfferedAsTheOptionsSay) {
   EXPECT_EQ(plain.OptionFlagsH & ZAudioPlugin::kOffersAGC, 0);
 }
 
-TEST(ZAudioPlugin, BypassReportsWhetherItChanged) {
+TEST(ZAudioPlugin, BypassReportsWhetherItChangedAndTheBlocksSeeIt) {
   TestPlugin plugin;
   plugin.Initialize();
   EXPECT_TRUE(plugin.SetBypass(true));
   EXPECT_FALSE(plugin.SetBypass(true));
   EXPECT_TRUE(plugin.Bypass.IsOn());
+  EXPECT_TRUE(plugin.IsBypassOn());
   EXPECT_TRUE(plugin.SetBypass(false));
+  EXPECT_FALSE(plugin.IsBypassOn());
+  // A host's change reaches the blocks as well.
+  plugin.Bypass.SetNormalized(1.0);
+  EXPECT_TRUE(plugin.IsBypassOn());
 }
 
 TEST(ZAudioPlugin, OfflineRenderingNeverUsesASmallerFactor) {
