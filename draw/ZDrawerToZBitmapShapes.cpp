@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
@@ -32,6 +33,11 @@ class ZGraphPointsRestore {
   ZGraphPoints& points_;
   int32_t count_;
 };
+
+template <class Blend>
+constexpr bool IsAlphaBlendShape(const Blend&) noexcept {
+  return std::is_same_v<Blend, ZShapeBlend<ZBlendModes::AlphaBlend>>;
+}
 
 std::span<const ZDoublePoint> AsSpan(const ZGraphPoints& points) noexcept {
   return {points.Data(), static_cast<size_t>(points.Count())};
@@ -69,16 +75,28 @@ void ZDrawerToZBitmap::FillRoundRectangle(const ZRect& rect, int32_t radius, uin
 }
 
 void ZDrawerToZBitmap::Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) {
-  DrawShape("ZDrawerToZBitmap::Circle", color, mode,
-            [&](const auto& blend) { ZDrawCircleOutline(*target_, centre, radius, blend); });
+  DrawShape("ZDrawerToZBitmap::Circle", color, mode, [&](const auto& blend) {
+    if (IsAlphaBlendShape(blend) &&
+        ringStamp_.Draw(*target_, centre, radius, color,
+                        [radius](ZBitmap& square, ZPoint at, const ZCoverageRecorder& recorder) {
+                          ZDrawCircleOutline(square, at, radius, recorder);
+                        }))
+      return;
+    ZDrawCircleOutline(*target_, centre, radius, blend);
+  });
 }
 
 void ZDrawerToZBitmap::FillCircle(ZPoint centre, int32_t radius, uint32_t color,
                                   ZBlendMode mode) {
-  DrawShape("ZDrawerToZBitmap::FillCircle", color, mode,
-            [&](const auto& blend) {
-              ZDrawFilledCircle(*target_, centre, radius, blend, &discRows_);
-            });
+  DrawShape("ZDrawerToZBitmap::FillCircle", color, mode, [&](const auto& blend) {
+    if (IsAlphaBlendShape(blend) &&
+        discStamp_.Draw(*target_, centre, radius, color,
+                        [radius](ZBitmap& square, ZPoint at, const ZCoverageRecorder& recorder) {
+                          ZDrawFilledCircle(square, at, radius, recorder);
+                        }))
+      return;
+    ZDrawFilledCircle(*target_, centre, radius, blend, &discRows_);
+  });
 }
 
 void ZDrawerToZBitmap::FillTriangle(ZPoint a, ZPoint b, ZPoint c, uint32_t color,
