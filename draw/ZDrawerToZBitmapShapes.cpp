@@ -34,9 +34,15 @@ class ZGraphPointsRestore {
   int32_t count_;
 };
 
-template <class Blend>
-constexpr bool IsAlphaBlendShape(const Blend&) noexcept {
-  return std::is_same_v<Blend, ZShapeBlend<ZBlendModes::AlphaBlend>>;
+// A round shape of radius through stamp where it can (AlphaBlend), else by its own loop;
+// draw(bitmap, centre, op) runs the loop with a pixel operation.
+template <class Blend, class Draw>
+void DrawStampedShape(ZCoverageStamp& stamp, ZBitmap& target, ZPoint centre, int32_t radius,
+                      const Blend& blend, Draw draw) {
+  if constexpr (std::is_same_v<Blend, ZShapeBlend<ZBlendModes::AlphaBlend>>) {
+    if (stamp.Draw(target, centre, radius, blend.color, draw)) return;
+  }
+  draw(target, centre, blend);
 }
 
 std::span<const ZDoublePoint> AsSpan(const ZGraphPoints& points) noexcept {
@@ -76,26 +82,20 @@ void ZDrawerToZBitmap::FillRoundRectangle(const ZRect& rect, int32_t radius, uin
 
 void ZDrawerToZBitmap::Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) {
   DrawShape("ZDrawerToZBitmap::Circle", color, mode, [&](const auto& blend) {
-    if (IsAlphaBlendShape(blend) &&
-        ringStamp_.Draw(*target_, centre, radius, color,
-                        [radius](ZBitmap& square, ZPoint at, const ZCoverageRecorder& recorder) {
-                          ZDrawCircleOutline(square, at, radius, recorder);
-                        }))
-      return;
-    ZDrawCircleOutline(*target_, centre, radius, blend);
+    DrawStampedShape(ringStamp_, *target_, centre, radius, blend,
+                     [radius](ZBitmap& bitmap, ZPoint at, const auto& op) {
+                       ZDrawCircleOutline(bitmap, at, radius, op);
+                     });
   });
 }
 
 void ZDrawerToZBitmap::FillCircle(ZPoint centre, int32_t radius, uint32_t color,
                                   ZBlendMode mode) {
   DrawShape("ZDrawerToZBitmap::FillCircle", color, mode, [&](const auto& blend) {
-    if (IsAlphaBlendShape(blend) &&
-        discStamp_.Draw(*target_, centre, radius, color,
-                        [radius](ZBitmap& square, ZPoint at, const ZCoverageRecorder& recorder) {
-                          ZDrawFilledCircle(square, at, radius, recorder);
-                        }))
-      return;
-    ZDrawFilledCircle(*target_, centre, radius, blend, &discRows_);
+    DrawStampedShape(discStamp_, *target_, centre, radius, blend,
+                     [this, radius](ZBitmap& bitmap, ZPoint at, const auto& op) {
+                       ZDrawFilledCircle(bitmap, at, radius, op, &discRows_);
+                     });
   });
 }
 
