@@ -14,6 +14,8 @@ void ZCoverageStamp::Clear(ZBitmap& square) noexcept {
 }
 
 void ZCoverageStamp::Keep(const ZBitmap& square, int32_t radius) {
+  // Nothing is kept until all of it is: a failed allocation leaves the next shape to record.
+  radius_ = 0;
   const int32_t side = 2 * radius + 1;
   const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(side);
   coverage_.resize(cells);
