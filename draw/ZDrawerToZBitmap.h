@@ -25,6 +25,7 @@
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerWithStyle.h"
 #include "draw/blend/ZBlendDispatch.h"
+#include "draw/raster/ZCoverageStamp.h"
 #include "draw/raster/ZDiscRows.h"
 #include "draw/raster/ZPolygonFill.h"
 
@@ -149,6 +150,9 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   std::vector<ZDoublePoint> band_;
   // The rows of the last disc's radius.
   ZDiscRows discRows_;
+  // The last AlphaBlend disc and circle outline, for the many of one size.
+  ZCoverageStamp discStamp_;
+  ZCoverageStamp ringStamp_;
   uint8_t windowFlag_ = 0;
   int32_t pointCount_ = 0;
   // The chain has written the pixels at its pen point: the next segment leaves them alone.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
@@ -32,6 +33,17 @@ class ZGraphPointsRestore {
   ZGraphPoints& points_;
   int32_t count_;
 };
+
+// A round shape of radius through stamp where it can (AlphaBlend), else by its own loop;
+// draw(bitmap, centre, op) runs the loop with a pixel operation.
+template <class Blend, class Draw>
+void DrawStampedShape(ZCoverageStamp& stamp, ZBitmap& target, ZPoint centre, int32_t radius,
+                      const Blend& blend, Draw draw) {
+  if constexpr (std::is_same_v<Blend, ZShapeBlend<ZBlendModes::AlphaBlend>>) {
+    if (stamp.Draw(target, centre, radius, blend.color, draw)) return;
+  }
+  draw(target, centre, blend);
+}
 
 std::span<const ZDoublePoint> AsSpan(const ZGraphPoints& points) noexcept {
   return {points.Data(), static_cast<size_t>(points.Count())};
@@ -69,16 +81,22 @@ void ZDrawerToZBitmap::FillRoundRectangle(const ZRect& rect, int32_t radius, uin
 }
 
 void ZDrawerToZBitmap::Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) {
-  DrawShape("ZDrawerToZBitmap::Circle", color, mode,
-            [&](const auto& blend) { ZDrawCircleOutline(*target_, centre, radius, blend); });
+  DrawShape("ZDrawerToZBitmap::Circle", color, mode, [&](const auto& blend) {
+    DrawStampedShape(ringStamp_, *target_, centre, radius, blend,
+                     [radius](ZBitmap& bitmap, ZPoint at, const auto& op) {
+                       ZDrawCircleOutline(bitmap, at, radius, op);
+                     });
+  });
 }
 
 void ZDrawerToZBitmap::FillCircle(ZPoint centre, int32_t radius, uint32_t color,
                                   ZBlendMode mode) {
-  DrawShape("ZDrawerToZBitmap::FillCircle", color, mode,
-            [&](const auto& blend) {
-              ZDrawFilledCircle(*target_, centre, radius, blend, &discRows_);
-            });
+  DrawShape("ZDrawerToZBitmap::FillCircle", color, mode, [&](const auto& blend) {
+    DrawStampedShape(discStamp_, *target_, centre, radius, blend,
+                     [this, radius](ZBitmap& bitmap, ZPoint at, const auto& op) {
+                       ZDrawFilledCircle(bitmap, at, radius, op, &discRows_);
+                     });
+  });
 }
 
 void ZDrawerToZBitmap::FillTriangle(ZPoint a, ZPoint b, ZPoint c, uint32_t color,

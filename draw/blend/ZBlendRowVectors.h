@@ -35,6 +35,37 @@ inline __m128i JoinColor(__m128i br, __m128i ga) noexcept {
   return _mm_or_si128(_mm_srli_epi16(br, 8), _mm_and_si128(ga, _mm_set1_epi32(0x0000FF00)));
 }
 
+// A pixel pair's B, G, R, A (or one pixel's, in the low half) in 16-bit lanes, and back.
+inline __m128i WidenLow(__m128i d) noexcept { return _mm_unpacklo_epi8(d, _mm_setzero_si128()); }
+inline __m128i WidenHigh(__m128i d) noexcept { return _mm_unpackhi_epi8(d, _mm_setzero_si128()); }
+// Each 16-bit lane p as (p x weight + term) >> 8: the mixing rule with the colour's share
+// (term) worked out beforehand. The sum fits 16 bits.
+inline __m128i MixWeighted(__m128i p, __m128i weights, __m128i terms) noexcept {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights), terms), 8);
+}
+
+// Runs mix(pair, k) on pixels i..count - 1 of dst, pair the widened pixels k and k + 1 (k alone
+// in the last one of an odd count), four, then two, then one at a time. Returns count.
+template <class Mix>
+[[gnu::always_inline]] inline int32_t EveryPixelPair(uint32_t* dst, int32_t i, int32_t count,
+                                                     Mix mix) noexcept {
+  for (; i + 4 <= count; i += 4) {
+    const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
+                     _mm_packus_epi16(mix(WidenLow(d), i), mix(WidenHigh(d), i + 2)));
+  }
+  if (i + 2 <= count) {
+    const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(mix(WidenLow(d), i), d));
+    i += 2;
+  }
+  if (i < count) {
+    const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(dst[i]));
+    dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mix(WidenLow(d), i), d)));
+  }
+  return count;
+}
+
 // Rows at least this long try the wide bodies first; shorter ones would not repay the call.
 inline constexpr int32_t kWideRow = 16;
 
@@ -192,22 +223,9 @@ class ZColorRowBlend {
 
   // Blends all count pixels and returns count.
   int32_t Row(uint32_t* dst, int32_t count) const noexcept {
-    int32_t i = count >= detail::kWideRow ? wide::AlphaBlendColorRow(dst, count, color_) : 0;
-    for (; i + 4 <= count; i += 4) {
-      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i),
-                       _mm_packus_epi16(Mix(Low(d)), Mix(High(d))));
-    }
-    if (i + 2 <= count) {
-      const __m128i d = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(dst + i));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(Mix(Low(d)), d));
-      i += 2;
-    }
-    if (i < count) {
-      const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(dst[i]));
-      dst[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(Mix(Low(d)), d)));
-    }
-    return count;
+    const int32_t i =
+        count >= detail::kWideRow ? wide::AlphaBlendColorRow(dst, count, color_) : 0;
+    return detail::EveryPixelPair(dst, i, count, [this](__m128i p, int32_t) { return Mix(p); });
   }
 
   // The same down a column of count pixels stride apart from top, four rows a step: a thin fill
@@ -220,7 +238,7 @@ class ZColorRowBlend {
       const __m128i d = _mm_setr_epi32(static_cast<int32_t>(p[0]), static_cast<int32_t>(p[stride]),
                                        static_cast<int32_t>(p[2 * stride]),
                                        static_cast<int32_t>(p[3 * stride]));
-      const __m128i out = _mm_packus_epi16(Mix(Low(d)), Mix(High(d)));
+      const __m128i out = _mm_packus_epi16(Mix(detail::WidenLow(d)), Mix(detail::WidenHigh(d)));
       p[0] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
       p[stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 1)));
       p[2 * stride] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_shuffle_epi32(out, 2)));
@@ -230,16 +248,24 @@ class ZColorRowBlend {
   }
 
  private:
-  static __m128i Low(__m128i d) noexcept { return _mm_unpacklo_epi8(d, _mm_setzero_si128()); }
-  static __m128i High(__m128i d) noexcept { return _mm_unpackhi_epi8(d, _mm_setzero_si128()); }
-  __m128i Mix(__m128i p) const noexcept {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights_), terms_), 8);
-  }
+  __m128i Mix(__m128i p) const noexcept { return detail::MixWeighted(p, weights_, terms_); }
 
   uint32_t color_;
   __m128i weights_;
   __m128i terms_;
 };
+
+// AlphaBlend of one colour with weights of each pixel's own (a shape's coverage worked into
+// them): four 16-bit lanes a pixel, B, G, R, A, of ZColorRowBlend's weights and terms. Both
+// arrays are read one pixel past count. Returns count.
+inline int32_t AlphaBlendWeightedRowVector(uint32_t* dst, const uint16_t* weights,
+                                           const uint16_t* terms, int32_t count) noexcept {
+  return detail::EveryPixelPair(dst, 0, count, [weights, terms](__m128i p, int32_t k) {
+    return detail::MixWeighted(
+        p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * k)),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + 4 * k)));
+  });
+}
 
 #else
 // Does nothing: the caller's pixel loop does every pixel.
@@ -256,6 +282,10 @@ inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t
   return 0;
 }
 inline int32_t AlphaBlendCoverageRowVector(uint32_t*, const uint8_t*, int32_t, uint32_t) noexcept {
+  return 0;
+}
+inline int32_t AlphaBlendWeightedRowVector(uint32_t*, const uint16_t*, const uint16_t*,
+                                           int32_t) noexcept {
   return 0;
 }
 template <bool subtract>

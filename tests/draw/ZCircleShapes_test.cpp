@@ -268,3 +268,43 @@ TEST(ZFillCircle, ADrawerKeepsTheRowsOfOneRadiusOnly) {
     }
   }
 }
+
+TEST(ZCoverageStamp, KeptDiscsAndOutlinesGiveTheBytesOfTheirLoops) {
+  // One drawer through changing and repeated radii and colours (alpha 0, 1, 128, 254, 255),
+  // whole inside the clip (stamped) and touching its edge (the loops), over pixels that differ.
+  const auto background = [](ZBitmap& bitmap) {
+    for (int32_t i = 0; i < 100 * 100; ++i) bitmap.Pixels()[i] = 0x40000000u + i * 2654435761u;
+  };
+  struct Case {
+    int32_t radius;
+    uint32_t color;
+    ZPoint centre;
+  };
+  const Case cases[] = {{3, 0xC81A2B3Cu, {50, 50}}, {3, 0xC81A2B3Cu, {40, 60}},
+                        {3, 0xFF00FF00u, {50, 50}}, {4, 0x37FFFFFFu, {50, 50}},
+                        {1, 0x01FFFFFFu, {50, 50}}, {3, 0x00ABCDEFu, {50, 50}},
+                        {ZCoverageStamp::kMaxRadius, 0xFE804020u, {50, 50}},
+                        {ZCoverageStamp::kMaxRadius + 1, 0x80808080u, {50, 50}},
+                        {17, 0x80FFFFFFu, {17, 50}},  {3, 0xC81A2B3Cu, {50, 3}},
+                        {3, 0xC81A2B3Cu, {50, 50}}};
+  ZBitmap kept = ClearedBitmap(100, 100);
+  ZDrawerToZBitmap drawer(&kept);
+  for (const bool outline : {false, true}) {
+    for (const Case& c : cases) {
+      background(kept);
+      ZBitmap direct = ClearedBitmap(100, 100);
+      background(direct);
+      const ZShapeBlend<M::AlphaBlend> blend{c.color};
+      if (outline) {
+        drawer.Circle(c.centre, c.radius, c.color, M::AlphaBlend);
+        ZDrawCircleOutline(direct, c.centre, c.radius, blend);
+      } else {
+        drawer.FillCircle(c.centre, c.radius, c.color, M::AlphaBlend);
+        ZDrawFilledCircle(direct, c.centre, c.radius, blend);
+      }
+      ASSERT_EQ(std::vector<uint32_t>(kept.Pixels(), kept.Pixels() + 100 * 100),
+                std::vector<uint32_t>(direct.Pixels(), direct.Pixels() + 100 * 100))
+          << (outline ? "outline " : "disc ") << c.radius << " " << std::hex << c.color;
+    }
+  }
+}
