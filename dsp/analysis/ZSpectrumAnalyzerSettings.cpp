@@ -112,7 +112,8 @@ void ZSpectrumAnalyzer::Store(const ZStoreContext& context) {
   StoreTruth(context, kEnabled, Enabled, true);
   StoreInt(context, kSource, Source, 3);
   if (!storing) Source = std::clamp(Source, 0, 5);
-  if (!offered) Source = 0;
+  // A store runs beside the audio thread's reads of the source: write it only on a change.
+  if (!offered && Source != 0) Source = 0;
   StoreDouble(context, kSlope, Slope, 3.0);
   StoreDouble(context, kGain, Gain, 0.0);
   StoreDouble(context, kDeharmonize, Deharmonize, 0.0);

@@ -37,7 +37,6 @@ void ZLogSpectrumMap::Setup(int32_t fftSize, int32_t count, double sampleRate, d
     const double f = std::pow(10.0, logLow + i * step);
     positions_[static_cast<size_t>(i)] = std::min(f, sampleRate / 2.0 - 1.0) * fftSize / sampleRate;
   }
-  bins_.Resize(fftSize / 2);
   firstSparse_ = count;
   for (int32_t i = 1; i < count; ++i)
     if (positions_[static_cast<size_t>(i)] - positions_[static_cast<size_t>(i - 1)] > 1.0) {

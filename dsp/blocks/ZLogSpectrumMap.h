@@ -35,8 +35,6 @@ class ZLogSpectrumMap {
   double GetPointsPerDecade() const { return pointsPerDecade_; }
   int32_t GetFirstSparsePoint() const { return firstSparse_; }
   int32_t GetDenseBinCount() const { return denseBins_; }
-  // fftSize / 2 floats for the map's users, left unset: a user writes what it maps.
-  float* GetBins() { return bins_.Data(); }
 
  private:
   int32_t fftSize_ = 0;
@@ -48,7 +46,6 @@ class ZLogSpectrumMap {
   int32_t denseBins_ = 0;
   std::vector<double> positions_;
   ipp::AlignedArray<float> frequencies_;
-  ZAlignedArray<float> bins_;
   // Map's copy of the dense bins, written whole before it is read.
   ZAlignedArray<float> work_;
 };

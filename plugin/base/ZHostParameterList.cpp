@@ -8,6 +8,7 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
+#include "core/ZGlobalEventLock.h"
 #include "core/ZMillisecondClock.h"
 #include "core/ZStringFormatter.h"
 #include "core/ZSystemUtilities.h"
@@ -39,6 +40,8 @@ ZString Latin1(std::string_view text) {
 // --- Entry handlers -----------------------------------------------------------------------
 
 ZAudioPluginBase::Parameter::~Parameter() {
+  // The listeners forget their entries under this lock when their parameter goes first.
+  const ZGlobalEventGuard guard;
   if (listeners_ != nullptr) listeners_->Leave(*this);
 }
 

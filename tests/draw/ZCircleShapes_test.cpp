@@ -271,7 +271,8 @@ TEST(ZFillCircle, ADrawerKeepsTheRowsOfOneRadiusOnly) {
 
 TEST(ZCoverageStamp, KeptDiscsAndOutlinesGiveTheBytesOfTheirLoops) {
   // One drawer through changing and repeated radii and colours (alpha 0, 1, 128, 254, 255),
-  // whole inside the clip (stamped) and touching its edge (the loops), over pixels that differ.
+  // whole inside the clip or its square just at the clip's edge (stamped), crossing the edge by
+  // a pixel (the loops), over pixels that differ.
   const auto background = [](ZBitmap& bitmap) {
     for (int32_t i = 0; i < 100 * 100; ++i) bitmap.Pixels()[i] = 0x40000000u + i * 2654435761u;
   };
@@ -286,6 +287,7 @@ TEST(ZCoverageStamp, KeptDiscsAndOutlinesGiveTheBytesOfTheirLoops) {
                         {ZCoverageStamp::kMaxRadius, 0xFE804020u, {50, 50}},
                         {ZCoverageStamp::kMaxRadius + 1, 0x80808080u, {50, 50}},
                         {17, 0x80FFFFFFu, {17, 50}},  {3, 0xC81A2B3Cu, {50, 3}},
+                        {17, 0x80FFFFFFu, {16, 50}},  {3, 0xC81A2B3Cu, {50, 2}},
                         {3, 0xC81A2B3Cu, {50, 50}}};
   ZBitmap kept = ClearedBitmap(100, 100);
   ZDrawerToZBitmap drawer(&kept);

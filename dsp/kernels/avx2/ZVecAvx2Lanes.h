@@ -107,7 +107,6 @@ inline F8 Quotient(F8 n, F8 d) {
 inline F8 RsqrtEstimate(F8 a) { return _mm256_rsqrt_ps(a.v); }
 // The correctly rounded root.
 inline F8 Sqrt(F8 a) { return _mm256_sqrt_ps(a.v); }
-inline F4 Sqrt(F4 a) { return _mm_sqrt_ps(a.v); }
 
 inline F4 Quotient(F4 n, F4 d) {
   const __m128 r = _mm_rcp_ps(d.v);
