@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZGraphColors.h"
@@ -22,37 +23,66 @@ std::span<const ZDoublePoint> Span(const ZGraphPoints& points) {
   return {points.Data(), static_cast<size_t>(points.Count())};
 }
 
-void Unroll(const std::vector<float>* record, int32_t position, std::vector<float>& out) {
+bool SameBits(const float* a, const float* b, size_t n) noexcept {
+  return n == 0 || std::memcmp(a, b, n * sizeof(float)) == 0;
+}
+
+// Whether out changed; bits decide, so a changed zero sign or NaN counts.
+bool Unroll(const std::vector<float>* record, int32_t position, std::vector<float>& out) {
+  static constexpr float kEmpty[1] = {0.0f};
   if (record == nullptr || record->empty()) {
+    if (out.size() == 1 && SameBits(out.data(), kEmpty, 1)) return false;
     out.assign(1, 0.0f);
-    return;
+    return true;
   }
-  const int32_t length = static_cast<int32_t>(record->size());
-  const int32_t p = std::clamp(position, 0, length);
-  out.resize(record->size());
-  std::copy(record->begin() + p, record->end(), out.begin());
-  std::copy(record->begin(), record->begin() + p, out.begin() + (length - p));
+  const size_t length = record->size();
+  const size_t p = static_cast<size_t>(std::clamp(position, 0, static_cast<int32_t>(length)));
+  const float* in = record->data();
+  if (out.size() == length && SameBits(in + p, out.data(), length - p) &&
+      SameBits(in, out.data() + (length - p), p))
+    return false;
+  out.resize(length);
+  std::copy(in, in + p, std::copy(in + p, in + length, out.begin()));
+  return true;
 }
 
 }  // namespace
 
 void ZMeterCurveLayer::CopyHistory() {
-  Unroll(historyRecord, historyPosition, history_);
-  if (secondRecord != nullptr) Unroll(secondRecord, secondPosition, second_);
+  bool changed = Unroll(historyRecord, historyPosition, history_);
+  if (secondRecord != nullptr) changed |= Unroll(secondRecord, secondPosition, second_);
+  if (changed) ++historyRevision_;
 }
 
-void ZMeterCurveLayer::BuildPoints(const std::vector<float>& values, int32_t n, double step,
-                                   double lift, ZGraphPoints& points, bool markers) {
-  points.SetCount(n);
-  const double rest = std::round(PixelY(restValue));
-  for (int32_t i = 0; i < n; ++i) {
-    const double v = std::clamp(static_cast<double>(values[static_cast<size_t>(i)]), minimumY,
-                                maximumY);
-    const double y = PixelY(v) - lift;
-    points[i] = ZDoublePoint{plotLeft + i * step, y};
-    if (markers && std::fabs(y - rest) >= 1e-10)
-      markers_.push_back(ZPoint{plotLeft + i, static_cast<int32_t>(std::lround(y))});
+ZMeterCurveLayer::PointsKey ZMeterCurveLayer::KeyOf(int32_t n, double step,
+                                                    bool markers) const noexcept {
+  return PointsKey{historyRevision_, n,        markers,  plotLeft, plotBottom,
+                   step,             yOffset,  yScale,   minimumY, maximumY,
+                   restValue};
+}
+
+void ZMeterCurveLayer::BuildPoints(const std::vector<float>& values, const PointsKey& key,
+                                   double lift, ZGraphPoints& points, PointsKey& built,
+                                   std::vector<ZPoint>* markers) const {
+  if (key == built) return;
+  built = key;
+  // A local copy: the point stores could otherwise alias the key and force reloads.
+  const PointsKey k = key;
+  points.SetCount(k.n);
+  const double bottom = k.plotBottom;
+  const float* in = values.data();
+  ZDoublePoint* out = points.Data();
+  for (int32_t i = 0; i < k.n; ++i) {
+    const double v = std::clamp(static_cast<double>(in[i]), k.minimumY, k.maximumY);
+    out[i] = ZDoublePoint{k.plotLeft + i * k.step, ((v + k.yOffset) * k.yScale + bottom) - lift};
   }
+  if (markers == nullptr) return;
+  markers->clear();
+  if (!k.markers) return;
+  const double rest = std::round((k.rest + k.yOffset) * k.yScale + bottom);
+  for (int32_t i = 0; i < k.n; ++i)
+    if (std::fabs(out[i].y - rest) >= 1e-10)
+      markers->push_back(ZPoint{k.plotLeft + i, static_cast<int32_t>(std::lround(out[i].y))});
 }
 
 void ZMeterCurveLayer::Paint(ZMeterGraphView& view, ZDrawer& drawer) {
@@ -67,9 +97,8 @@ void ZMeterCurveLayer::Paint(ZMeterGraphView& view, ZDrawer& drawer) {
   // A second history shorter than the first bounds both curves.
   if (two) n = std::min(n, static_cast<int32_t>(second_.size()));
   const double step = n < 1 ? 1.0 : static_cast<double>(width) / n;
-  markers_.clear();
-  BuildPoints(history_, n, step, 0.0, points_, markerAlpha > 0.0f);
-  if (two) BuildPoints(second_, n, step, 2.0, secondPoints_, false);
+  BuildPoints(history_, KeyOf(n, step, markerAlpha > 0.0f), 0.0, points_, pointsKey_, &markers_);
+  if (two) BuildPoints(second_, KeyOf(n, step, false), 2.0, secondPoints_, secondPointsKey_, nullptr);
 
   const uint32_t color = GetColor();
   const uint32_t s = std::max(color >> 24, 1u);

@@ -1,7 +1,8 @@
 #pragma once
 // ZMeterCurveLayer: a meter source's history as a curve in the time graph: one value per pixel
 // column, clamped to the value range, filled towards the rest value (or between two curves),
-// drawn as a line and optionally marked where it leaves the rest line.
+// drawn as a line and optionally marked where it leaves the rest line. The points are kept
+// from paint to paint while the history and what maps it to pixels stay the same.
 //
 // Threads: [GUI thread] everything.
 
@@ -37,13 +38,29 @@ class ZMeterCurveLayer : public ZMeterGraphLayer {
   const std::vector<ZPoint>& Markers() const noexcept { return markers_; }
 
  private:
-  // Points of values (at most n), the y origin moved by lift pixels.
-  void BuildPoints(const std::vector<float>& values, int32_t n, double step, double lift,
-                   ZGraphPoints& points, bool markers);
+  // Everything a curve's points depend on: equal keys build equal points.
+  struct PointsKey {
+    uint64_t historyRevision = 0;
+    int32_t n = -1;
+    bool markers = false;
+    int32_t plotLeft = 0, plotBottom = 0;
+    double step = 0.0, yOffset = 0.0, yScale = 0.0, minimumY = 0.0, maximumY = 0.0, rest = 0.0;
+    bool operator==(const PointsKey&) const = default;
+  };
+
+  PointsKey KeyOf(int32_t n, double step, bool markers) const noexcept;
+  // Points of the first key.n values, the y origin moved by lift pixels, and (into markers when
+  // given) the key's markers; nothing is rebuilt while key is the one they were built from.
+  void BuildPoints(const std::vector<float>& values, const PointsKey& key, double lift,
+                   ZGraphPoints& points, PointsKey& built, std::vector<ZPoint>* markers) const;
 
   std::vector<float> history_;
   std::vector<float> second_;
+  // Counts the copies that changed a history.
+  uint64_t historyRevision_ = 0;
   ZGraphPoints points_;
   ZGraphPoints secondPoints_;
+  PointsKey pointsKey_;
+  PointsKey secondPointsKey_;
   std::vector<ZPoint> markers_;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "draw/ZBitmap.h"
@@ -114,6 +116,63 @@ TEST_F(ZMeterCurveLayerTest, PaintingStaysInsideThePlotAndClipAndRestoresTheClip
   view.PaintLayers(drawer);
   EXPECT_EQ(drawer.GetClipRect(), aside);
   EXPECT_EQ(At(12, 5), 0xFF000000u);
+}
+
+// The layer keeps its points between paints: after each change it must paint what a new layer
+// with the same settings and history paints.
+TEST_F(ZMeterCurveLayerTest, AKeptCurveRepaintsAsANewLayerAfterEachChange) {
+  record = {0.1f, 0.9f, 0.4f, 0.0f, 0.7f, 0.2f, 1.0f, 0.3f};
+  std::vector<float> second(8, 0.25f);
+  layer.fillAlpha = 0.5f;
+  layer.lineAlpha = 0.8f;
+  layer.markerAlpha = 1.0f;
+  layer.secondRecord = &second;
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"nothing", [] {}},
+      {"a value", [this] { record[3] = 0.6f; }},
+      {"the ring position", [this] { layer.historyPosition = 3; }},
+      {"a value before the ring position", [this] { record[1] = 0.55f; }},
+      {"the rest value", [this] { layer.restValue = 1.0; }},  // the value 1.0 loses its marker
+      {"the value range", [this] { layer.maximumY = 2.0; }},
+      {"the plot", [this] { view.plot = ZRect{2, 1, 17, 8}; }},
+      {"markers off", [this] { layer.markerAlpha = 0.0f; }},
+      {"markers on", [this] { layer.markerAlpha = 1.0f; }},
+      {"a second curve", [this] { layer.options = ZMeterCurveLayer::kSecondCurve; }},
+      {"a second value", [&second] { second[2] = 0.75f; }},
+      {"a shorter history", [this] { record.resize(5); }},
+      {"an empty history", [this] { record.clear(); }},
+  };
+  Paint();
+  for (const auto& [change, apply] : changes) {
+    SCOPED_TRACE(change);
+    apply();
+    Paint();
+    ZTestMeterGraphView freshView{view.plot};
+    ZMeterCurveLayer fresh;
+    freshView.AddLayer(fresh, 1);
+    fresh.historyRecord = &record;
+    fresh.historyPosition = layer.historyPosition;
+    fresh.secondRecord = &second;
+    fresh.ownColor = layer.ownColor;
+    fresh.fillAlpha = layer.fillAlpha;
+    fresh.lineAlpha = layer.lineAlpha;
+    fresh.markerAlpha = layer.markerAlpha;
+    fresh.options = layer.options;
+    fresh.restValue = layer.restValue;
+    fresh.minimumY = layer.minimumY;
+    fresh.maximumY = layer.maximumY;
+    fresh.CopyHistory();
+    ZBitmap want{ZSize{20, 10}};
+    want.FillRect(all, 0xFF000000u);
+    ZDrawerToZBitmap drawer(&want, &style);
+    drawer.SetClipRect(all);
+    freshView.PaintLayers(drawer);
+    EXPECT_EQ(std::vector<uint32_t>(target.Pixels(), target.Pixels() + 200),
+              std::vector<uint32_t>(want.Pixels(), want.Pixels() + 200));
+    ASSERT_EQ(layer.Markers().size(), fresh.Markers().size());
+    for (size_t i = 0; i < fresh.Markers().size(); ++i)
+      EXPECT_EQ(layer.Markers()[i], fresh.Markers()[i]);
+  }
 }
 
 TEST(ZGraphMeter, ColoursMatchTheStyleBrightness) {
