@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/blend/ZBlendPixel.h"
@@ -54,7 +55,8 @@ void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
   const int64_t width = bitmap.Width();
   uint32_t* const corner = pixels + rect.x1;
   constexpr bool kColorRow = requires { requires Op::kMode == ZBlendModes::AlphaBlend; };
-  [[maybe_unused]] const ZBlend::ZColorRowBlend colorRow(op.color);
+  [[maybe_unused]] const std::conditional_t<kColorRow, ZBlend::ZColorRowBlend, ZBlend::ZNoRowBlend>
+      colorRow(op.color);
   if (count < 4) {
     // Narrow fills (the columns of a gradient, grid lines) gain nothing from a row form;
     // AlphaBlend takes four rows a step instead.
