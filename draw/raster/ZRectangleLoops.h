@@ -57,9 +57,10 @@ void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
   constexpr bool kColorRow = requires { requires Op::kMode == ZBlendModes::AlphaBlend; };
   [[maybe_unused]] const std::conditional_t<kColorRow, ZBlend::ZColorRowBlend, ZBlend::ZNoRowBlend>
       colorRow(op.color);
-  if (count < 4) {
-    // Narrow fills (the columns of a gradient, grid lines) gain nothing from a row form;
-    // AlphaBlend takes four rows a step instead.
+  // Narrow fills (the columns of a gradient, grid lines) gain nothing from a row form;
+  // AlphaBlend takes four rows a step instead, but its rows of 2 or 3 pixels (a rod's ticks)
+  // are still cheaper a row at a time.
+  if (count < (kColorRow ? 2 : 4)) {
     const int32_t rows = rect.y2 - rect.y1 + 1;
     for (int32_t x = 0; x < count; ++x) {
       uint32_t* column = corner + x + rect.y1 * width;
