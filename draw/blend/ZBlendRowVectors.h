@@ -19,6 +19,11 @@
 
 namespace ZBlend {
 
+// What the modes without a colour row keep for their fills: nothing.
+struct ZNoRowBlend {
+  explicit ZNoRowBlend(uint32_t) noexcept {}
+};
+
 #if defined(__SSE2__)
 namespace detail {
 // a = ((source alpha + 1) x opacity) >> 8 in each pixel's lane; the product fits 16 bits.
@@ -200,11 +205,12 @@ inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
 // AlphaBlend of one colour at full coverage (a = the colour's alpha) over rows: each channel
 // d x wd + s x ws in a 16-bit lane of its own with the weights of the mixing rule (they sum to
 // at most 256, so the sum fits); the alpha lane is weighted 256 and keeps its byte. The weights
-// are worked out once for all the rows of a shape, and a row's last 1 to 3 pixels take the
-// same lanes, so that the many short runs of a fill cost no set-up and no pixel loop.
+// and the processor's wide body are worked out once for all the rows of a shape, and a row's
+// last 1 to 3 pixels take the same lanes, so that the many short runs of a fill cost no set-up
+// and no pixel loop.
 class ZColorRowBlend {
  public:
-  explicit ZColorRowBlend(uint32_t color) noexcept : color_(color) {
+  explicit ZColorRowBlend(uint32_t color) noexcept : wide_(wide::ColorRowBody()) {
     const uint32_t a = color >> 24;
     const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
     const uint32_t ws = a + (a == 255 ? 1 : 0);
@@ -217,9 +223,14 @@ class ZColorRowBlend {
 
   // Blends all count pixels and returns count.
   int32_t Row(uint32_t* dst, int32_t count) const noexcept {
-    const int32_t i =
-        count >= detail::kWideRow ? wide::AlphaBlendColorRow(dst, count, color_) : 0;
+    const int32_t i = count >= detail::kWideRow ? Wide(dst, count) : 0;
     return detail::EveryPixelPair(dst, i, count, [this](__m128i p, int32_t) { return Mix(p); });
+  }
+
+  // The processor's widest level alone: the pixels of its whole steps (a multiple of 8), 0
+  // where it has none.
+  int32_t Wide(uint32_t* dst, int32_t count) const noexcept {
+    return wide_ != nullptr ? wide_(dst, count, weights_, terms_) : 0;
   }
 
   // The same down a column of count pixels stride apart from top, four rows a step: a thin fill
@@ -244,7 +255,7 @@ class ZColorRowBlend {
  private:
   __m128i Mix(__m128i p) const noexcept { return detail::MixWeighted(p, weights_, terms_); }
 
-  uint32_t color_;
+  wide::ColorRow wide_;
   __m128i weights_;
   __m128i terms_;
 };
@@ -267,6 +278,7 @@ class ZColorRowBlend {
  public:
   explicit ZColorRowBlend(uint32_t) noexcept {}
   int32_t Row(uint32_t*, int32_t) const noexcept { return 0; }
+  int32_t Wide(uint32_t*, int32_t) const noexcept { return 0; }
   int32_t Column(uint32_t*, int64_t, int32_t) const noexcept { return 0; }
 };
 inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, uint32_t, uint32_t, uint32_t) noexcept {

@@ -13,6 +13,7 @@ int32_t ZBlend::wide::AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t 
   return Usable() ? avx2::AlphaBlendRow(dst, src, count, opacity) : 0;
 }
 
-int32_t ZBlend::wide::AlphaBlendColorRow(uint32_t* dst, int32_t count, uint32_t color) noexcept {
-  return Usable() ? avx2::AlphaBlendColorRow(dst, count, color) : 0;
+ZBlend::wide::ColorRow ZBlend::wide::ColorRowBody() noexcept {
+  static const ColorRow body = Usable() ? avx2::AlphaBlendColorRow : nullptr;
+  return body;
 }

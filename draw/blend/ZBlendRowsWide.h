@@ -3,6 +3,8 @@
 // (a multiple of 8) and returns how many, 0 where the processor has no such level; the caller's
 // SSE2 form does the rest. Same bits as the SSE2 forms.
 
+#include <emmintrin.h>
+
 #include <cstdint>
 
 namespace ZBlend::wide {
@@ -11,11 +13,16 @@ namespace ZBlend::wide {
 bool Usable() noexcept;
 
 int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
-int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, uint32_t color) noexcept;
+
+// AlphaBlend of one colour at full coverage with the 16-bit weights and terms of a pixel pair
+// (B, G, R, A twice; ZColorRowBlend's), worked out by the caller once for all its rows.
+using ColorRow = int32_t (*)(uint32_t* dst, int32_t count, __m128i weights, __m128i terms) noexcept;
+// This processor's widest colour row, nullptr where it has none.
+ColorRow ColorRowBody() noexcept;
 
 namespace avx2 {
 int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
-int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, uint32_t color) noexcept;
+int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, __m128i weights, __m128i terms) noexcept;
 }  // namespace avx2
 
 }  // namespace ZBlend::wide

@@ -47,16 +47,10 @@ int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count,
   return i;
 }
 
-int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, uint32_t color) noexcept {
-  const uint32_t a = color >> 24;
-  const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
-  const uint32_t ws = a + (a == 255 ? 1 : 0);
-  const auto term = [&](int shift) { return static_cast<int16_t>(((color >> shift) & 255u) * ws); };
-  const __m256i weights = _mm256_setr_epi16(wd, wd, wd, 256, wd, wd, wd, 256, wd, wd, wd, 256, wd,
-                                            wd, wd, 256);
-  const int16_t b = term(0), g = term(8), r = term(16);
-  const __m256i terms =
-      _mm256_setr_epi16(b, g, r, 0, b, g, r, 0, b, g, r, 0, b, g, r, 0);
+int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, __m128i pairWeights,
+                           __m128i pairTerms) noexcept {
+  const __m256i weights = _mm256_broadcastsi128_si256(pairWeights);
+  const __m256i terms = _mm256_broadcastsi128_si256(pairTerms);
   const __m256i zero = _mm256_setzero_si256();
   const auto mix = [&](__m256i p) {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, weights), terms), 8);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/blend/ZBlendPixel.h"
@@ -54,10 +55,12 @@ void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
   const int64_t width = bitmap.Width();
   uint32_t* const corner = pixels + rect.x1;
   constexpr bool kColorRow = requires { requires Op::kMode == ZBlendModes::AlphaBlend; };
-  [[maybe_unused]] const ZBlend::ZColorRowBlend colorRow(op.color);
-  if (count < 4) {
-    // Narrow fills (the columns of a gradient, grid lines) gain nothing from a row form;
-    // AlphaBlend takes four rows a step instead.
+  [[maybe_unused]] const std::conditional_t<kColorRow, ZBlend::ZColorRowBlend, ZBlend::ZNoRowBlend>
+      colorRow(op.color);
+  // Narrow fills (the columns of a gradient, grid lines) gain nothing from a row form;
+  // AlphaBlend takes four rows a step instead, but its rows of 2 or 3 pixels (a rod's ticks)
+  // are still cheaper a row at a time.
+  if (count < (kColorRow ? 2 : 4)) {
     const int32_t rows = rect.y2 - rect.y1 + 1;
     for (int32_t x = 0; x < count; ++x) {
       uint32_t* column = corner + x + rect.y1 * width;

@@ -15,13 +15,6 @@
 #include "draw/ZBitmap.h"
 #include "draw/blend/ZBlendPixel.h"
 
-namespace detail {
-// The modes without a row form keep nothing for their runs.
-struct ZNoRowBlend {
-  explicit ZNoRowBlend(uint32_t) noexcept {}
-};
-}  // namespace detail
-
 template <ZBlendMode M>
 struct ZShapeBlend {
   explicit(false) ZShapeBlend(uint32_t c) noexcept : color(c), rows(c) {}
@@ -29,7 +22,7 @@ struct ZShapeBlend {
   uint32_t color;
   // AlphaBlend's runs: its weights worked out once for the shape.
   [[no_unique_address]] std::conditional_t<M == ZBlendModes::AlphaBlend, ZBlend::ZColorRowBlend,
-                                           detail::ZNoRowBlend> rows;
+                                           ZBlend::ZNoRowBlend> rows;
 
   // One pixel at a coverage of 1..255.
   void operator()(uint32_t& pixel, uint32_t coverage) const noexcept {

@@ -52,7 +52,7 @@ TEST(ZBlendRowsWide, EveryAlphaGivesTheBytesOfThePixelOperation) {
       std::vector<uint32_t> source = c.source;
       if (!source.empty()) source[0] &= 0x00FFFFFFu;
       if (source.size() > 1) source[1] |= 0xFF000000u;
-      const int32_t done = ZBlend::wide::AlphaBlendColorRow(wide.data() + c.offset, c.count, color);
+      const int32_t done = ZBlend::ZColorRowBlend(color).Wide(wide.data() + c.offset, c.count);
       ASSERT_EQ(done, c.count / 8 * 8);
       for (int32_t i = 0; i < done; ++i)
         ZBlend::ZColorBlend<M::AlphaBlend>{color}(plain[size_t(c.offset + i)], 255);
