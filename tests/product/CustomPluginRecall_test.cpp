@@ -137,6 +137,14 @@ void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
   }
 }
 
+// The position of every entry of the product's list.
+std::vector<double> Positions(CustomPlugin& product) {
+  std::vector<double> positions;
+  for (int32_t i = 0; i < product.GetParameterEntryCount(); ++i)
+    positions.push_back(product.GetParameterEntry(i).GetParameter()->GetNormalized());
+  return positions;
+}
+
 // Every multiparameter of b links to the same targets as the same multiparameter of a.
 void ExpectSameLinks(CustomPlugin& a, CustomPlugin& b) {
   ASSERT_EQ(a.MultiParameterList.size(), b.MultiParameterList.size());
@@ -310,6 +318,32 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
     EXPECT_FALSE(hosted.Load({damaged.begin(), damaged.end()}));
     EXPECT_EQ(hosted.Save(), before);
   }
+}
+
+// A state refused by a module's settings, after the modules before it took theirs: every
+// setting, the output and the stored bytes stay as they were, a rack element that the load
+// never reached included.
+TEST(CustomPluginRecall, AStateRefusedByAModuleLeavesEverySettingAndTheOutputAsBefore) {
+  HostedProduct hosted;
+  HostedProduct twin;
+  MoveEverything(hosted, 4);
+  MoveEverything(twin, 4);
+  const std::string rack = R"(<Rack><Setting Id="Matching - Dry/Wet" Key="DryWet">)"
+                           R"(<Value DryWet="0.5"/></Setting></Rack>)";
+  for (const std::string& modules :
+       {std::string(R"(<AutoLevel AmbisonicsOrder="-1"/>)"),
+        std::string(R"(<AutoLevel ReqLevel="0.5" Bypass="1"/><Matching DryWet="0.2" Bypass="1" )"
+                    R"(AmbisonicsOrder="-1"/>)")}) {
+    SCOPED_TRACE(modules);
+    const std::string state = R"(<Lowdriftsettings AB="1" Bypass="1" Oversampling="1">)" +
+                              modules + rack + "</Lowdriftsettings>";
+    const std::vector<char> before = hosted.Save();
+    const std::vector<double> positions = Positions(*hosted.product);
+    EXPECT_FALSE(hosted.Load({state.begin(), state.end()}));
+    EXPECT_EQ(hosted.Save(), before);
+    EXPECT_EQ(Positions(*hosted.product), positions);
+  }
+  ExpectSameSound(twin, hosted);
 }
 
 // A load reads its rack element before it takes the locks; what it read applies to that
