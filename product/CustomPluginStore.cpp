@@ -258,9 +258,10 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
     ZRackSettings::WriteAside(RackAside, aside);
     element = aside.SubItemCount() > 0 ? &aside : nullptr;
   }
+  const ZRackSettings::OwnerExclusion untouched =
+      LoadSnapshotAside ? RackAside.Untouched() : ZRackSettings::OwnerExclusion();
   const std::vector<ZString> unknown =
-      RackSettings.Load(*this, excluded, element, std::move(RackReading),
-                        LoadSnapshotAside ? RackAside.Untouched() : ZRackSettings::OwnerExclusion());
+      RackSettings.Load(*this, excluded, element, std::move(RackReading), untouched);
   for (const ZString& id : unknown) {
     const ZString text = ZStringFormatter(ZString("The rack has no parameter '{0}'."))
                              .AppendString(id)
