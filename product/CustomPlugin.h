@@ -154,6 +154,9 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   void CaptureBaselineLinks();
   // The multiparameters' values: the public ones travel in the A/B rows, the meters are outputs.
   bool IsMultiParameterValue(const ZParameter& parameter) const;
+  // True for an owner of settings that a load changes before the rack's settings: the product
+  // and the modules whose settings the state holds, with their own modules.
+  bool IsLoadedBeforeRack(const ZParameterOwner* owner) const;
   // Copies the public multiparameters' values into the selected row (and the other one the
   // first time); gives each row element the buffer did not reach its multiparameter's value;
   // sets the storable public multiparameters from the selected row.
@@ -175,6 +178,9 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   std::unique_ptr<ZRackSettings::Reading> RackReading;
   // The rack's settings before the load under way, which it puts back if it fails part-way.
   ZRackSettings::Aside RackAside;
+  // The load under way can be refused only before the public controls' values are pushed: what
+  // follows them (its rack element, read whole, holding plain values alone) cannot refuse it.
+  bool RefusedOnlyBeforeRack = false;
   // Per multiparameter: its links' element in the built-in rack and that element's bytes.
   std::vector<std::pair<std::unique_ptr<ZXMLItem>, std::vector<uint8_t>>> BaselineLinks;
   std::span<const uint8_t> ConfigurationDocument;

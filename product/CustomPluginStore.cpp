@@ -50,7 +50,11 @@ void CustomPlugin::Store(ZStoreContext& context) {
     StoreMultiParameterLinks(context);
     if (context.IsStoring()) CaptureABSlot();
     StoreABRows(context);
-    if (!context.IsStoring()) ApplyABRow(false, detail::IsPresetDocument(*context.item));
+    // An aside of only what a load changes before the values are pushed puts back a load that
+    // never pushed them.
+    const bool restoringEarlyRefusal = LoadSnapshotAside && !RackAside.CoversAll();
+    if (!context.IsStoring() && !restoringEarlyRefusal)
+      ApplyABRow(false, detail::IsPresetDocument(*context.item));
     StoreRackSettings(context);
     Settings->ABInitialised = true;
   } catch (const ZException&) {
@@ -213,11 +217,15 @@ void CustomPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
   } catch (const ZException&) {
     RackReading.reset();
   }
+  RefusedOnlyBeforeRack = RackReading != nullptr && RackReading->HoldsPlainValues();
   // The reading points into this document: it never outlives the load.
   struct Forget {
-    std::unique_ptr<ZRackSettings::Reading>& reading;
-    ~Forget() { reading.reset(); }
-  } forget{RackReading};
+    CustomPlugin& plugin;
+    ~Forget() {
+      plugin.RackReading.reset();
+      plugin.RefusedOnlyBeforeRack = false;
+    }
+  } forget{*this};
   ZQuadrex1::StoreLock(context, resetUndo, notify);
 }
 
@@ -232,7 +240,11 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
   if (context.IsStoring()) {
     // The state before a load: only that load reads it, so it needs no document form.
     if (LoadSnapshotAside) {
-      RackSettings.StoreAside(*this, excluded, RackAside);
+      // A refusal before the rack's settings leaves all others as they were.
+      ZRackSettings::OwnerExclusion untouched;
+      if (RefusedOnlyBeforeRack)
+        untouched = [this](const ZParameterOwner* owner) { return !IsLoadedBeforeRack(owner); };
+      RackSettings.StoreAside(*this, excluded, RackAside, std::move(untouched));
       return;
     }
     ZXMLItem* element = context.item->GetOrAddSubItem(name);
@@ -246,8 +258,10 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
     ZRackSettings::WriteAside(RackAside, aside);
     element = aside.SubItemCount() > 0 ? &aside : nullptr;
   }
+  const ZRackSettings::OwnerExclusion untouched =
+      LoadSnapshotAside ? RackAside.Untouched() : ZRackSettings::OwnerExclusion();
   const std::vector<ZString> unknown =
-      RackSettings.Load(*this, excluded, element, std::move(RackReading));
+      RackSettings.Load(*this, excluded, element, std::move(RackReading), untouched);
   for (const ZString& id : unknown) {
     const ZString text = ZStringFormatter(ZString("The rack has no parameter '{0}'."))
                              .AppendString(id)
@@ -259,6 +273,16 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
 bool CustomPlugin::IsKeptOutsideRack(const ZParameter& parameter) const {
   return IsMultiParameterValue(parameter) ||
          (parameter.GetKey().Length() == 0 && parameter.GetOwner() == this);
+}
+
+bool CustomPlugin::IsLoadedBeforeRack(const ZParameterOwner* owner) const {
+  const auto* module = dynamic_cast<const ZAudioPlugin*>(owner);
+  // An owner outside the modules is taken as changed.
+  if (module == nullptr || module == this) return true;
+  for (; module != nullptr && module != this; module = module->Parent)
+    for (const ZStoreModuleEntry& entry : Settings->StoreModules)
+      if (entry.Plugin == module) return true;
+  return false;
 }
 
 bool CustomPlugin::IsMultiParameterValue(const ZParameter& parameter) const {

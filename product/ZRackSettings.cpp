@@ -148,6 +148,29 @@ void ReadStoredForm(const uint8_t* bytes, uint32_t count, bool text, ZXMLItem& i
     into.LoadZBX(stream);
 }
 
+// An owner exclusion asked once for each run of settings of one owner: the list keeps a
+// module's settings together.
+class RackOwnerRuns {
+ public:
+  explicit RackOwnerRuns(const ZRackSettings::OwnerExclusion& excluded) : excluded_(excluded) {}
+  bool Excludes(const ZParameter& parameter) {
+    if (!excluded_) return false;
+    const ZParameterOwner* owner = parameter.GetOwner();
+    if (!asked_ || owner != last_) {
+      last_ = owner;
+      lastExcluded_ = excluded_(owner);
+      asked_ = true;
+    }
+    return lastExcluded_;
+  }
+
+ private:
+  const ZRackSettings::OwnerExclusion& excluded_;
+  const ZParameterOwner* last_ = nullptr;
+  bool lastExcluded_ = false;
+  bool asked_ = false;
+};
+
 [[noreturn]] void Refuse(const char* text) {
   throw ZException(ZString(), ZString::FromCString(text), ZException::kGeneral);
 }
@@ -282,17 +305,19 @@ void ZRackSettings::PointAtBaseline() const {
 
 template <class Changed>
 void ZRackSettings::ForEachChanged(ZAudioPluginBase& plugin, const Exclusion& excluded,
-                                   Changed&& changed) const {
+                                   const OwnerExclusion& untouched, Changed&& changed) const {
   Listing(plugin, excluded);
   const auto targets = ListedModulatorTargets();
   // One item and one stream serve every entry: most of them equal the built-in rack's.
   ZXMLItem value(kValue);
   ZMemoryStream scratch;
+  RackOwnerRuns left(untouched);
   for (size_t i = 0; i < packed_.size(); ++i) {
     if (i + kRackFetchAhead < packed_.size())
       FetchRackParameter(packed_[i + kRackFetchAhead].parameter);
     const Packed& packed = packed_[i];
     if (!targets.empty() && targets.count(packed.parameter) != 0) continue;
+    if (left.Excludes(*packed.parameter)) continue;
     Serialized(*packed.parameter, value);
     if (packed.baseline == nullptr ||
         !HasBytes(value, baselineBytes_.data() + packed.bytesAt, packed.byteCount, scratch)) {
@@ -306,7 +331,7 @@ void ZRackSettings::ForEachChanged(ZAudioPluginBase& plugin, const Exclusion& ex
 
 void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
                           ZXMLItem& element) const {
-  ForEachChanged(plugin, excluded, [this, &element](size_t i, ZXMLItem& value, ZMemoryStream&) {
+  ForEachChanged(plugin, excluded, {}, [this, &element](size_t i, ZXMLItem& value, ZMemoryStream&) {
     const Listed& entry = (*listed_)[i];
     // A new item has no attribute to look through.
     ZXMLItem* setting = element.AddSubItem(kSetting);
@@ -323,13 +348,14 @@ void ZRackSettings::Aside::Clear() {
   settings_.clear();
   listing_.reset();
   bytes_.clear();
+  untouched_ = nullptr;
 }
 
-void ZRackSettings::StoreAside(ZAudioPluginBase& plugin, const Exclusion& excluded,
-                               Aside& aside) const {
+void ZRackSettings::StoreAside(ZAudioPluginBase& plugin, const Exclusion& excluded, Aside& aside,
+                               OwnerExclusion untouched) const {
   aside.Clear();
   aside.text_ = ZDocumentSettings::IsZBXDisabled();
-  ForEachChanged(plugin, excluded,
+  ForEachChanged(plugin, excluded, untouched,
                  [&aside](size_t i, ZXMLItem&, ZMemoryStream& scratch) {
                    const auto count = static_cast<uint32_t>(scratch.GetPosition());
                    aside.settings_.push_back(
@@ -338,6 +364,7 @@ void ZRackSettings::StoreAside(ZAudioPluginBase& plugin, const Exclusion& exclud
                                        scratch.GetData() + count);
                  });
   aside.listing_ = listed_;
+  aside.untouched_ = std::move(untouched);
 }
 
 void ZRackSettings::WriteAside(const Aside& aside, ZXMLItem& element) {
@@ -415,9 +442,14 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
   return reading;
 }
 
+bool ZRackSettings::Reading::HoldsPlainValues() const {
+  return std::all_of(stored.begin(), stored.end(),
+                     [](const Stored& setting) { return setting.value->SubItemCount() == 0; });
+}
+
 std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusion& excluded,
-                                         const ZXMLItem* element,
-                                         std::unique_ptr<Reading> ahead) const {
+                                         const ZXMLItem* element, std::unique_ptr<Reading> ahead,
+                                         const OwnerExclusion& untouched) const {
   const std::vector<Listed>& listing = Listing(plugin, excluded);
   if (ahead == nullptr || ahead->element != element || ahead->generation != listingGeneration_)
     ahead = Read(plugin, excluded, element);
@@ -427,11 +459,13 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   // Each stored setting's parameter and position once its own apply is done.
   std::vector<std::pair<const ZParameter*, double>> ownApplied(stored.size(), {nullptr, 0.0});
   ZXMLItem scratch(kValue);
+  RackOwnerRuns left(untouched);
   for (size_t i = 0; i < listing.size(); ++i) {
     if (i + kRackFetchAhead < packed_.size())
       FetchRackParameter(packed_[i + kRackFetchAhead].parameter);
     const Packed& entry = packed_[i];
     if (!targets.empty() && targets.count(entry.parameter) != 0) continue;
+    if (left.Excludes(*entry.parameter)) continue;
     if (own[i] != kUnlisted) {
       Apply(*entry.parameter, *stored[own[i]].value);
       stored[own[i]].applied = true;
@@ -460,6 +494,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   for (size_t i = 0; i < relisted.size(); ++i) {
     const Listed& entry = relisted[i];
     if (own[i] == kUnlisted || settled.count(entry.parameter) != 0) continue;
+    if (left.Excludes(*entry.parameter)) continue;
     if (IsUnmovedValueOnly(*entry.parameter, *stored[own[i]].value, ownApplied[own[i]])) continue;
     Apply(*entry.parameter, *stored[own[i]].value);
     stored[own[i]].applied = true;

@@ -28,6 +28,8 @@ class ZRackSettings {
  public:
   // True for the parameters kept elsewhere (the public controls' values).
   using Exclusion = std::function<bool(const ZParameter&)>;
+  // True for the owners whose settings a pass leaves alone.
+  using OwnerExclusion = std::function<bool(const ZParameterOwner*)>;
 
   ZRackSettings();
   ~ZRackSettings();
@@ -56,6 +58,11 @@ class ZRackSettings {
   class Aside {
    public:
     bool IsEmpty() const { return settings_.empty(); }
+    // False when it leaves out the settings a failed load could not have changed yet.
+    bool CoversAll() const { return !untouched_; }
+    // The owners whose settings it leaves out, which putting it back leaves as they are; empty
+    // for none.
+    const OwnerExclusion& Untouched() const { return untouched_; }
     void Clear();
 
    private:
@@ -74,8 +81,12 @@ class ZRackSettings {
     std::vector<uint8_t> bytes_;
     // Written as XML text, as the stored form is while ZBX is switched off.
     bool text_ = false;
+    OwnerExclusion untouched_;
   };
-  void StoreAside(ZAudioPluginBase& plugin, const Exclusion& excluded, Aside& aside) const;
+  // untouched: the owners whose settings the load cannot change before its last point of
+  // refusal, which the aside leaves out (empty: none).
+  void StoreAside(ZAudioPluginBase& plugin, const Exclusion& excluded, Aside& aside,
+                  OwnerExclusion untouched = {}) const;
   // The element Store would have written when aside was taken.
   static void WriteAside(const Aside& aside, ZXMLItem& element);
   // An element read for a load and not yet applied.
@@ -94,6 +105,10 @@ class ZRackSettings {
     std::vector<Stored> stored;
     // Each listed setting's place in stored, or kUnlisted.
     std::vector<size_t> own;
+
+    // True when every stored form is a plain value: attributes alone, no modulation or other
+    // sub-item whose load could refuse it.
+    bool HoldsPlainValues() const;
   };
   // Checks element whole ("ZException" on a damaged one) and finds each of its settings in the
   // list, changing nothing: a load reads the element before it takes the plug-in's locks.
@@ -103,10 +118,10 @@ class ZRackSettings {
   // Reads element (ahead: what Read gave for it, read anew when it is for another element or
   // the list changed since); then every setting goes back to the built-in rack's and the
   // element's are applied. Returns the identities the rack no longer has. element may be null:
-  // the built-in rack's alone.
+  // the built-in rack's alone. The settings of the owners untouched names are left as they are.
   std::vector<ZString> Load(ZAudioPluginBase& plugin, const Exclusion& excluded,
-                            const ZXMLItem* element,
-                            std::unique_ptr<Reading> ahead = nullptr) const;
+                            const ZXMLItem* element, std::unique_ptr<Reading> ahead = nullptr,
+                            const OwnerExclusion& untouched = {}) const;
 
  private:
   struct Baseline;
@@ -131,10 +146,10 @@ class ZRackSettings {
   // number, so each identity names one parameter.
   const std::vector<Listed>& Listing(ZAudioPluginBase& plugin, const Exclusion& excluded) const;
   // Calls changed(place in the listing, stored form, its bytes) for every listed setting whose
-  // stored form differs from the built-in rack's.
+  // stored form differs from the built-in rack's, leaving out those of the owners untouched names.
   template <class Changed>
   void ForEachChanged(ZAudioPluginBase& plugin, const Exclusion& excluded,
-                      Changed&& changed) const;
+                      const OwnerExclusion& untouched, Changed&& changed) const;
   // Points every listed setting at its built-in value.
   void PointAtBaseline() const;
   // ModulatorTargets over the owners of the list's parameters, found with the listing.

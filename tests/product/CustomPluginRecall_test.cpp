@@ -137,6 +137,28 @@ void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
   }
 }
 
+// The position of every entry of the product's list.
+std::vector<double> Positions(CustomPlugin& product) {
+  std::vector<double> positions;
+  for (int32_t i = 0; i < product.GetParameterEntryCount(); ++i)
+    positions.push_back(product.GetParameterEntry(i).GetParameter()->GetNormalized());
+  return positions;
+}
+
+// Every entry of the product's list at the position it had before, but for the last bits a
+// stored form's round trip may move.
+void ExpectPositionsAsBefore(CustomPlugin& product, const std::vector<double>& before) {
+  const std::vector<double> after = Positions(product);
+  ASSERT_EQ(after.size(), before.size());
+  int32_t reported = 0;
+  for (size_t i = 0; i < after.size() && reported < 10; ++i) {
+    if (std::fabs(after[i] - before[i]) <= 1e-9) continue;
+    ADD_FAILURE() << product.GetHostParameterName(static_cast<int32_t>(i), true).ToUtf8() << ": "
+                  << before[i] << " before, " << after[i] << " after";
+    ++reported;
+  }
+}
+
 // Every multiparameter of b links to the same targets as the same multiparameter of a.
 void ExpectSameLinks(CustomPlugin& a, CustomPlugin& b) {
   ASSERT_EQ(a.MultiParameterList.size(), b.MultiParameterList.size());
@@ -310,6 +332,40 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
     EXPECT_FALSE(hosted.Load({damaged.begin(), damaged.end()}));
     EXPECT_EQ(hosted.Save(), before);
   }
+}
+
+// A state refused part-way, after the product's keys and the modules before the refusal took
+// theirs: every setting, the output and the stored bytes stay as they were. Its rack element,
+// which the load never reaches, holds plain values, or a value with a sub-item.
+TEST(CustomPluginRecall, AStateRefusedPartWayLeavesEverySettingAndTheOutputAsBefore) {
+  HostedProduct hosted;
+  HostedProduct twin;
+  MoveEverything(hosted, 4);
+  MoveEverything(twin, 4);
+  const std::string plain = R"(<Rack><Setting Id="Matching - Dry/Wet" Key="DryWet">)"
+                            R"(<Value DryWet="0.5"/></Setting></Rack>)";
+  const std::string nested = R"(<Rack><Setting Id="Matching - Dry/Wet" Key="DryWet">)"
+                             R"(<Value DryWet="0.5"><MODDryWet/></Value></Setting></Rack>)";
+  const std::string secondModule =
+      R"(<AutoLevel ReqLevel="0.5" Bypass="1"/><Matching DryWet="0.2" Bypass="1" )"
+      R"(AmbisonicsOrder="-1"/>)";
+  struct Case {
+    std::string name;
+    std::string sections;
+  };
+  for (const Case& c : {Case{"first module", R"(<AutoLevel AmbisonicsOrder="-1"/>)" + plain},
+                        Case{"second module", secondModule + plain},
+                        Case{"second module, nested rack value", secondModule + nested}}) {
+    SCOPED_TRACE(c.name);
+    const std::string state = R"(<Lowdriftsettings AB="1" Bypass="1" Oversampling="1">)" +
+                              c.sections + "</Lowdriftsettings>";
+    const std::vector<char> before = hosted.Save();
+    const std::vector<double> positions = Positions(*hosted.product);
+    EXPECT_FALSE(hosted.Load({state.begin(), state.end()}));
+    EXPECT_EQ(hosted.Save(), before);
+    ExpectPositionsAsBefore(*hosted.product, positions);
+  }
+  ExpectSameSound(twin, hosted);
 }
 
 // A load reads its rack element before it takes the locks; what it read applies to that
