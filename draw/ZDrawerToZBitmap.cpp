@@ -1,5 +1,6 @@
 #include "draw/ZDrawerToZBitmap.h"
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -22,6 +23,26 @@ void PutCornersInOrder(ZRect& rect) noexcept {
   if (rect.x1 > rect.x2) std::swap(rect.x1, rect.x2);
   if (rect.y1 > rect.y2) std::swap(rect.y1, rect.y2);
 }
+
+// A float chain segment in one mode, all by value: the points stay in registers, and the mode
+// costs a table load, not a dispatch that saves every register its largest loop needs.
+using ZChainStepF = bool (*)(ZBitmap&, ZDoublePoint, ZDoublePoint, bool, uint32_t);
+
+template <ZBlendMode M>
+bool ChainStepF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fromSplatted,
+                uint32_t color) {
+  return ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, ZRaster::ZCoverageOp<M>{color});
+}
+
+template <ZBlendMode... I>
+constexpr std::array<ZChainStepF, sizeof...(I)> ChainStepsF(
+    std::integer_sequence<ZBlendMode, I...>) {
+  return {&ChainStepF<I + 1>...};
+}
+
+// Indexed by mode - 1 for the modes that draw.
+constexpr auto kChainStepsF =
+    ChainStepsF(std::make_integer_sequence<ZBlendMode, ZBlendModes::Last>{});
 
 }  // namespace
 
@@ -136,13 +157,10 @@ void ZDrawerToZBitmap::LineToF(ZDoublePoint point, const ZPen& pen) {
   }
   static constexpr char kName[] = "ZDrawerToZBitmap::LineToF";
   Contain(kName, [&] {
-    bool endDrawn = false;
-    ZRaster::WithCoverageOp(pen.mode, pen.color, [&](const auto& op) {
-      EnterLoop(kName);
-      endDrawn = ZRaster::ChainSegmentF(*target_, start, point, jointDrawn_, op);
-    });
+    EnterLoop(kName);
+    jointDrawn_ = kChainStepsF[static_cast<size_t>(pen.mode - 1)](*target_, start, point,
+                                                                  jointDrawn_, pen.color);
     target_->SetPenPointF(point);
-    jointDrawn_ = endDrawn;
     ++pointCount_;
   });
 }

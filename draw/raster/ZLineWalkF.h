@@ -200,19 +200,13 @@ template <class Op>
   if (w00 >= 256) op(p[0], w00 >> 8);
 }
 
-// The 2 x 2 splat of (x, y): SplatInsideF, but a pixel outside the clip is left alone.
+// The 2 x 2 splat of a cell across the clip's edge: a pixel outside the clip is left alone. Out
+// of line, so that the registers it needs are not saved for every splat inside.
 template <class Op>
-[[gnu::always_inline]] inline void Splat(const ZSplatTarget& target, double x, double y,
-                                         const Op& op) {
+[[gnu::noinline]] void SplatAcrossClipF(ZSplatTarget target, ZSplatCellF cell, Op op) {
   const ZRect& clip = target.clip;
-  const ZSplatCellF cell = SplatCellF(x, y);
   const int32_t ix = cell.ix;
   const int32_t iy = cell.iy;
-  // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
-  if (ix >= clip.x1 && ix < clip.x2 && iy >= clip.y1 && iy < clip.y2) {
-    SplatInsideF(target, cell, op);
-    return;
-  }
   const uint32_t fx = cell.fx;
   const uint32_t fy = cell.fy;
   const auto touch = [&](int32_t px, int32_t py, uint32_t w) {
@@ -223,6 +217,20 @@ template <class Op>
   touch(ix + 1, iy, (fx + 1) * (255 - fy));
   touch(ix, iy + 1, (256 - fx) * fy);
   touch(ix, iy, (256 - fx) * (255 - fy));
+}
+
+// The 2 x 2 splat of (x, y): SplatInsideF, but a pixel outside the clip is left alone.
+template <class Op>
+[[gnu::always_inline]] inline void Splat(const ZSplatTarget& target, double x, double y,
+                                         const Op& op) {
+  const ZRect& clip = target.clip;
+  const ZSplatCellF cell = SplatCellF(x, y);
+  // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
+  if (cell.ix >= clip.x1 && cell.ix < clip.x2 && cell.iy >= clip.y1 && cell.iy < clip.y2) {
+    SplatInsideF(target, cell, op);
+    return;
+  }
+  SplatAcrossClipF(target, cell, op);
 }
 
 // True when every splat of the walk over the clipped segment p (left end) to q lies whole

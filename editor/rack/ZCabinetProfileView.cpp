@@ -43,16 +43,30 @@ void ZCabinetProfileView::CopyWorkProfile() {
   deviation_ = profile.Tables[3];
 }
 
+const double* ZCabinetProfileView::Columns(size_t n) {
+  const ZAxisMapping x = MappingX();
+  if (columns_.size() != n || x.offset != columnsMapping_.offset ||
+      x.scale != columnsMapping_.scale || x.origin != columnsMapping_.origin) {
+    columns_.resize(n);
+    for (size_t i = 0; i < n; ++i)
+      columns_[i] = x.ToPixel(kLn20 + static_cast<double>(i) * kLogStep);
+    columnsMapping_ = x;
+  }
+  return columns_.data();
+}
+
 void ZCabinetProfileView::PaintCurve(ZDrawer& drawer, const std::vector<float>& curve, float shift,
                                      float scale, const ZPen& pen) {
-  const ZAxisMapping x = MappingX();
   const ZAxisMapping y = MappingY();
-  line_.resize(curve.size());
+  const size_t n = curve.size();
+  line_.resize(n);
+  // Read through locals: the point stores could otherwise reach the vectors' own fields.
+  const double* columns = Columns(n);
+  const float* values = curve.data();
   ZDoublePoint* points = line_.data();
-  for (size_t i = 0; i < curve.size(); ++i)
-    points[i] = {x.ToPixel(kLn20 + static_cast<double>(i) * kLogStep),
-                 y.ToPixel(static_cast<double>(curve[i] * scale + shift))};
-  if (!line_.empty()) drawer.PaintHorizontalPolyLine(line_, pen, {0, 0});
+  for (size_t i = 0; i < n; ++i)
+    points[i] = {columns[i], y.ToPixel(static_cast<double>(values[i] * scale + shift))};
+  if (n > 0) drawer.PaintHorizontalPolyLine(line_, pen, {0, 0});
 }
 
 void ZCabinetProfileView::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
@@ -65,16 +79,16 @@ void ZCabinetProfileView::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
 
   upper_.SetCount(static_cast<int32_t>(n));
   lower_.resize(n);
-  line_.resize(n);
-  const ZAxisMapping mapX = MappingX();
   const ZAxisMapping mapY = MappingY();
+  const double* columns = Columns(n);
+  const float* magnitude = magnitude_.data();
+  const float* deviation = deviation_.data();
   ZDoublePoint* upper = upper_.Data();
   ZDoublePoint* lower = lower_.data();
   for (size_t i = 0; i < n; ++i) {
-    const double x = mapX.ToPixel(kLn20 + static_cast<double>(i) * kLogStep);
-    const float level = magnitude_[i] - top;
-    upper[i] = {x, static_cast<float>(mapY.ToPixel(level + deviation_[i]))};
-    lower[i] = {x, static_cast<float>(mapY.ToPixel(level - deviation_[i]))};
+    const float level = magnitude[i] - top;
+    upper[i] = {columns[i], static_cast<float>(mapY.ToPixel(level + deviation[i]))};
+    lower[i] = {columns[i], static_cast<float>(mapY.ToPixel(level - deviation[i]))};
   }
   uint32_t color = 0;
   drawer.GetColor(color, 1);

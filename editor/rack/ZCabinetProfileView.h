@@ -39,6 +39,8 @@ class ZCabinetProfileView : public ZGraphRangeLayer {
  private:
   // Tables 2 and 3 of the view's work profile.
   void CopyWorkProfile();
+  // The pixel x of each of n profile points, formed again only when n or the mapping changed.
+  const double* Columns(size_t n);
   void PaintCurve(ZDrawer& drawer, const std::vector<float>& curve, float shift, float scale,
                   const ZPen& pen);
 
@@ -47,6 +49,8 @@ class ZCabinetProfileView : public ZGraphRangeLayer {
   std::vector<float> deviation_;
   std::array<std::vector<float>, 2> response_;
   std::array<std::vector<float>, 2> phase_;
+  std::vector<double> columns_;
+  ZAxisMapping columnsMapping_{};
   ZGraphPoints upper_;
   std::vector<ZDoublePoint> lower_;
   std::vector<ZDoublePoint> line_;

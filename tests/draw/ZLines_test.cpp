@@ -447,6 +447,38 @@ TEST(ZLines, FloatChainsOfEveryLengthSplatTheirWalksAndEachJointOnce) {
   }
 }
 
+TEST(ZLines, FloatPolyLinesBlendEveryModeAsTheirChains) {
+  // Through the drawer's poly-line and LineToF, each mode's coverage step on the chain's writes.
+  std::mt19937 rng(2718);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  ZBitmap bitmap(ZSize{40, 32});
+  ZDrawerToZBitmap drawer(&bitmap);
+  for (int mode = 1; mode <= 26; ++mode) {
+    for (int64_t i = 0; i < 40 * 32; ++i) bitmap.Pixels()[i] = blendtest::RandomPixel(rng);
+    bitmap.SetClipRect({int32_t(rng() % 5), int32_t(rng() % 5), 35 + int32_t(rng() % 5),
+                        27 + int32_t(rng() % 5)});
+    const ZRect clip = bitmap.Clip();
+    std::vector<ZDoublePoint> points{{unit(rng) * 44 - 2, unit(rng) * 36 - 2}};
+    for (int i = 1; i < 60; ++i) {
+      const double length = i % 3 == 0 ? unit(rng) * 0.6 : (i % 3 == 1 ? 2.0 : 9.0) * unit(rng);
+      const double angle = unit(rng) * 6.283185307179586;
+      const ZDoublePoint to{points.back().x + length * std::cos(angle),
+                            points.back().y + length * std::sin(angle)};
+      points.push_back(to.x < -4 || to.x > 44 || to.y < -4 || to.y > 36 ? ZDoublePoint{20, 16}
+                                                                        : to);
+    }
+    const ZPen pen{blendtest::RandomPixel(rng), 1, mode};
+    std::vector<uint32_t> expected = PixelsOf(bitmap);
+    std::vector<Write> reference;
+    bool splatted = false;
+    for (size_t i = 1; i < points.size(); ++i)
+      splatted = ReferenceChainF(clip, points[i - 1], points[i], splatted, reference);
+    Apply(expected, 40, reference, mode, pen.color);
+    drawer.PolyLineF(points, pen, ZPoint{0, 0});
+    ASSERT_EQ(PixelsOf(bitmap), expected) << "mode " << mode;
+  }
+}
+
 TEST(ZLines, MixedChainsDrawFromTheirFirstPoint) {
   ZBitmap bitmap(ZSize{12, 12});
   bitmap.Fill(0xFF000000u);

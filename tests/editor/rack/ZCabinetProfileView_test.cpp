@@ -95,6 +95,26 @@ TEST_F(ZCabinetProfileViewTest, TheDefaultProfileDrawsItsBandLineAndTheBuildCurv
   }
 }
 
+TEST_F(ZCabinetProfileViewTest, TheColumnsFollowAHorizontalZoomBetweenPaints) {
+  CabinetViewDrawer before;
+  view.Paint(*editor, before);
+  // The middle half of ln 20 .. ln 20000 across the plot: point i at 41 + 800 (i d / ln 1000 - 1/4).
+  editor->ViewMinX.Set(0.25);
+  editor->ViewMaxX.Set(0.75);
+  view.SetupAxes(*editor);
+  CabinetViewDrawer after;
+  view.Paint(*editor, after);
+  ASSERT_EQ(after.bandUpper.size(), 8192u);
+  ASSERT_FALSE(after.lines.empty());
+  for (size_t i : {size_t{0}, size_t{4096}, size_t{8191}}) {
+    const double x =
+        41.0 + 800.0 * (static_cast<double>(i) * 0.0008433347917204415 / 6.907755278982137 - 0.25);
+    EXPECT_NEAR(after.bandUpper[i].x, x, 1e-9) << i;
+    EXPECT_NEAR(after.lines[0].points[i].x, x, 1e-9) << i;
+    EXPECT_NEAR(after.lines.back().points[i].x, x, 1e-9) << i;
+  }
+}
+
 TEST_F(ZCabinetProfileViewTest, AProfilePresetStoredWithTheMixerOnLoadsBackTheMix) {
   ZCabinet& cabinet = Cabinet();
   auto& slots = cabinet.Processor.GetProfiles().Profiles;
