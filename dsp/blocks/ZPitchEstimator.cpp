@@ -235,15 +235,12 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
   // Energy below the peak: look for the lowest bin whose harmonics carry it.
   if (u > minBin_ && u - 1 > minBin_ &&
       ipp::Max(work + minBin_, u - 1 - minBin_) >= 0.01f * work[u]) {
+    // The bins below a hundredth of the peak drop out; the lowest bin that stays is the start.
     const float floor = 0.01f * work[u];
-    start = u;
-    for (int32_t k = u - 1; k >= minBin_; --k) {
-      if (work[k] < floor) {
-        work[k] = 0.0f;
-      } else {
-        start = k;
-      }
-    }
+    start = minBin_;
+    while (start < u && work[start] < floor) ++start;
+    ipp::Zero(work + minBin_, start - minBin_);
+    for (int32_t k = start; k < u; ++k) work[k] = work[k] < floor ? 0.0f : work[k];
     int32_t k = start;
     for (; 2 * k < bins - 2; ++k) work[k] *= m[2 * k] + m[2 * k + 1];
     for (k = start; 3 * k < bins - 3; ++k) work[k] *= m[3 * k] + m[3 * k + 1] + m[3 * k + 2];
