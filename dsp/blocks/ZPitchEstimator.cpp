@@ -42,14 +42,13 @@ void ZPitchEstimator::Setup(double overlap, double sampleRate, int32_t fftSize) 
   binsPerHertz_ = sampleRate > 0.0 ? n / sampleRate : 0.0;
 
   const int32_t bins = Bins();
-  for (auto* a : {&magnitudes_, &phases_, &work_}) {
+  for (auto* a : {&magnitudes_, &work_}) {
     a->Resize(bins);
     ipp::Zero(a->Data(), bins);
   }
-  for (auto* a : {&binFrequency_, &previousPhase_, &priorPhase_}) {
-    a->Resize(bins);
-    ipp::Zero(a->Data(), bins);
-  }
+  binFrequency_.Resize(bins);
+  ipp::Zero(binFrequency_.Data(), bins);
+  phases_.Reset(bins);
   harmonics_.Resize(bins + 1);
   periodScratch_.Grow(2 * fftSize);
 
@@ -99,32 +98,18 @@ void ZPitchEstimator::UpdateFrequencyRange() {
 
 void ZPitchEstimator::AnalyseFrame(const float* spectrum, int32_t firstBin, int32_t endBin) {
   const int32_t bins = Bins();
-  float* phases = phases_.Data();
   float* magnitudes = magnitudes_.Data();
   const int32_t first = std::max(firstBin, 0);
   const int32_t end = std::min(endBin, bins);
-  if (first < end) {
-    // Only the analysed bins need a phase. ipp::Phase takes groups of four from its first
-    // element and the rest one by one, so the range runs from a group's start to a group's end
-    // (or to the last bin) for every bin to take the path it takes over the whole spectrum.
-    const int32_t from = first & ~3;
-    const int32_t to = ((end + 3) & ~3) <= (bins & ~3) ? (end + 3) & ~3 : bins;
-    ipp::Phase(spectrum + 2 * from, phases + from, to - from);
-  }
 
   // A bin analysed last frame and not now keeps last frame's frequency; the analysed bins'
-  // frequencies are worked out when read, since a frame reads only a few of them.
+  // frequencies and phases are worked out when read, since a frame reads only a few of them.
   double* frequency = binFrequency_.Data();
   for (int32_t k = refinedFirst_; k < std::min(refinedEnd_, first); ++k)
     frequency[k] = RefinedFrequency(k);
   for (int32_t k = std::max({refinedFirst_, first, end}); k < refinedEnd_; ++k)
     frequency[k] = RefinedFrequency(k);
-  double* previous = previousPhase_.Data();
-  double* prior = priorPhase_.Data();
-  for (int32_t k = first; k < end; ++k) {
-    prior[k] = previous[k];
-    previous[k] = phases[k];
-  }
+  if (first < end) phases_.Record(spectrum, first, end);
   refinedFirst_ = first;
   refinedEnd_ = std::max(first, end);
 
@@ -156,6 +141,7 @@ double ZPitchEstimator::GetBinFrequency(int32_t k) const noexcept {
 
 const double* ZPitchEstimator::GetBinFrequencies() noexcept {
   double* frequency = binFrequency_.Data();
+  phases_.TakeRange(refinedFirst_, refinedEnd_);
   for (int32_t k = refinedFirst_; k < refinedEnd_; ++k) frequency[k] = RefinedFrequency(k);
   refinedEnd_ = refinedFirst_;
   return frequency;
@@ -163,7 +149,8 @@ const double* ZPitchEstimator::GetBinFrequencies() noexcept {
 
 // The phase vocoder's frequency of bin k from its phase advance between the last two frames.
 double ZPitchEstimator::RefinedFrequency(int32_t k) const noexcept {
-  double d = previousPhase_[k] - (priorPhase_[k] + k * phaseAdvance_);
+  const ZBinPhaseHistory::Phases phases = phases_.Get(k);
+  double d = phases.latest - (phases.before + k * phaseAdvance_);
   // Back into -pi .. pi by whole turns. Truncation through an integer where that is exact
   // needs no library call; beyond 2^52 (and for NaN) x is its own truncation.
   const auto whole = [](double x) {
@@ -248,15 +235,12 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
   // Energy below the peak: look for the lowest bin whose harmonics carry it.
   if (u > minBin_ && u - 1 > minBin_ &&
       ipp::Max(work + minBin_, u - 1 - minBin_) >= 0.01f * work[u]) {
+    // The bins below a hundredth of the peak drop out; the lowest bin that stays is the start.
     const float floor = 0.01f * work[u];
-    start = u;
-    for (int32_t k = u - 1; k >= minBin_; --k) {
-      if (work[k] < floor) {
-        work[k] = 0.0f;
-      } else {
-        start = k;
-      }
-    }
+    start = minBin_;
+    while (start < u && work[start] < floor) ++start;
+    ipp::Zero(work + minBin_, start - minBin_);
+    for (int32_t k = start; k < u; ++k) work[k] = work[k] < floor ? 0.0f : work[k];
     int32_t k = start;
     for (; 2 * k < bins - 2; ++k) work[k] *= m[2 * k] + m[2 * k + 1];
     for (k = start; 3 * k < bins - 3; ++k) work[k] *= m[3 * k] + m[3 * k + 1] + m[3 * k + 2];

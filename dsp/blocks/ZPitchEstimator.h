@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "dsp/blocks/ZBinPhaseHistory.h"
 #include "platform/ipp/IppMemory.h"
 
 class ZFFT;
@@ -113,13 +114,11 @@ class ZPitchEstimator {
   int32_t lastPeakBin_ = -1;
   bool tracking_ = false;
   ipp::AlignedArray<float> magnitudes_;
-  ipp::AlignedArray<float> phases_;
   ipp::AlignedArray<float> work_;
   ipp::AlignedArray<double> binFrequency_;
-  // Per bin its phase in the last frame that analysed it and in the frame before; the bins of
+  // Per bin its phases in the last frame that analysed it and in the frame before; the bins of
   // the latest analysis, refinedFirst_ <= k < refinedEnd_, take their frequencies from these.
-  ipp::AlignedArray<double> previousPhase_;
-  ipp::AlignedArray<double> priorPhase_;
+  ZBinPhaseHistory phases_;
   int32_t refinedFirst_ = 0;
   int32_t refinedEnd_ = 0;
   ipp::AlignedArray<double> harmonics_;     // frequencies gathered when committing

@@ -363,6 +363,22 @@ void ZDynamicsDetector::LinearAttackLogReleaseStage(ZDetectorChannel& channel, f
   channel.Envelope = inLog ? std::exp(std::min(le, top)) : e;
 }
 
+// Linear steps both ways with a manual release: the general path's one-pole steps, without a
+// call per sample.
+void ZDynamicsDetector::LinearStage(ZDetectorChannel& channel, float* values, int32_t count) {
+  const double attackCoefficient = channel.AttackCoefficient;
+  const double release = channel.ReleaseCoefficient;
+  const bool floorActive = LevelFloor > 1e-5;
+  double e = channel.Envelope;
+  for (int32_t i = 0; i < count; ++i) {
+    const double level = values[i];
+    const double r = level + (level > e ? attackCoefficient : release) * (e - level);
+    e = floorActive ? std::max(r, LevelFloor) : (LimitLevel ? std::min(r, 1.0) : r);
+    values[i] = static_cast<float>(e);
+  }
+  channel.Envelope = e;
+}
+
 void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count) {
   const bool floorActive = LevelFloor > 1e-5;
   // A manual release time keeps its coefficient: no call per sample.
@@ -370,6 +386,10 @@ void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel& channel, float* values, 
   if (manualRelease && !floorActive && AttackStep == DetectorStepLinear &&
       ReleaseStep == DetectorStepLog) {
     LinearAttackLogReleaseStage(channel, values, count);
+    return;
+  }
+  if (manualRelease && AttackStep == DetectorStepLinear && ReleaseStep == DetectorStepLinear) {
+    LinearStage(channel, values, count);
     return;
   }
   double e = channel.Envelope;

@@ -126,4 +126,5 @@ class ZDynamicsDetector {
   void PowerStage(ZDetectorChannel& channel, float* values, int32_t count);
   void EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count);
   void LinearAttackLogReleaseStage(ZDetectorChannel& channel, float* values, int32_t count);
+  void LinearStage(ZDetectorChannel& channel, float* values, int32_t count);
 };

@@ -21,7 +21,7 @@ std::string Attributes(const ZXMLItem& item) {
   return out;
 }
 
-void Set(ZXMLItem& item, const char* key, const ZVariant& value) {
+void SetPitchAttribute(ZXMLItem& item, const char* key, const ZVariant& value) {
   item.SetAttribute(ZXMLKey(ZString::FromCString(key)), value);
 }
 
@@ -95,7 +95,7 @@ TEST(ZPitchDetectionSettings, ModeLoadsByNameInAnyCase) {
     ZPitchDetectionSettings s;
     s.PitchDetectionMode = 2;
     ZXMLItem item(ZString("Tuner"));
-    Set(item, "PitchDetectionMode", ZVariant(ZString::FromCString(c.text)));
+    SetPitchAttribute(item, "PitchDetectionMode", ZVariant(ZString::FromCString(c.text)));
     Load(s, item);
     EXPECT_EQ(s.PitchDetectionMode, c.mode) << c.text;
   }
@@ -104,11 +104,11 @@ TEST(ZPitchDetectionSettings, ModeLoadsByNameInAnyCase) {
 TEST(ZPitchDetectionSettings, LoadBringsHostileValuesIntoRange) {
   ZPitchDetectionSettings s;
   ZXMLItem item(ZString("Tuner"));
-  Set(item, "Note2", ZVariant(int32_t{-40}));
-  Set(item, "Note3", ZVariant(int32_t{400}));
-  Set(item, "BaseFrequency", ZVariant(-3.0));
-  Set(item, "MaxFrequency", ZVariant(std::nan("")));
-  Set(item, "HarmonicCount", ZVariant(int32_t{0}));
+  SetPitchAttribute(item, "Note2", ZVariant(int32_t{-40}));
+  SetPitchAttribute(item, "Note3", ZVariant(int32_t{400}));
+  SetPitchAttribute(item, "BaseFrequency", ZVariant(-3.0));
+  SetPitchAttribute(item, "MaxFrequency", ZVariant(std::nan("")));
+  SetPitchAttribute(item, "HarmonicCount", ZVariant(int32_t{0}));
   Load(s, item);
   EXPECT_EQ(s.Notes[2], -1);
   EXPECT_EQ(s.Notes[3], 127);
