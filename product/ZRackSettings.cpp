@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,14 +22,6 @@
 #include "plugin/parameters/ZParameter.h"
 #include "plugin/parameters/ZParameterLinkOwner.h"
 #include "values/ZValue.h"
-
-// Only the stored form's bytes: the tree behind them is read again when a load applies it, as
-// an instance keeps one for every setting of the rack.
-struct ZRackSettings::Baseline {
-  // Its stored form's place in baselineBytes_.
-  uint32_t bytesAt = 0;
-  uint32_t byteCount = 0;
-};
 
 namespace {
 
@@ -200,6 +193,9 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   listedAt_.clear();
   // A new vector: an aside may still hold the one before.
   listed_ = std::make_shared<std::vector<Listed>>();
+  // Room for every entry, given back once the settings among them are known: an instance keeps
+  // its listing, and growing it step by step would leave it with up to twice the room.
+  listed_->reserve(static_cast<size_t>(count));
   listedFrom_.clear();
   commands_.clear();
   owners_.clear();
@@ -230,6 +226,7 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
     }
     listed_->push_back({parameter, id, key, std::move(identity)});
   }
+  listed_->shrink_to_fit();
   PointAtBaseline();
   // Taken once the identities no longer move.
   for (size_t i = 0; i < listed_->size(); ++i) listedAt_.emplace((*listed_)[i].identity, i);
@@ -255,14 +252,12 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
   ZXMLItem value(kValue);
   for (const Listed& entry : listing) {
     if (targets.count(entry.parameter) != 0) continue;
-    auto baseline = std::make_unique<Baseline>();
     value.Clear();
     Serialized(*entry.parameter, value);
     const int64_t count = StoredForm(value, scratch);
-    baseline->bytesAt = static_cast<uint32_t>(baselineBytes_.size());
-    baseline->byteCount = static_cast<uint32_t>(count);
+    baseline_[entry.identity] = {static_cast<uint32_t>(baselineBytes_.size()),
+                                 static_cast<uint32_t>(count)};
     baselineBytes_.insert(baselineBytes_.end(), scratch.GetData(), scratch.GetData() + count);
-    baseline_[entry.identity] = std::move(baseline);
   }
   // The listing points at the baseline it now has (naming every entry anew costs more than
   // the whole store).
@@ -274,7 +269,7 @@ void ZRackSettings::PointAtBaseline() const {
   packed_.reserve(listed_->size());
   for (const Listed& entry : *listed_) {
     const auto found = baseline_.find(entry.identity);
-    Baseline* baseline = found != baseline_.end() ? found->second.get() : nullptr;
+    const Baseline* baseline = found != baseline_.end() ? &found->second : nullptr;
     packed_.push_back({entry.parameter, baseline, baseline != nullptr ? baseline->bytesAt : 0,
                        baseline != nullptr ? baseline->byteCount : 0});
   }

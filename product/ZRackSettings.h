@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -109,7 +108,13 @@ class ZRackSettings {
                             std::unique_ptr<Reading> ahead = nullptr) const;
 
  private:
-  struct Baseline;
+  // Only the stored form's bytes: the tree behind them is read again when a load applies it,
+  // as an instance keeps one for every setting of the rack.
+  struct Baseline {
+    // Its stored form's place in baselineBytes_.
+    uint32_t bytesAt = 0;
+    uint32_t byteCount = 0;
+  };
   // One setting of the list with its identity.
   struct Listed {
     ZParameter* parameter;
@@ -122,7 +127,7 @@ class ZRackSettings {
   // byteCount place that value's stored form in baselineBytes_.
   struct Packed {
     ZParameter* parameter;
-    Baseline* baseline;
+    const Baseline* baseline;
     uint32_t bytesAt;
     uint32_t byteCount;
   };
@@ -144,7 +149,8 @@ class ZRackSettings {
   static constexpr size_t kUnlisted = SIZE_MAX;
   static constexpr size_t kCommandSwitch = SIZE_MAX - 1;
 
-  std::map<std::string, std::unique_ptr<Baseline>> baseline_;
+  // By identity; a node per setting, so that the listing's pointers stay valid as it grows.
+  std::unordered_map<std::string, Baseline> baseline_;
   // The built-in stored forms, one after another in the order they were taken.
   std::vector<uint8_t> baselineBytes_;
   // The baselines were written as XML text, as stored forms are while ZBX is switched off.
