@@ -53,7 +53,7 @@ class ZEventLinks {
   int32_t LinkCount() const { return links_.Count(); }
 
  private:
-  ZArray<ZEventBase*, 2> links_;
+  ZArray<ZEventBase*, 1> links_;
 };
 
 // The event side that queues and links see.
