@@ -31,8 +31,14 @@ const ZXMLKey kIdKey("Id");
 const ZXMLKey kParameterKey("Key");
 const ZXMLKey kPositionKey("~Position");
 
+std::string IdentityOf(std::string idUtf8, const ZString& key) {
+  idUtf8 += '\n';
+  idUtf8 += key.ToUtf8();
+  return idUtf8;
+}
+
 std::string IdentityOf(const ZString& id, const ZString& key) {
-  return id.ToUtf8() + '\n' + key.ToUtf8();
+  return IdentityOf(id.ToUtf8(), key);
 }
 
 // The parameter's stored form, written whatever its value. A parameter whose value its owner
@@ -213,13 +219,15 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
         excluded(*parameter) || !seen.insert(parameter).second)
       continue;
     ZString id = plugin.GetHostParameterName(i, true);
-    const int32_t occurrence = ++occurrences[id.ToUtf8()];
+    std::string idUtf8 = id.ToUtf8();
+    const int32_t occurrence = ++occurrences[idUtf8];
+    const ZString key = parameter->GetKey();
     if (occurrence > 1) {
       id.Append(ZString(" #"));
       id.Append(ZString::FromInteger(occurrence, 10, 0, u' '));
+      idUtf8 = id.ToUtf8();
     }
-    const ZString key = parameter->GetKey();
-    std::string identity = IdentityOf(id, key);
+    std::string identity = IdentityOf(std::move(idUtf8), key);
     if (parameter->IsCommand()) {
       commands_.push_back(std::move(identity));
       continue;
