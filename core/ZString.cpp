@@ -252,12 +252,16 @@ bool operator==(const ZString& a, const ZString& b) noexcept {
 
 ZString JoinWithDash(const ZString& first, const ZString& second) {
   if (first.IsEmpty()) return second;
-  ZString joined(first);
-  if (!second.IsEmpty()) {
-    const int32_t n = first.Length();
-    if (!(n >= 2 && first[n - 2] == u'-' && first[n - 1] == u' ')) joined.Append(ZString(" - "));
-    joined.Append(second);
-  }
+  if (second.IsEmpty()) return first;
+  const int32_t n = first.Length();
+  const bool dashed = n >= 2 && first[n - 2] == u'-' && first[n - 1] == u' ';
+  // Room for the whole join first: host names outgrow the inline room, and growing once per
+  // part cost an allocation and a copy each.
+  ZString joined;
+  joined.Reserve(n + (dashed ? 0 : 3) + second.Length());
+  joined.Append(first);
+  if (!dashed) joined.Append(ZString(" - "));
+  joined.Append(second);
   return joined;
 }
 

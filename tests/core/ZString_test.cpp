@@ -321,6 +321,9 @@ TEST(ZString, JoinWithDash) {
       {"Gain", "Left", "Gain - Left"}, {"", "Left", "Left"},  {"Gain", "", "Gain"},
       {"Gain - ", "Left", "Gain - Left"}, {"-", "x", "- - x"}, {"a-", "b", "a- - b"},
       {" ", "x", "  - x"},
+      // Past the inline room.
+      {"Quadrex 1 - Modulators - Mod 12 - Envelope", "Sidechain Release Time",
+       "Quadrex 1 - Modulators - Mod 12 - Envelope - Sidechain Release Time"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(JoinWithDash(ZString::FromCString(c.first), ZString::FromCString(c.second)),
