@@ -4,6 +4,7 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -196,7 +197,7 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
     return *listed_;
   }
   listedStamp_ = 0;
-  listedAt_.clear();
+  listedSlots_.clear();
   // A new vector: an aside may still hold the one before.
   listed_ = std::make_shared<std::vector<Listed>>();
   // Room for every entry, given back once the settings among them are known: an instance keeps
@@ -237,15 +238,41 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   listed_->shrink_to_fit();
   PointAtBaseline();
   // Taken once the identities no longer move.
-  for (size_t i = 0; i < listed_->size(); ++i) listedAt_.emplace((*listed_)[i].identity, i);
-  for (const std::string& identity : commands_) listedAt_.emplace(identity, kCommandSwitch);
+  IndexIdentities();
   listedStamp_ = stamp;
   return *listed_;
 }
 
+const std::string& ZRackSettings::IdentityAt(size_t place) const {
+  const size_t listed = listed_->size();
+  return place < listed ? (*listed_)[place].identity : commands_[place - listed];
+}
+
+void ZRackSettings::IndexIdentities() const {
+  const size_t count = listed_->size() + commands_.size();
+  size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  listedSlots_.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t place = 0; place < count; ++place) {
+    const std::string& identity = IdentityAt(place);
+    size_t slot = std::hash<std::string_view>{}(identity) & mask;
+    // Of two equal identities the first keeps the slot.
+    while (listedSlots_[slot] != 0 && IdentityAt(listedSlots_[slot] - 1) != identity)
+      slot = (slot + 1) & mask;
+    if (listedSlots_[slot] == 0) listedSlots_[slot] = static_cast<uint32_t>(place + 1);
+  }
+}
+
 size_t ZRackSettings::ListedAt(const std::string& identity) const {
-  const auto found = listedAt_.find(identity);
-  return found != listedAt_.end() ? found->second : kUnlisted;
+  if (listedSlots_.empty()) return kUnlisted;
+  const size_t mask = listedSlots_.size() - 1;
+  for (size_t slot = std::hash<std::string_view>{}(identity) & mask; listedSlots_[slot] != 0;
+       slot = (slot + 1) & mask) {
+    const size_t place = listedSlots_[slot] - 1;
+    if (IdentityAt(place) == identity) return place < listed_->size() ? place : kCommandSwitch;
+  }
+  return kUnlisted;
 }
 
 void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded) {

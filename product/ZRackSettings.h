@@ -11,7 +11,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -146,6 +145,10 @@ class ZRackSettings {
   std::unordered_set<const ZParameter*> ListedModulatorTargets() const;
   // An identity's place in the listing; kCommandSwitch for a command switch's, else kUnlisted.
   size_t ListedAt(const std::string& identity) const;
+  // The identity at place in listed_ and then commands_.
+  const std::string& IdentityAt(size_t place) const;
+  // Indexes the identities of a new listing.
+  void IndexIdentities() const;
   static constexpr size_t kUnlisted = SIZE_MAX;
   static constexpr size_t kCommandSwitch = SIZE_MAX - 1;
 
@@ -165,8 +168,10 @@ class ZRackSettings {
   // The list's stamp when it last held the parameters of listedFrom_; 0 for none.
   mutable uint64_t listedStamp_ = 0;
   mutable std::vector<std::string> commands_;
-  // Views of the identities held by listed_ and commands_.
-  mutable std::unordered_map<std::string_view, size_t> listedAt_;
+  // The identities of listed_ and then of commands_ by their place in that order, plus one (0
+  // for a free slot): an open-addressed table at most half full, whose keys are the listing's
+  // own texts.
+  mutable std::vector<uint32_t> listedSlots_;
   // Changes with every new listing.
   mutable uint64_t listingGeneration_ = 0;
 };
