@@ -53,7 +53,7 @@ class ZEventLinks {
   int32_t LinkCount() const { return links_.Count(); }
 
  private:
-  ZArray<ZEventBase*, 2> links_;
+  ZArray<ZEventBase*, 1> links_;
 };
 
 // The event side that queues and links see.
@@ -130,6 +130,12 @@ bool ZCallListener(Call&& call, bool pending) noexcept {
 }
 
 }  // namespace detail
+
+// How many listener records an event of payload T keeps in its body before they spill to the
+// heap. Payload types whose events are held by the ten thousand with one listener each (a
+// parameter's) specialise it to 1.
+template <class T>
+inline constexpr int32_t kZEventInlineListeners = 2;
 
 template <class T, class Filter = ZNoEventFilter>
 class ZEvent : public ZEventBase {
@@ -209,7 +215,7 @@ class ZEvent : public ZEventBase {
   // never get one, and a post without listeners is dropped, so an audio-thread post never
   // makes it. Kept until the event goes.
   struct Body {
-    ZArray<Record, 2> listeners;
+    ZArray<Record, kZEventInlineListeners<T>> listeners;
     ZFifoArray<ZAlignedSmallArray<T, 1>> pending;
   };
   std::unique_ptr<Body> body_;

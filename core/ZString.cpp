@@ -26,6 +26,16 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+// Appends the leading units below 0x80 of count units to out; returns how many there were.
+template <class Unit>
+int32_t LeadingAsciiToUtf8(const Unit* units, int32_t count, std::string& out) {
+  int32_t ascii = 0;
+  while (ascii < count && units[ascii] < 0x80) ++ascii;
+  out.resize(static_cast<size_t>(ascii));
+  std::copy(units, units + ascii, out.begin());
+  return ascii;
+}
+
 // Decodes one UTF-8 sequence at text[i]; advances i. Overlong forms, surrogates and truncated
 // sequences give U+FFFD and consume one byte.
 char32_t DecodeUtf8(std::string_view text, size_t& i) {
@@ -141,7 +151,12 @@ std::string ZString::ToUtf8() const {
   const detail::ZTextRef text = Ref();
   std::string out;
   out.reserve(static_cast<size_t>(len_));
-  for (int32_t i = 0; i < len_; ++i) {
+  // Names and keys are mostly ASCII, which is its own UTF-8: that leading run goes in one copy.
+  const int32_t ascii =
+      text.kind == kKindConstant
+          ? LeadingAsciiToUtf8(static_cast<const unsigned char*>(text.data), len_, out)
+          : LeadingAsciiToUtf8(static_cast<const char16_t*>(text.data), len_, out);
+  for (int32_t i = ascii; i < len_; ++i) {
     const char16_t unit = text[i];
     char32_t cp = unit;
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < len_ && text[i + 1] >= 0xDC00 &&
@@ -237,12 +252,16 @@ bool operator==(const ZString& a, const ZString& b) noexcept {
 
 ZString JoinWithDash(const ZString& first, const ZString& second) {
   if (first.IsEmpty()) return second;
-  ZString joined(first);
-  if (!second.IsEmpty()) {
-    const int32_t n = first.Length();
-    if (!(n >= 2 && first[n - 2] == u'-' && first[n - 1] == u' ')) joined.Append(ZString(" - "));
-    joined.Append(second);
-  }
+  if (second.IsEmpty()) return first;
+  const int32_t n = first.Length();
+  const bool dashed = n >= 2 && first[n - 2] == u'-' && first[n - 1] == u' ';
+  // Room for the whole join first: host names outgrow the inline room, and growing once per
+  // part cost an allocation and a copy each.
+  ZString joined;
+  joined.Reserve(n + (dashed ? 0 : 3) + second.Length());
+  joined.Append(first);
+  if (!dashed) joined.Append(ZString(" - "));
+  joined.Append(second);
   return joined;
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -22,14 +24,6 @@
 #include "plugin/parameters/ZParameterLinkOwner.h"
 #include "values/ZValue.h"
 
-// Only the stored form's bytes: the tree behind them is read again when a load applies it, as
-// an instance keeps one for every setting of the rack.
-struct ZRackSettings::Baseline {
-  // Its stored form's place in baselineBytes_.
-  uint32_t bytesAt = 0;
-  uint32_t byteCount = 0;
-};
-
 namespace {
 
 const ZString kSetting("Setting");
@@ -38,8 +32,14 @@ const ZXMLKey kIdKey("Id");
 const ZXMLKey kParameterKey("Key");
 const ZXMLKey kPositionKey("~Position");
 
+std::string IdentityOf(std::string idUtf8, const ZString& key) {
+  idUtf8 += '\n';
+  idUtf8 += key.ToUtf8();
+  return idUtf8;
+}
+
 std::string IdentityOf(const ZString& id, const ZString& key) {
-  return id.ToUtf8() + '\n' + key.ToUtf8();
+  return IdentityOf(id.ToUtf8(), key);
 }
 
 // The parameter's stored form, written whatever its value. A parameter whose value its owner
@@ -220,9 +220,12 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
     return *listed_;
   }
   listedStamp_ = 0;
-  listedAt_.clear();
+  listedSlots_.clear();
   // A new vector: an aside may still hold the one before.
   listed_ = std::make_shared<std::vector<Listed>>();
+  // Room for every entry, given back once the settings among them are known: an instance keeps
+  // its listing, and growing it step by step would leave it with up to twice the room.
+  listed_->reserve(static_cast<size_t>(count));
   listedFrom_.clear();
   commands_.clear();
   owners_.clear();
@@ -240,30 +243,59 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
         excluded(*parameter) || !seen.insert(parameter).second)
       continue;
     ZString id = plugin.GetHostParameterName(i, true);
-    const int32_t occurrence = ++occurrences[id.ToUtf8()];
+    std::string idUtf8 = id.ToUtf8();
+    const int32_t occurrence = ++occurrences[idUtf8];
+    const ZString key = parameter->GetKey();
     if (occurrence > 1) {
       id.Append(ZString(" #"));
       id.Append(ZString::FromInteger(occurrence, 10, 0, u' '));
+      idUtf8 = id.ToUtf8();
     }
-    const ZString key = parameter->GetKey();
-    std::string identity = IdentityOf(id, key);
+    std::string identity = IdentityOf(std::move(idUtf8), key);
     if (parameter->IsCommand()) {
       commands_.push_back(std::move(identity));
       continue;
     }
     listed_->push_back({parameter, id, key, std::move(identity)});
   }
+  listed_->shrink_to_fit();
   PointAtBaseline();
   // Taken once the identities no longer move.
-  for (size_t i = 0; i < listed_->size(); ++i) listedAt_.emplace((*listed_)[i].identity, i);
-  for (const std::string& identity : commands_) listedAt_.emplace(identity, kCommandSwitch);
+  IndexIdentities();
   listedStamp_ = stamp;
   return *listed_;
 }
 
+const std::string& ZRackSettings::IdentityAt(size_t place) const {
+  const size_t listed = listed_->size();
+  return place < listed ? (*listed_)[place].identity : commands_[place - listed];
+}
+
+void ZRackSettings::IndexIdentities() const {
+  const size_t count = listed_->size() + commands_.size();
+  size_t size = 16;
+  while (size < 2 * count) size *= 2;
+  listedSlots_.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t place = 0; place < count; ++place) {
+    const std::string& identity = IdentityAt(place);
+    size_t slot = std::hash<std::string_view>{}(identity) & mask;
+    // Of two equal identities the first keeps the slot.
+    while (listedSlots_[slot] != 0 && IdentityAt(listedSlots_[slot] - 1) != identity)
+      slot = (slot + 1) & mask;
+    if (listedSlots_[slot] == 0) listedSlots_[slot] = static_cast<uint32_t>(place + 1);
+  }
+}
+
 size_t ZRackSettings::ListedAt(const std::string& identity) const {
-  const auto found = listedAt_.find(identity);
-  return found != listedAt_.end() ? found->second : kUnlisted;
+  if (listedSlots_.empty()) return kUnlisted;
+  const size_t mask = listedSlots_.size() - 1;
+  for (size_t slot = std::hash<std::string_view>{}(identity) & mask; listedSlots_[slot] != 0;
+       slot = (slot + 1) & mask) {
+    const size_t place = listedSlots_[slot] - 1;
+    if (IdentityAt(place) == identity) return place < listed_->size() ? place : kCommandSwitch;
+  }
+  return kUnlisted;
 }
 
 void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded) {
@@ -278,14 +310,12 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
   ZXMLItem value(kValue);
   for (const Listed& entry : listing) {
     if (targets.count(entry.parameter) != 0) continue;
-    auto baseline = std::make_unique<Baseline>();
     value.Clear();
     Serialized(*entry.parameter, value);
     const int64_t count = StoredForm(value, scratch);
-    baseline->bytesAt = static_cast<uint32_t>(baselineBytes_.size());
-    baseline->byteCount = static_cast<uint32_t>(count);
+    baseline_[entry.identity] = {static_cast<uint32_t>(baselineBytes_.size()),
+                                 static_cast<uint32_t>(count)};
     baselineBytes_.insert(baselineBytes_.end(), scratch.GetData(), scratch.GetData() + count);
-    baseline_[entry.identity] = std::move(baseline);
   }
   // The listing points at the baseline it now has (naming every entry anew costs more than
   // the whole store).
@@ -297,7 +327,7 @@ void ZRackSettings::PointAtBaseline() const {
   packed_.reserve(listed_->size());
   for (const Listed& entry : *listed_) {
     const auto found = baseline_.find(entry.identity);
-    Baseline* baseline = found != baseline_.end() ? found->second.get() : nullptr;
+    const Baseline* baseline = found != baseline_.end() ? &found->second : nullptr;
     packed_.push_back({entry.parameter, baseline, baseline != nullptr ? baseline->bytesAt : 0,
                        baseline != nullptr ? baseline->byteCount : 0});
   }

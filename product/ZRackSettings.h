@@ -9,10 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -124,7 +122,13 @@ class ZRackSettings {
                             const OwnerExclusion& untouched = {}) const;
 
  private:
-  struct Baseline;
+  // Only the stored form's bytes: the tree behind them is read again when a load applies it,
+  // as an instance keeps one for every setting of the rack.
+  struct Baseline {
+    // Its stored form's place in baselineBytes_.
+    uint32_t bytesAt = 0;
+    uint32_t byteCount = 0;
+  };
   // One setting of the list with its identity.
   struct Listed {
     ZParameter* parameter;
@@ -137,7 +141,7 @@ class ZRackSettings {
   // byteCount place that value's stored form in baselineBytes_.
   struct Packed {
     ZParameter* parameter;
-    Baseline* baseline;
+    const Baseline* baseline;
     uint32_t bytesAt;
     uint32_t byteCount;
   };
@@ -156,10 +160,15 @@ class ZRackSettings {
   std::unordered_set<const ZParameter*> ListedModulatorTargets() const;
   // An identity's place in the listing; kCommandSwitch for a command switch's, else kUnlisted.
   size_t ListedAt(const std::string& identity) const;
+  // The identity at place in listed_ and then commands_.
+  const std::string& IdentityAt(size_t place) const;
+  // Indexes the identities of a new listing.
+  void IndexIdentities() const;
   static constexpr size_t kUnlisted = SIZE_MAX;
   static constexpr size_t kCommandSwitch = SIZE_MAX - 1;
 
-  std::map<std::string, std::unique_ptr<Baseline>> baseline_;
+  // By identity; a node per setting, so that the listing's pointers stay valid as it grows.
+  std::unordered_map<std::string, Baseline> baseline_;
   // The built-in stored forms, one after another in the order they were taken.
   std::vector<uint8_t> baselineBytes_;
   // The baselines were written as XML text, as stored forms are while ZBX is switched off.
@@ -174,8 +183,10 @@ class ZRackSettings {
   // The list's stamp when it last held the parameters of listedFrom_; 0 for none.
   mutable uint64_t listedStamp_ = 0;
   mutable std::vector<std::string> commands_;
-  // Views of the identities held by listed_ and commands_.
-  mutable std::unordered_map<std::string_view, size_t> listedAt_;
+  // The identities of listed_ and then of commands_ by their place in that order, plus one (0
+  // for a free slot): an open-addressed table at most half full, whose keys are the listing's
+  // own texts.
+  mutable std::vector<uint32_t> listedSlots_;
   // Changes with every new listing.
   mutable uint64_t listingGeneration_ = 0;
 };

@@ -259,7 +259,7 @@ ZString ZAudioPluginBase::GetHostParameterName(int32_t index, bool full) const {
     }
     return joined;
   }
-  if (full || split == std::string_view::npos) return Latin1(text);
+  if (full || split == std::string_view::npos) return ZString::FromCString(entry.GetHostName());
   ZString shown = Latin1(text.substr(split + kSeparator.size()));
   shown.Append(ZString(" ("));
   shown.Append(Latin1(text.substr(0, split)));

@@ -4,18 +4,29 @@
 
 namespace {
 
+// Calls use with the text's units as bytes (an 8-bit constant) or as 16-bit units: the loops
+// over a name then test its kind once, not at every unit.
+template <class Use>
+auto WithNameUnits(const detail::ZTextRef& units, Use&& use) {
+  return units.kind == 0 ? use(static_cast<const unsigned char*>(units.data))
+                         : use(static_cast<const char16_t*>(units.data));
+}
+
 // FNV-1a over the units, each a byte here.
 uint32_t NarrowNameHash(const detail::ZTextRef& units) {
-  uint32_t hash = 2166136261u;
-  for (int32_t i = 0; i < units.len; ++i) hash = (hash ^ units[i]) * 16777619u;
-  return hash;
+  return WithNameUnits(units, [n = units.len](const auto* text) {
+    uint32_t hash = 2166136261u;
+    for (int32_t i = 0; i < n; ++i) hash = (hash ^ text[i]) * 16777619u;
+    return hash;
+  });
 }
 
 bool IsNarrow(const detail::ZTextRef& units) {
-  if (units.kind == 0) return true;
-  for (int32_t i = 0; i < units.len; ++i)
-    if (units[i] >= 256) return false;
-  return true;
+  return WithNameUnits(units, [n = units.len](const auto* text) {
+    bool narrow = true;
+    for (int32_t i = 0; i < n; ++i) narrow &= text[i] < 256;
+    return narrow;
+  });
 }
 
 }  // namespace
@@ -27,9 +38,12 @@ const char* ZInternedNames::FindNarrow(const detail::ZTextRef& units, uint32_t h
     const Slot& slot = narrow_[i];
     if (slot.stored == nullptr) return nullptr;
     if (slot.hash != hash || slot.length != units.len) continue;
-    int32_t k = 0;
-    while (k < units.len && static_cast<unsigned char>(slot.stored[k]) == units[k]) ++k;
-    if (k == units.len) return slot.stored;
+    const bool same = WithNameUnits(units, [&slot, n = units.len](const auto* text) {
+      int32_t k = 0;
+      while (k < n && static_cast<unsigned char>(slot.stored[k]) == text[k]) ++k;
+      return k == n;
+    });
+    if (same) return slot.stored;
   }
 }
 

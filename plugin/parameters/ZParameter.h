@@ -48,6 +48,12 @@ struct ZParameterNotifyEvent {
   int64_t datum;
 };
 
+// A listed parameter's events have one listener each: the entries of the host list together.
+template <>
+inline constexpr int32_t kZEventInlineListeners<ZParameterEvent> = 1;
+template <>
+inline constexpr int32_t kZEventInlineListeners<ZParameterNotifyEvent> = 1;
+
 // The editor control attached to a parameter, as far as the parameter drives it; the GUI's
 // control base implements it.
 class ZParameterControl {

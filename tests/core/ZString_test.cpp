@@ -321,6 +321,9 @@ TEST(ZString, JoinWithDash) {
       {"Gain", "Left", "Gain - Left"}, {"", "Left", "Left"},  {"Gain", "", "Gain"},
       {"Gain - ", "Left", "Gain - Left"}, {"-", "x", "- - x"}, {"a-", "b", "a- - b"},
       {" ", "x", "  - x"},
+      // Past the inline room.
+      {"Quadrex 1 - Modulators - Mod 12 - Envelope", "Sidechain Release Time",
+       "Quadrex 1 - Modulators - Mod 12 - Envelope - Sidechain Release Time"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(JoinWithDash(ZString::FromCString(c.first), ZString::FromCString(c.second)),
@@ -347,6 +350,24 @@ TEST(ZString, Utf8RoundTrip) {
   EXPECT_EQ(ToU16(ZString::FromUtf8("a\xFF" "b\xE2\x82")), u"a\uFFFDb\uFFFD\uFFFD");
   EXPECT_EQ(ToU16(ZString::FromUtf8("\xC0\x80")), u"\uFFFD\uFFFD");
   EXPECT_EQ(ZString(u"\xD800x").ToUtf8(), "\xEF\xBF\xBDx");
+  // Where an ASCII run ends, in 8-bit constants, inline and heap units.
+  const std::string longAscii(70, 'a');
+  const struct {
+    ZString text;
+    std::string utf8;
+  } cases[] = {
+      {ZString(), ""},
+      {ZString("Band 1 - Gain"), "Band 1 - Gain"},
+      {ZString("Caf\xE9"), "Caf\xC3\xA9"},
+      {ZString::FromCString(longAscii.c_str()), longAscii},
+      {ZString::FromUtf8(longAscii), longAscii},
+      {ZString::FromUtf8(longAscii + "\xC3\xBC"), longAscii + "\xC3\xBC"},
+      {ZString(u"ab\xD83C\xDFB5" u"c"), "ab\xF0\x9F\x8E\xB5" "c"},
+      {ZString(u"ab\xD83C"), "ab\xEF\xBF\xBD"},
+      {ZString(u"ab\xDFB5\x7F"), "ab\xEF\xBF\xBD\x7F"},
+      {ZString(u"\x80"), "\xC2\x80"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.text.ToUtf8(), c.utf8) << c.utf8;
 }
 
 // Random edits checked against std::u16string doing the same work.
