@@ -50,6 +50,7 @@ void ZPluginAutomation::SetParameterFromHost(int32_t offset, int32_t index, doub
     if (!locks.Held()) {
       // Busy with a load, a set-up, a rebuild or an edit: keep the value for the next chance.
       pending_.Post(index, value);
+      NoteBlockWork();
       return;
     }
     DrainPendingLocked();
@@ -132,9 +133,26 @@ void ZPluginAutomation::EditLocked(int32_t offset, int32_t index, double value) 
   try {
     events_.Schedule(index, position, value, applied,
                      (parameter->GetFlagsA() & kBlockLimitFlag) != 0);
+    NoteBlockWork();
   } catch (...) {
     ZReportSystemException("ScheduleAutomationEvent");
   }
+}
+
+void ZPluginAutomation::NoteBlockWork() noexcept {
+  // Paired with the fence in SettleBlockWork: a settle that misses this writer's work comes
+  // before this store, so the flag stays set.
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  active_.store(true, std::memory_order_relaxed);
+}
+
+void ZPluginAutomation::SettleBlockWork() noexcept {
+  if (!active_.load(std::memory_order_relaxed)) return;
+  active_.store(false, std::memory_order_relaxed);
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  if (events_.GetCount() > 0 || events_.HasUnpositioned() || interpolator_.IsJumpRequested() ||
+      pending_.HasPending())
+    active_.store(true, std::memory_order_relaxed);
 }
 
 void ZPluginAutomation::DiscardAutomationEvents(int32_t index) {
