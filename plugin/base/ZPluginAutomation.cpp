@@ -139,20 +139,14 @@ void ZPluginAutomation::EditLocked(int32_t offset, int32_t index, double value) 
   }
 }
 
-void ZPluginAutomation::NoteBlockWork() noexcept {
-  // Paired with the fence in SettleBlockWork: a settle that misses this writer's work comes
-  // before this store, so the flag stays set.
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  active_.store(true, std::memory_order_relaxed);
-}
-
 void ZPluginAutomation::SettleBlockWork() noexcept {
-  if (!active_.load(std::memory_order_relaxed)) return;
-  active_.store(false, std::memory_order_relaxed);
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  // Acquire: the writes counted here are seen by the look below; a later one fails the exchange.
+  uint64_t seen = blockWork_.load(std::memory_order_acquire);
+  if (seen == 0) return;
   if (events_.GetCount() > 0 || events_.HasUnpositioned() || interpolator_.IsJumpRequested() ||
       pending_.HasPending())
-    active_.store(true, std::memory_order_relaxed);
+    return;
+  blockWork_.compare_exchange_strong(seen, 0, std::memory_order_relaxed);
 }
 
 void ZPluginAutomation::DiscardAutomationEvents(int32_t index) {

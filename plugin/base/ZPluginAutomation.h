@@ -72,9 +72,9 @@ class ZPluginAutomation final : private ZAutomationSink {
   void ApplyPendingHostChanges();
   // [main thread, under the plug-in's locks] Room for held-back changes of count host entries.
   void ReserveHostChanges(int32_t count) { pending_.Reserve(count); }
-  // Parked changes always leave the block-work flag set, so a quiet block reads only the flag.
+  // Parked changes always leave block work marked, so a quiet block reads only the mark.
   bool HasPendingHostChanges() const noexcept {
-    return active_.load(std::memory_order_relaxed) && pending_.HasPending();
+    return HasBlockWork() && pending_.HasPending();
   }
 
   // Under the automation lock.
@@ -89,18 +89,18 @@ class ZPluginAutomation final : private ZAutomationSink {
   // [audio thread] The interpolation protocol, under the processing and automation locks.
   // Without block work there is no record to ramp: the answers are those of an empty list.
   int32_t InterpolationPrepare(int32_t n, int32_t& m, int32_t rampLength) {
-    if (!active_.load(std::memory_order_relaxed)) return std::min(n, m);
+    if (!HasBlockWork()) return std::min(n, m);
     return interpolator_.Prepare(n, m, rampLength);
   }
   int32_t InterpolationProcess(int32_t h, int32_t m) {
-    if (!active_.load(std::memory_order_relaxed)) return m;
+    if (!HasBlockWork()) return m;
     return interpolator_.Process(h, m);
   }
   void InterpolationFinish() {
-    if (active_.load(std::memory_order_relaxed)) interpolator_.Finish();
+    if (HasBlockWork()) interpolator_.Finish();
   }
-  // [audio thread] At the end of a processed block, under the automation lock: the flag stays
-  // set only while ramps run on, a jump or parked host changes wait.
+  // [audio thread] At the end of a processed block, under the automation lock: the mark is
+  // cleared unless ramps run on, a jump or parked host changes wait, or a writer came meanwhile.
   void SettleBlockWork() noexcept;
   void RequestJump() noexcept {
     interpolator_.RequestJump();
@@ -124,16 +124,19 @@ class ZPluginAutomation final : private ZAutomationSink {
   void DrainPendingLocked();
   int32_t ToPosition(int32_t offset) const noexcept;
   // [any thread] After a record, a jump or a parked change has been stored.
-  void NoteBlockWork() noexcept;
+  void NoteBlockWork() noexcept { blockWork_.fetch_add(1, std::memory_order_release); }
+  bool HasBlockWork() const noexcept { return blockWork_.load(std::memory_order_relaxed) != 0; }
 
   ZAutomationOwner& owner_;
   ZMillisecondClock clock_;
   ZAutomationEventList events_;
   ZParameterInterpolator interpolator_{events_, *this};
   ZPendingHostChanges pending_;
-  // The queue's count and this flag end the object: a block without automation work or MIDI
+  // The queue's count and this mark end the object: a block without automation work or MIDI
   // reads only those bytes, and the plug-in keeps them next to its own block fields.
   ZHostMIDIQueue midi_;
-  // Set by every writer of automation work for the next block: records, jumps, parked changes.
-  std::atomic<bool> active_{false};
+  // Counts the writes of block work (records, jumps, parked changes) since the last block that
+  // found none: 0 is "nothing to do". A count, not a flag, so that a settle can tell whether a
+  // writer came after its look (64 bits never wrap).
+  std::atomic<uint64_t> blockWork_{0};
 };
