@@ -290,6 +290,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         if (!played_.load(std::memory_order_relaxed))
           played_.store(true, std::memory_order_relaxed);
         ProcessOversampled(inputs, outputs, count, transport);
+        GetAutomation().SettleBlockWork();
         // A re-setup inside the block may have changed the delay the block now has.
         NoteLatencyInForce();
         ServeBlockRefresh();

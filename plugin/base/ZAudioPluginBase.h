@@ -513,6 +513,7 @@ class ZAudioPluginBase : public ZPluginObject,
   std::vector<ZDeferredWork*> deferredWork_;
   const ZString* pluginFormat_ = nullptr;
   std::vector<ZParameterProvider*> providers_[2];
+  // Ends with the bytes of the automation that every block reads: keep it right before these.
   ZPluginAutomationLink automationLink_{*this};
 
   // What every block call reads stands last, next to ZAudioPlugin's own block fields: a rack

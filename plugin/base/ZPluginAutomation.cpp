@@ -50,6 +50,7 @@ void ZPluginAutomation::SetParameterFromHost(int32_t offset, int32_t index, doub
     if (!locks.Held()) {
       // Busy with a load, a set-up, a rebuild or an edit: keep the value for the next chance.
       pending_.Post(index, value);
+      NoteBlockWork();
       return;
     }
     DrainPendingLocked();
@@ -132,9 +133,20 @@ void ZPluginAutomation::EditLocked(int32_t offset, int32_t index, double value) 
   try {
     events_.Schedule(index, position, value, applied,
                      (parameter->GetFlagsA() & kBlockLimitFlag) != 0);
+    NoteBlockWork();
   } catch (...) {
     ZReportSystemException("ScheduleAutomationEvent");
   }
+}
+
+void ZPluginAutomation::SettleBlockWork() noexcept {
+  // Acquire: the writes counted here are seen by the look below; a later one fails the exchange.
+  uint64_t seen = blockWork_.load(std::memory_order_acquire);
+  if (seen == 0) return;
+  if (events_.GetCount() > 0 || events_.HasUnpositioned() || interpolator_.IsJumpRequested() ||
+      pending_.HasPending())
+    return;
+  blockWork_.compare_exchange_strong(seen, 0, std::memory_order_relaxed);
 }
 
 void ZPluginAutomation::DiscardAutomationEvents(int32_t index) {

@@ -9,6 +9,8 @@
 // lock-free table (the latest value per parameter) and is applied at the next chance: the next
 // host change, or ApplyPendingHostChanges at the next block's entry or from the interface's timer.
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "core/ZLockable.h"
@@ -70,7 +72,10 @@ class ZPluginAutomation final : private ZAutomationSink {
   void ApplyPendingHostChanges();
   // [main thread, under the plug-in's locks] Room for held-back changes of count host entries.
   void ReserveHostChanges(int32_t count) { pending_.Reserve(count); }
-  bool HasPendingHostChanges() const noexcept { return pending_.HasPending(); }
+  // Parked changes always leave block work marked, so a quiet block reads only the mark.
+  bool HasPendingHostChanges() const noexcept {
+    return HasBlockWork() && pending_.HasPending();
+  }
 
   // Under the automation lock.
   void DiscardAutomationEvents(int32_t index);
@@ -82,12 +87,25 @@ class ZPluginAutomation final : private ZAutomationSink {
   const ZHostMIDIQueue& GetMIDIQueue() const noexcept { return midi_; }
 
   // [audio thread] The interpolation protocol, under the processing and automation locks.
+  // Without block work there is no record to ramp: the answers are those of an empty list.
   int32_t InterpolationPrepare(int32_t n, int32_t& m, int32_t rampLength) {
+    if (!HasBlockWork()) return std::min(n, m);
     return interpolator_.Prepare(n, m, rampLength);
   }
-  int32_t InterpolationProcess(int32_t h, int32_t m) { return interpolator_.Process(h, m); }
-  void InterpolationFinish() { interpolator_.Finish(); }
-  void RequestJump() noexcept { interpolator_.RequestJump(); }
+  int32_t InterpolationProcess(int32_t h, int32_t m) {
+    if (!HasBlockWork()) return m;
+    return interpolator_.Process(h, m);
+  }
+  void InterpolationFinish() {
+    if (HasBlockWork()) interpolator_.Finish();
+  }
+  // [audio thread] At the end of a processed block, under the automation lock: the mark is
+  // cleared unless ramps run on, a jump or parked host changes wait, or a writer came meanwhile.
+  void SettleBlockWork() noexcept;
+  void RequestJump() noexcept {
+    interpolator_.RequestJump();
+    NoteBlockWork();
+  }
   const ZAutomationEventList& GetEvents() const noexcept { return events_; }
 
   // Options, and the figures by which the oversampling set-up turns host offsets into positions
@@ -105,11 +123,20 @@ class ZPluginAutomation final : private ZAutomationSink {
   void EditLocked(int32_t offset, int32_t index, double value);
   void DrainPendingLocked();
   int32_t ToPosition(int32_t offset) const noexcept;
+  // [any thread] After a record, a jump or a parked change has been stored.
+  void NoteBlockWork() noexcept { blockWork_.fetch_add(1, std::memory_order_release); }
+  bool HasBlockWork() const noexcept { return blockWork_.load(std::memory_order_relaxed) != 0; }
 
   ZAutomationOwner& owner_;
   ZMillisecondClock clock_;
   ZAutomationEventList events_;
   ZParameterInterpolator interpolator_{events_, *this};
-  ZHostMIDIQueue midi_;
   ZPendingHostChanges pending_;
+  // The queue's count and this mark end the object: a block without automation work or MIDI
+  // reads only those bytes, and the plug-in keeps them next to its own block fields.
+  ZHostMIDIQueue midi_;
+  // Counts the writes of block work (records, jumps, parked changes) since the last block that
+  // found none: 0 is "nothing to do". A count, not a flag, so that a settle can tell whether a
+  // writer came after its look (64 bits never wrap).
+  std::atomic<uint64_t> blockWork_{0};
 };

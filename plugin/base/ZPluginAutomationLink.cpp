@@ -5,7 +5,7 @@
 #include "plugin/base/ZHostParameterEntry.h"
 
 ZPluginAutomationLink::ZPluginAutomationLink(ZAudioPluginBase& plugin)
-    : plugin_(plugin), automation_(*this), undo_(*this) {}
+    : plugin_(plugin), undo_(*this), automation_(*this) {}
 
 void ZPluginAutomationLink::SetUndoButtons(ZParameterControl* undo, ZParameterControl* redo) {
   undoButton_ = undo;

@@ -47,8 +47,9 @@ class ZPluginAutomationLink final : public ZAutomationOwner, public ZUndoTarget 
 
  private:
   ZAudioPluginBase& plugin_;
-  ZPluginAutomation automation_;
   ZUndoHistory undo_;
   ZParameterControl* undoButton_ = nullptr;
   ZParameterControl* redoButton_ = nullptr;
+  // Last: what a block reads of it comes last in it, next to the plug-in's block fields.
+  ZPluginAutomation automation_;
 };

@@ -32,22 +32,24 @@ struct ZOutputSum {
   int32_t OutputLine;
 };
 
+// What a block reads of a slot comes first, in as few lines as the vectors allow: a rack
+// follows dozens of slots per block.
 struct ZModuleSlot {
-  ZAudioPluginModular* Container = nullptr;
   ZAudioPluginModular::Processor* Processor = nullptr;
+  // Only on the last module of a stage that needs latency compensation.
+  std::unique_ptr<ZStageDelay> StageDelay;
+  // Per input (output) fed from a line buffer: its first channel slot (line x stride) and half.
+  std::vector<int32_t> InputLines;
+  std::vector<int32_t> OutputLines;
   std::vector<float*> Inputs;
   std::vector<float*> Outputs;
   // Per channel slot: -1 when the pointer in Inputs (Outputs) is final (a line buffer), else
   // the slot of the container's own input (output) array copied in at every block.
   std::vector<int32_t> InputMap;
   std::vector<int32_t> OutputMap;
-  // Per input (output) fed from a line buffer: its first channel slot (line x stride) and half.
-  std::vector<int32_t> InputLines;
   std::vector<int32_t> InputHalves;
-  std::vector<int32_t> OutputLines;
   std::vector<int32_t> OutputHalves;
-  // Only on the last module of a stage that needs latency compensation.
-  std::unique_ptr<ZStageDelay> StageDelay;
+  ZAudioPluginModular* Container = nullptr;
   // The stage delay of the module's stage (owned by that stage's last entry) and the module's
   // member index in it; none when the stage has no delay.
   ZStageDelay* Stage = nullptr;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -244,6 +245,50 @@ TEST(AutomationThreads, ParkedChangesWaitForABlockThatGetsTheAutomationLock) {
   EXPECT_FALSE(automation.HasPendingHostChanges());
   EXPECT_NEAR(plugin.Applied(0), 0.7, 1e-12);
   EXPECT_NEAR(plugin.Applied(1), 0.5, 1e-12);
+  EXPECT_NEAR(plugin.Applied(2), 0.4, 1e-12);
+}
+
+// A block as the processing chain runs it, sub-block by sub-block, then settled.
+void RunSettledBlock(ZPluginAutomation& automation, int32_t n) {
+  int32_t m = n;
+  int32_t next = automation.InterpolationPrepare(n, m, 32);
+  for (int32_t left = n; left > 0;) {
+    const int32_t h = std::min(left, std::max(next, 1));
+    next = automation.InterpolationProcess(h, m);
+    left -= h;
+  }
+  automation.InterpolationFinish();
+  automation.SettleBlockWork();
+}
+
+// A settled block skips the protocol; what it leaves (a ramp that runs on, a parked change)
+// must still reach the blocks after it.
+TEST(AutomationThreads, WorkThatOutlivesABlockReachesTheNextOnes) {
+  FakePlugin plugin(4);
+  plugin.immediate = false;
+  ZPluginAutomation automation(plugin);
+  automation.ReserveHostChanges(plugin.GetHostListCount());
+  automation.SetParameterFromHost(150, 0, 0.8);
+  for (const int32_t end : {64, 128}) {
+    RunSettledBlock(automation, 64);
+    EXPECT_NEAR(plugin.Applied(0), 0.8 * end / 150, 1e-12) << end;
+  }
+  RunSettledBlock(automation, 64);
+  EXPECT_NEAR(plugin.Applied(0), 0.8, 1e-12);
+  EXPECT_EQ(automation.GetEvents().GetCount(), 0);
+  int32_t m = 256;
+  EXPECT_EQ(automation.InterpolationPrepare(512, m, 32), 256);
+  EXPECT_EQ(m, 256);
+
+  {
+    Holder busy(plugin.listLock);
+    automation.SetParameterFromHost(0, 2, 0.4);
+    automation.ApplyPendingHostChanges();
+    RunSettledBlock(automation, 64);
+  }
+  RunSettledBlock(automation, 64);
+  EXPECT_TRUE(automation.HasPendingHostChanges());
+  automation.ApplyPendingHostChanges();
   EXPECT_NEAR(plugin.Applied(2), 0.4, 1e-12);
 }
 
