@@ -34,11 +34,10 @@ constexpr uint8_t kMagic[4] = {0x00, 'Z', 'B', 'X'};
 constexpr int64_t kReadPiece = 65536;
 
 // UTF-8 that keeps raw-byte code points apart from the bytes they stand for.
-void WriteElementName(ZBXWriter& out, const ZString& name) {
+void WriteElementName(ZBXWriter& out, const detail::ZTextRef& ref) {
   // Most names fit on the stack: a document writes one per item.
   constexpr int32_t kShortName = 64;
   uint8_t local[kShortName * detail::kUtf8BytesPerUnit + 1];
-  const detail::ZTextRef ref = name.Ref();
   std::unique_ptr<uint8_t[]> heap;
   if (ref.len > kShortName)
     heap.reset(new uint8_t[static_cast<size_t>(ref.len) * detail::kUtf8BytesPerUnit + 1]);
@@ -124,12 +123,13 @@ struct ZBXNameSlots {
 };
 
 // The names a parse met last, by their bytes: a state repeats a few element and attribute names
-// thousands of times, and a name met again is copied, not decoded and hashed anew. Only short
-// names are kept, which copy inline; a small document is read without.
+// thousands of times, and a name met again is copied (an element name longer than an item holds
+// inline shares the kept text), not decoded and hashed anew. Only short names are kept; a small
+// document is read without.
 class ZBXRepeatedNames {
  public:
   // Both valid until the next call.
-  const ZString& ElementName(const uint8_t* bytes, int64_t n) {
+  const ZXMLItemName& ElementName(const uint8_t* bytes, int64_t n) {
     return Named(&Kept::elements, readName_, bytes, n, ReadElementName);
   }
   const ZXMLKey& AttributeKey(const uint8_t* bytes, int64_t n) {
@@ -145,7 +145,7 @@ class ZBXRepeatedNames {
   template <class Name>
   using Slots = ZBXNameSlots<Name>;
   struct Kept {
-    Slots<ZString> elements;
+    Slots<ZXMLItemName> elements;
     Slots<ZXMLKey> attributes;
   };
 
@@ -156,15 +156,15 @@ class ZBXRepeatedNames {
   }
 
   // The name of these bytes: a kept one, else decoded (into read when it is not to be kept).
-  template <class Name>
+  template <class Name, class Decode>
   const Name& Named(Slots<Name> Kept::*which, Name& read, const uint8_t* bytes, int64_t n,
-                    Name (*decode)(const uint8_t*, int64_t)) {
+                    Decode decode) {
     Slot<Name>* slot = Find(which, bytes, n);
     if (slot == nullptr) {
-      read = decode(bytes, n);
+      read = Name(decode(bytes, n));
       return read;
     }
-    if (slot->length < 0) slot->name = decode(bytes, n);
+    if (slot->length < 0) slot->name = Name(decode(bytes, n));
     slot->length = static_cast<int32_t>(n);
     return slot->name;
   }
@@ -190,7 +190,7 @@ class ZBXRepeatedNames {
 
   std::optional<Kept> kept_;
   int32_t readBefore_ = 0;
-  ZString readName_;
+  ZXMLItemName readName_;
   ZXMLKey readKey_;
 };
 
@@ -305,7 +305,7 @@ void ZXMLItem::SaveZBX(ZStream& stream, bool compress) const {
 
 void ZXMLItem::WriteZBXItem(ZBXWriter& out, int32_t depth) const {
   out.WriteByte('X');
-  WriteElementName(out, name_);
+  WriteElementName(out, name_.Ref());
   for (const ZXMLAttributeNode* node = attributes_.First(); node != nullptr; node = node->next) {
     out.WriteByte('A');
     WriteAttributeName(out, node->key.GetName());
@@ -385,7 +385,7 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
       switch (tag) {
         case 'X': {
           const int64_t length = bytes.GetStringLength(offset);
-          const ZString& name = names.ElementName(bytes.data + offset, length);
+          const ZXMLItemName& name = names.ElementName(bytes.data + offset, length);
           offset += length + 1;
           if (current == nullptr) {
             name_ = name;

@@ -13,6 +13,7 @@
 namespace {
 
 static_assert(sizeof(ZXMLAttributeNode) <= ZNodePool::kNodeSize);
+static_assert(sizeof(ZXMLItem) == 192, "three cache lines");
 
 // Items: 1 MiB chunks of item slots, most recently freed first. Never destroyed, like the
 // context's pools: the pool is made at the first start, after the module registry, so a static
@@ -54,7 +55,7 @@ class ZXMLTeardownBatches {
 
 [[noreturn]] void Fail(const ZString& message) { throw ZException(ZString(), message, ZException::kGeneral); }
 
-bool NamesEqual(const ZString& a, const ZString& b) noexcept {
+bool NamesEqual(const ZXMLItemName& a, const ZString& b) noexcept {
   return detail::CompareNamesFolded(a.Ref(), b.Ref()) == 0;
 }
 
@@ -380,7 +381,8 @@ void ZXMLItem::DestroySubItems() noexcept {
   cachedSubItem_ = nullptr;
 }
 
-ZXMLItem* ZXMLItem::NewSubItem(const ZString& name) {
+template <class Name>
+ZXMLItem* ZXMLItem::NewSubItem(const Name& name) {
   void* storage = Allocate();
   ZXMLItem* item;
   try {
@@ -392,6 +394,9 @@ ZXMLItem* ZXMLItem::NewSubItem(const ZString& name) {
   AppendSubItem(item);
   return item;
 }
+
+template ZXMLItem* ZXMLItem::NewSubItem(const ZString& name);
+template ZXMLItem* ZXMLItem::NewSubItem(const ZXMLItemName& name);
 
 void ZXMLItem::AppendSubItem(ZXMLItem* item) noexcept {
   item->parent_ = this;
@@ -470,7 +475,8 @@ void ZXMLItem::TakeContents(ZXMLItem& other) {
   attributes_.Clear();
   DestroySubItems();
   cachedAttribute_ = nullptr;
-  name_ = std::move(other.name_);
+  name_ = other.name_;
+  other.name_ = ZXMLItemName();
   attributes_.Swap(other.attributes_);
   first_ = other.first_;
   last_ = other.last_;

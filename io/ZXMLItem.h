@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "core/ZString.h"
+#include "core/ZStringForm.h"
 #include "core/ZVariant.h"
 #include "io/ZXMLKey.h"
 
@@ -93,6 +94,10 @@ class ZXMLAttributeArray {
  private:
   std::vector<ZXMLAttributeNode*> nodes_;
 };
+
+// An item's name: up to 7 units inline, as the names that a document repeats by the thousand are,
+// else a constant or a shared block.
+using ZXMLItemName = detail::ZStringForm<7>;
 
 class ZXMLItem {
  public:
@@ -186,8 +191,9 @@ class ZXMLItem {
   int32_t SubItemCount() const noexcept { return count_; }
 
   // --- Whole items ---
-  const ZString& GetName() const noexcept { return name_; }
-  void SetName(const ZString& name) { name_ = name; }
+  // A copy by the string copy rules: a constant or a block is shared.
+  ZString GetName() const { return name_.ToString(); }
+  void SetName(const ZString& name) { name_.Assign(name); }
   uint8_t GetFlags() const noexcept { return flags_; }
   void SetFlags(uint8_t flags) noexcept { flags_ = flags; }
 
@@ -248,8 +254,11 @@ class ZXMLItem {
  private:
   friend class ZXMLSubItemIterator;
 
-  // Storage of a new sub-item from the pool, constructed and appended.
-  ZXMLItem* NewSubItem(const ZString& name);
+  explicit ZXMLItem(const ZXMLItemName& name) : name_(name) {}
+  // Storage of a new sub-item from the pool, constructed and appended (Name: ZString or
+  // ZXMLItemName).
+  template <class Name>
+  ZXMLItem* NewSubItem(const Name& name);
   // A deep copy of other (name, value, attributes, sub-items) appended here.
   ZXMLItem* AppendCopy(const ZXMLItem& other, bool withSubItems);
   // Destroys the attribute nodes and the sub-items, all of them back to their pools together;
@@ -265,12 +274,13 @@ class ZXMLItem {
   ZXMLItem* first_ = nullptr;
   ZXMLItem* last_ = nullptr;
   int32_t count_ = 0;
-  ZString name_;
+  uint8_t flags_ = 0;
+  // Small: a document holds its items by the thousand, and every walk over one waits on memory.
+  ZXMLItemName name_;
   ZVariant value_;
   ZXMLAttributeList attributes_;
   ZXMLAttributeNode* cachedAttribute_ = nullptr;
   ZXMLItem* cachedSubItem_ = nullptr;
-  uint8_t flags_ = 0;
 };
 
 // Walks the sub-items of one item that carry a name (folded comparison). The tree must not change

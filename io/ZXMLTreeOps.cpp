@@ -39,7 +39,7 @@ void ZXMLItem::RandomMerge(ZXMLItem& source, bool recursive) {
   for (ZXMLItem* r = first_; r != nullptr;) {
     ZXMLItem* next = r->next_;
     const bool twinFollows = next != nullptr && detail::CompareNamesFolded(next->name_.Ref(), r->name_.Ref()) == 0;
-    ZXMLItem* s = source.FindSubItem(r->name_);
+    ZXMLItem* s = source.FindSubItem(r->GetName());
     if (s != nullptr) {
       switch (ZSharedRandom::DrawThreeBits()) {
         case 0:

@@ -248,6 +248,26 @@ TEST(ZXMLBinary, NamesThatRepeatInALongDocumentReadAsTheirOwnBytes) {
   }
 }
 
+// Items of one long name share its text: an item taken out keeps its name after the document
+// goes, and renaming one item leaves the others as they were.
+TEST(ZXMLBinary, ItemsThatShareANameKeepItApart) {
+  std::string bytes = kMagic + "Xroot\0"s;
+  for (int i = 0; i < 100; ++i) bytes += "XParameters\0/"s;
+  ZMemoryStream in;
+  Fill(in, bytes + "~");
+  ZXMLItem kept;
+  {
+    ZXMLItem loaded;
+    loaded.LoadZBX(in);
+    ZXMLItem* last = loaded.LastSubItem();
+    loaded.RemoveSubItem(last, true);
+    kept.AppendSubItem(last);
+    loaded.FirstSubItem()->SetName(ZString(u"Renamed"));
+    EXPECT_EQ(loaded.FirstSubItem()->NextSibling()->GetName(), ZString(u"Parameters"));
+  }
+  EXPECT_EQ(kept.FirstSubItem()->GetName(), ZString(u"Parameters"));
+}
+
 TEST(ZXMLBinary, RepeatedAttributesAndLateRecordsAreKeptAsWritten) {
   ZMemoryStream in;
   Fill(in, kMagic + "Xr\0" "Ak\0" "11" "Ak\0" "12" "Xs\0/" "Vs\x41\0" "~"s);
