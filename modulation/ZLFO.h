@@ -112,7 +112,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // nothing. A time lengthened later grows the room at once off the audio thread; on it the
   // detector keeps its last lengths until the deferred growth.
   void ReserveAnalysisLengths(double rate);
-  // [any thread] Whether the analysis object, when there is one, has that room.
+  // Whether the analysis object, when there is one, has that room. Under the processing lock,
+  // which the growth that makes both holds.
   bool HasAnalysisRoom() const;
   // [not the audio thread] For a set with audio input: the analysis object (made when missing),
   // its delay line and windows for the lengths in force, and the pitch detector. True when the

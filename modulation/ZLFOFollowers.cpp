@@ -287,7 +287,16 @@ bool ZAudioPlugin::ZLFO::HasAnalysisRoom() const {
 }
 
 void ZAudioPlugin::ZLFO::RequestAnalysisRoom() {
-  if (roomGrowth_ != nullptr && !HasAnalysisRoom()) roomGrowth_->Request();
+  if (roomGrowth_ == nullptr) return;
+  // The growth makes the analysis object and its room under the processing lock: the room is
+  // asked about under it too, only tried (links and macros ask from the audio thread). A busy
+  // lock leaves the question to the growth, which asks it again under the lock.
+  bool room = false;
+  {
+    const ZTryLockGuard processing(owner_.GetProcessingLock(), false);
+    room = processing.Held() && HasAnalysisRoom();
+  }
+  if (!room) roomGrowth_->Request();
 }
 
 void ZAudioPlugin::ZLFO::SetupPitchDetector() {
