@@ -74,12 +74,12 @@ void ZMeterCurveLayer::BuildPoints(const std::vector<float>& values, const Point
   ZDoublePoint* out = points.Data();
   for (int32_t i = 0; i < k.n; ++i) {
     const double v = std::clamp(static_cast<double>(in[i]), k.minimumY, k.maximumY);
-    out[i] = ZDoublePoint{k.plotLeft + i * k.step, ((v + k.yOffset) * k.yScale + bottom) - lift};
+    out[i] = ZDoublePoint{k.plotLeft + i * k.step, ToPixel(v, k.yOffset, k.yScale, bottom) - lift};
   }
   if (markers == nullptr) return;
   markers->clear();
   if (!k.markers) return;
-  const double rest = std::round((k.rest + k.yOffset) * k.yScale + bottom);
+  const double rest = std::round(ToPixel(k.rest, k.yOffset, k.yScale, bottom));
   for (int32_t i = 0; i < k.n; ++i)
     if (std::fabs(out[i].y - rest) >= 1e-10)
       markers->push_back(ZPoint{k.plotLeft + i, static_cast<int32_t>(std::lround(out[i].y))});

@@ -35,8 +35,12 @@ class ZMeterGraphLayer {
   void SetEditor(ZMeterGraphView* view) noexcept { editor = view; }
   bool IsVisible() const noexcept { return (flags & kVisible) != 0; }
   void SetVisible(bool on) noexcept;
-  double PixelX(double v) const noexcept { return (v + xOffset) * xScale + plotLeft; }
-  double PixelY(double v) const noexcept { return (v + yOffset) * yScale + plotBottom; }
+  // One axis's value to pixel map, for callers that hold the mapping apart from a layer.
+  static double ToPixel(double v, double offset, double scale, double origin) noexcept {
+    return (v + offset) * scale + origin;
+  }
+  double PixelX(double v) const noexcept { return ToPixel(v, xOffset, xScale, plotLeft); }
+  double PixelY(double v) const noexcept { return ToPixel(v, yOffset, yScale, plotBottom); }
 
   ZMeterGraphView* editor = nullptr;
   int32_t colorIndex = 1;
