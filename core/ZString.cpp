@@ -239,15 +239,7 @@ int32_t ZString::ReplaceChar(char16_t from, char16_t to) {
 }
 
 bool operator==(const ZString& a, const ZString& b) noexcept {
-  if (a.len_ != b.len_) return false;
-  const detail::ZTextRef x = a.Ref();
-  const detail::ZTextRef y = b.Ref();
-  const auto bytes = static_cast<size_t>(a.len_);
-  if (x.kind == 0 && y.kind == 0) return std::memcmp(x.data, y.data, bytes) == 0;
-  if (x.kind != 0 && y.kind != 0) return std::memcmp(x.data, y.data, bytes * 2) == 0;
-  for (int32_t i = 0; i < a.len_; ++i)
-    if (x[i] != y[i]) return false;
-  return true;
+  return detail::SameText(a.Ref(), b.Ref());
 }
 
 ZString JoinWithDash(const ZString& first, const ZString& second) {

@@ -86,6 +86,17 @@ inline void CopyUnits(char16_t* dst, const ZTextRef& src, int32_t start, int32_t
   }
 }
 
+// Whether two texts hold the same units (8-bit text widened), case and all.
+inline bool SameText(const ZTextRef& x, const ZTextRef& y) noexcept {
+  if (x.len != y.len) return false;
+  const auto bytes = static_cast<size_t>(x.len);
+  if (x.kind == 0 && y.kind == 0) return std::memcmp(x.data, y.data, bytes) == 0;
+  if (x.kind != 0 && y.kind != 0) return std::memcmp(x.data, y.data, bytes * 2) == 0;
+  for (int32_t i = 0; i < x.len; ++i)
+    if (x[i] != y[i]) return false;
+  return true;
+}
+
 template <int32_t InlineUnits>
 class ZStringStorage {
  public:

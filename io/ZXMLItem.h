@@ -193,6 +193,10 @@ class ZXMLItem {
   // --- Whole items ---
   // A copy by the string copy rules: a constant or a block is shared.
   ZString GetName() const { return name_.ToString(); }
+  // Exact comparison, without the copy GetName makes.
+  bool IsNamed(const ZString& name) const noexcept {
+    return detail::SameText(name_.Ref(), name.Ref());
+  }
   void SetName(const ZString& name) { name_.Assign(name); }
   uint8_t GetFlags() const noexcept { return flags_; }
   void SetFlags(uint8_t flags) noexcept { flags_ = flags; }

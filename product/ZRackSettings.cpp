@@ -428,7 +428,7 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
   for (const ZXMLItem* setting = element != nullptr ? element->FirstSubItem() : nullptr;
        setting != nullptr; setting = setting->NextSibling()) {
     FetchNextRackSetting(*setting);
-    if (!(setting->GetName() == kSetting)) continue;
+    if (!setting->IsNamed(kSetting)) continue;
     ZXMLItem* value = setting->FindSubItem(kValue);
     // A state saved here holds its settings in listing order: most need no look-up, nor a copy
     // of their texts.
