@@ -123,8 +123,10 @@ void ZSampleGraphLayer::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (Target->Width() <= 0) return;
   uint32_t color = 0;
   GetColor(color, editor, drawer);
-  drawer.StretchBlt(editor.PlotRect, *Target, {0, 0, Target->Width() - 1, Target->Height() - 1},
-                    static_cast<uint8_t>(color >> 24), ZBlendModes::AlphaBlend);
+  // Render leaves the picture at the plot's size, where the stretch maps it one to one: the
+  // blit draws the same pixels without resampling every one of them.
+  drawer.BitBlt(editor.PlotRect, *Target, {0, 0}, static_cast<uint8_t>(color >> 24),
+                ZBlendModes::AlphaBlend);
   if ((SampleFlags & kShowDuration) == 0) return;
   ZFont* font = drawer.GetFont(LabelFont);
   if (font == nullptr) return;

@@ -14,10 +14,11 @@ namespace {
 class ZNotingDrawer : public ZColorDrawer {
  public:
   using ZColorDrawer::ZColorDrawer;
-  void StretchBlt(const ZRect& target, const ZBitmap& source, const ZRect& sourceRect,
-                  uint8_t alpha, ZBlendMode mode) override {
+  void BitBlt(const ZRect& target, const ZBitmap& source, ZPoint sourceOrigin, uint8_t alpha,
+              ZBlendMode mode) override {
     blits.push_back(target);
-    ZColorDrawer::StretchBlt(target, source, sourceRect, alpha, mode);
+    blitAlphas.push_back(alpha);
+    ZColorDrawer::BitBlt(target, source, sourceOrigin, alpha, mode);
   }
   int32_t AlignedTextOut(ZFont& font, const ZRect& rect, const ZString& text, uint32_t flags,
                          uint32_t color, ZBlendMode mode) override {
@@ -27,6 +28,7 @@ class ZNotingDrawer : public ZColorDrawer {
     return ZColorDrawer::AlignedTextOut(font, rect, text, flags, color, mode);
   }
   std::vector<ZRect> blits;
+  std::vector<uint8_t> blitAlphas;
   std::vector<std::string> texts;
   std::vector<uint32_t> textColors;
   std::vector<ZRect> textRects;
@@ -131,6 +133,39 @@ TEST_F(ZSampleGraphLayerTest, PaintsThePictureOverThePlotAndAMissingChannelNothi
   Ramp(both, 1000, 2);
   both.GetChannel(0)[0] = 0.0f;
   EXPECT_FALSE(SamePixels(layer.Bitmap, PictureOf(both, 0.0, 1.0)));
+}
+
+TEST_F(ZSampleGraphLayerTest, ThePictureLandsOnThePlotAsItsStretchWould) {
+  Ramp(sample, 1000, 2);
+  layer.Sample = &sample;
+  layer.Color = 0xB02060C0u;
+  Paint(layer);
+  // Every alpha and colour in the picture and under it; the picture stands (no new render).
+  const auto scatter = [](ZBitmap& bitmap, uint32_t seed) {
+    for (int64_t i = 0; i < int64_t{bitmap.Width()} * bitmap.Height(); ++i)
+      bitmap.Pixels()[i] = static_cast<uint32_t>((i + seed) * 2654435761u);
+  };
+  scatter(layer.Bitmap, 7);
+  const ZRect plot = editor->PlotRect;
+  const ZRect whole{0, 0, layer.Bitmap.Width() - 1, layer.Bitmap.Height() - 1};
+  // The whole target, the plot cut on every side, its last column, its last row, beside it.
+  for (const ZRect& clip : {ZRect{0, 0, 446, 222}, ZRect{60, 20, 300, 150},
+                            ZRect{plot.x2, 0, plot.x2, 222}, ZRect{0, plot.y2, 446, plot.y2},
+                            ZRect{0, 0, plot.x1 - 1, 222}}) {
+    ZBitmap painted(ZSize{447, 223});
+    ZBitmap stretched(ZSize{447, 223});
+    scatter(painted, 3);
+    scatter(stretched, 3);
+    ZNotingDrawer paint(painted, &style, editor);
+    paint.SetClipRect(clip);
+    layer.Paint(*editor, paint);
+    ASSERT_EQ(paint.blitAlphas.size(), 1u);
+    ZColorDrawer stretch(stretched, &style, editor);
+    stretch.SetClipRect(clip);
+    stretch.StretchBlt(plot, layer.Bitmap, whole, paint.blitAlphas[0], ZBlendModes::AlphaBlend);
+    EXPECT_TRUE(SamePixels(painted, stretched))
+        << clip.x1 << "," << clip.y1 << "," << clip.x2 << "," << clip.y2;
+  }
 }
 
 TEST_F(ZSampleGraphLayerTest, ChannelColoursComeFromTheOwnOrTheStyleColour) {
