@@ -260,18 +260,6 @@ class ZColorRowBlend {
   __m128i terms_;
 };
 
-// AlphaBlend of one colour with weights of each pixel's own (a shape's coverage worked into
-// them): four 16-bit lanes a pixel, B, G, R, A, of ZColorRowBlend's weights and terms. Both
-// arrays are read one pixel past count. Returns count.
-inline int32_t AlphaBlendWeightedRowVector(uint32_t* dst, const uint16_t* weights,
-                                           const uint16_t* terms, int32_t count) noexcept {
-  return detail::EveryPixelPair(dst, 0, count, [weights, terms](__m128i p, int32_t k) {
-    return detail::MixWeighted(
-        p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * k)),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + 4 * k)));
-  });
-}
-
 #else
 // Does nothing: the caller's pixel loop does every pixel.
 class ZColorRowBlend {
@@ -288,10 +276,6 @@ inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t
   return 0;
 }
 inline int32_t AlphaBlendCoverageRowVector(uint32_t*, const uint8_t*, int32_t, uint32_t) noexcept {
-  return 0;
-}
-inline int32_t AlphaBlendWeightedRowVector(uint32_t*, const uint16_t*, const uint16_t*,
-                                           int32_t) noexcept {
   return 0;
 }
 template <bool subtract>
