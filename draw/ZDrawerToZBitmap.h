@@ -142,6 +142,11 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   // Contains a shape operation and runs shape(ZShapeBlend<M>{color}) for its mode M.
   template <class Shape>
   void DrawShape(const char* operation, uint32_t color, ZBlendMode mode, Shape&& shape);
+  // Contains a disc or circle outline of radius: through stamp where it can (AlphaBlend), else by
+  // draw(bitmap, centre, ZShapeBlend<M>{color}), its loop.
+  template <class Draw>
+  void DrawRoundShape(const char* operation, ZCoverageStamp& stamp, ZPoint centre, int32_t radius,
+                      uint32_t color, ZBlendMode mode, Draw&& draw);
 
   ZBitmap* target_;
   // The polygon operations' edge storage, kept from call to call.

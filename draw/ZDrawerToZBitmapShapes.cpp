@@ -6,7 +6,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
@@ -34,17 +33,6 @@ class ZGraphPointsRestore {
   int32_t count_;
 };
 
-// A round shape of radius through stamp where it can (AlphaBlend), else by its own loop;
-// draw(bitmap, centre, op) runs the loop with a pixel operation.
-template <class Blend, class Draw>
-void DrawStampedShape(ZCoverageStamp& stamp, ZBitmap& target, ZPoint centre, int32_t radius,
-                      const Blend& blend, Draw draw) {
-  if constexpr (std::is_same_v<Blend, ZShapeBlend<ZBlendModes::AlphaBlend>>) {
-    if (stamp.Draw(target, centre, radius, blend.color, draw)) return;
-  }
-  draw(target, centre, blend);
-}
-
 std::span<const ZDoublePoint> AsSpan(const ZGraphPoints& points) noexcept {
   return {points.Data(), static_cast<size_t>(points.Count())};
 }
@@ -55,11 +43,20 @@ template <class Shape>
 void ZDrawerToZBitmap::DrawShape(const char* operation, uint32_t color, ZBlendMode mode,
                                  Shape&& shape) {
   if (target_ == nullptr || target_->Pixels() == nullptr) return;
-  Contain(operation, [&] {
-    ZWithBlendMode(mode, [&](auto m) {
-      EnterLoop(operation);
-      shape(ZShapeBlend<m>{color});
-    });
+  ContainInMode(operation, mode, [&](auto m) { shape(ZShapeBlend<m>{color}); });
+}
+
+// A stamped shape builds no ZShapeBlend: its row weights would go unused.
+template <class Draw>
+void ZDrawerToZBitmap::DrawRoundShape(const char* operation, ZCoverageStamp& stamp, ZPoint centre,
+                                      int32_t radius, uint32_t color, ZBlendMode mode,
+                                      Draw&& draw) {
+  if (target_ == nullptr || target_->Pixels() == nullptr) return;
+  ContainInMode(operation, mode, [&](auto m) {
+    if constexpr (m == ZBlendModes::AlphaBlend) {
+      if (stamp.Draw(*target_, centre, radius, color, draw)) return;
+    }
+    draw(*target_, centre, ZShapeBlend<m>{color});
   });
 }
 
@@ -81,22 +78,18 @@ void ZDrawerToZBitmap::FillRoundRectangle(const ZRect& rect, int32_t radius, uin
 }
 
 void ZDrawerToZBitmap::Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) {
-  DrawShape("ZDrawerToZBitmap::Circle", color, mode, [&](const auto& blend) {
-    DrawStampedShape(ringStamp_, *target_, centre, radius, blend,
-                     [radius](ZBitmap& bitmap, ZPoint at, const auto& op) {
-                       ZDrawCircleOutline(bitmap, at, radius, op);
-                     });
-  });
+  DrawRoundShape("ZDrawerToZBitmap::Circle", ringStamp_, centre, radius, color, mode,
+                 [radius](ZBitmap& bitmap, ZPoint at, const auto& op) {
+                   ZDrawCircleOutline(bitmap, at, radius, op);
+                 });
 }
 
 void ZDrawerToZBitmap::FillCircle(ZPoint centre, int32_t radius, uint32_t color,
                                   ZBlendMode mode) {
-  DrawShape("ZDrawerToZBitmap::FillCircle", color, mode, [&](const auto& blend) {
-    DrawStampedShape(discStamp_, *target_, centre, radius, blend,
-                     [this, radius](ZBitmap& bitmap, ZPoint at, const auto& op) {
-                       ZDrawFilledCircle(bitmap, at, radius, op, &discRows_);
-                     });
-  });
+  DrawRoundShape("ZDrawerToZBitmap::FillCircle", discStamp_, centre, radius, color, mode,
+                 [this, radius](ZBitmap& bitmap, ZPoint at, const auto& op) {
+                   ZDrawFilledCircle(bitmap, at, radius, op, &discRows_);
+                 });
 }
 
 void ZDrawerToZBitmap::FillTriangle(ZPoint a, ZPoint b, ZPoint c, uint32_t color,

@@ -233,6 +233,32 @@ class ZColorRowBlend {
     return wide_ != nullptr ? wide_(dst, count, weights_, terms_) : 0;
   }
 
+  // The same over rows of count (2 or 3) pixels stride apart from top, two rows a step: a
+  // narrow fill (a rod's tick) then costs one blend of four pixels and, for a third column, one
+  // of two, a pair of rows. Returns the rows done: all but an odd last one.
+  int32_t RowPairs(uint32_t* top, int64_t stride, int32_t count, int32_t rows) const noexcept {
+    using namespace detail;
+    int32_t y = 0;
+    for (; y + 2 <= rows; y += 2) {
+      uint32_t* upper = top + y * stride;
+      uint32_t* lower = upper + stride;
+      const __m128i pairs =
+          _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(upper)),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(lower)));
+      const __m128i mixed = _mm_packus_epi16(Mix(WidenLow(pairs)), Mix(WidenHigh(pairs)));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(upper), mixed);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(lower), _mm_unpackhi_epi64(mixed, mixed));
+      if (count == 3) {
+        const __m128i ends = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int32_t>(upper[2])),
+                                                _mm_cvtsi32_si128(static_cast<int32_t>(lower[2])));
+        const __m128i out = _mm_packus_epi16(Mix(WidenLow(ends)), ends);
+        upper[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(out));
+        lower[2] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(out, 4)));
+      }
+    }
+    return y;
+  }
+
   // The same down a column of count pixels stride apart from top, four rows a step: a thin fill
   // (a grid line) then waits for four rows' cache misses at once, not one after the other.
   // Returns the pixels done, a multiple of four; the caller does the rest.
@@ -260,18 +286,6 @@ class ZColorRowBlend {
   __m128i terms_;
 };
 
-// AlphaBlend of one colour with weights of each pixel's own (a shape's coverage worked into
-// them): four 16-bit lanes a pixel, B, G, R, A, of ZColorRowBlend's weights and terms. Both
-// arrays are read one pixel past count. Returns count.
-inline int32_t AlphaBlendWeightedRowVector(uint32_t* dst, const uint16_t* weights,
-                                           const uint16_t* terms, int32_t count) noexcept {
-  return detail::EveryPixelPair(dst, 0, count, [weights, terms](__m128i p, int32_t k) {
-    return detail::MixWeighted(
-        p, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 4 * k)),
-        _mm_loadu_si128(reinterpret_cast<const __m128i*>(terms + 4 * k)));
-  });
-}
-
 #else
 // Does nothing: the caller's pixel loop does every pixel.
 class ZColorRowBlend {
@@ -279,6 +293,7 @@ class ZColorRowBlend {
   explicit ZColorRowBlend(uint32_t) noexcept {}
   int32_t Row(uint32_t*, int32_t) const noexcept { return 0; }
   int32_t Wide(uint32_t*, int32_t) const noexcept { return 0; }
+  int32_t RowPairs(uint32_t*, int64_t, int32_t, int32_t) const noexcept { return 0; }
   int32_t Column(uint32_t*, int64_t, int32_t) const noexcept { return 0; }
 };
 inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, uint32_t, uint32_t, uint32_t) noexcept {
@@ -288,10 +303,6 @@ inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t
   return 0;
 }
 inline int32_t AlphaBlendCoverageRowVector(uint32_t*, const uint8_t*, int32_t, uint32_t) noexcept {
-  return 0;
-}
-inline int32_t AlphaBlendWeightedRowVector(uint32_t*, const uint16_t*, const uint16_t*,
-                                           int32_t) noexcept {
   return 0;
 }
 template <bool subtract>

@@ -16,57 +16,98 @@ void ZCoverageStamp::Clear(ZBitmap& square) noexcept {
 void ZCoverageStamp::Keep(const ZBitmap& square, int32_t radius) {
   // Nothing is kept until all of it is: a failed allocation leaves the next shape to record.
   radius_ = 0;
+  blocks_.clear();
   const int32_t side = 2 * radius + 1;
-  const size_t cells = static_cast<size_t>(side) * static_cast<size_t>(side);
-  coverage_.resize(cells);
-  runs_.clear();
-  const uint32_t* pixels = square.Pixels();
   for (int32_t row = 0; row < side; ++row) {
-    const uint32_t* line = pixels + int64_t{row} * square.Width();
-    int32_t first = side, last = -1;
-    for (int32_t j = 0; j < side; ++j) {
-      const auto c = static_cast<uint8_t>(line[j]);
-      coverage_[static_cast<size_t>(row * side + j)] = c;
-      if (c != 0) {
-        first = std::min(first, j);
-        last = j;
+    const uint32_t* line = square.Pixels() + int64_t{row} * square.Width();
+    const size_t first = blocks_.size();
+    int32_t x = 0;
+    while (x < side) {
+      if (line[x] == 0) {
+        ++x;
+        continue;
+      }
+      Block block{};
+      block.row = row;
+      block.column = std::min(x, side - 4);
+      blocks_.push_back(block);
+      x = block.column + 4;
+    }
+    for (size_t k = first; k < blocks_.size(); ++k) {
+      Block& block = blocks_[k];
+      const int32_t next = k + 1 < blocks_.size() ? blocks_[k + 1].column : side;
+      for (int32_t j = 0; j < 4; ++j) {
+        const int32_t at = block.column + j;
+        block.coverage[j] = at < next ? static_cast<uint8_t>(line[at]) : 0;
       }
     }
-    if (last >= first) runs_.push_back(Run{row, first, last - first + 1});
   }
-  alphas_.resize(cells);
-  weights_.resize(4 * (cells + 1));
-  terms_.resize(4 * (cells + 1));
   radius_ = radius;
-  side_ = side;
   weighed_ = false;
+  placedWidth_ = 0;
 }
 
 void ZCoverageStamp::Weigh(uint32_t color) {
   const uint32_t channels[3] = {color & 255u, (color >> 8) & 255u, (color >> 16) & 255u};
-  for (size_t k = 0; k < coverage_.size(); ++k) {
-    const uint32_t a = ZBlend::EffectiveAlpha(color >> 24, coverage_[k]);
-    const ZBlend::MixWeights mix(a);
-    alphas_[k] = static_cast<uint8_t>(a);
-    for (size_t c = 0; c < 3; ++c) {
-      weights_[4 * k + c] = static_cast<uint16_t>(mix.destination);
-      terms_[4 * k + c] = static_cast<uint16_t>(channels[c] * mix.target);
+  for (Block& block : blocks_) {
+    for (size_t j = 0; j < 4; ++j) {
+      const ZBlend::MixWeights mix(ZBlend::EffectiveAlpha(color >> 24, block.coverage[j]));
+      for (size_t c = 0; c < 3; ++c) {
+        block.weights[4 * j + c] = static_cast<uint16_t>(mix.destination);
+        block.terms[4 * j + c] = static_cast<uint16_t>(channels[c] * mix.target);
+      }
+      // The alpha lane keeps the pixel's byte.
+      block.weights[4 * j + 3] = 256;
+      block.terms[4 * j + 3] = 0;
     }
-    // The alpha lane keeps the pixel's byte.
-    weights_[4 * k + 3] = 256;
-    terms_[4 * k + 3] = 0;
   }
   color_ = color;
   weighed_ = true;
 }
 
-void ZCoverageStamp::Stamp(uint32_t* corner, int64_t width) const noexcept {
-  for (const Run& run : runs_) {
-    uint32_t* row = corner + run.row * width + run.first;
-    const size_t cell = static_cast<size_t>(run.row * side_ + run.first);
-    int32_t i = ZBlend::AlphaBlendWeightedRowVector(row, &weights_[4 * cell], &terms_[4 * cell],
-                                                    run.count);
-    for (; i < run.count; ++i)
-      ZBlend::MixColor(row[i], color_, alphas_[cell + static_cast<size_t>(i)]);
+void ZCoverageStamp::Place(int32_t width) noexcept {
+  for (Block& block : blocks_) block.offset = int64_t{block.row} * width + block.column;
+  placedWidth_ = width;
+}
+
+void ZCoverageStamp::Stamp(uint32_t* corner) const noexcept {
+  const auto at = [corner](const Block& block) { return corner + block.offset; };
+#if defined(__SSE2__)
+  if (blocks_.empty()) return;
+  const auto load = [&at](const Block& block) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(block)));
+  };
+  const auto put = [&at](const Block& block, __m128i d) {
+    using namespace ZBlend::detail;
+    const auto weighted = [&block](__m128i wide, size_t k) {
+      return MixWeighted(wide, _mm_load_si128(reinterpret_cast<const __m128i*>(block.weights + k)),
+                         _mm_load_si128(reinterpret_cast<const __m128i*>(block.terms + k)));
+    };
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at(block)),
+                     _mm_packus_epi16(weighted(WidenLow(d), 0), weighted(WidenHigh(d), 8)));
+  };
+  const Block* block = blocks_.data();
+  const Block* const last = block + blocks_.size() - 1;
+  __m128i pixels = load(*block);
+  for (; block != last; ++block) {
+    // Read before the block is written: a row's last block may share pixels with it, and a
+    // read of pixels still being stored would wait for them.
+    const __m128i next = load(block[1]);
+    put(*block, pixels);
+    pixels = next;
   }
+  put(*last, pixels);
+#else
+  for (const Block& block : blocks_) {
+    uint32_t* pixels = at(block);
+    for (size_t j = 0; j < 4; ++j) {
+      uint32_t out = 0;
+      for (size_t c = 0; c < 4; ++c) {
+        const uint32_t v = (pixels[j] >> (8 * c)) & 255u;
+        out |= ((v * block.weights[4 * j + c] + block.terms[4 * j + c]) >> 8) << (8 * c);
+      }
+      pixels[j] = out;
+    }
+  }
+#endif
 }

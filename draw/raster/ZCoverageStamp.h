@@ -1,10 +1,10 @@
 #pragma once
 // A shape of one radius kept as the coverage of each pixel of the square around its centre,
 // with the AlphaBlend weights of one colour worked into every pixel: a graph's points and
-// handles, the same disc or ring a thousand times, then cost a row blend per row and nothing
-// else, no square roots, rim arithmetic or clip tests. The shape's own loop records the
-// coverages, so the bytes are its bytes: each pixel is the colour operation at its coverage,
-// and a coverage of 0 keeps the pixel as the loop that skips it does.
+// handles, the same disc or ring a thousand times, then cost a few blocks of four pixels a row
+// and nothing else, no square roots, rim arithmetic or clip tests. The shape's own loop records
+// the coverages, so the bytes are its bytes: each pixel is the colour operation at its
+// coverage, and a coverage of 0 keeps the pixel as the loop that skips it does.
 
 #include <cstdint>
 #include <vector>
@@ -19,16 +19,19 @@ struct ZCoverageRecorder {
 
 class ZCoverageStamp {
  public:
-  // Larger shapes keep to their loops: their squares would be large and seldom repeated.
+  // A smaller square is narrower than a block of four pixels; larger shapes would have large
+  // squares, seldom repeated. Both keep to their loops.
+  static constexpr int32_t kMinRadius = 2;
   static constexpr int32_t kMaxRadius = 32;
 
   // Blends the shape of radius around centre in AlphaBlend with color into target, when the
-  // radius is 1..kMaxRadius and the shape's square lies inside target's clip; otherwise draws
-  // nothing and returns false. record(square, centre, recorder) draws the shape with the
-  // recorder into a square of 2 x radius + 1 pixels a side; it runs when the radius changes.
+  // radius is kMinRadius..kMaxRadius and the shape's square lies inside target's clip;
+  // otherwise draws nothing and returns false. record(square, centre, recorder) draws the shape
+  // with the recorder into a square of 2 x radius + 1 pixels a side; it runs when the radius
+  // changes.
   template <class Record>
   bool Draw(ZBitmap& target, ZPoint centre, int32_t radius, uint32_t color, Record&& record) {
-    if (radius < 1 || radius > kMaxRadius) return false;
+    if (radius < kMinRadius || radius > kMaxRadius) return false;
     const ZRect& clip = target.Clip();
     const int64_t x = int64_t{centre.x} - radius;
     const int64_t y = int64_t{centre.y} - radius;
@@ -41,32 +44,37 @@ class ZCoverageStamp {
       Keep(square, radius);
     }
     if (!weighed_ || color != color_) Weigh(color);
-    Stamp(target.Pixels() + x + y * target.Width(), target.Width());
+    if (target.Width() != placedWidth_) Place(target.Width());
+    Stamp(target.Pixels() + x + y * target.Width());
     return true;
   }
 
  private:
-  // One row of the square from its first to its last pixel of non-zero coverage.
-  struct Run {
+  // Four neighbouring pixels of a row of the square, blended in one step: per pixel four 16-bit
+  // lanes (B, G, R, A) of destination weights and of the colour's terms. A row's blocks start
+  // at its first pixel of non-zero coverage and then at the next such pixel past the block
+  // before; only a block moved left to end at the square's edge shares pixels with the one
+  // before, and those are its own. A pixel a block does not own, or of coverage 0, has weight
+  // 256 and term 0: the block keeps its bytes.
+  struct alignas(16) Block {
+    uint16_t weights[16];
+    uint16_t terms[16];
+    // From the square's top left pixel in a target of placedWidth_ pixels a row.
+    int64_t offset;
     int32_t row;
-    int32_t first;
-    int32_t count;
+    int32_t column;
+    uint8_t coverage[4];
   };
 
   static void Clear(ZBitmap& square) noexcept;
   void Keep(const ZBitmap& square, int32_t radius);
   void Weigh(uint32_t color);
-  void Stamp(uint32_t* corner, int64_t width) const noexcept;
+  void Place(int32_t width) noexcept;
+  void Stamp(uint32_t* corner) const noexcept;
 
   int32_t radius_ = 0;
-  int32_t side_ = 0;
   uint32_t color_ = 0;
   bool weighed_ = false;
-  std::vector<uint8_t> coverage_;
-  std::vector<Run> runs_;
-  // Per pixel of the square: the effective alpha, and four 16-bit lanes (B, G, R, A) of
-  // destination weights and of the colour's terms, one pixel more for the vector rows.
-  std::vector<uint8_t> alphas_;
-  std::vector<uint16_t> weights_;
-  std::vector<uint16_t> terms_;
+  int32_t placedWidth_ = 0;
+  std::vector<Block> blocks_;
 };

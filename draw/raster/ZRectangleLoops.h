@@ -48,18 +48,18 @@ void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
   if (pixels == nullptr || bitmap.ClipRect(rect)) return;
   const int32_t count = rect.x2 - rect.x1 + 1;
   constexpr int32_t kChunk = 256;
-  constexpr bool kSourceRow = requires(uint32_t* row) {
+  constexpr bool kColorRow = requires { requires Op::kMode == ZBlendModes::AlphaBlend; };
+  constexpr bool kSourceRow = !kColorRow && requires(uint32_t* row) {
     ZBlend::ZSourceBlend<Op::kMode>{255}.Row(row, row, 1);
   };
   // Read once: a pixel store could otherwise make every row read it again.
   const int64_t width = bitmap.Width();
   uint32_t* const corner = pixels + rect.x1;
-  constexpr bool kColorRow = requires { requires Op::kMode == ZBlendModes::AlphaBlend; };
   [[maybe_unused]] const std::conditional_t<kColorRow, ZBlend::ZColorRowBlend, ZBlend::ZNoRowBlend>
       colorRow(op.color);
   // Narrow fills (the columns of a gradient, grid lines) gain nothing from a row form;
-  // AlphaBlend takes four rows a step instead, but its rows of 2 or 3 pixels (a rod's ticks)
-  // are still cheaper a row at a time.
+  // AlphaBlend takes four rows a step instead, and its rows of 2 or 3 pixels (a rod's ticks)
+  // two rows a step.
   if (count < (kColorRow ? 2 : 4)) {
     const int32_t rows = rect.y2 - rect.y1 + 1;
     for (int32_t x = 0; x < count; ++x) {
@@ -70,9 +70,14 @@ void FillRectangle(ZBitmap& bitmap, ZRect rect, const Op& shared) {
     }
     return;
   }
+  int32_t first = rect.y1;
+  if constexpr (kColorRow) {
+    if (count < 4)
+      first += colorRow.RowPairs(corner + rect.y1 * width, width, count, rect.y2 - rect.y1 + 1);
+  }
   uint32_t colors[kSourceRow ? kChunk : 1];
   if constexpr (kSourceRow) std::fill_n(colors, std::min(kChunk, count), op.color);
-  for (int32_t y = rect.y1; y <= rect.y2; ++y) {
+  for (int32_t y = first; y <= rect.y2; ++y) {
     uint32_t* row = corner + y * width;
     int32_t done = 0;
     if constexpr (kColorRow) {

@@ -284,6 +284,7 @@ TEST(ZCoverageStamp, KeptDiscsAndOutlinesGiveTheBytesOfTheirLoops) {
   const Case cases[] = {{3, 0xC81A2B3Cu, {50, 50}}, {3, 0xC81A2B3Cu, {40, 60}},
                         {3, 0xFF00FF00u, {50, 50}}, {4, 0x37FFFFFFu, {50, 50}},
                         {1, 0x01FFFFFFu, {50, 50}}, {3, 0x00ABCDEFu, {50, 50}},
+                        {2, 0xC81A2B3Cu, {50, 50}}, {5, 0xC81A2B3Cu, {50, 50}},
                         {ZCoverageStamp::kMaxRadius, 0xFE804020u, {50, 50}},
                         {ZCoverageStamp::kMaxRadius + 1, 0x80808080u, {50, 50}},
                         {17, 0x80FFFFFFu, {17, 50}},  {3, 0xC81A2B3Cu, {50, 3}},
