@@ -150,7 +150,11 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
       inputBuses > 0 && (inputs[0] == firstOut || EffectiveChannelMode != 0) &&
       DryScratch.Count() >= inputBuses * channels * kMaxPieceLength;
   ZChannelPointers dry;
-  const bool upsampled = OversamplingFactor >= 2 && Oversampler != nullptr;
+  // The filter's pointer lies in a line that a block without oversampling never needs: read
+  // behind a branch the compiler keeps.
+  bool upsampled = false;
+  if (OversamplingFactor >= 2) [[unlikely]]
+    upsampled = Oversampler != nullptr;
   // Long host blocks run as consecutive pieces, each as if the host had sent it alone, with the
   // transport moved on between them.
   for (int32_t done = 0; done < count;) {

@@ -130,12 +130,13 @@ class ZPluginObject : public ZEventLinks {
 
   // Every block call tries both locks: the plug-in's own stand first, inline after the table
   // pointer that the block's virtual calls read anyway, so that the tries read neighbouring
-  // lines instead of two heap blocks. ReplaceLocks may put others in force.
+  // lines instead of two heap blocks. ReplaceLocks may put others in force. The pointers come
+  // before the locks they name: the two pointers and the two locks' words then share two lines.
+  LockPtr processingLock_{&ownProcessingLock_, &KeepLock};
+  LockPtr automationLock_{&ownAutomationLock_, &KeepLock};
+  std::atomic<int32_t> automationLockUsers_{0};
   ZCriticalSection ownProcessingLock_;
   ZCriticalSection ownAutomationLock_;
-  LockPtr processingLock_{&ownProcessingLock_, &KeepLock};
-  std::atomic<int32_t> automationLockUsers_{0};
-  LockPtr automationLock_{&ownAutomationLock_, &KeepLock};
   std::vector<ZParameter*> registered_;
   std::array<ZString, kNameFieldCount> nameFields_;
   uint8_t stateFlags_ = 16;

@@ -112,10 +112,13 @@ void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessC
   const int32_t inputs = std::min(TypeInputCount, static_cast<int32_t>(entry.InputLines.size()));
   const int32_t outputs =
       std::min(TypeOutputCount, static_cast<int32_t>(entry.OutputLines.size()));
-  RefreshMappedPointers(entry.Inputs, entry.InputMap, call.Inputs, inputs, call);
-  RefreshMappedPointers(entry.Outputs, entry.OutputMap, call.Outputs, outputs, call);
+  const bool mono = call.Channels == 1 && call.Stride > 1;
+  if (entry.InputsMapped || mono)
+    RefreshMappedPointers(entry.Inputs, entry.InputMap, call.Inputs, inputs, call);
+  if (entry.OutputsMapped || mono)
+    RefreshMappedPointers(entry.Outputs, entry.OutputMap, call.Outputs, outputs, call);
   // A stereo module writing a mono output: its second channel goes to scratch and is dropped.
-  if (call.Channels == 1 && call.Stride > 1 && Plugin->GetChannelCount() >= 2) {
+  if (mono && Plugin->GetChannelCount() >= 2) {
     float* scratch = Container->monoScratch_.data();
     for (int32_t o = 0; o < outputs; ++o)
       if (entry.OutputMap[static_cast<size_t>(o * call.Stride)] >= 0)

@@ -291,6 +291,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
         } else if (state.Bus >= 0) {
           for (int32_t c = 0; c < stride; ++c)
             slot->InputMap[first + static_cast<size_t>(c)] = state.Bus * stride + c;
+          slot->InputsMapped = true;
         }
       }
       record->TypeInputCount = inputCount;
@@ -396,6 +397,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
       ZModuleSlot& writer = *state.Writer;
       for (int32_t c = 0; c < stride; ++c)
         writer.OutputMap[static_cast<size_t>(state.WriterOutput * stride + c)] = bus * stride + c;
+      writer.OutputsMapped = true;
       reach(bus);
       directTaken[static_cast<size_t>(bus)] = 1;
     }

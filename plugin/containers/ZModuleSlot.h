@@ -43,6 +43,10 @@ struct ZModuleSlot {
   std::vector<int32_t> OutputLines;
   std::vector<float*> Inputs;
   std::vector<float*> Outputs;
+  // Whether any entry of InputMap (OutputMap) names a slot of the container's arrays: most
+  // modules read and write line buffers only, and their blocks leave the maps unread.
+  bool InputsMapped = false;
+  bool OutputsMapped = false;
   // Per channel slot: -1 when the pointer in Inputs (Outputs) is final (a line buffer), else
   // the slot of the container's own input (output) array copied in at every block.
   std::vector<int32_t> InputMap;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -623,6 +624,47 @@ TEST_F(ZModularRoutingTest, AHostThatProcessesInPlaceGetsTheSameMix) {
   container.ProcessBlock(channels, channels, kRoutingBlock, ZTransportInfo());
   EXPECT_EQ(left[0], kG + kG);
   EXPECT_EQ(right[kRoutingBlock - 1], kG + kG);
+}
+
+}  // namespace
+
+namespace {
+
+// The first module reads the container's input, the last writes its output, the middle one
+// only line buffers; the host hands over other arrays in every block.
+TEST_F(ZModularRoutingTest, ModulesOnTheContainersArraysFollowTheHostsArraysEveryBlock) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);
+  Create(0, 1);
+  Create(0, 2);
+  container.RebuildRoutingLocked();
+  ASSERT_EQ(container.RoutingEntries.size(), 3u);
+  ASSERT_TRUE(container.OutputSums.empty());
+  struct HostArrays {
+    std::vector<float> left, right, outLeft, outRight;
+  };
+  std::array<HostArrays, 2> sets;
+  for (int32_t block = 0; block < 4; ++block) {
+    for (HostArrays& set : sets) {
+      set.left.assign(kRoutingBlock, 0.0f);
+      set.right.assign(kRoutingBlock, 0.0f);
+      set.outLeft.assign(kRoutingBlock, 7.0f);
+      set.outRight.assign(kRoutingBlock, 7.0f);
+    }
+    HostArrays& now = sets[static_cast<size_t>(block % 2)];
+    const float level = 0.25f * static_cast<float>(block + 1);
+    now.left.assign(kRoutingBlock, level);
+    now.right.assign(kRoutingBlock, level);
+    float* in[2] = {now.left.data(), now.right.data()};
+    float* out[2] = {now.outLeft.data(), now.outRight.data()};
+    container.ProcessBlock(in, out, kRoutingBlock, ZTransportInfo());
+    const HostArrays& other = sets[static_cast<size_t>(1 - block % 2)];
+    for (int32_t i = 0; i < kRoutingBlock; i += kRoutingBlock - 1) {
+      EXPECT_EQ(now.outLeft[static_cast<size_t>(i)], level * kG * kG * kG) << "block " << block;
+      EXPECT_EQ(now.outRight[static_cast<size_t>(i)], level * kG * kG * kG) << "block " << block;
+      EXPECT_EQ(other.outLeft[static_cast<size_t>(i)], 7.0f) << "block " << block;
+    }
+  }
 }
 
 }  // namespace
