@@ -1,6 +1,7 @@
 #include "draw/raster/ZPolygonFill.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "core/ZMergeSort.h"
@@ -77,112 +78,26 @@ bool BuildOutline(std::span<const Point> points, ZPoint origin, std::vector<ZPol
   return true;
 }
 
-// An edge joining the fill on its top row, at x = top x.
-ZPolygonActiveEdge ToActiveEdge(const ZPolygonEdge& edge) noexcept {
-  const int64_t dx = int64_t{edge.bottomX} - edge.topX;
-  const auto height = static_cast<uint64_t>(int64_t{edge.bottomY} - edge.topY);
-  // |dx| x 65536 is below 2^49; only its value modulo 2^32 reaches x.
-  const uint64_t step = static_cast<uint64_t>(dx < 0 ? -dx : dx) * 65536;
-  const auto whole = static_cast<uint32_t>(step / height);
-  const auto rest = static_cast<uint32_t>(step % height);
-  const auto h = static_cast<uint32_t>(height);
-  // Going left, x = top - whole x k - floor(rest x k / h) = top - (whole + 1) x k +
-  // floor((h - 1 + (h - rest) x k) / h).
-  if (dx < 0) return ZPolygonActiveEdge{edge.currentX, 0u - whole - 1, h - 1, h - rest, rest,
-                                        edge.bottomY, edge.direction};
-  return ZPolygonActiveEdge{edge.currentX, whole, 0, rest, h - rest, edge.bottomY, edge.direction};
+// Steps count edges of row y to the next row, each column apart so that the loop runs in vector
+// lanes; every edge is stepped, also one that ends on row y. Returns how many end there.
+size_t StepPolygonColumns(size_t count, int32_t y, uint32_t* __restrict x,
+                          uint32_t* __restrict remainder, const uint32_t* __restrict carryAt,
+                          const uint32_t* __restrict stepRemainder,
+                          const uint32_t* __restrict stepX, const int32_t* __restrict bottomY,
+                          int32_t* __restrict weight) noexcept {
+  // 32 bits, as the edge sort's counts.
+  uint32_t ended = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t r = remainder[i];
+    const uint32_t carry = r >= carryAt[i] ? 1u : 0u;
+    x[i] += stepX[i] + carry;
+    remainder[i] = r + stepRemainder[i] - ((0u - carry) & (carryAt[i] + stepRemainder[i]));
+    const int32_t direction = (weight[i] >> 31) | 1;
+    weight[i] = direction + (y < bottomY[i] - 1 ? direction : 0);
+    ended += bottomY[i] <= y ? 1u : 0u;
+  }
+  return ended;
 }
-
-// The runs of one row, formed from its edges in x order as without a clip and then cut to it, so
-// that the clip never changes which pixels a run writes (a run narrower than a pixel keeps its
-// pixel). Pixel positions of a 16.16 x lie within +-2^15 + 1, a clip's below 2^31 - 1.
-class ZPolygonRowRuns {
- public:
-  ZPolygonRowRuns(const ZRect& clip, ZPolygonRun* runs) noexcept
-      : x1_(clip.x1), x2_(clip.x2), next_(runs) {}
-
-  // The next edge at x with its count on the row.
-  [[gnu::always_inline]] void Add(int32_t x, int32_t weight) noexcept {
-    if (sum_ == 0) {
-      start_ = std::max(static_cast<int32_t>((int64_t{x} + 0xFFFF) >> 16), earliest_);
-      // A run that starts right of the clip ends the row: no later one starts further left.
-      if (start_ > x2_) {
-        earliest_ = std::numeric_limits<int32_t>::max();
-        return;
-      }
-      sum_ = weight;
-      return;
-    }
-    sum_ += weight;
-    if (sum_ != 0) return;
-    // A run always writes its first pixel, also between edges less than a pixel apart.
-    const int32_t end = std::max(x >> 16, start_);
-    earliest_ = end + 1;
-    const int32_t first = std::max(start_, x1_);
-    const int32_t last = std::min(end, x2_);
-    if (first <= last) *next_++ = ZPolygonRun{first, last - first + 1};
-  }
-
-  const ZPolygonRun* End() const noexcept { return next_; }
-
- private:
-  int32_t x1_;
-  int32_t x2_;
-  ZPolygonRun* next_;
-  int32_t earliest_ = std::numeric_limits<int32_t>::min();
-  int32_t start_ = 0;
-  // The count of the open run; 0 between runs. A run no edge closes (an outline that is not
-  // closed) writes nothing.
-  int64_t sum_ = 0;
-};
-
-// One row's pass over its edges in x order: each edge's part in the row's runs (when Scan), then
-// the edge stepped to the next row and put in order among those already there. From row to row
-// the order changes only where edges cross, so this insertion is nearly free.
-template <bool Scan>
-class ZPolygonRowPass {
- public:
-  ZPolygonRowPass(int32_t y, const ZRect& clip, ZPolygonActiveEdge* to, ZPolygonRun* runs) noexcept
-      : runs_(clip, runs), y_(y), to_(to), end_(to) {}
-
-  // An edge with its count on this row.
-  [[gnu::always_inline]] void Take(const ZPolygonActiveEdge& edge, int32_t weight) noexcept {
-    if constexpr (Scan) runs_.Add(edge.currentX, weight);
-    if (y_ >= edge.bottomY) return;
-    ZPolygonActiveEdge stepped = edge;
-    uint32_t x = static_cast<uint32_t>(edge.currentX) + edge.stepX;
-    if (edge.remainder >= edge.carryAt) {
-      stepped.remainder = edge.remainder - edge.carryAt;
-      ++x;
-    } else {
-      stepped.remainder = edge.remainder + edge.stepRemainder;
-    }
-    stepped.currentX = static_cast<int32_t>(x);
-    ZPolygonActiveEdge* at = end_++;
-    for (; stepped.currentX < at[-1].currentX; --at) *at = at[-1];
-    *at = stepped;
-  }
-
-  // An edge carried from the row above: its count is its direction on its end rows, twice it
-  // between them.
-  [[gnu::always_inline]] void TakeCarried(const ZPolygonActiveEdge& edge) noexcept {
-    Take(edge, y_ < edge.bottomY ? 2 * edge.direction : edge.direction);
-  }
-
-  // An edge on its top row.
-  void TakeJoining(const ZPolygonEdge& edge) noexcept {
-    Take(ToActiveEdge(edge), edge.direction);
-  }
-
-  size_t Kept() const noexcept { return static_cast<size_t>(end_ - to_); }
-  const ZPolygonRun* RunsEnd() const noexcept { return runs_.End(); }
-
- private:
-  ZPolygonRowRuns runs_;
-  int32_t y_;
-  ZPolygonActiveEdge* to_;
-  ZPolygonActiveEdge* end_;
-};
 
 }  // namespace
 
@@ -239,33 +154,188 @@ void ZPolygonFill::SortEdges() {
   }
 }
 
-template <bool Scan>
-size_t ZPolygonFill::FillRow(int32_t y, const ZRect& clip, size_t count, size_t join,
-                             size_t joinEnd) {
-  const size_t most = count + (joinEnd - join);
-  // Each list starts with an edge left of every x, where the insertion stops.
-  if (stepped_.size() < most + 1) stepped_.resize(most + 1);
-  stepped_[0].currentX = std::numeric_limits<int32_t>::min();
-  if (Scan && runs_.size() < most) runs_.resize(most);
-  ZPolygonRowPass<Scan> pass(y, clip, stepped_.data() + 1, runs_.data());
-  // The joining edges are in x order already (the edge list is sorted by top row, then x); on
-  // equal x they come after the carried ones. No 16.16 top x is the largest int32_t.
+void ZPolygonFill::ReserveActive() {
+  const size_t n = edges_.size();
+  // One slot more than the edges, as a spare for the ordering.
+  if (activeCapacity_ < n + 1) {
+    active_ = std::make_unique_for_overwrite<uint32_t[]>(kColumns * (n + 1));
+    rebuilt_ = std::make_unique_for_overwrite<uint32_t[]>(kColumns * (n + 1));
+    activeCapacity_ = n + 1;
+  }
+  // A run takes two edges.
+  if (runs_.size() < n / 2) runs_.resize(n / 2);
+}
+
+void ZPolygonFill::CopyActive(const uint32_t* from, size_t begin, size_t end, uint32_t* to,
+                              size_t at) const noexcept {
+  if (begin == end) return;
+  for (size_t c = 0; c < kColumns; ++c, from += activeCapacity_, to += activeCapacity_)
+    std::memmove(to + at, from + begin, (end - begin) * sizeof(uint32_t));
+}
+
+void ZPolygonFill::PutJoining(uint32_t* columns, size_t at,
+                              const ZPolygonEdge& edge) const noexcept {
+  const int64_t dx = int64_t{edge.bottomX} - edge.topX;
+  const auto height = static_cast<uint64_t>(int64_t{edge.bottomY} - edge.topY);
+  // |dx| x 65536 is below 2^49; only its value modulo 2^32 reaches x.
+  const uint64_t step = static_cast<uint64_t>(dx < 0 ? -dx : dx) * 65536;
+  const auto whole = static_cast<uint32_t>(step / height);
+  const auto rest = static_cast<uint32_t>(step % height);
+  const auto h = static_cast<uint32_t>(height);
+  const auto put = [&](Column column, uint32_t value) {
+    columns[column * activeCapacity_ + at] = value;
+  };
+  put(kX, static_cast<uint32_t>(edge.currentX));
+  // Going left, x = top - whole x k - floor(rest x k / h) = top - (whole + 1) x k +
+  // floor((h - 1 + (h - rest) x k) / h).
+  put(kRemainder, dx < 0 ? h - 1 : 0);
+  put(kStepRemainder, dx < 0 ? h - rest : rest);
+  put(kCarryAt, dx < 0 ? rest : h - rest);
+  put(kStepX, dx < 0 ? 0u - whole - 1 : whole);
+  put(kBottomY, static_cast<uint32_t>(edge.bottomY));
+  put(kWeight, static_cast<uint32_t>(edge.direction));
+}
+
+size_t ZPolygonFill::PrepareRow(int32_t y, size_t length, size_t live, size_t join,
+                                size_t joinEnd) {
+  if (live == length && join == joinEnd) {
+    if (!Ordered(active_.get(), length)) SortActive(length);
+    return length;
+  }
+  size_t count = Rebuild(y, length, join, joinEnd);
+  if (Ordered(rebuilt_.get(), count)) {
+    std::swap(active_, rebuilt_);
+    return count;
+  }
+  // Edges crossed on the way from the row above: the carried ones are put in order before the
+  // joining ones are placed among them.
+  count = Rebuild(y, length, join, join);
+  std::swap(active_, rebuilt_);
+  SortActive(count);
+  return JoinRow(count, join, joinEnd);
+}
+
+size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) const noexcept {
+  const uint32_t* from = active_.get();
+  uint32_t* to = rebuilt_.get();
+  const auto* x = reinterpret_cast<const int32_t*>(from + kX * activeCapacity_);
+  const auto* bottomY = reinterpret_cast<const int32_t*>(from + kBottomY * activeCapacity_);
+  // No 16.16 top x is the largest int32_t.
   const auto joinX = [&] {
     return join < joinEnd ? edges_[join].currentX : std::numeric_limits<int32_t>::max();
   };
   int32_t nextJoinX = joinX();
-  const ZPolygonActiveEdge* from = active_.data() + 1;
-  for (const ZPolygonActiveEdge* end = from + count; from != end; ++from) {
-    while (nextJoinX < from->currentX) {
-      pass.TakeJoining(edges_[join++]);
-      nextJoinX = joinX();
+  size_t at = 0;
+  // The edges between one that ended and one that joins are copied as blocks.
+  for (size_t i = 0; i < length;) {
+    size_t end = i;
+    while (end < length && bottomY[end] >= y && x[end] <= nextJoinX) ++end;
+    CopySlots(from + i, to + at, activeCapacity_, end - i);
+    at += end - i;
+    if (end == length) break;
+    if (bottomY[end] < y) {
+      i = end + 1;
+      continue;
     }
-    pass.TakeCarried(*from);
+    PutJoining(to, at++, edges_[join++]);
+    nextJoinX = joinX();
+    i = end;
   }
-  while (join < joinEnd) pass.TakeJoining(edges_[join++]);
-  if (Scan) runCount_ = static_cast<size_t>(pass.RunsEnd() - runs_.data());
-  return pass.Kept();
+  for (; join < joinEnd; ++join) PutJoining(to, at++, edges_[join]);
+  return at;
 }
 
-template size_t ZPolygonFill::FillRow<false>(int32_t, const ZRect&, size_t, size_t, size_t);
-template size_t ZPolygonFill::FillRow<true>(int32_t, const ZRect&, size_t, size_t, size_t);
+void ZPolygonFill::CopySlots(const uint32_t* __restrict from, uint32_t* __restrict to,
+                             size_t capacity, size_t count) noexcept {
+  // A block between two edges that join or end is short, too short for a copy call a column:
+  // four slots of every column a step, the last four once more.
+  constexpr size_t kStep = 4;
+  const auto copy = [&](size_t i, size_t slots) {
+    for (size_t c = 0; c < kColumns; ++c)
+      std::memcpy(to + c * capacity + i, from + c * capacity + i, slots * sizeof(uint32_t));
+  };
+  if (count < kStep) {
+    for (size_t i = 0; i < count; ++i) copy(i, 1);
+    return;
+  }
+  for (size_t i = 0; i + kStep < count; i += kStep) copy(i, kStep);
+  copy(count - kStep, kStep);
+}
+
+bool ZPolygonFill::Ordered(const uint32_t* columns, size_t count) const noexcept {
+  const auto* x = reinterpret_cast<const int32_t*>(columns + kX * activeCapacity_);
+  uint32_t unordered = 0;
+  for (size_t i = 1; i < count; ++i) unordered |= x[i] < x[i - 1] ? 1u : 0u;
+  return unordered == 0;
+}
+
+void ZPolygonFill::SortActive(size_t count) noexcept {
+  uint32_t* columns = active_.get();
+  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kX));
+  const size_t spare = activeCapacity_ - 1;
+  // Stable: an edge moves left only past edges of larger x.
+  for (size_t i = 1; i < count; ++i) {
+    if (x[i] >= x[i - 1]) continue;
+    const int32_t moved = x[i];
+    CopyActive(columns, i, i + 1, columns, spare);
+    size_t at = i;
+    while (at > 0 && moved < x[at - 1]) --at;
+    CopyActive(columns, at, i, columns, at + 1);
+    CopyActive(columns, spare, spare + 1, columns, at);
+  }
+}
+
+size_t ZPolygonFill::JoinRow(size_t count, size_t join, size_t joinEnd) noexcept {
+  uint32_t* columns = active_.get();
+  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kX));
+  // From the right: an edge carried from the row above moves right by the joining edges left of
+  // it.
+  size_t carried = count;
+  for (size_t j = joinEnd; j-- > join;) {
+    const size_t before = j - join;
+    size_t first = carried;
+    while (first > 0 && x[first - 1] > edges_[j].currentX) --first;
+    CopyActive(columns, first, carried, columns, first + before + 1);
+    carried = first;
+    PutJoining(columns, carried + before, edges_[j]);
+  }
+  return count + (joinEnd - join);
+}
+
+void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
+  // Each run is formed as without a clip and then cut to it, so that the clip never changes
+  // which pixels a run writes (a run narrower than a pixel keeps its pixel). Pixel positions of a
+  // 16.16 x lie within +-2^15 + 1, a clip's below 2^31 - 1.
+  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kX));
+  const auto* weight = reinterpret_cast<const int32_t*>(ActiveColumn(kWeight));
+  // Read once: a run's store could reach the clip.
+  const int32_t x1 = clip.x1;
+  const int32_t x2 = clip.x2;
+  ZPolygonRun* next = runs_.data();
+  int32_t earliest = std::numeric_limits<int32_t>::min();
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t start = std::max(static_cast<int32_t>((int64_t{x[i]} + 0xFFFF) >> 16), earliest);
+    // A run that starts right of the clip ends the row: no later one starts further left.
+    if (start > x2) break;
+    int64_t sum = weight[i];
+    while (++i < count && (sum += weight[i]) != 0) {
+    }
+    // A run no edge closes (an outline that is not closed) writes nothing.
+    if (i == count) break;
+    // A run always writes its first pixel, also between edges less than a pixel apart.
+    const int32_t end = std::max(x[i] >> 16, start);
+    earliest = end + 1;
+    const int32_t first = std::max(start, x1);
+    const int32_t last = std::min(end, x2);
+    if (first <= last) *next++ = ZPolygonRun{first, last - first + 1};
+  }
+  runCount_ = static_cast<size_t>(next - runs_.data());
+}
+
+size_t ZPolygonFill::StepRow(int32_t y, size_t length) noexcept {
+  return length - StepPolygonColumns(length, y, ActiveColumn(kX), ActiveColumn(kRemainder),
+                                     ActiveColumn(kCarryAt), ActiveColumn(kStepRemainder),
+                                     ActiveColumn(kStepX),
+                                     reinterpret_cast<const int32_t*>(ActiveColumn(kBottomY)),
+                                     reinterpret_cast<int32_t*>(ActiveColumn(kWeight)));
+}

@@ -1,13 +1,14 @@
 #pragma once
 // The scan-line fill of closed outlines: whole pixels at full coverage, the non-zero winding
 // rule counted on the two half-rows of every row, x in 16.16 fixed point, exactly the rounded
-// value of each edge's end points on every row (stepped in integers, never drifting). A drawer keeps one ZPolygonFill so that the edge list,
-// the active list and the sort's scratch block keep their storage from call to call (and a large
-// outline never puts its scratch on the stack).
+// value of each edge's end points on every row (stepped in integers, never drifting). A drawer
+// keeps one ZPolygonFill so that the edge list, the active list and the sort's scratch block keep
+// their storage from call to call (and a large outline never puts its scratch on the stack).
 
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -34,22 +35,6 @@ struct ZPolygonEdge {
   }
 
   bool operator==(const ZPolygonEdge&) const = default;
-};
-
-// An edge while the fill crosses it. x on each row is x on its top row plus dx x (row - top) x
-// 65536 / height rounded toward top x, in 32-bit wrapping arithmetic, stepped exactly: the
-// quotient splits into a whole step and a remainder carried from row to row, where a carry adds
-// one. (For dx < 0 the whole step is one less and the remainder counts the other way, so that
-// every edge carries upward.)
-struct ZPolygonActiveEdge {
-  int32_t currentX;
-  uint32_t stepX;
-  uint32_t remainder;
-  uint32_t stepRemainder;
-  // height - stepRemainder: the remainder from which the next row carries.
-  uint32_t carryAt;
-  int32_t bottomY;
-  int32_t direction;
 };
 
 // Pixels [first, first + count) of a row of the fill, inside the clip.
@@ -83,21 +68,65 @@ class ZPolygonFill {
   void Fill(ZBitmap& target, const Blend& blend);
 
  private:
+  // The fields of the active edges, one column each, so that a row's edges step together. x on
+  // each row is x on its top row plus dx x (row - top) x 65536 / height rounded toward top x, in
+  // 32-bit wrapping arithmetic, stepped exactly: the quotient splits into a whole step and a
+  // remainder carried from row to row, where a carry adds one. (For dx < 0 the whole step is one
+  // less and the remainder counts the other way, so that every edge carries upward.) The weight
+  // is the edge's count on the row: its direction on its end rows, twice it between them.
+  enum Column : size_t {
+    kX,              // int32_t, 16.16
+    kRemainder,      // uint32_t
+    kCarryAt,        // uint32_t: height - step remainder, the remainder from which a row carries
+    kStepRemainder,  // uint32_t
+    kStepX,          // uint32_t
+    kBottomY,        // int32_t
+    kWeight,         // int32_t
+    kColumns
+  };
+
   // Sorts the edges by top row, x, bottom x, top x (stable).
   void SortEdges();
-  // One pass over row y's edges in x order: those carried from the row above (active_[1,
-  // count]) merged with those joining on it (edges_[join, joinEnd)); the row's runs formed into
-  // runs_ when Scan; each edge that goes on stepped to row y + 1 and put in order into stepped_
-  // (stable: edges of equal x keep the order they had). Returns how many went on.
-  template <bool Scan>
-  size_t FillRow(int32_t y, const ZRect& clip, size_t count, size_t join, size_t joinEnd);
+  // Room for every edge of the list in the active columns (and a spare slot) and for its runs.
+  void ReserveActive();
+  // Makes the active columns row y's edges in x order: drops the length - live edges that ended
+  // on the row above and puts edges_[join, joinEnd), which start on row y, after those of equal
+  // x, in their own order; the others keep theirs. Returns the new length.
+  size_t PrepareRow(int32_t y, size_t length, size_t live, size_t join, size_t joinEnd);
+  // Forms in rebuilt_ the active edges that go on to row y with the joining ones placed among
+  // them as if the active ones were in order. Returns how many there are.
+  size_t Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) const noexcept;
+  // Whether the first count x of the columns are in order.
+  bool Ordered(const uint32_t* columns, size_t count) const noexcept;
+  // Puts the count active edges in x order, stably.
+  void SortActive(size_t count) noexcept;
+  // Puts edges_[join, joinEnd) among the count active edges (in x order). Returns the new count.
+  size_t JoinRow(size_t count, size_t join, size_t joinEnd) noexcept;
+  // Forms the row's runs from its count active edges (in x order) into runs_.
+  void ScanRow(const ZRect& clip, size_t count) noexcept;
+  // Steps the length active edges of row y to row y + 1. Returns how many go on: those that end
+  // on row y stay in the columns until the next row is prepared.
+  size_t StepRow(int32_t y, size_t length) noexcept;
+  // Copies the fields of slots [begin, end) of one block to slots from at on in another (or the
+  // same) block.
+  void CopyActive(const uint32_t* from, size_t begin, size_t end, uint32_t* to,
+                  size_t at) const noexcept;
+  // Copies count slots of the columns from one block to another.
+  static void CopySlots(const uint32_t* __restrict from, uint32_t* __restrict to, size_t capacity,
+                        size_t count) noexcept;
+  // Writes an edge joining on its top row into slot at of a block.
+  void PutJoining(uint32_t* columns, size_t at, const ZPolygonEdge& edge) const noexcept;
+  uint32_t* ActiveColumn(Column column) const noexcept {
+    return active_.get() + column * activeCapacity_;
+  }
 
   std::vector<ZPolygonEdge> edges_;
-  // The edges of the row being filled, and of the next one, after a first one that stays left
-  // of them.
-  std::vector<ZPolygonActiveEdge> active_;
-  std::vector<ZPolygonActiveEdge> stepped_;
-  // The runs of the row being filled, blended once the pass over its edges is done.
+  // The active edges, and the block the next row's are formed in when edges join or end; each
+  // kColumns columns of activeCapacity_ slots.
+  std::unique_ptr<uint32_t[]> active_;
+  std::unique_ptr<uint32_t[]> rebuilt_;
+  size_t activeCapacity_ = 0;
+  // The runs of the row being filled.
   std::vector<ZPolygonRun> runs_;
   size_t runCount_ = 0;
   std::vector<ZPolygonEdge> scratch_;
@@ -113,31 +142,32 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& shared) {
   const ZRect clip = target.Clip();
   if (edges_.empty() || clip.x2 < clip.x1 || clip.y2 < clip.y1) return;
   SortEdges();
-  if (active_.empty()) active_.resize(1);
+  ReserveActive();
   const size_t n = edges_.size();
   const int64_t width = target.Width();
   size_t next = 0;
-  size_t count = 0;
+  // Slots in the active columns, and the edges among them that go on to the row.
+  size_t length = 0;
+  size_t live = 0;
   for (int32_t y = edges_.front().topY;; ++y) {
     // Below an empty row the fill goes on at the next outline's first row.
-    if (count == 0) {
+    if (live == 0) {
       if (next == n) return;
       y = edges_[next].topY;
     }
     if (y > clip.y2) return;
     size_t joinEnd = next;
     while (joinEnd < n && edges_[joinEnd].topY == y) ++joinEnd;
-    if (y < clip.y1) {
-      count = FillRow<false>(y, clip, count, next, joinEnd);
-    } else {
-      count = FillRow<true>(y, clip, count, next, joinEnd);
+    length = PrepareRow(y, length, live, next, joinEnd);
+    next = joinEnd;
+    if (y >= clip.y1) {
+      ScanRow(clip, length);
       uint32_t* row = target.Pixels() + y * width;
       // Read once: a pixel store could reach the list's fields.
       const ZPolygonRun* const runs = runs_.data();
       const size_t runCount = runCount_;
       for (size_t r = 0; r < runCount; ++r) blend.Span(row + runs[r].first, runs[r].count);
     }
-    active_.swap(stepped_);
-    next = joinEnd;
+    live = StepRow(y, length);
   }
 }
