@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 
@@ -27,10 +28,25 @@ bool ClipSegmentF(const ZRect& clip, ZDoublePoint& p, ZDoublePoint& q) noexcept;
 
 // Both ends inside a clip of some extent: what the clip leaves as it is (but for their order).
 inline bool InsideClipF(const ZRect& clip, ZDoublePoint p, ZDoublePoint q) noexcept {
+#if defined(__SSE2__) && defined(__x86_64__)
+  // x and y side by side: the corners converted and every bound compared in one step each.
+  __m128i corners;
+  static_assert(sizeof corners == sizeof clip);
+  std::memcpy(&corners, &clip, sizeof corners);
+  const __m128d low = _mm_cvtepi32_pd(corners);
+  const __m128d high = _mm_cvtepi32_pd(_mm_unpackhi_epi64(corners, corners));
+  const __m128d a = _mm_set_pd(p.y, p.x);
+  const __m128d b = _mm_set_pd(q.y, q.x);
+  const __m128d inside =
+      _mm_and_pd(_mm_and_pd(_mm_cmple_pd(low, a), _mm_cmple_pd(a, high)),
+                 _mm_and_pd(_mm_cmple_pd(low, b), _mm_cmple_pd(b, high)));
+  return _mm_movemask_pd(_mm_and_pd(inside, _mm_cmplt_pd(low, high))) == 3;
+#else
   const auto inside = [&clip](ZDoublePoint a) {
     return a.x >= clip.x1 && a.x <= clip.x2 && a.y >= clip.y1 && a.y <= clip.y2;
   };
   return clip.x2 > clip.x1 && clip.y2 > clip.y1 && inside(p) && inside(q);
+#endif
 }
 
 // ClipSegmentF inline for the common segment, both ends inside a clip of some extent, which the
@@ -259,7 +275,75 @@ void LineF(ZBitmap& bitmap, ZDoublePoint& from, ZDoublePoint& to, const Op& op) 
   WalkSegmentF(from, to, [target, op](double x, double y) { Splat(target, x, y, op); });
 }
 
-// ChainSegmentF for a segment its short path cannot take.
+// The joint rules of a chain segment's walk from the joint from to the joint to: no splat within
+// kJointF of from when the chain has splatted it already, one at most at to, which gets a splat
+// of its own when the walk missed it and the clip kept it (Finish).
+template <class Op>
+struct ZChainJointsF {
+  static bool At(ZDoublePoint j, double x, double y) noexcept {
+    return std::fabs(j.x - x) < kJointF && std::fabs(j.y - y) < kJointF;
+  }
+
+  [[gnu::always_inline]] void Visit(double x, double y) {
+    if (fromSplatted && At(from, x, y)) return;
+    if (At(to, x, y)) {
+      if (endSplatted) return;
+      endSplatted = true;
+    }
+    Splat(target, x, y, op);
+  }
+
+  // After the walk over the clipped segment p (left end) to q: true when to was splatted. With
+  // kUnclipped, to is p or q.
+  template <bool kUnclipped>
+  [[gnu::always_inline]] bool Finish(ZDoublePoint p, ZDoublePoint q) {
+    if (!endSplatted && (kUnclipped || At(to, p.x, p.y) || At(to, q.x, q.y))) {
+      Splat(target, to.x, to.y, op);
+      endSplatted = true;
+    }
+    return endSplatted;
+  }
+
+  ZSplatTarget target;
+  Op op;
+  ZDoublePoint from;
+  ZDoublePoint to;
+  bool fromSplatted;
+  bool endSplatted = false;
+};
+
+// Walks shorter than this splat every point through the joint rules: telling their points apart
+// costs more than it saves.
+inline constexpr double kLongWalkF = 4.0;
+
+// The walk of a chain segment over its clipped p (left end) to q. kShortInside is for a segment
+// the clip left whole, of a walk under kLongWalkF; a longer walk then takes the joint rules at
+// every point: the same splats, only slower.
+template <bool kShortInside, class Op>
+[[gnu::always_inline]] inline bool WalkChainSegmentF(ZChainJointsF<Op>& joints, ZDoublePoint p,
+                                                     ZDoublePoint q) {
+  const auto edge = [&joints](double x, double y)
+                        __attribute__((always_inline)) { joints.Visit(x, y); };
+  const ZSplatTarget& target = joints.target;
+  const Op& op = joints.op;
+  if (HasOneWalkPointF(q.x - p.x, q.y - p.y)) {
+    edge(p.x, p.y);
+  } else if (const ZWalkStepsF walk = WalkStepsF(p, q); kShortInside || walk.length < kLongWalkF) {
+    WalkF(walk, edge);
+  } else if (WalkSplatsInsideF(target.clip, p, q)) {
+    WalkJointsApartF(walk, joints.from, joints.to, edge,
+                     [target, op](double x, double y) __attribute__((always_inline)) {
+                       SplatInsideF(target, SplatCellF(x, y), op);
+                     });
+  } else {
+    WalkJointsApartF(walk, joints.from, joints.to, edge,
+                     [target, op](double x, double y)
+                         __attribute__((always_inline)) { Splat(target, x, y, op); });
+  }
+  return joints.template Finish<kShortInside>(p, q);
+}
+
+// ChainSegmentF for a segment its short paths cannot take.
 template <class Op>
 [[gnu::noinline]] bool ChainSegmentWalkF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to,
                                          bool fromSplatted, const Op& op) {
@@ -268,41 +352,20 @@ template <class Op>
   ZDoublePoint p{from.x, from.y};
   ZDoublePoint q{to.x, to.y};
   if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), p, q)) return false;
-  const auto at = [](ZDoublePoint j, double x, double y) {
-    return std::fabs(j.x - x) < kJointF && std::fabs(j.y - y) < kJointF;
-  };
-  const ZSplatTarget target(bitmap);
-  bool endSplatted = false;
-  const auto edge = [&endSplatted, at, target, op, from, to, fromSplatted](
-                        double x, double y) __attribute__((always_inline)) {
-    if (fromSplatted && at(from, x, y)) return;
-    if (at(to, x, y)) {
-      if (endSplatted) return;
-      endSplatted = true;
-    }
-    Splat(target, x, y, op);
-  };
-  // Walks of a few points splat as the edges do: telling their points apart costs more.
-  constexpr double kLongWalk = 4.0;
-  if (HasOneWalkPointF(q.x - p.x, q.y - p.y)) {
-    edge(p.x, p.y);
-  } else if (const ZWalkStepsF walk = WalkStepsF(p, q); walk.length < kLongWalk) {
-    WalkF(walk, edge);
-  } else if (WalkSplatsInsideF(target.clip, p, q)) {
-    WalkJointsApartF(walk, from, to, edge,
-                     [target, op](double x, double y) __attribute__((always_inline)) {
-                       SplatInsideF(target, SplatCellF(x, y), op);
-                     });
-  } else {
-    WalkJointsApartF(walk, from, to, edge,
-                     [target, op](double x, double y)
-                         __attribute__((always_inline)) { Splat(target, x, y, op); });
-  }
-  if (!endSplatted && (at(to, p.x, p.y) || at(to, q.x, q.y))) {
-    Splat(target, to.x, to.y, op);
-    endSplatted = true;
-  }
-  return endSplatted;
+  ZChainJointsF<Op> joints{ZSplatTarget(bitmap), op, from, to, fromSplatted};
+  return WalkChainSegmentF<false>(joints, p, q);
+}
+
+// ChainSegmentF for a segment inside the clip, of a walk under kLongWalkF: out of line and
+// without the long walks' loops, so that it saves few registers.
+template <class Op>
+[[gnu::noinline]] bool ChainShortWalkF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to,
+                                       bool fromSplatted, const Op& op) {
+  ZDoublePoint p{from.x, from.y};
+  ZDoublePoint q{to.x, to.y};
+  if (p.x > q.x) std::swap(p, q);
+  ZChainJointsF<Op> joints{ZSplatTarget(bitmap), op, from, to, fromSplatted};
+  return WalkChainSegmentF<true>(joints, p, q);
 }
 
 // A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
@@ -312,13 +375,18 @@ template <class Op>
 [[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
                                                  ZDoublePoint to, bool fromSplatted,
                                                  const Op& op) {
-  // The sub-pixel segments of a dense curve, inside the clip: their one walk point is the
-  // joint at from, already splatted, so to's splat is all they draw. Taken here without the
-  // walk's set-up, which costs more than the splat.
-  if (fromSplatted && HasOneWalkPointF(to.x - from.x, to.y - from.y) &&
-      InsideClipF(bitmap.Clip(), from, to) && bitmap.Pixels() != nullptr) {
-    Splat(ZSplatTarget(bitmap), to.x, to.y, op);
-    return true;
+  const double dx = to.x - from.x;
+  const double dy = to.y - from.y;
+  if (dx * dx + dy * dy < kLongWalkF * kLongWalkF && InsideClipF(bitmap.Clip(), from, to) &&
+      bitmap.Pixels() != nullptr) {
+    // The sub-pixel segments of a dense curve: their one walk point is the joint at from,
+    // already splatted, so to's splat is all they draw. Taken here without the walk's set-up,
+    // which costs more than the splat.
+    if (fromSplatted && HasOneWalkPointF(dx, dy)) {
+      Splat(ZSplatTarget(bitmap), to.x, to.y, op);
+      return true;
+    }
+    return ChainShortWalkF(bitmap, from, to, fromSplatted, op);
   }
   return ChainSegmentWalkF(bitmap, from, to, fromSplatted, op);
 }
