@@ -321,7 +321,7 @@ using ZShaperBlockKernel = void (*)(const ZWaveshaper* shaper, ZShaperAntialiasS
   X(181, VecSqrtMax, Full, void, (float* out, const float* in, int32_t n, float lo))               \
   /* the value std::max_element finds: the first element no later one exceeds; 0 for none */       \
   X(182, VecLargest, Full, float, (const float* in, int32_t n))                                   \
-  /* VecProcessFloatAsDouble on each channel: states[c] holds channel c's d states */             \
+  /* VecProcessFloatAsDouble per channel, states[c] its d states; in[c] may be out[c], no other */\
   X(183, VecProcessChannelsAsDouble, Avx2Top, void,                                                \
     (ZFilter* sections, ZFilterState* const* states, int32_t d, const float* const* in,            \
      float* const* out, int32_t channels, int32_t n, bool pair))
