@@ -404,6 +404,13 @@ const std::vector<Row>& Rows() {
        [](const B& b, M& m, int32_t n) {
          b.VecProcessFloatAsDouble2(m.sectionAt.data(), m.stateAt.data(), kSections, m.X(), m.out.Data(), n, false);
        }},
+      // One section on two channels, as an equaliser's high-pass runs (a state per channel).
+      {"VecProcessChannelsAsDouble",
+       [](const B& b, M& m, int32_t n) {
+         const float* in[] = {m.X(), m.y.Data()};
+         float* out[] = {m.out.Data(), m.out.Data() + kMaxN};
+         b.VecProcessChannelsAsDouble(m.sections.data(), m.stateAt.data(), 1, in, out, 2, n, true);
+       }},
   };
   return rows;
 }

@@ -27,6 +27,18 @@ void EqSquare(const float* x, float* out, int32_t n) {
   for (int32_t i = 0; i < n; ++i) out[i] = x[i] * x[i];
 }
 
+// The cut sections on every channel, two channels a call, so that their recursions overlap.
+void EqRunCutSections(ZFilter* sections, int32_t count,
+                      ZFilterState (ZEqChannelState::*rows)[ZEqChannelState::kCascadeSections],
+                      ZEqChannelStateList& states, float* const* in, float* const* out, int32_t n,
+                      int32_t channels) {
+  for (int32_t c = 0; c < channels; c += 2) {
+    const int32_t pair = std::min(2, channels - c);
+    ZFilterState* pairStates[2] = {states[c].*rows, pair > 1 ? states[c + 1].*rows : nullptr};
+    VecProcessChannelsAsDouble(sections, pairStates, count, in + c, out + c, pair, n, true);
+  }
+}
+
 }  // namespace
 
 void ZEqualizerEngine::ProcessCore(ZEqChannelStateList& states, float* const* in,
@@ -71,19 +83,16 @@ void ZEqualizerEngine::ProcessPiece(ZEqChannelStateList& states, float* const* i
       std::copy(pin[c], pin[c] + n, state.DryBlock);
       pin[c] = state.DryBlock;
     }
-    const float* from = pin[c];
-    if (HighPassOn) {
-      VecProcessFloatAsDouble(HighPassSections, state.HighPassStates, HighPassCount, from,
-                              pout[c], n, true);
-      from = pout[c];
-    }
-    if (LowPassOn) {
-      VecProcessFloatAsDouble(LowPassSections, state.LowPassStates, LowPassCount, from, pout[c],
-                              n, true);
-      from = pout[c];
-    }
-    if (from != pout[c]) std::copy(from, from + n, pout[c]);
   }
+  if (HighPassOn)
+    EqRunCutSections(HighPassSections, HighPassCount, &ZEqChannelState::HighPassStates, states,
+                     pin, pout, n, channels);
+  if (LowPassOn)
+    EqRunCutSections(LowPassSections, LowPassCount, &ZEqChannelState::LowPassStates, states,
+                     HighPassOn ? pout : pin, pout, n, channels);
+  if (!HighPassOn && !LowPassOn)
+    for (int32_t c = 0; c < channels; ++c)
+      if (pin[c] != pout[c]) std::copy(pin[c], pin[c] + n, pout[c]);
   const int32_t k = InstanceCount();
   if (!BandsEnabled || k < 1) return;
   if (ListenInstance >= 0) {

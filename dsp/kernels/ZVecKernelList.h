@@ -320,10 +320,14 @@ using ZShaperBlockKernel = void (*)(const ZWaveshaper* shaper, ZShaperAntialiasS
   /* std::sqrt(std::max(in, lo)) with its bits, in lanes and remainder alike */                    \
   X(181, VecSqrtMax, Full, void, (float* out, const float* in, int32_t n, float lo))               \
   /* the value std::max_element finds: the first element no later one exceeds; 0 for none */       \
-  X(182, VecLargest, Full, float, (const float* in, int32_t n))
+  X(182, VecLargest, Full, float, (const float* in, int32_t n))                                   \
+  /* VecProcessFloatAsDouble per channel, states[c] its d states; in[c] may be out[c], no other */\
+  X(183, VecProcessChannelsAsDouble, Avx2Top, void,                                                \
+    (ZFilter* sections, ZFilterState* const* states, int32_t d, const float* const* in,            \
+     float* const* out, int32_t channels, int32_t n, bool pair))
 
 // The number of slots in VecKernelTable; kernel numbers run from 0 to kVecKernelSlots - 1.
-inline constexpr int kVecKernelSlots = 183;
+inline constexpr int kVecKernelSlots = 184;
 
 // Which build each processor level runs. Levels below 8 always run the baseline build.
 enum class ZVecBuildRow {

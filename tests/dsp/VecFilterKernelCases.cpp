@@ -1,5 +1,7 @@
 #include <cmath>
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "dsp/filters/ZFilter.h"
 #include "tests/dsp/VecKernelCases.h"
@@ -261,6 +263,60 @@ Case CascadeCase(Run run) {
   };
 }
 
+// The channels' cascades: each channel, in place or not, with the bits and states that the
+// same build's one-channel cascade gives it alone.
+void ChannelCascadeCase(const B& b, const Trial& t) {
+  const int32_t d = static_cast<int32_t>(t.Scalar(0, 6.99f));
+  const int32_t channels = static_cast<int32_t>(t.Scalar(1, 5.99f));
+  const bool pairing = t.Scalar(0, 1) < 0.5f;
+  std::vector<ZFilter> sections;
+  for (int32_t i = 0; i < d; ++i) {
+    sections.push_back(RandomSection(t));
+  }
+  std::vector<ZFilter> alone = sections;
+  std::vector<std::vector<ZFilterState>> states(static_cast<size_t>(channels));
+  std::vector<Guarded<float>> in, out;
+  std::vector<const float*> from;
+  std::vector<float*> to;
+  for (int32_t c = 0; c < channels; ++c) {
+    for (int32_t i = 0; i < d; ++i) {
+      states[c].push_back({t.Scalar(-1, 1), t.Scalar(-1, 1), t.Scalar(-1, 1), t.Scalar(-1, 1)});
+    }
+    in.push_back(t.Random<float>(t.n));
+    out.push_back(t.Random<float>(t.n));
+  }
+  std::vector<std::vector<ZFilterState>> expectedStates = states;
+  std::vector<std::vector<float>> expected;
+  std::vector<ZFilterState*> stateRows;
+  for (int32_t c = 0; c < channels; ++c) {
+    // Odd channels in place.
+    const bool inPlace = c % 2 == 1;
+    std::vector<float> y = in[c].Copy();
+    b.VecProcessFloatAsDouble(alone.data(), expectedStates[c].data(), d, y.data(), y.data(), t.n,
+                              pairing);
+    expected.push_back(y);
+    from.push_back(in[c].data());
+    to.push_back(inPlace ? in[c].data() : out[c].data());
+    stateRows.push_back(states[c].data());
+  }
+  b.VecProcessChannelsAsDouble(sections.data(), stateRows.data(), d, from.data(), to.data(),
+                               channels, t.n, pairing);
+  for (int32_t c = 0; c < channels; ++c) {
+    SCOPED_TRACE(testing::Message() << "channel " << c << " of " << channels << ", d = " << d);
+    for (int32_t i = 0; i < t.Count(); ++i) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(to[c][i]), std::bit_cast<uint32_t>(expected[c][i]))
+          << "out[" << i << "]";
+    }
+    for (int32_t i = 0; i < d; ++i) {
+      const ZFilterState& got = states[c][i];
+      const ZFilterState& want = expectedStates[c][i];
+      EXPECT_TRUE(std::memcmp(&got, &want, sizeof got) == 0) << "state " << i;
+    }
+    EXPECT_TRUE(in[c].GuardsIntact("in"));
+    EXPECT_TRUE(out[c].GuardsIntact("out"));
+  }
+}
+
 }  // namespace
 
 // A wider build's block recursion sums a group's terms through the unrolled table in another
@@ -300,6 +356,7 @@ void AddFilterCases(std::map<std::string, KernelCase>& cases) {
          b.VecProcessFloatAsDouble2(sp.data(), stp.data(), static_cast<int32_t>(s.size()), x, y,
                                     n, p);
        })}},
+      {"VecProcessChannelsAsDouble", {ChannelCascadeCase}},
   });
 }
 

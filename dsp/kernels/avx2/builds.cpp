@@ -196,4 +196,5 @@ const ZVecKernelBuilds kVecBuildsAvx2 = {
     .VecLimitSamples = avx2::VecLimitSamples,
     .VecSqrtMax = avx2::VecSqrtMax,
     .VecLargest = avx2::VecLargest,
+    .VecProcessChannelsAsDouble = avx2::VecProcessChannelsAsDouble,
 };

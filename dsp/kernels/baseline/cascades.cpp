@@ -133,4 +133,12 @@ void VecProcessFloatAsDouble2(ZFilter* const* sections, ZFilterState* const* sta
              [states](int32_t i) -> ZFilterState& { return *states[i]; }, d, in, out, n, pair);
 }
 
+void VecProcessChannelsAsDouble(ZFilter* sections, ZFilterState* const* states, int32_t d,
+                                const float* const* in, float* const* out, int32_t channels,
+                                int32_t n, bool pair) {
+  for (int32_t c = 0; c < channels; ++c) {
+    VecProcessFloatAsDouble(sections, states[c], d, in[c], out[c], n, pair);
+  }
+}
+
 }  // namespace detail::vec_baseline

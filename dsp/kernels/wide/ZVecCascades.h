@@ -9,19 +9,36 @@ namespace {
 // recursions to overlap, few enough for their histories to stay in registers.
 constexpr int32_t kCascadePassStages = 4;
 
-// One pass through NP pairs and then NS single sections, skewed: in step g stage s takes group
-// g - s, which stage s - 1 finished in step g - 1, so the stages of one step do not wait on each
-// other and only a stage's own history links one step to the next. The histories are copied in
-// and out, so that their lanes live in registers during the pass.
-template <int NP, int NS>
-void CascadePass(PairStage* pairs, SectionStage* singles, double* work, int32_t groups) {
+// Calls f with each channel index 0 .. C - 1 as a constant, so that the channels' lanes stay
+// in registers as separate values.
+template <int C, typename F>
+[[gnu::always_inline]] inline void CascadeForChannels(F&& f) {
+  [&]<size_t... Ch>(std::index_sequence<Ch...>) __attribute__((always_inline)) {
+    (f(std::integral_constant<size_t, Ch>{}), ...);
+  }(std::make_index_sequence<C>{});
+}
+
+// One pass through NP pairs and then NS single sections on each of C channels, skewed: in
+// step g stage s takes group g - s, which stage s - 1 finished in step g - 1, so the stages of
+// one step do not wait on each other and only a stage's own history links one step to the
+// next. The channels' stages share nothing, so a step runs them side by side and their
+// recursions overlap too. The histories are copied in and out, so that their lanes live in
+// registers during the pass.
+template <int C, int NP, int NS>
+void CascadePass(PairStage (*pairs)[kCascadePassStages],
+                 SectionStage (*singles)[kCascadePassStages], double* const* work,
+                 int32_t groups) {
   constexpr int32_t kStages = NP + NS;
   [&]<size_t... P, size_t... S, size_t... I>(std::index_sequence<P...>, std::index_sequence<S...>,
                                              std::index_sequence<I...>) {
-    [[maybe_unused]] StageHistory ph[] = {pairs[P].History()..., StageHistory{}};
-    [[maybe_unused]] StageHistory sh[] = {singles[S].History()..., StageHistory{}};
-    // carry[s]: the group that stage s takes next; carry[kStages]: the pass's last output.
-    __m256d carry[kStages + 1] = {};
+    [[maybe_unused]] StageHistory ph[C][NP + 1];
+    [[maybe_unused]] StageHistory sh[C][NS + 1];
+    CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
+      ((ph[c][P] = pairs[c][P].History()), ...);
+      ((sh[c][S] = singles[c][S].History()), ...);
+    });
+    // carry[c][s]: the group that stage s takes next; carry[c][kStages]: the pass's last output.
+    __m256d carry[C][kStages + 1] = {};
     [[maybe_unused]] const auto step = [&]<size_t Stage>(std::integral_constant<size_t, Stage>,
                                                          int32_t g, bool edge)
                                            __attribute__((always_inline)) {
@@ -29,20 +46,26 @@ void CascadePass(PairStage* pairs, SectionStage* singles, double* work, int32_t 
       if (edge && (g < s || g - s >= groups)) {
         return;
       }
-      if constexpr (s < NP) {
-        carry[s + 1] = pairs[s].Step(carry[s], ph[s]);
-      } else {
-        carry[s + 1] = singles[s - NP].Step(carry[s], sh[s - NP]);
-      }
+      CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
+        if constexpr (s < NP) {
+          carry[c][s + 1] = pairs[c][s].Step(carry[c][s], ph[c][s]);
+        } else {
+          carry[c][s + 1] = singles[c][s - NP].Step(carry[c][s], sh[c][s - NP]);
+        }
+      });
     };
     const auto run = [&](int32_t g, [[maybe_unused]] bool edge) __attribute__((always_inline)) {
       if (g < groups) {
-        carry[0] = _mm256_load_pd(work + 4 * g);
+        CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
+          carry[c][0] = _mm256_load_pd(work[c] + 4 * g);
+        });
       }
       // Last stage first, so that each stage reads what the stage before left in the last step.
       (step(std::integral_constant<size_t, kStages - 1 - I>{}, g, edge), ...);
       if (g >= kStages - 1) {
-        _mm256_store_pd(work + 4 * (g - kStages + 1), carry[kStages]);
+        CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
+          _mm256_store_pd(work[c] + 4 * (g - kStages + 1), carry[c][kStages]);
+        });
       }
     };
     const int32_t steps = groups + kStages - 1;
@@ -56,76 +79,99 @@ void CascadePass(PairStage* pairs, SectionStage* singles, double* work, int32_t 
     for (; g < steps; ++g) {
       run(g, true);
     }
-    ((pairs[P].History() = ph[P]), ...);
-    ((singles[S].History() = sh[S]), ...);
+    CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
+      ((pairs[c][P].History() = ph[c][P]), ...);
+      ((singles[c][S].History() = sh[c][S]), ...);
+    });
   }(std::make_index_sequence<NP>{}, std::make_index_sequence<NS>{},
     std::make_index_sequence<kStages>{});
 }
 
-using CascadePassBody = void (*)(PairStage*, SectionStage*, double*, int32_t);
+using CascadePassBody = void (*)(PairStage (*)[kCascadePassStages],
+                                 SectionStage (*)[kCascadePassStages], double* const*, int32_t);
 
-template <int NP, size_t... NS>
+// Stages of one channel in a pass: the channels of a pass share the registers.
+template <int C>
+constexpr int32_t kCascadeChannelStages = kCascadePassStages / C;
+
+template <int C, int NP, size_t... NS>
 constexpr std::array<CascadePassBody, sizeof...(NS)> CascadePassRow(std::index_sequence<NS...>) {
-  return {&CascadePass<NP, static_cast<int>(NS)>...};
+  return {&CascadePass<C, NP, static_cast<int>(NS)>...};
 }
 
-template <size_t... NP>
+template <int C, size_t... NP>
 constexpr auto CascadePassTable(std::index_sequence<NP...>) {
-  using Seq = std::make_index_sequence<kCascadePassStages + 1>;
-  return std::array{CascadePassRow<static_cast<int>(NP)>(Seq{})...};
+  using Seq = std::make_index_sequence<kCascadeChannelStages<C> + 1>;
+  return std::array{CascadePassRow<C, static_cast<int>(NP)>(Seq{})...};
 }
 
-// kCascadePasses[np][ns] runs np pairs and then ns sections.
+// kCascadePasses<C>[np][ns] runs np pairs and then ns sections on each of C channels.
+template <int C>
 constexpr auto kCascadePasses =
-    CascadePassTable(std::make_index_sequence<kCascadePassStages + 1>{});
+    CascadePassTable<C>(std::make_index_sequence<kCascadeChannelStages<C> + 1>{});
 
 // Size of pass k when count stages are spread evenly over passes passes.
 int32_t CascadeShare(int32_t count, int32_t passes, int32_t k) {
   return count / passes + (k < count % passes ? 1 : 0);
 }
 
-// The whole groups of a block (m samples, a multiple of 4) through the sections in double
-// precision, a chunk at a time: pairs as fourth-order sections when pairing is on, the odd
-// section (or every section without pairing) on its own, a few stages per pass over the chunk.
-// The accessors return the i-th section and state, from an array of records or of pointers.
-template <typename SectionAt, typename StateAt>
-void CascadeGroups(SectionAt section, StateAt state, int32_t d, bool pair, const float* in,
-                   float* out, int32_t m) {
+// The whole groups of a block (m samples, a multiple of 4) of C channels through the same
+// sections in double precision, a chunk at a time: pairs as fourth-order sections when pairing
+// is on, the odd section (or every section without pairing) on its own, a few stages per pass
+// over the chunk. The accessors return the i-th section and channel c's i-th state, from an
+// array of records or of pointers. Each channel gets the bits it would get alone.
+template <int C, typename SectionAt, typename StateAt>
+void CascadeGroups(SectionAt section, const std::array<StateAt, C>& state, int32_t d, bool pair,
+                   const std::array<const float*, C>& in, const std::array<float*, C>& out,
+                   int32_t m) {
+  constexpr int32_t kStages = kCascadeChannelStages<C>;
   const int32_t pairCount = pair ? d / 2 : 0;
   const int32_t singleCount = d - 2 * pairCount;  // at most one when paired
-  const int32_t passes = ((pairCount > 0 ? pairCount : singleCount) + kCascadePassStages - 1) /
-                         kCascadePassStages;
-  alignas(32) double work[kSectionChunk];
+  const int32_t passes = ((pairCount > 0 ? pairCount : singleCount) + kStages - 1) / kStages;
+  alignas(32) double work[C][kSectionChunk];
+  double* rows[C];
+  for (int32_t c = 0; c < C; ++c) {
+    rows[c] = work[c];
+  }
   for (int32_t start = 0; start < m; start += kSectionChunk) {
     const int32_t count = m - start < kSectionChunk ? m - start : kSectionChunk;
-    WidenGroups(in + start, work, count);
+    for (int32_t c = 0; c < C; ++c) {
+      WidenGroups(in[c] + start, work[c], count);
+    }
     int32_t i = 0;
     for (int32_t k = 0; k < passes; ++k) {
       const int32_t np = pairCount > 0 ? CascadeShare(pairCount, passes, k) : 0;
       const int32_t ns = pairCount > 0 ? (k == passes - 1 ? singleCount : 0)
                                        : CascadeShare(singleCount, passes, k);
-      PairStage pairs[kCascadePassStages];
-      SectionStage singles[kCascadePassStages];
-      for (int32_t j = 0; j < np; ++j) {
-        const int32_t a = i + 2 * j;
-        ZFilterPair* p = section(a).CombineWith(section(a + 1), &state(a), &state(a + 1));
-        pairs[j] = PairStage(p, GatherPairState(state(a), state(a + 1)));
+      PairStage pairs[C][kCascadePassStages];
+      SectionStage singles[C][kCascadePassStages];
+      for (int32_t c = 0; c < C; ++c) {
+        for (int32_t j = 0; j < np; ++j) {
+          const int32_t a = i + 2 * j;
+          ZFilterPair* p =
+              section(a).CombineWith(section(a + 1), &state[c](a), &state[c](a + 1));
+          pairs[c][j] = PairStage(p, GatherPairState(state[c](a), state[c](a + 1)));
+        }
+        for (int32_t j = 0; j < ns; ++j) {
+          singles[c][j] = SectionStage(&section(i + 2 * np + j), state[c](i + 2 * np + j));
+        }
       }
-      for (int32_t j = 0; j < ns; ++j) {
-        singles[j] = SectionStage(&section(i + 2 * np + j), state(i + 2 * np + j));
-      }
-      kCascadePasses[np][ns](pairs, singles, work, count / 4);
-      for (int32_t j = 0; j < np; ++j) {
-        ZFilterState4 s;
-        pairs[j].Store(s);
-        ScatterPairState(s, state(i + 2 * j), state(i + 2 * j + 1));
-      }
-      for (int32_t j = 0; j < ns; ++j) {
-        singles[j].Store(state(i + 2 * np + j));
+      kCascadePasses<C>[np][ns](pairs, singles, rows, count / 4);
+      for (int32_t c = 0; c < C; ++c) {
+        for (int32_t j = 0; j < np; ++j) {
+          ZFilterState4 s;
+          pairs[c][j].Store(s);
+          ScatterPairState(s, state[c](i + 2 * j), state[c](i + 2 * j + 1));
+        }
+        for (int32_t j = 0; j < ns; ++j) {
+          singles[c][j].Store(state[c](i + 2 * np + j));
+        }
       }
       i += 2 * np + ns;
     }
-    NarrowGroups(work, out + start, count);
+    for (int32_t c = 0; c < C; ++c) {
+      NarrowGroups(work[c], out[c] + start, count);
+    }
   }
 }
 
@@ -139,8 +185,14 @@ int32_t CascadeGroupsOf(SectionAt section, StateAt state, int32_t d, bool pair, 
     return 0;
   }
   const int32_t m = n & ~3;
-  CascadeGroups(section, state, d, pair && section(0).allowPairing, in, out, m);
+  CascadeGroups<1>(section, std::array{state}, d, pair && section(0).allowPairing, {in}, {out},
+                   m);
   return m;
+}
+
+// Channel c's states as an accessor.
+auto CascadeStatesOf(ZFilterState* states) {
+  return [states](int32_t i) -> ZFilterState& { return states[i]; };
 }
 
 }  // namespace
@@ -161,4 +213,27 @@ void VecProcessFloatAsDouble2(ZFilter* const* sections, ZFilterState* const* sta
                       [states](int32_t i) -> ZFilterState& { return *states[i]; }, d, pair, in,
                       out, n);
   vec_baseline::VecProcessFloatAsDouble2(sections, states, d, in + m, out + m, n - m, pair);
+}
+
+void VecProcessChannelsAsDouble(ZFilter* sections, ZFilterState* const* states, int32_t d,
+                                const float* const* in, float* const* out, int32_t channels,
+                                int32_t n, bool pair) {
+  int32_t c = 0;
+  if (d > 0 && n >= 8) {
+    const int32_t m = n & ~3;
+    const auto section = [sections](int32_t i) -> ZFilter& { return sections[i]; };
+    for (; c + 1 < channels; c += 2) {
+      CascadeGroups<2>(section,
+                       std::array{CascadeStatesOf(states[c]), CascadeStatesOf(states[c + 1])}, d,
+                       pair && sections[0].allowPairing, {in[c], in[c + 1]},
+                       {out[c], out[c + 1]}, m);
+      for (int32_t k = c; k < c + 2; ++k) {
+        vec_baseline::VecProcessFloatAsDouble(sections, states[k], d, in[k] + m, out[k] + m,
+                                              n - m, pair);
+      }
+    }
+  }
+  for (; c < channels; ++c) {
+    VecProcessFloatAsDouble(sections, states[c], d, in[c], out[c], n, pair);
+  }
 }

@@ -84,7 +84,10 @@ template <typename State, typename Record>
   if (SectionGroupInRange(out)) {
     return {out, {x, out}};
   }
-  return RerunGroup<State>(record, x, h);
+  // Taken apart here: the call returns through memory, and a result that both ways shared
+  // would keep the common way's history there too.
+  const StageGroup rerun = RerunGroup<State>(record, x, h);
+  return {rerun.out, {rerun.history.prevX, rerun.history.y}};
 }
 
 // y[n+k] = t[k]·y2 + t[4+k]·y1 + Σ_j t[8+4j+k]·w[n+j], with w the feed-forward part. The
