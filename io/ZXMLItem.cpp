@@ -63,14 +63,23 @@ bool NamesEqual(const ZXMLItemName& a, const ZString& b) noexcept {
 
 // --- Attribute nodes and lists ---
 
-ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key, const ZVariant& value) {
+ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key) {
   void* storage = ZNodePool::Global().Allocate();
   try {
-    auto* node = new (storage) ZXMLAttributeNode{nullptr, nullptr, key, {}};
+    return new (storage) ZXMLAttributeNode{nullptr, nullptr, key, {}};
+  } catch (...) {
+    ZNodePool::Global().Release(storage);
+    throw;
+  }
+}
+
+ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key, const ZVariant& value) {
+  ZXMLAttributeNode* node = Create(key);
+  try {
     node->value = value;
     return node;
   } catch (...) {
-    ZNodePool::Global().Release(storage);
+    Destroy(node);
     throw;
   }
 }
