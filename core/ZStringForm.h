@@ -25,6 +25,13 @@ class ZStringForm : public ZStringStorage<InlineUnits> {
     this->Release();
     this->CopyFrom(text.Ref());
   }
+  // Releases the old text and keeps src's units in storage of its own, inline when they fit:
+  // what Assign gives for a text built from them, without building it. src must lie outside
+  // this string.
+  void AssignUnits(const ZTextRef& src) {
+    this->Release();
+    if (src.len > 0) this->AssignOwned(src, 0, src.len, src.len);
+  }
   void Copy(const ZStringForm& other) {
     if (this != &other) {
       this->Release();

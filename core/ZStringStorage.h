@@ -92,8 +92,11 @@ inline bool SameText(const ZTextRef& x, const ZTextRef& y) noexcept {
   const auto bytes = static_cast<size_t>(x.len);
   if (x.kind == 0 && y.kind == 0) return std::memcmp(x.data, y.data, bytes) == 0;
   if (x.kind != 0 && y.kind != 0) return std::memcmp(x.data, y.data, bytes * 2) == 0;
+  // One side 8-bit: no test of the kinds per unit.
+  const auto* narrow = static_cast<const unsigned char*>(x.kind == 0 ? x.data : y.data);
+  const auto* wide = static_cast<const char16_t*>(x.kind == 0 ? y.data : x.data);
   for (int32_t i = 0; i < x.len; ++i)
-    if (x[i] != y[i]) return false;
+    if (wide[i] != narrow[i]) return false;
   return true;
 }
 

@@ -111,7 +111,7 @@ int64_t ZVariant::ReadTagged(const ZByteBuffer& source, int64_t offset) {
     case 's': {
       // The text and its terminating zero lie inside the block, or GetStringLength throws.
       const int64_t length = source.GetStringLength(o);
-      text_.Assign(ZString::FromCString(reinterpret_cast<const char*>(source.data + o)));
+      text_.AssignUnits({source.data + o, static_cast<int32_t>(length), ZShortString::kKindConstant});
       type_ = kText;
       return o + length + 1;
     }

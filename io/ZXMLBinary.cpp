@@ -340,6 +340,15 @@ void ZXMLItem::LoadZBX(ZStream& stream) { detail::LoadInto(*this, stream, detail
 
 void ZXMLItem::LoadZBXAutoZlib(ZStream& stream) { detail::LoadInto(*this, stream, detail::ReadZBXAutoZlib); }
 
+void ZXMLItem::LoadZBXInPlace(const uint8_t* bytes, int64_t size) {
+  if (size < static_cast<int64_t>(sizeof kMagic) || std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
+    detail::ThrowInvalidContent("Not an ZBX file.");
+  Clear();
+  ZByteBuffer buffer;
+  buffer.Attach(bytes, size);
+  ParseZBX(buffer, sizeof kMagic);
+}
+
 void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
   uint8_t magic[sizeof kMagic];
   int64_t got = 0;
@@ -399,7 +408,7 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
         case 'A': {
           const int64_t length = bytes.GetStringLength(offset);
           // Read into the node where it will stay: a state holds thousands of attributes.
-          ZXMLAttributeNode* node = ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, length), ZVariant());
+          ZXMLAttributeNode* node = ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, length));
           offset += length + 1;
           current->attributes_.Append(node);
           offset = node->value.ReadTagged(bytes, offset);

@@ -56,21 +56,30 @@ class ZXMLTeardownBatches {
 [[noreturn]] void Fail(const ZString& message) { throw ZException(ZString(), message, ZException::kGeneral); }
 
 bool NamesEqual(const ZXMLItemName& a, const ZString& b) noexcept {
-  return detail::CompareNamesFolded(a.Ref(), b.Ref()) == 0;
+  return detail::SameText(a.Ref(), b.Ref()) || detail::CompareNamesFolded(a.Ref(), b.Ref()) == 0;
 }
 
 }  // namespace
 
 // --- Attribute nodes and lists ---
 
-ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key, const ZVariant& value) {
+ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key) {
   void* storage = ZNodePool::Global().Allocate();
   try {
-    auto* node = new (storage) ZXMLAttributeNode{nullptr, nullptr, key, {}};
+    return new (storage) ZXMLAttributeNode{nullptr, nullptr, key, {}};
+  } catch (...) {
+    ZNodePool::Global().Release(storage);
+    throw;
+  }
+}
+
+ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key, const ZVariant& value) {
+  ZXMLAttributeNode* node = Create(key);
+  try {
     node->value = value;
     return node;
   } catch (...) {
-    ZNodePool::Global().Release(storage);
+    Destroy(node);
     throw;
   }
 }

@@ -37,6 +37,8 @@ struct ZXMLAttributeNode {
 
   // A new unlinked node from the node pool holding copies of key and value.
   static ZXMLAttributeNode* Create(const ZXMLKey& key, const ZVariant& value);
+  // The same with the empty text for a value, for a reader to fill in place.
+  static ZXMLAttributeNode* Create(const ZXMLKey& key);
   // Destroys the node's key and value and returns it to the pool; null does nothing.
   static void Destroy(ZXMLAttributeNode* node) noexcept;
 };
@@ -222,6 +224,9 @@ class ZXMLItem {
   void LoadZBX(ZStream& stream);
   // Tries the stream through an inflater first, then plain from the same position.
   void LoadZBXAutoZlib(ZStream& stream);
+  // Clear, then the ZBX document of size bytes read straight into this item: for an item that
+  // is read into again and again, which a failure leaves part-filled, not as it was.
+  void LoadZBXInPlace(const uint8_t* bytes, int64_t size);
   // One item record and those of its sub-items; the end byte is '~' at depth 0, else '/'.
   void WriteZBXItem(ZBXWriter& out, int32_t depth) const;
   // Parses the records from offset into this (empty) root.

@@ -19,6 +19,8 @@ uint32_t ZXMLKey::Hash(const detail::ZTextRef& name) noexcept {
 
 int32_t ZXMLKey::Compare(const ZXMLKey& a, const ZXMLKey& b) noexcept {
   if (a.hash_ != b.hash_) return static_cast<int32_t>(a.hash_ - b.hash_);
+  // A look-up nearly always meets its own name, unit for unit: no folding needed.
+  if (detail::SameText(a.name_.Ref(), b.name_.Ref())) return 0;
   return detail::CompareNamesFolded(a.name_.Ref(), b.name_.Ref());
 }
 

@@ -139,13 +139,15 @@ bool IsUnmovedValueOnly(const ZParameter& parameter, const ZXMLItem& value,
 }
 
 // A stored form read back into into: ZBX, or XML text where it was written while ZBX was off.
+// into is a scratch or a new item: a failure, which ends the load, may leave it part-filled.
 void ReadStoredForm(const uint8_t* bytes, uint32_t count, bool text, ZXMLItem& into) {
+  if (!text) {
+    into.LoadZBXInPlace(bytes, count);
+    return;
+  }
   ZMemoryStream stream;
   stream.Attach(const_cast<uint8_t*>(bytes), count);  // read only: nothing writes to it
-  if (text)
-    into.LoadText(stream);
-  else
-    into.LoadZBX(stream);
+  into.LoadText(stream);
 }
 
 // An owner exclusion asked once for each run of settings of one owner: the list keeps a

@@ -107,6 +107,33 @@ TEST(ZXMLBinary, EveryValueKindAndNameRoundTrips) {
   }
 }
 
+// Read in place into an item that held another document, the same tree as a load into a new
+// one; 8-bit texts on both sides of the inline room of a value and of a string.
+TEST(ZXMLBinary, ReadingInPlaceGivesWhatALoadGives) {
+  ZXMLItem tree;
+  FillSampleTree(tree);
+  for (const size_t length : {1, 23, 24, 59, 60, 300}) {
+    const ZString text = ZString::FromCString(std::string(length, '\xE9').c_str());
+    tree.AddSubItem(ZString("Text"))->SetAttribute(ZXMLKey("t"), ZVariant(text));
+  }
+  ZMemoryStream out;
+  tree.SaveZBX(out, false);
+  std::vector<uint8_t> bytes(out.GetData(), out.GetData() + out.GetSize());
+  ZXMLItem scratch;
+  FillFixtureTree(scratch);
+  scratch.SetFlags(ZXMLItem::kFlagPreset);
+  scratch.LoadZBXInPlace(bytes.data(), static_cast<int64_t>(bytes.size()));
+  // Nothing read may point into the bytes it came from.
+  std::fill(bytes.begin(), bytes.end(), uint8_t{0});
+  out.Seek(0, 0);
+  ZXMLItem loaded;
+  loaded.LoadZBX(out);
+  EXPECT_EQ(scratch.Compare(loaded), 0);
+  EXPECT_EQ(scratch.Compare(tree), 0);
+  EXPECT_EQ(scratch.GetName(), tree.GetName());
+  EXPECT_EQ(scratch.GetFlags(), 0);
+}
+
 // Unpaired surrogates in either form; in ZBX also U+FEFF, which a decoder of outside text drops
 // as a byte-order mark.
 TEST(ZXMLBinary, OddUnitsSurviveEverySaveExactly) {
@@ -315,6 +342,12 @@ TEST(ZXMLBinary, MalformedDataFailsAndLeavesTheDocumentAlone) {
     ZXMLItem expected;
     FillFixtureTree(expected);
     EXPECT_EQ(document.Compare(expected), 0) << "the document was changed";
+    const ZException inPlace = Caught([&] {
+      document.LoadZBXInPlace(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                              static_cast<int64_t>(c.bytes.size()));
+    });
+    EXPECT_EQ(inPlace.GetMessage(), ZString(c.message)) << c.bytes.size();
+    EXPECT_EQ(inPlace.GetCode(), ZException::kInvalidStreamContent);
   }
 }
 
