@@ -201,6 +201,19 @@ std::unordered_set<const ZParameter*> ZRackSettings::ListedModulatorTargets() co
   return targets;
 }
 
+ZRackSettings::Listed::Listed(ZParameter* listedParameter, const ZString& listedId,
+                              const ZString& listedKey, std::string listedIdentity)
+    : parameter(listedParameter),
+      id(listedId),
+      key(listedKey),
+      identity(std::move(listedIdentity)) {}
+
+ZRackSettings::Listed::Listed(Listed&& other) noexcept
+    : parameter(other.parameter),
+      id(other.id),
+      key(other.key),
+      identity(std::move(other.identity)) {}
+
 ZRackSettings::ZRackSettings() : listed_(std::make_shared<std::vector<Listed>>()) {}
 ZRackSettings::~ZRackSettings() = default;
 
@@ -255,7 +268,7 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
       commands_.push_back(std::move(identity));
       continue;
     }
-    listed_->push_back({parameter, ZCompactString(id), ZCompactString(key), std::move(identity)});
+    listed_->emplace_back(parameter, id, key, std::move(identity));
   }
   listed_->shrink_to_fit();
   PointAtBaseline();

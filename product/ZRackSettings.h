@@ -133,6 +133,12 @@ class ZRackSettings {
   // One setting of the list with its identity. An instance lists thousands: the texts in their
   // compact form, sharing the host name's block where it has one.
   struct Listed {
+    Listed(ZParameter* listedParameter, const ZString& listedId, const ZString& listedKey,
+           std::string listedIdentity);
+    // Growing the listing moves its entries instead of copying every identity: a compact text
+    // copies without allocating.
+    Listed(Listed&& other) noexcept;
+
     ZParameter* parameter;
     ZCompactString id;
     ZCompactString key;
