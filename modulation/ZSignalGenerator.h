@@ -19,8 +19,9 @@
 // half-rendered table and never wait: a reader pins the published table for as long as it reads
 // (ReadTable). Update waits for the locks and is for the GUI thread; the audio thread calls
 // UpdateIfChanged, which only tries them and keeps the previous table (and the changed flag) when
-// it cannot render now. Rendering allocates nothing: every buffer it uses is made when the
-// generator is constructed.
+// it cannot render now. A render that may run on the audio thread allocates nothing: every
+// buffer it uses is made when the generator is constructed or reserves its room; one without
+// room (which renders only off the audio thread) makes a table when it finds none free.
 //
 // A generator whose owner hands rendering off (RenderOffAudioThread) is never rendered by the
 // audio thread: UpdateIfChanged takes the live settings aside and asks for a render, which the
