@@ -90,10 +90,10 @@ ZSignalGenerator::WorkScope::~WorkScope() {
 }
 
 ZSignalGenerator::ZSignalGenerator(RenderRoom room)
-    : tables_(std::make_unique_for_overwrite<std::array<Table, 3>>()),
-      scratch_(room == RenderRoom::Held ? std::make_unique<Scratch>() : nullptr),
+    : scratch_(room == RenderRoom::Held ? std::make_unique<Scratch>() : nullptr),
       room_(room),
       lock_(&ownLock_) {
+  if (scratch_ != nullptr) MakeTables();
   hasScratch_.store(scratch_ != nullptr, std::memory_order_release);
   SetLock(nullptr);
   BuildShapeTables();
@@ -103,9 +103,12 @@ ZSignalGenerator::ZSignalGenerator(RenderRoom room)
   amplitudeCurve_.Build(Settings.AmplitudeTransform, false, true);
   CopyBackSettings();
   Update();
-  // The first render publishes a table of its own and leaves this one unset; a mode that renders
-  // nothing keeps it published, silent.
-  if (published_.load() == 0) (*tables_)[0].points.fill(0.0f);
+  // The first render publishes a table of its own and leaves this one unset (or unmade); a mode
+  // that renders nothing keeps it published, silent.
+  if (published_.load() == 0) {
+    if (tables_[0] == nullptr) tables_[0] = std::make_unique_for_overwrite<Table>();
+    tables_[0]->points.fill(0.0f);
+  }
   presets_ = std::make_unique<ZPresetManager>();
   presets_->SetFolder(this, ZString(kPresetFolder), nullptr, ZString());
   presets_->SetIdentity(&PresetIdentity);
@@ -211,20 +214,35 @@ void ZSignalGenerator::CopyBackSettings() {
   LiveHarmonics = Settings.Harmonics;
 }
 
-int32_t ZSignalGenerator::FreeTable(bool wait) const {
+int32_t ZSignalGenerator::FreeTable(bool wait) {
   for (;;) {
     const int32_t published = published_.load();
-    for (int32_t i = 0; i < 3; ++i)
-      if (i != published && (*tables_)[static_cast<size_t>(i)].pins.load() == 0) return i;
+    for (int32_t i = 0; i < 3; ++i) {
+      const Table* table = tables_[static_cast<size_t>(i)].get();
+      if (i != published && table != nullptr && table->pins.load() == 0) return i;
+    }
     if (!wait) return -1;
+    for (int32_t i = 0; i < 3; ++i) {
+      std::unique_ptr<Table>& table = tables_[static_cast<size_t>(i)];
+      if (i != published && table == nullptr) {
+        table = std::make_unique_for_overwrite<Table>();
+        return i;
+      }
+    }
     std::this_thread::yield();
   }
+}
+
+void ZSignalGenerator::MakeTables() {
+  for (std::unique_ptr<Table>& table : tables_)
+    if (table == nullptr) table = std::make_unique_for_overwrite<Table>();
 }
 
 void ZSignalGenerator::ReserveRender() {
   ZLockGuard guard(*lock_, true, true);
   const ZLockGuard render(renderLock_, true, true);
   if (scratch_ != nullptr) return;
+  MakeTables();
   scratch_ = std::make_unique<Scratch>();
   hasScratch_.store(true, std::memory_order_release);
 }
@@ -263,7 +281,7 @@ bool ZSignalGenerator::RenderTable(bool wait, ShapeSettings& shape, HarmonicSett
   const WorkScope work(*this);
   const int32_t index = FreeTable(wait);
   if (index < 0) return false;
-  Table& table = (*tables_)[static_cast<size_t>(index)];
+  Table& table = *tables_[static_cast<size_t>(index)];
   float* cycle = table.Cycle();
   if (mode == ZSignalGeneratorSettings::kModeHarmonics) {
     if (spectrum) BuildSpectrum(harmonics, *source_);
@@ -343,7 +361,7 @@ void ZSignalGenerator::RenderPreview(float* out) {
 ZSignalTableView ZSignalGenerator::ReadTable() const {
   for (;;) {
     const int32_t index = published_.load();
-    Table& table = (*tables_)[static_cast<size_t>(index)];
+    Table& table = *tables_[static_cast<size_t>(index)];
     table.pins.fetch_add(1);
     // A render may have published another table meanwhile and be writing this one.
     if (published_.load() == index)

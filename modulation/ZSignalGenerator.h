@@ -19,8 +19,9 @@
 // half-rendered table and never wait: a reader pins the published table for as long as it reads
 // (ReadTable). Update waits for the locks and is for the GUI thread; the audio thread calls
 // UpdateIfChanged, which only tries them and keeps the previous table (and the changed flag) when
-// it cannot render now. Rendering allocates nothing: every buffer it uses is made when the
-// generator is constructed.
+// it cannot render now. A render that may run on the audio thread allocates nothing: every
+// buffer it uses is made when the generator is constructed or reserves its room; one without
+// room (which renders only off the audio thread) makes a table when it finds none free.
 //
 // A generator whose owner hands rendering off (RenderOffAudioThread) is never rendered by the
 // audio thread: UpdateIfChanged takes the live settings aside and asks for a render, which the
@@ -332,8 +333,12 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   };
   enum : int32_t { kRequestFree, kRequestTaken, kRequestRendered };
 
-  // A table that is neither published nor pinned, or -1 (none when wait is false).
-  int32_t FreeTable(bool wait) const;
+  // A table that is neither published nor pinned, or -1 (none when wait is false); waiting, it
+  // makes one that is missing before it waits for a reader. The caller holds the render lock.
+  int32_t FreeTable(bool wait);
+  // Makes the tables still missing, so that a render on the audio thread finds one free; the
+  // caller holds the render lock or constructs.
+  void MakeTables();
   // Renders the live settings into a free table and publishes it; the caller holds the lock.
   // False when the render lock, a free table or the working memory could not be had (without
   // wait); true without a render when the mode renders nothing.
@@ -384,7 +389,9 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   void AddHarmonics(float* r, const ShapeSettings& s);
   void Finish(float* out, float* r, const ShapeSettings& s);
 
-  std::unique_ptr<std::array<Table, 3>> tables_;
+  // The published table and two to render into. A generator that renders only off the audio
+  // thread (Reserved, no room yet) makes them as its renders need them: most never render again.
+  std::array<std::unique_ptr<Table>, 3> tables_;
   std::atomic<int32_t> published_{0};
   std::unique_ptr<Scratch> scratch_;
   // The render's working memory while a WorkScope lasts.

@@ -86,11 +86,10 @@ void FetchNextRackSetting(const ZXMLItem& setting) {
 }
 
 // True when item's attribute under key is a text of the same units as text.
-bool RackAttributeIs(const ZXMLItem& item, const ZXMLKey& key, const ZString& text) {
+bool RackAttributeIs(const ZXMLItem& item, const ZXMLKey& key, const ZCompactString& text) {
   const ZXMLAttributeNode* node = item.Attributes().Find(key);
   if (node == nullptr || node->value.GetType() != ZVariant::kText) return false;
-  const ZShortString& stored = node->value.GetText();
-  return stored.Length() == text.Length() && ZString(stored.Ref()) == text;
+  return detail::SameText(node->value.GetText().Ref(), text.Ref());
 }
 
 // Adds the targets of the running modulators of owner's module and of the containers around it,
@@ -204,6 +203,19 @@ std::unordered_set<const ZParameter*> ZRackSettings::ListedModulatorTargets() co
   return targets;
 }
 
+ZRackSettings::Listed::Listed(ZParameter* listedParameter, const ZString& listedId,
+                              const ZString& listedKey, std::string listedIdentity)
+    : parameter(listedParameter),
+      id(listedId),
+      key(listedKey),
+      identity(std::move(listedIdentity)) {}
+
+ZRackSettings::Listed::Listed(Listed&& other) noexcept
+    : parameter(other.parameter),
+      id(other.id),
+      key(other.key),
+      identity(std::move(other.identity)) {}
+
 ZRackSettings::ZRackSettings() : listed_(std::make_shared<std::vector<Listed>>()) {}
 ZRackSettings::~ZRackSettings() = default;
 
@@ -258,7 +270,7 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
       commands_.push_back(std::move(identity));
       continue;
     }
-    listed_->push_back({parameter, id, key, std::move(identity)});
+    listed_->emplace_back(parameter, id, key, std::move(identity));
   }
   listed_->shrink_to_fit();
   PointAtBaseline();
@@ -367,8 +379,10 @@ void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
     const Listed& entry = (*listed_)[i];
     // A new item has no attribute to look through.
     ZXMLItem* setting = element.AddSubItem(kSetting);
-    setting->Attributes().Append(ZXMLAttributeNode::Create(kIdKey, ZVariant(entry.id)));
-    setting->Attributes().Append(ZXMLAttributeNode::Create(kParameterKey, ZVariant(entry.key)));
+    setting->Attributes().Append(
+        ZXMLAttributeNode::Create(kIdKey, ZVariant(entry.id.ToString())));
+    setting->Attributes().Append(
+        ZXMLAttributeNode::Create(kParameterKey, ZVariant(entry.key.ToString())));
     // The stored form moves into the document, attributes and sub-items; the item's own value
     // is no part of it.
     value.Value().Clear();
@@ -403,8 +417,8 @@ void ZRackSettings::WriteAside(const Aside& aside, ZXMLItem& element) {
   for (const Aside::Setting& stored : aside.settings_) {
     const Listed& entry = (*aside.listing_)[stored.listedAt];
     ZXMLItem* setting = element.AddSubItem(kSetting);
-    setting->SetAttribute(kIdKey, ZVariant(entry.id));
-    setting->SetAttribute(kParameterKey, ZVariant(entry.key));
+    setting->SetAttribute(kIdKey, ZVariant(entry.id.ToString()));
+    setting->SetAttribute(kParameterKey, ZVariant(entry.key.ToString()));
     ZXMLItem value;
     ReadStoredForm(aside.bytes_.data() + stored.bytesAt, stored.byteCount, aside.text_, value);
     // Its own value is no part of the stored form, as in Store.
@@ -441,9 +455,9 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
       const Listed& entry = listing[next++];
       if (place == kUnlisted) {
         place = stored.size();
-        stored.push_back({entry.id, entry.key, value, false});
+        stored.push_back({entry.id.ToString(), entry.key.ToString(), value, false});
       } else {
-        stored[place] = {entry.id, entry.key, value, false};
+        stored[place] = {entry.id.ToString(), entry.key.ToString(), value, false};
       }
       continue;
     }
@@ -451,7 +465,8 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
     if (value == nullptr || id.Length() == 0) Refuse("Incorrect rack settings.");
     ZString key = setting->GetAttributeText(kParameterKey, ZString());
     size_t* place = nullptr;
-    if (next < listing.size() && listing[next].id == id && listing[next].key == key) {
+    if (next < listing.size() && detail::SameText(listing[next].id.Ref(), id.Ref()) &&
+        detail::SameText(listing[next].key.Ref(), key.Ref())) {
       place = &own[next++];
     } else {
       std::string identity = IdentityOf(id, key);

@@ -15,6 +15,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/ZCompactString.h"
 #include "core/ZString.h"
 
 class ZAudioPluginBase;
@@ -129,11 +130,18 @@ class ZRackSettings {
     uint32_t bytesAt = 0;
     uint32_t byteCount = 0;
   };
-  // One setting of the list with its identity.
+  // One setting of the list with its identity. An instance lists thousands: the texts in their
+  // compact form, sharing the host name's block where it has one.
   struct Listed {
+    Listed(ZParameter* listedParameter, const ZString& listedId, const ZString& listedKey,
+           std::string listedIdentity);
+    // Growing the listing moves its entries instead of copying every identity: a compact text
+    // copies without allocating.
+    Listed(Listed&& other) noexcept;
+
     ZParameter* parameter;
-    ZString id;
-    ZString key;
+    ZCompactString id;
+    ZCompactString key;
     std::string identity;
   };
   // What a store or a load reads of every listed setting, packed in listing order: thousands of

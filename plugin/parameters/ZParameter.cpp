@@ -109,6 +109,11 @@ ZParameter::~ZParameter() {
   for (int32_t slot = 0; slot < kAttachmentSlots; ++slot) ClearAttachmentSlot(slot);
 }
 
+const ZParameter::AttachmentSlot& ZParameter::GetAttachmentSlot(int32_t slot) const {
+  static constexpr AttachmentSlot kEmptyParameterSlot{};
+  return slots_ != nullptr ? (*slots_)[static_cast<size_t>(slot)] : kEmptyParameterSlot;
+}
+
 ZString ZParameter::GetName(bool alternate) const {
   if (alternate && (GetFlagsC() & kAlternateName) != 0) return secondName_.ToString();
   return name_.ToString();
@@ -158,11 +163,13 @@ ZString ZParameter::FormatName(bool hashForm, bool stripIndex) const {
 void ZParameter::SetAttachmentSlot(int32_t slot, int32_t index, ZValueAttachment* object,
                                    int32_t kind) {
   ClearAttachmentSlot(slot);
-  slots_[slot] = AttachmentSlot{index, kind, object};
+  if (slots_ == nullptr) slots_ = std::make_unique<std::array<AttachmentSlot, kAttachmentSlots>>();
+  (*slots_)[static_cast<size_t>(slot)] = AttachmentSlot{index, kind, object};
 }
 
 void ZParameter::ClearAttachmentSlot(int32_t slot) noexcept {
-  AttachmentSlot& entry = slots_[slot];
+  if (slots_ == nullptr) return;
+  AttachmentSlot& entry = (*slots_)[static_cast<size_t>(slot)];
   if (entry.index != -1 && entry.kind == ZValue::kAttachmentOwned) delete entry.object;
   entry = AttachmentSlot{};
 }

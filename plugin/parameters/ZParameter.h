@@ -15,6 +15,7 @@
 // while a parameter has immediate notifications parked, its later ones join them, so their order
 // holds.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -314,7 +315,7 @@ class ZParameter : public ZParameterBase {
   ZParameterControl* GetControl() const noexcept { return control_; }
   void AttachControl(ZParameterControl* control) noexcept { control_ = control; }
 
-  const AttachmentSlot& GetAttachmentSlot(int32_t slot) const { return slots_[slot]; }
+  const AttachmentSlot& GetAttachmentSlot(int32_t slot) const;
   // Fills a slot, emptying it first (an owned object, kind 2, is deleted).
   void SetAttachmentSlot(int32_t slot, int32_t index, ZValueAttachment* object, int32_t kind);
   void ClearAttachmentSlot(int32_t slot) noexcept;
@@ -330,7 +331,8 @@ class ZParameter : public ZParameterBase {
   uint8_t flagsE_ = 0x5E;
   ZCompactString name_;
   ZCompactString secondName_;
-  AttachmentSlot slots_[kAttachmentSlots];
+  // Made by the first fill: an instance holds thousands of parameters and few fill a slot.
+  std::unique_ptr<std::array<AttachmentSlot, kAttachmentSlots>> slots_;
   uint8_t style_[3] = {0, 0, 1};
   int32_t width_ = 100;
   uint32_t colour_ = 0x00808080;

@@ -411,6 +411,36 @@ TEST(ZSignalGenerator, AReservedRoomBorrowsTheSharedMemoryUntilReserved) {
   EXPECT_EQ(PublishedCycle(reserved[0]), expected[1]);
 }
 
+// Without room a generator holds only the tables its renders needed; readers still keep theirs
+// through later renders, and once reserved the audio thread finds a table free beside them.
+TEST(ZSignalGenerator, AReservedGeneratorKeepsPinnedTablesWhileItsTablesAreMade) {
+  ZSignalGenerator generator(ZSignalGenerator::RenderRoom::Reserved);
+  std::vector<std::vector<float>> cycles{PublishedCycle(generator)};
+  std::vector<ZSignalTableView> views;
+  views.push_back(generator.ReadTable());
+  for (int32_t variant = 1; variant <= 2; ++variant) {
+    generator.LiveShape.Shape = 1.5 + variant;
+    cycles.push_back(Rendered(generator));
+    EXPECT_NE(cycles.back(), cycles[static_cast<size_t>(variant - 1)]);
+    views.push_back(generator.ReadTable());
+  }
+  for (size_t i = 0; i < views.size(); ++i)
+    EXPECT_EQ(std::vector<float>(views[i].Points(), views[i].Points() + kGenN), cycles[i]);
+
+
+  ZSignalGenerator fresh(ZSignalGenerator::RenderRoom::Reserved);
+  const ZSignalTableView first = fresh.ReadTable();
+  fresh.ReserveRender();
+  fresh.LiveShape.Shape = 0.5;
+  fresh.MarkChanged(false);
+  {
+    const ZAudioThreadScope block;
+    EXPECT_TRUE(fresh.UpdateIfChanged());
+  }
+  EXPECT_NE(PublishedCycle(fresh), cycles[0]);
+  EXPECT_EQ(std::vector<float>(first.Points(), first.Points() + kGenN), cycles[0]);
+}
+
 // Handed off, the audio thread's look only takes the change aside (nothing allocated, the table
 // kept); the owner's deferred work renders the very table a render here makes (custom-shape
 // points that parameters moved included), the harmonics' rebuilt spectrum comes back to the live

@@ -385,11 +385,16 @@ TEST_F(ZParameterTest, ControlsAndAttachments) {
     parameter.DetachControl();
     EXPECT_EQ(parameter.GetControl(), nullptr);
 
+    EXPECT_EQ(parameter.GetAttachmentSlot(0).index, -1);
+    parameter.ClearAttachmentSlot(7);
     parameter.SetAttachmentSlot(0, 3, new ZOwnedAttachment(&deleted), ZValue::kAttachmentOwned);
     parameter.SetAttachmentSlot(0, 4, new ZOwnedAttachment(&deleted), ZValue::kAttachmentOwned);
     EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(parameter.GetAttachmentSlot(0).index, 4);
+    EXPECT_EQ(parameter.GetAttachmentSlot(7).object, nullptr);
+    parameter.SetAttachmentSlot(7, 5, new ZOwnedAttachment(&deleted), ZValue::kAttachmentOwned);
   }
-  EXPECT_EQ(deleted, 2);
+  EXPECT_EQ(deleted, 3);
 }
 
 }  // namespace
