@@ -5,8 +5,23 @@
 #include "core/ZException.h"
 
 bool ZUndoStep::HasEntry(int32_t index) const noexcept {
-  return std::any_of(entries_.begin(), entries_.end(),
-                     [index](const Entry& entry) { return entry.index == index; });
+  if (index < 0)
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [index](const Entry& entry) { return entry.index == index; });
+  const auto word = static_cast<size_t>(index) / 64;
+  return word < held_.size() && ((held_[word] >> (index % 64)) & 1u) != 0;
+}
+
+void ZUndoStep::AddEntry(int32_t index, double value) {
+  if (index < 0) {
+    entries_.push_back({index, value});
+    return;
+  }
+  // The bit is set last: a failed allocation leaves the entries and the bits agreeing.
+  const auto word = static_cast<size_t>(index) / 64;
+  if (word >= held_.size()) held_.resize(word + 1, 0);
+  entries_.push_back({index, value});
+  held_[word] |= uint64_t{1} << (index % 64);
 }
 
 void ZUndoList::CheckIndex(int32_t index, int32_t count) {

@@ -31,12 +31,15 @@ class ZUndoStep {
   // Parameter steps: each index at most once.
   const std::vector<Entry>& GetEntries() const noexcept { return entries_; }
   bool HasEntry(int32_t index) const noexcept;
-  void AddEntry(int32_t index, double value) { entries_.push_back({index, value}); }
+  void AddEntry(int32_t index, double value);
 
  private:
   int32_t kind_;
   ZXMLItem document_;
   std::vector<Entry> entries_;
+  // One bit per index held: a burst that moves thousands of parameters (a state load) merges
+  // into one step, and each change asks whether the step has its index.
+  std::vector<uint64_t> held_;
 };
 
 class ZUndoList {

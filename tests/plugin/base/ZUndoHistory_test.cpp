@@ -230,6 +230,20 @@ TEST_F(UndoHistory, ClearingMakesUndoUnavailable) {
   EXPECT_EQ(plugin.values[0], 0.5);
 }
 
+TEST(UndoList, AStepKnowsEveryIndexItHoldsAndNoOther) {
+  ZUndoStep step(ZUndoStep::kParameters);
+  const std::vector<int32_t> held = {700, 5, 64, 63, 0, -3, 4095};
+  for (const int32_t index : held) step.AddEntry(index, index * 0.5);
+  for (const int32_t index : held) EXPECT_TRUE(step.HasEntry(index)) << index;
+  for (const int32_t index : {1, 62, 65, 699, 701, 4094, 4096, 1 << 20, -1})
+    EXPECT_FALSE(step.HasEntry(index)) << index;
+  ASSERT_EQ(step.GetEntries().size(), held.size());
+  for (size_t k = 0; k < held.size(); ++k) {
+    EXPECT_EQ(step.GetEntries()[k].index, held[k]);
+    EXPECT_EQ(step.GetEntries()[k].value, held[k] * 0.5);
+  }
+}
+
 TEST(UndoList, RemovingChecksTheIndex) {
   ZUndoList list;
   list.Push(std::make_unique<ZUndoStep>(ZUndoStep::kParameters), false, 32);
