@@ -340,9 +340,15 @@ void ZXMLItem::LoadZBX(ZStream& stream) { detail::LoadInto(*this, stream, detail
 
 void ZXMLItem::LoadZBXAutoZlib(ZStream& stream) { detail::LoadInto(*this, stream, detail::ReadZBXAutoZlib); }
 
-void ZXMLItem::LoadZBXInPlace(const uint8_t* bytes, int64_t size) {
+namespace {
+void CheckZBXMagic(const uint8_t* bytes, int64_t size) {
   if (size < static_cast<int64_t>(sizeof kMagic) || std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
     detail::ThrowInvalidContent("Not an ZBX file.");
+}
+}  // namespace
+
+void ZXMLItem::LoadZBXInPlace(const uint8_t* bytes, int64_t size) {
+  CheckZBXMagic(bytes, size);
   Clear();
   ZByteBuffer buffer;
   buffer.Attach(bytes, size);
@@ -357,8 +363,7 @@ void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
     if (n <= 0) break;
     got += n;
   }
-  if (got < static_cast<int64_t>(sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
-    detail::ThrowInvalidContent("Not an ZBX file.");
+  CheckZBXMagic(magic, got);
   // A document in memory (an inflated one, a host's state) is read where it lies.
   if (auto* memory = dynamic_cast<ZMemoryStream*>(&stream)) {
     const int64_t at = memory->GetPosition();

@@ -98,16 +98,11 @@ void ZCoverageStamp::Stamp(uint32_t* corner) const noexcept {
   }
   put(*last, pixels);
 #else
+  // A pixel the block does not own has coverage 0, which keeps it.
   for (const Block& block : blocks_) {
     uint32_t* pixels = at(block);
-    for (size_t j = 0; j < 4; ++j) {
-      uint32_t out = 0;
-      for (size_t c = 0; c < 4; ++c) {
-        const uint32_t v = (pixels[j] >> (8 * c)) & 255u;
-        out |= ((v * block.weights[4 * j + c] + block.terms[4 * j + c]) >> 8) << (8 * c);
-      }
-      pixels[j] = out;
-    }
+    for (size_t j = 0; j < 4; ++j)
+      ZBlend::MixColor(pixels[j], color_, ZBlend::EffectiveAlpha(color_ >> 24, block.coverage[j]));
   }
 #endif
 }

@@ -128,10 +128,10 @@ class ZPluginObject : public ZEventLinks {
   // The deleter of the locks held inline.
   static void KeepLock(ZLockable*) noexcept {}
 
-  // Every block call tries both locks: the plug-in's own stand first, inline after the table
-  // pointer that the block's virtual calls read anyway, so that the tries read neighbouring
-  // lines instead of two heap blocks. ReplaceLocks may put others in force. The pointers come
-  // before the locks they name: the two pointers and the two locks' words then share two lines.
+  // Every block call tries both locks: the pointers come right after the table pointer that the
+  // block's virtual calls read anyway, the plug-in's own locks inline after them, so that the
+  // tries read two neighbouring lines instead of two heap blocks. ReplaceLocks may put others
+  // in force.
   LockPtr processingLock_{&ownProcessingLock_, &KeepLock};
   LockPtr automationLock_{&ownAutomationLock_, &KeepLock};
   std::atomic<int32_t> automationLockUsers_{0};

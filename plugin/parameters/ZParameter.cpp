@@ -162,9 +162,12 @@ ZString ZParameter::FormatName(bool hashForm, bool stripIndex) const {
 
 void ZParameter::SetAttachmentSlot(int32_t slot, int32_t index, ZValueAttachment* object,
                                    int32_t kind) {
-  ClearAttachmentSlot(slot);
+  // An owned object is the parameter's from the call on, also when the slots cannot be made.
+  std::unique_ptr<ZValueAttachment> owned(kind == ZValue::kAttachmentOwned ? object : nullptr);
   if (slots_ == nullptr) slots_ = std::make_unique<std::array<AttachmentSlot, kAttachmentSlots>>();
+  ClearAttachmentSlot(slot);
   (*slots_)[static_cast<size_t>(slot)] = AttachmentSlot{index, kind, object};
+  static_cast<void>(owned.release());
 }
 
 void ZParameter::ClearAttachmentSlot(int32_t slot) noexcept {

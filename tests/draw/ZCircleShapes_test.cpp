@@ -274,7 +274,8 @@ TEST(ZCoverageStamp, KeptDiscsAndOutlinesGiveTheBytesOfTheirLoops) {
   // whole inside the clip or its square just at the clip's edge (stamped), crossing the edge by
   // a pixel (the loops), over pixels that differ.
   const auto background = [](ZBitmap& bitmap) {
-    for (int32_t i = 0; i < 100 * 100; ++i) bitmap.Pixels()[i] = 0x40000000u + i * 2654435761u;
+    for (int32_t i = 0; i < bitmap.Width() * bitmap.Height(); ++i)
+      bitmap.Pixels()[i] = 0x40000000u + i * 2654435761u;
   };
   struct Case {
     int32_t radius;
@@ -310,4 +311,14 @@ TEST(ZCoverageStamp, KeptDiscsAndOutlinesGiveTheBytesOfTheirLoops) {
           << (outline ? "outline " : "disc ") << c.radius << " " << std::hex << c.color;
     }
   }
+  // The last shape again into a target of another width: its kept blocks move with the rows.
+  ZBitmap narrow = ClearedBitmap(72, 100);
+  ZBitmap direct = ClearedBitmap(72, 100);
+  background(narrow);
+  background(direct);
+  drawer.SetTarget(&narrow);
+  drawer.Circle({50, 50}, 3, 0xC81A2B3Cu, M::AlphaBlend);
+  ZDrawCircleOutline(direct, {50, 50}, 3, ZShapeBlend<M::AlphaBlend>{0xC81A2B3Cu});
+  EXPECT_EQ(std::vector<uint32_t>(narrow.Pixels(), narrow.Pixels() + 72 * 100),
+            std::vector<uint32_t>(direct.Pixels(), direct.Pixels() + 72 * 100));
 }

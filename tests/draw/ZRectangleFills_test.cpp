@@ -182,9 +182,9 @@ TEST(ZRectangleFills, EveryModeMatchesTheFormulasOnRandomRectanglesAndClips) {
 }
 
 TEST(ZRectangleFills, ThinAlphaBlendColumnsMatchTheFormulasAtEveryHeight) {
-  // One to three columns (one: four rows a step and the rest one by one; two or three: a row
-  // at a time), at the alphas where the mixing rule changes; the clip cuts the top and bottom
-  // rows.
+  // One to three columns (one: four rows a step and the rest one by one; two or three: two rows
+  // a step and an odd last row alone), at the alphas where the mixing rule changes; the clip
+  // cuts the top and bottom rows.
   std::mt19937 rng(707);
   ZBitmap bitmap(ZSize{8, 48});
   bitmap.SetClipRect({0, 1, 7, 46});

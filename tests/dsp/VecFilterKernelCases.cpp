@@ -286,11 +286,12 @@ void ChannelCascadeCase(const B& b, const Trial& t) {
     out.push_back(t.Random<float>(t.n));
   }
   std::vector<std::vector<ZFilterState>> expectedStates = states;
-  std::vector<std::vector<float>> expected;
+  std::vector<std::vector<float>> expected, inputs;
   std::vector<ZFilterState*> stateRows;
   for (int32_t c = 0; c < channels; ++c) {
     // Odd channels in place.
     const bool inPlace = c % 2 == 1;
+    inputs.push_back(in[c].Copy());
     std::vector<float> y = in[c].Copy();
     b.VecProcessFloatAsDouble(alone.data(), expectedStates[c].data(), d, y.data(), y.data(), t.n,
                               pairing);
@@ -306,6 +307,10 @@ void ChannelCascadeCase(const B& b, const Trial& t) {
     for (int32_t i = 0; i < t.Count(); ++i) {
       ASSERT_EQ(std::bit_cast<uint32_t>(to[c][i]), std::bit_cast<uint32_t>(expected[c][i]))
           << "out[" << i << "]";
+      // An input read out of place stays as it was.
+      if (to[c] != from[c])
+        ASSERT_EQ(std::bit_cast<uint32_t>(from[c][i]), std::bit_cast<uint32_t>(inputs[c][i]))
+            << "in[" << i << "]";
     }
     for (int32_t i = 0; i < d; ++i) {
       const ZFilterState& got = states[c][i];

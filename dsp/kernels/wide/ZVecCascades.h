@@ -177,20 +177,23 @@ void CascadeGroups(SectionAt section, const std::array<StateAt, C>& state, int32
 
 // Blocks of at least eight samples run their whole groups here; the baseline body then takes
 // the last one to three samples (or a shorter block, or no sections at all), which it runs
-// sample by sample with the same pairing rule.
-template <typename SectionAt, typename StateAt>
-int32_t CascadeGroupsOf(SectionAt section, StateAt state, int32_t d, bool pair, const float* in,
-                        float* out, int32_t n) {
+// sample by sample with the same pairing rule. Returns the samples run.
+template <int C, typename SectionAt, typename StateAt>
+int32_t CascadeGroupsOf(SectionAt section, const std::array<StateAt, C>& state, int32_t d,
+                        bool pair, const std::array<const float*, C>& in,
+                        const std::array<float*, C>& out, int32_t n) {
   if (d <= 0 || n < 8) {
     return 0;
   }
   const int32_t m = n & ~3;
-  CascadeGroups<1>(section, std::array{state}, d, pair && section(0).allowPairing, {in}, {out},
-                   m);
+  CascadeGroups<C>(section, state, d, pair && section(0).allowPairing, in, out, m);
   return m;
 }
 
-// Channel c's states as an accessor.
+// The i-th of an array of sections, and channel c's states, as accessors.
+auto CascadeSectionsOf(ZFilter* sections) {
+  return [sections](int32_t i) -> ZFilter& { return sections[i]; };
+}
 auto CascadeStatesOf(ZFilterState* states) {
   return [states](int32_t i) -> ZFilterState& { return states[i]; };
 }
@@ -199,19 +202,18 @@ auto CascadeStatesOf(ZFilterState* states) {
 
 void VecProcessFloatAsDouble(ZFilter* sections, ZFilterState* states, int32_t d, const float* in,
                              float* out, int32_t n, bool pair) {
-  const int32_t m =
-      CascadeGroupsOf([sections](int32_t i) -> ZFilter& { return sections[i]; },
-                      [states](int32_t i) -> ZFilterState& { return states[i]; }, d, pair, in,
-                      out, n);
+  const int32_t m = CascadeGroupsOf<1>(CascadeSectionsOf(sections),
+                                       std::array{CascadeStatesOf(states)}, d, pair, {in}, {out},
+                                       n);
   vec_baseline::VecProcessFloatAsDouble(sections, states, d, in + m, out + m, n - m, pair);
 }
 
 void VecProcessFloatAsDouble2(ZFilter* const* sections, ZFilterState* const* states, int32_t d,
                               const float* in, float* out, int32_t n, bool pair) {
-  const int32_t m =
-      CascadeGroupsOf([sections](int32_t i) -> ZFilter& { return *sections[i]; },
-                      [states](int32_t i) -> ZFilterState& { return *states[i]; }, d, pair, in,
-                      out, n);
+  const int32_t m = CascadeGroupsOf<1>(
+      [sections](int32_t i) -> ZFilter& { return *sections[i]; },
+      std::array{[states](int32_t i) -> ZFilterState& { return *states[i]; }}, d, pair, {in},
+      {out}, n);
   vec_baseline::VecProcessFloatAsDouble2(sections, states, d, in + m, out + m, n - m, pair);
 }
 
@@ -219,18 +221,17 @@ void VecProcessChannelsAsDouble(ZFilter* sections, ZFilterState* const* states, 
                                 const float* const* in, float* const* out, int32_t channels,
                                 int32_t n, bool pair) {
   int32_t c = 0;
-  if (d > 0 && n >= 8) {
-    const int32_t m = n & ~3;
-    const auto section = [sections](int32_t i) -> ZFilter& { return sections[i]; };
-    for (; c + 1 < channels; c += 2) {
-      CascadeGroups<2>(section,
-                       std::array{CascadeStatesOf(states[c]), CascadeStatesOf(states[c + 1])}, d,
-                       pair && sections[0].allowPairing, {in[c], in[c + 1]},
-                       {out[c], out[c + 1]}, m);
-      for (int32_t k = c; k < c + 2; ++k) {
-        vec_baseline::VecProcessFloatAsDouble(sections, states[k], d, in[k] + m, out[k] + m,
-                                              n - m, pair);
-      }
+  for (; c + 1 < channels; c += 2) {
+    const int32_t m = CascadeGroupsOf<2>(
+        CascadeSectionsOf(sections),
+        std::array{CascadeStatesOf(states[c]), CascadeStatesOf(states[c + 1])}, d, pair,
+        {in[c], in[c + 1]}, {out[c], out[c + 1]}, n);
+    if (m == 0) {
+      break;
+    }
+    for (int32_t k = c; k < c + 2; ++k) {
+      vec_baseline::VecProcessFloatAsDouble(sections, states[k], d, in[k] + m, out[k] + m, n - m,
+                                            pair);
     }
   }
   for (; c < channels; ++c) {
