@@ -33,7 +33,7 @@ void CascadePass(PairStage (*pairs)[kCascadePassStages],
                                              std::index_sequence<I...>) {
     [[maybe_unused]] StageHistory ph[C][NP + 1];
     [[maybe_unused]] StageHistory sh[C][NS + 1];
-    CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
+    CascadeForChannels<C>([&]([[maybe_unused]] auto c) __attribute__((always_inline)) {
       ((ph[c][P] = pairs[c][P].History()), ...);
       ((sh[c][S] = singles[c][S].History()), ...);
     });
@@ -79,7 +79,7 @@ void CascadePass(PairStage (*pairs)[kCascadePassStages],
     for (; g < steps; ++g) {
       run(g, true);
     }
-    CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
+    CascadeForChannels<C>([&]([[maybe_unused]] auto c) __attribute__((always_inline)) {
       ((pairs[c][P].History() = ph[c][P]), ...);
       ((singles[c][S].History() = sh[c][S]), ...);
     });
