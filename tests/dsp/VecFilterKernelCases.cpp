@@ -308,9 +308,10 @@ void ChannelCascadeCase(const B& b, const Trial& t) {
       ASSERT_EQ(std::bit_cast<uint32_t>(to[c][i]), std::bit_cast<uint32_t>(expected[c][i]))
           << "out[" << i << "]";
       // An input read out of place stays as it was.
-      if (to[c] != from[c])
+      if (to[c] != from[c]) {
         ASSERT_EQ(std::bit_cast<uint32_t>(from[c][i]), std::bit_cast<uint32_t>(inputs[c][i]))
             << "in[" << i << "]";
+      }
     }
     for (int32_t i = 0; i < d; ++i) {
       const ZFilterState& got = states[c][i];
