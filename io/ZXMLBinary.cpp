@@ -340,19 +340,12 @@ void ZXMLItem::LoadZBX(ZStream& stream) { detail::LoadInto(*this, stream, detail
 
 void ZXMLItem::LoadZBXAutoZlib(ZStream& stream) { detail::LoadInto(*this, stream, detail::ReadZBXAutoZlib); }
 
-namespace {
-void CheckZBXMagic(const uint8_t* bytes, int64_t size) {
-  if (size < static_cast<int64_t>(sizeof kMagic) || std::memcmp(bytes, kMagic, sizeof kMagic) != 0)
-    detail::ThrowInvalidContent("Not an ZBX file.");
-}
-}  // namespace
-
 void ZXMLItem::LoadZBXInPlace(const uint8_t* bytes, int64_t size) {
-  CheckZBXMagic(bytes, size);
   Clear();
-  ZByteBuffer buffer;
-  buffer.Attach(bytes, size);
-  ParseZBX(buffer, sizeof kMagic);
+  // Only read: the stream's bytes are taken where they lie.
+  ZMemoryStream stream;
+  stream.Attach(const_cast<uint8_t*>(bytes), size);
+  detail::ReadZBX(*this, stream);
 }
 
 void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
@@ -363,7 +356,8 @@ void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
     if (n <= 0) break;
     got += n;
   }
-  CheckZBXMagic(magic, got);
+  if (got < static_cast<int64_t>(sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
+    detail::ThrowInvalidContent("Not an ZBX file.");
   // A document in memory (an inflated one, a host's state) is read where it lies.
   if (auto* memory = dynamic_cast<ZMemoryStream*>(&stream)) {
     const int64_t at = memory->GetPosition();

@@ -56,7 +56,7 @@ class ZXMLTeardownBatches {
 [[noreturn]] void Fail(const ZString& message) { throw ZException(ZString(), message, ZException::kGeneral); }
 
 bool NamesEqual(const ZXMLItemName& a, const ZString& b) noexcept {
-  return detail::SameText(a.Ref(), b.Ref()) || detail::CompareNamesFolded(a.Ref(), b.Ref()) == 0;
+  return detail::CompareNamesFolded(a.Ref(), b.Ref()) == 0;
 }
 
 }  // namespace

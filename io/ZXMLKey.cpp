@@ -19,14 +19,14 @@ uint32_t ZXMLKey::Hash(const detail::ZTextRef& name) noexcept {
 
 int32_t ZXMLKey::Compare(const ZXMLKey& a, const ZXMLKey& b) noexcept {
   if (a.hash_ != b.hash_) return static_cast<int32_t>(a.hash_ - b.hash_);
-  // A look-up nearly always meets its own name, unit for unit: no folding needed.
-  if (detail::SameText(a.name_.Ref(), b.name_.Ref())) return 0;
   return detail::CompareNamesFolded(a.name_.Ref(), b.name_.Ref());
 }
 
 namespace detail {
 
 int32_t CompareNamesFolded(const ZTextRef& a, const ZTextRef& b, int32_t count) noexcept {
+  // A look-up nearly always meets its own name, unit for unit: no folding needed.
+  if (SameText(a, b)) return 0;
   const auto* a8 = static_cast<const char*>(a.data);
   const auto* b8 = static_cast<const char*>(b.data);
   const auto* a16 = static_cast<const char16_t*>(a.data);

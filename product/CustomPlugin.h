@@ -178,9 +178,6 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   std::unique_ptr<ZRackSettings::Reading> RackReading;
   // The rack's settings before the load under way, which it puts back if it fails part-way.
   ZRackSettings::Aside RackAside;
-  // The load under way can be refused only before the public controls' values are pushed: what
-  // follows them (its rack element, read whole, holding plain values alone) cannot refuse it.
-  bool RefusedOnlyBeforeRack = false;
   // Per multiparameter: its links' element in the built-in rack and that element's bytes.
   std::vector<std::pair<std::unique_ptr<ZXMLItem>, std::vector<uint8_t>>> BaselineLinks;
   std::span<const uint8_t> ConfigurationDocument;

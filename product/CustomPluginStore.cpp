@@ -217,15 +217,11 @@ void CustomPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
   } catch (const ZException&) {
     RackReading.reset();
   }
-  RefusedOnlyBeforeRack = RackReading != nullptr && RackReading->HoldsPlainValues();
   // The reading points into this document: it never outlives the load.
   struct Forget {
-    CustomPlugin& plugin;
-    ~Forget() {
-      plugin.RackReading.reset();
-      plugin.RefusedOnlyBeforeRack = false;
-    }
-  } forget{*this};
+    std::unique_ptr<ZRackSettings::Reading>& reading;
+    ~Forget() { reading.reset(); }
+  } forget{RackReading};
   ZQuadrex1::StoreLock(context, resetUndo, notify);
 }
 
@@ -240,9 +236,10 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
   if (context.IsStoring()) {
     // The state before a load: only that load reads it, so it needs no document form.
     if (LoadSnapshotAside) {
-      // A refusal before the rack's settings leaves all others as they were.
+      // A load whose rack element holds plain values alone, read whole, can be refused only
+      // before the public controls' values are pushed, which leaves all others as they were.
       ZRackSettings::OwnerExclusion untouched;
-      if (RefusedOnlyBeforeRack)
+      if (RackReading != nullptr && RackReading->HoldsPlainValues())
         untouched = [this](const ZParameterOwner* owner) { return !IsLoadedBeforeRack(owner); };
       RackSettings.StoreAside(*this, excluded, RackAside, std::move(untouched));
       return;

@@ -343,29 +343,23 @@ template <bool kShortInside, class Op>
   return joints.template Finish<kShortInside>(p, q);
 }
 
-// ChainSegmentF for a segment its short paths cannot take.
-template <class Op>
-[[gnu::noinline]] bool ChainSegmentWalkF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to,
-                                         bool fromSplatted, const Op& op) {
+// ChainSegmentF's walk, out of line. kShortInside: a segment inside the clip, of a walk under
+// kLongWalkF, without the long walks' loops, so that it saves few registers; otherwise the
+// segment is clipped first.
+template <bool kShortInside, class Op>
+[[gnu::noinline]] bool ChainWalkF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to,
+                                  bool fromSplatted, const Op& op) {
   // Built from the coordinates, not copied whole: a 16-byte copy of the two 8-byte halves just
   // stored for the call waits for both stores.
   ZDoublePoint p{from.x, from.y};
   ZDoublePoint q{to.x, to.y};
-  if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), p, q)) return false;
+  if constexpr (kShortInside) {
+    if (p.x > q.x) std::swap(p, q);
+  } else if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), p, q)) {
+    return false;
+  }
   ZChainJointsF<Op> joints{ZSplatTarget(bitmap), op, from, to, fromSplatted};
-  return WalkChainSegmentF<false>(joints, p, q);
-}
-
-// ChainSegmentF for a segment inside the clip, of a walk under kLongWalkF: out of line and
-// without the long walks' loops, so that it saves few registers.
-template <class Op>
-[[gnu::noinline]] bool ChainShortWalkF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to,
-                                       bool fromSplatted, const Op& op) {
-  ZDoublePoint p{from.x, from.y};
-  ZDoublePoint q{to.x, to.y};
-  if (p.x > q.x) std::swap(p, q);
-  ZChainJointsF<Op> joints{ZSplatTarget(bitmap), op, from, to, fromSplatted};
-  return WalkChainSegmentF<true>(joints, p, q);
+  return WalkChainSegmentF<kShortInside>(joints, p, q);
 }
 
 // A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
@@ -386,9 +380,9 @@ template <class Op>
       Splat(ZSplatTarget(bitmap), to.x, to.y, op);
       return true;
     }
-    return ChainShortWalkF(bitmap, from, to, fromSplatted, op);
+    return ChainWalkF<true>(bitmap, from, to, fromSplatted, op);
   }
-  return ChainSegmentWalkF(bitmap, from, to, fromSplatted, op);
+  return ChainWalkF<false>(bitmap, from, to, fromSplatted, op);
 }
 
 }  // namespace ZRaster

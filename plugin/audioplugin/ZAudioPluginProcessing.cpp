@@ -150,8 +150,8 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
       inputBuses > 0 && (inputs[0] == firstOut || EffectiveChannelMode != 0) &&
       DryScratch.Count() >= inputBuses * channels * kMaxPieceLength;
   ZChannelPointers dry;
-  // The filter's pointer lies in a line that a block without oversampling never needs: it is
-  // read only behind the factor's test.
+  // The filter's pointer lies in a line that a block without oversampling never needs. Written
+  // as a branch: as one && expression the compiler loaded it at every block.
   bool upsampled = false;
   if (OversamplingFactor >= 2) [[unlikely]]
     upsampled = Oversampler != nullptr;

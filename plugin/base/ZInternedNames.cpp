@@ -4,8 +4,8 @@
 
 namespace {
 
-// Calls use with the text's units as bytes (an 8-bit constant) or as 16-bit units: the loops
-// over a name then test its kind once, not at every unit.
+// Calls use with the text's units as bytes (an 8-bit constant) or as 16-bit units: the hash
+// then tests the text's kind once, not at every unit.
 template <class Use>
 auto WithNameUnits(const detail::ZTextRef& units, Use&& use) {
   return units.kind == 0 ? use(static_cast<const unsigned char*>(units.data))
@@ -22,11 +22,11 @@ uint32_t NarrowNameHash(const detail::ZTextRef& units) {
 }
 
 bool IsNarrow(const detail::ZTextRef& units) {
-  return WithNameUnits(units, [n = units.len](const auto* text) {
-    bool narrow = true;
-    for (int32_t i = 0; i < n; ++i) narrow &= text[i] < 256;
-    return narrow;
-  });
+  if (units.kind == 0) return true;
+  const auto* text = static_cast<const char16_t*>(units.data);
+  for (int32_t i = 0; i < units.len; ++i)
+    if (text[i] >= 256) return false;
+  return true;
 }
 
 }  // namespace
@@ -38,12 +38,7 @@ const char* ZInternedNames::FindNarrow(const detail::ZTextRef& units, uint32_t h
     const Slot& slot = narrow_[i];
     if (slot.stored == nullptr) return nullptr;
     if (slot.hash != hash || slot.length != units.len) continue;
-    const bool same = WithNameUnits(units, [&slot, n = units.len](const auto* text) {
-      int32_t k = 0;
-      while (k < n && static_cast<unsigned char>(slot.stored[k]) == text[k]) ++k;
-      return k == n;
-    });
-    if (same) return slot.stored;
+    if (detail::SameText({slot.stored, slot.length, 0}, units)) return slot.stored;
   }
 }
 

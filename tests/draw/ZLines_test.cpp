@@ -371,7 +371,7 @@ TEST(ZLines, ChainedSubPixelSegmentsSplatAsTheirWalkDoes) {
     const ZDoublePoint to{from.x + step.x, from.y + step.y};
     const bool fromSplatted = i % 3 != 0;
     std::vector<Write> walked, chained;
-    const bool walkEnd = ZRaster::ChainSegmentWalkF(bitmap, from, to, fromSplatted,
+    const bool walkEnd = ZRaster::ChainWalkF<false>(bitmap, from, to, fromSplatted,
                                                     Recorder{&bitmap, &walked});
     const bool chainEnd =
         ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, Recorder{&bitmap, &chained});

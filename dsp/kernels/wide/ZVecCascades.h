@@ -220,15 +220,16 @@ void VecProcessFloatAsDouble2(ZFilter* const* sections, ZFilterState* const* sta
 void VecProcessChannelsAsDouble(ZFilter* sections, ZFilterState* const* states, int32_t d,
                                 const float* const* in, float* const* out, int32_t channels,
                                 int32_t n, bool pair) {
+  if (d <= 0 || n < 8) {
+    vec_baseline::VecProcessChannelsAsDouble(sections, states, d, in, out, channels, n, pair);
+    return;
+  }
   int32_t c = 0;
   for (; c + 1 < channels; c += 2) {
     const int32_t m = CascadeGroupsOf<2>(
         CascadeSectionsOf(sections),
         std::array{CascadeStatesOf(states[c]), CascadeStatesOf(states[c + 1])}, d, pair,
         {in[c], in[c + 1]}, {out[c], out[c + 1]}, n);
-    if (m == 0) {
-      break;
-    }
     for (int32_t k = c; k < c + 2; ++k) {
       vec_baseline::VecProcessFloatAsDouble(sections, states[k], d, in[k] + m, out[k] + m, n - m,
                                             pair);
