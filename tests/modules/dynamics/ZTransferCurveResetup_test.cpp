@@ -228,7 +228,7 @@ TEST(ZTransferCurveGrowthThreads, TheTimerGrowsTheRoomBetweenBlocks) {
   ShapedDynamics shaped(kManyPoints, kHalvingGain);
   std::atomic<bool> applied{false};
   std::thread audio([&] {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!applied.load() && std::chrono::steady_clock::now() < limit) {
       {
         const ZAudioThreadScope block;

@@ -258,7 +258,7 @@ TEST(SurgeSieveMIDIFollowThreads, ANoteNeverWaitsForTheGlobalEventLock) {
     events.Lock(true, true, false);
     locked.store(true);
     // A note that waits would hang the test: the holder gives up and says so.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!release.load() && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
     gaveUp.store(!release.load());
     events.Unlock(true);

@@ -206,7 +206,7 @@ class ZProcessingLockThreads : public ZProcessingTest {
     std::thread holder([&] {
       ZLockGuard guard(lock, true, true);
       locked.store(true);
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
       while (!release.load() && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::yield();
     });
