@@ -83,6 +83,7 @@ void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channe
   pieceIn_.resize(width);
   pieceSide_.resize(width);
   pieceOut_.resize(width);
+  pieceStates_.resize(width);
   pieceRows_.resize(width);
 }
 

@@ -181,5 +181,6 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   std::vector<float*> pieceIn_;
   std::vector<float*> pieceSide_;
   std::vector<float*> pieceOut_;
+  std::vector<ZFilterState*> pieceStates_;
   std::vector<ZEqStateRow*> pieceRows_;
 };

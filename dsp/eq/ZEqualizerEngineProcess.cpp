@@ -27,16 +27,14 @@ void EqSquare(const float* x, float* out, int32_t n) {
   for (int32_t i = 0; i < n; ++i) out[i] = x[i] * x[i];
 }
 
-// The cut sections on every channel, two channels a call, so that their recursions overlap.
+// The cut sections on every channel in one call: the kernel runs them two channels at a time,
+// so that their recursions overlap.
 void EqRunCutSections(ZFilter* sections, int32_t count,
                       ZFilterState (ZEqChannelState::*rows)[ZEqChannelState::kCascadeSections],
-                      ZEqChannelStateList& states, float* const* in, float* const* out, int32_t n,
-                      int32_t channels) {
-  for (int32_t c = 0; c < channels; c += 2) {
-    const int32_t pair = std::min(2, channels - c);
-    ZFilterState* pairStates[2] = {states[c].*rows, pair > 1 ? states[c + 1].*rows : nullptr};
-    VecProcessChannelsAsDouble(sections, pairStates, count, in + c, out + c, pair, n, true);
-  }
+                      ZEqChannelStateList& states, ZFilterState** channelStates,
+                      float* const* in, float* const* out, int32_t n, int32_t channels) {
+  for (int32_t c = 0; c < channels; ++c) channelStates[c] = states[c].*rows;
+  VecProcessChannelsAsDouble(sections, channelStates, count, in, out, channels, n, true);
 }
 
 }  // namespace
@@ -86,10 +84,10 @@ void ZEqualizerEngine::ProcessPiece(ZEqChannelStateList& states, float* const* i
   }
   if (HighPassOn)
     EqRunCutSections(HighPassSections, HighPassCount, &ZEqChannelState::HighPassStates, states,
-                     pin, pout, n, channels);
+                     pieceStates_.data(), pin, pout, n, channels);
   if (LowPassOn)
     EqRunCutSections(LowPassSections, LowPassCount, &ZEqChannelState::LowPassStates, states,
-                     HighPassOn ? pout : pin, pout, n, channels);
+                     pieceStates_.data(), HighPassOn ? pout : pin, pout, n, channels);
   if (!HighPassOn && !LowPassOn)
     for (int32_t c = 0; c < channels; ++c)
       if (pin[c] != pout[c]) std::copy(pin[c], pin[c] + n, pout[c]);
