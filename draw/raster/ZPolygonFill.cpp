@@ -99,6 +99,33 @@ size_t StepPolygonColumns(size_t count, int32_t y, uint32_t* __restrict x,
   return ended;
 }
 
+// A block read of the active columns: the slots past the last edge that a read of kBlockSlots
+// slots from it reaches are part of the columns.
+constexpr size_t kBlockSlots = 4;
+
+// The first slot from i on, up to length, whose edge ended above row y or lies right of joinX.
+size_t NextPolygonEvent(const int32_t* x, const int32_t* bottomY, size_t i, size_t length,
+                        int32_t y, int32_t joinX) noexcept {
+#if defined(__SSE2__)
+  static_assert(kBlockSlots == 4, "one test covers four 32-bit slots");
+  const __m128i row = _mm_set1_epi32(y);
+  const __m128i right = _mm_set1_epi32(joinX);
+  for (; i < length; i += kBlockSlots) {
+    const __m128i ended =
+        _mm_cmpgt_epi32(row, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottomY + i)));
+    const __m128i beyond =
+        _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), right);
+    const int found = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(ended, beyond)));
+    // Slots past length hold no edge of the row.
+    if (found != 0) return std::min(i + static_cast<size_t>(__builtin_ctz(found)), length);
+  }
+  return length;
+#else
+  while (i < length && bottomY[i] >= y && x[i] <= joinX) ++i;
+  return i;
+#endif
+}
+
 }  // namespace
 
 bool ZPolygonFill::SetOutline(std::span<const ZPoint> points, ZPoint origin) {
@@ -156,11 +183,13 @@ void ZPolygonFill::SortEdges() {
 
 void ZPolygonFill::ReserveActive() {
   const size_t n = edges_.size();
-  // One slot more than the edges, as a spare for the ordering.
-  if (activeCapacity_ < n + 1) {
-    active_ = std::make_unique_for_overwrite<uint32_t[]>(kColumns * (n + 1));
-    rebuilt_ = std::make_unique_for_overwrite<uint32_t[]>(kColumns * (n + 1));
-    activeCapacity_ = n + 1;
+  // A spare slot for the ordering past the edges, and the slots a block read from the last edge
+  // reaches; slots no edge was put in read as 0.
+  const size_t slots = n + kBlockSlots;
+  if (activeCapacity_ < slots) {
+    active_ = std::make_unique<uint32_t[]>(kColumns * slots);
+    rebuilt_ = std::make_unique<uint32_t[]>(kColumns * slots);
+    activeCapacity_ = slots;
   }
   // A run takes two edges.
   if (runs_.size() < n / 2) runs_.resize(n / 2);
@@ -228,8 +257,7 @@ size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinE
   size_t at = 0;
   // The edges between one that ended and one that joins are copied as blocks.
   for (size_t i = 0; i < length;) {
-    size_t end = i;
-    while (end < length && bottomY[end] >= y && x[end] <= nextJoinX) ++end;
+    const size_t end = NextPolygonEvent(x, bottomY, i, length, y, nextJoinX);
     CopySlots(from + i, to + at, activeCapacity_, end - i);
     at += end - i;
     if (end == length) break;

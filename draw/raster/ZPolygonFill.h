@@ -87,7 +87,7 @@ class ZPolygonFill {
 
   // Sorts the edges by top row, x, bottom x, top x (stable).
   void SortEdges();
-  // Room for every edge of the list in the active columns (and a spare slot) and for its runs.
+  // Room for every edge of the list in the active columns (with spare slots) and for its runs.
   void ReserveActive();
   // Makes the active columns row y's edges in x order: drops the length - live edges that ended
   // on the row above and puts edges_[join, joinEnd), which start on row y, after those of equal
