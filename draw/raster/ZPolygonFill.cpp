@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/ZMergeSort.h"
+#include "draw/raster/ZPolygonStep.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -76,27 +77,6 @@ bool BuildOutline(std::span<const Point> points, ZPoint origin, std::vector<ZPol
     previous = vertex;
   }
   return true;
-}
-
-// Steps count edges of row y to the next row, each column apart so that the loop runs in vector
-// lanes; every edge is stepped, also one that ends on row y. Returns how many end there.
-size_t StepPolygonColumns(size_t count, int32_t y, uint32_t* __restrict x,
-                          uint32_t* __restrict remainder, const uint32_t* __restrict carryAt,
-                          const uint32_t* __restrict stepRemainder,
-                          const uint32_t* __restrict stepX, const int32_t* __restrict bottomY,
-                          int32_t* __restrict weight) noexcept {
-  // 32 bits, as the edge sort's counts.
-  uint32_t ended = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t r = remainder[i];
-    const uint32_t carry = r >= carryAt[i] ? 1u : 0u;
-    x[i] += stepX[i] + carry;
-    remainder[i] = r + stepRemainder[i] - ((0u - carry) & (carryAt[i] + stepRemainder[i]));
-    const int32_t direction = (weight[i] >> 31) | 1;
-    weight[i] = direction + (y < bottomY[i] - 1 ? direction : 0);
-    ended += bottomY[i] <= y ? 1u : 0u;
-  }
-  return ended;
 }
 
 // A block read of the active columns: the slots past the last edge that a read of kBlockSlots
@@ -361,9 +341,9 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
 }
 
 size_t ZPolygonFill::StepRow(int32_t y, size_t length) noexcept {
-  return length - StepPolygonColumns(length, y, ActiveColumn(kX), ActiveColumn(kRemainder),
-                                     ActiveColumn(kCarryAt), ActiveColumn(kStepRemainder),
-                                     ActiveColumn(kStepX),
-                                     reinterpret_cast<const int32_t*>(ActiveColumn(kBottomY)),
-                                     reinterpret_cast<int32_t*>(ActiveColumn(kWeight)));
+  return length - ZWidestPolygonStep()(length, y, ActiveColumn(kX), ActiveColumn(kRemainder),
+                                       ActiveColumn(kCarryAt), ActiveColumn(kStepRemainder),
+                                       ActiveColumn(kStepX),
+                                       reinterpret_cast<const int32_t*>(ActiveColumn(kBottomY)),
+                                       reinterpret_cast<int32_t*>(ActiveColumn(kWeight)));
 }
