@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "core/ZMergeSort.h"
-#include "draw/raster/ZPolygonStep.h"
+#include "draw/raster/ZPolygonColumns.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -236,9 +236,11 @@ size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinE
   int32_t nextJoinX = joinX();
   size_t at = 0;
   // The edges between one that ended and one that joins are copied as blocks.
+  static_assert(kColumns == kPolygonColumns, "a copy moves every column");
+  const ZPolygonColumnLoops::Copy copy = ZWidestPolygonLoops().copy;
   for (size_t i = 0; i < length;) {
     const size_t end = NextPolygonEvent(x, bottomY, i, length, y, nextJoinX);
-    CopySlots(from + i, to + at, activeCapacity_, end - i);
+    copy(from + i, to + at, activeCapacity_, end - i);
     at += end - i;
     if (end == length) break;
     if (bottomY[end] < y) {
@@ -251,23 +253,6 @@ size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinE
   }
   for (; join < joinEnd; ++join) PutJoining(to, at++, edges_[join]);
   return at;
-}
-
-void ZPolygonFill::CopySlots(const uint32_t* __restrict from, uint32_t* __restrict to,
-                             size_t capacity, size_t count) noexcept {
-  // A block between two edges that join or end is short, too short for a copy call a column:
-  // four slots of every column a step, the last four once more.
-  constexpr size_t kStep = 4;
-  const auto copy = [&](size_t i, size_t slots) {
-    for (size_t c = 0; c < kColumns; ++c)
-      std::memcpy(to + c * capacity + i, from + c * capacity + i, slots * sizeof(uint32_t));
-  };
-  if (count < kStep) {
-    for (size_t i = 0; i < count; ++i) copy(i, 1);
-    return;
-  }
-  for (size_t i = 0; i + kStep < count; i += kStep) copy(i, kStep);
-  copy(count - kStep, kStep);
 }
 
 bool ZPolygonFill::Ordered(const uint32_t* columns, size_t count) const noexcept {
@@ -341,9 +326,9 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
 }
 
 size_t ZPolygonFill::StepRow(int32_t y, size_t length) noexcept {
-  return length - ZWidestPolygonStep()(length, y, ActiveColumn(kX), ActiveColumn(kRemainder),
-                                       ActiveColumn(kCarryAt), ActiveColumn(kStepRemainder),
-                                       ActiveColumn(kStepX),
-                                       reinterpret_cast<const int32_t*>(ActiveColumn(kBottomY)),
-                                       reinterpret_cast<int32_t*>(ActiveColumn(kWeight)));
+  return length - ZWidestPolygonLoops().step(
+                      length, y, ActiveColumn(kX), ActiveColumn(kRemainder),
+                      ActiveColumn(kCarryAt), ActiveColumn(kStepRemainder), ActiveColumn(kStepX),
+                      reinterpret_cast<const int32_t*>(ActiveColumn(kBottomY)),
+                      reinterpret_cast<int32_t*>(ActiveColumn(kWeight)));
 }

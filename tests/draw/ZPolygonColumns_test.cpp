@@ -1,5 +1,5 @@
-// The polygon step's bodies against each other: the processor's widest (AVX2 here) must give the
-// baseline's columns and count bit for bit, over every vector tail.
+// The polygon column loops against each other: the processor's widest (AVX2 here) must give the
+// baseline's columns and counts bit for bit, over every vector tail.
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "draw/raster/ZPolygonStep.h"
+#include "draw/raster/ZPolygonColumns.h"
 #include "io/ZProcessorLevel.h"
 
 namespace {
@@ -34,7 +34,7 @@ struct StepColumns {
     }
   }
 
-  uint32_t Step(ZPolygonStep step, int32_t y) {
+  uint32_t Step(ZPolygonColumnLoops::Step step, int32_t y) {
     return step(x.size(), y, x.data(), remainder.data(), carryAt.data(), stepRemainder.data(),
                 stepX.data(), bottomY.data(), weight.data());
   }
@@ -45,10 +45,12 @@ struct StepColumns {
   std::vector<int32_t> bottomY, weight;
 };
 
+bool WidestIsBaseline() { return GetProcessorLevel() < detail::kAvx2Loops; }
+
 }  // namespace
 
-TEST(ZPolygonStep, TheWidestBodyStepsAsTheBaseline) {
-  if (GetProcessorLevel() < detail::kAvx2Step)
+TEST(ZPolygonColumns, TheWidestStepGivesTheBaselineColumns) {
+  if (WidestIsBaseline())
     GTEST_SKIP() << "this processor runs the baseline only";
   std::mt19937 rng(20261220);
   for (size_t count = 0; count <= 40; ++count) {
@@ -56,10 +58,32 @@ TEST(ZPolygonStep, TheWidestBodyStepsAsTheBaseline) {
     StepColumns plain = wide;
     // Rows below, on and above the bottom rows, so that edges end and go on in every lane.
     for (int32_t y = 7; y <= 13; ++y) {
-      ASSERT_EQ(wide.Step(ZWidestPolygonStep(), y),
-                plain.Step(detail::StepPolygonColumns<detail::kBaselineStep>, y))
+      ASSERT_EQ(wide.Step(ZWidestPolygonLoops().step, y),
+                plain.Step(detail::StepPolygonColumns<detail::kBaselineLoops>, y))
           << "count " << count << " row " << y;
       ASSERT_TRUE(wide == plain) << "count " << count << " row " << y;
     }
+  }
+}
+
+TEST(ZPolygonColumns, TheWidestCopyMovesTheBaselineSlotsOnly) {
+  if (WidestIsBaseline())
+    GTEST_SKIP() << "this processor runs the baseline only";
+  std::mt19937 rng(7);
+  constexpr size_t kCapacity = 48;
+  std::vector<uint32_t> from(kPolygonColumns * kCapacity);
+  for (uint32_t& slot : from) slot = uint32_t(rng());
+  for (size_t count = 0; count <= 40; ++count) {
+    std::vector<uint32_t> wide(from.size(), 0xA5A5A5A5u);
+    std::vector<uint32_t> plain = wide;
+    ZWidestPolygonLoops().copy(from.data() + 1, wide.data() + 3, kCapacity, count);
+    detail::CopyPolygonSlots<detail::kBaselineLoops>(from.data() + 1, plain.data() + 3, kCapacity,
+                                                     count);
+    ASSERT_EQ(wide, plain) << "count " << count;
+    for (size_t c = 0; c < kPolygonColumns; ++c)
+      for (size_t i = 0; i < kCapacity - 3; ++i)
+        ASSERT_EQ(plain[c * kCapacity + 3 + i],
+                  i < count ? from[c * kCapacity + 1 + i] : 0xA5A5A5A5u)
+            << "count " << count << " column " << c << " slot " << i;
   }
 }
