@@ -300,18 +300,24 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
   // which pixels a run writes (a run narrower than a pixel keeps its pixel). Pixel positions of a
   // 16.16 x lie within +-2^15 + 1, a clip's below 2^31 - 1.
   const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kX));
-  const auto* weight = reinterpret_cast<const int32_t*>(ActiveColumn(kWeight));
+  uint32_t* weight = ActiveColumn(kWeight);
   // Read once: a run's store could reach the clip.
   const int32_t x1 = clip.x1;
   const int32_t x2 = clip.x2;
+  // The count over all of a closed outline's edges on a row is 0, so its runs close before its
+  // last edge; a weight past the last edge brings any outline's count back to 0 there, so that a
+  // run's walk needs no end test. Counts wrap in 32 bits, exact while |count| <= 2 x edges < 2^32.
+  uint32_t total = 0;
+  for (size_t i = 0; i < count; ++i) total += weight[i];
+  weight[count] = 0u - total;
   ZPolygonRun* next = runs_.data();
   int32_t earliest = std::numeric_limits<int32_t>::min();
   for (size_t i = 0; i < count; ++i) {
     const int32_t start = std::max(static_cast<int32_t>((int64_t{x[i]} + 0xFFFF) >> 16), earliest);
     // A run that starts right of the clip ends the row: no later one starts further left.
     if (start > x2) break;
-    int64_t sum = weight[i];
-    while (++i < count && (sum += weight[i]) != 0) {
+    uint32_t sum = weight[i];
+    while ((sum += weight[++i]) != 0) {
     }
     // A run no edge closes (an outline that is not closed) writes nothing.
     if (i == count) break;
