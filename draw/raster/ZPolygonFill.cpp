@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/ZMergeSort.h"
+#include "draw/raster/ZPolygonColumns.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -78,25 +79,31 @@ bool BuildOutline(std::span<const Point> points, ZPoint origin, std::vector<ZPol
   return true;
 }
 
-// Steps count edges of row y to the next row, each column apart so that the loop runs in vector
-// lanes; every edge is stepped, also one that ends on row y. Returns how many end there.
-size_t StepPolygonColumns(size_t count, int32_t y, uint32_t* __restrict x,
-                          uint32_t* __restrict remainder, const uint32_t* __restrict carryAt,
-                          const uint32_t* __restrict stepRemainder,
-                          const uint32_t* __restrict stepX, const int32_t* __restrict bottomY,
-                          int32_t* __restrict weight) noexcept {
-  // 32 bits, as the edge sort's counts.
-  uint32_t ended = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint32_t r = remainder[i];
-    const uint32_t carry = r >= carryAt[i] ? 1u : 0u;
-    x[i] += stepX[i] + carry;
-    remainder[i] = r + stepRemainder[i] - ((0u - carry) & (carryAt[i] + stepRemainder[i]));
-    const int32_t direction = (weight[i] >> 31) | 1;
-    weight[i] = direction + (y < bottomY[i] - 1 ? direction : 0);
-    ended += bottomY[i] <= y ? 1u : 0u;
+// A block read of the active columns: the slots past the last edge that a read of kBlockSlots
+// slots from it reaches are part of the columns.
+constexpr size_t kBlockSlots = 4;
+
+// The first slot from i on, up to length, whose edge ended above row y or lies right of joinX.
+size_t NextPolygonEvent(const int32_t* x, const int32_t* bottomY, size_t i, size_t length,
+                        int32_t y, int32_t joinX) noexcept {
+#if defined(__SSE2__)
+  static_assert(kBlockSlots == 4, "one test covers four 32-bit slots");
+  const __m128i row = _mm_set1_epi32(y);
+  const __m128i right = _mm_set1_epi32(joinX);
+  for (; i < length; i += kBlockSlots) {
+    const __m128i ended =
+        _mm_cmpgt_epi32(row, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottomY + i)));
+    const __m128i beyond =
+        _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), right);
+    const int found = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(ended, beyond)));
+    // Slots past length hold no edge of the row.
+    if (found != 0) return std::min(i + static_cast<size_t>(__builtin_ctz(found)), length);
   }
-  return ended;
+  return length;
+#else
+  while (i < length && bottomY[i] >= y && x[i] <= joinX) ++i;
+  return i;
+#endif
 }
 
 }  // namespace
@@ -156,11 +163,13 @@ void ZPolygonFill::SortEdges() {
 
 void ZPolygonFill::ReserveActive() {
   const size_t n = edges_.size();
-  // One slot more than the edges, as a spare for the ordering.
-  if (activeCapacity_ < n + 1) {
-    active_ = std::make_unique_for_overwrite<uint32_t[]>(kColumns * (n + 1));
-    rebuilt_ = std::make_unique_for_overwrite<uint32_t[]>(kColumns * (n + 1));
-    activeCapacity_ = n + 1;
+  // A spare slot for the ordering past the edges, and the slots a block read from the last edge
+  // reaches; slots no edge was put in read as 0.
+  const size_t slots = n + kBlockSlots;
+  if (activeCapacity_ < slots) {
+    active_ = std::make_unique<uint32_t[]>(kColumns * slots);
+    rebuilt_ = std::make_unique<uint32_t[]>(kColumns * slots);
+    activeCapacity_ = slots;
   }
   // A run takes two edges.
   if (runs_.size() < n / 2) runs_.resize(n / 2);
@@ -227,10 +236,11 @@ size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinE
   int32_t nextJoinX = joinX();
   size_t at = 0;
   // The edges between one that ended and one that joins are copied as blocks.
+  static_assert(kColumns == kPolygonColumns, "a copy moves every column");
+  const ZPolygonColumnLoops::Copy copy = ZWidestPolygonLoops().copy;
   for (size_t i = 0; i < length;) {
-    size_t end = i;
-    while (end < length && bottomY[end] >= y && x[end] <= nextJoinX) ++end;
-    CopySlots(from + i, to + at, activeCapacity_, end - i);
+    const size_t end = NextPolygonEvent(x, bottomY, i, length, y, nextJoinX);
+    copy(from + i, to + at, activeCapacity_, end - i);
     at += end - i;
     if (end == length) break;
     if (bottomY[end] < y) {
@@ -243,23 +253,6 @@ size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinE
   }
   for (; join < joinEnd; ++join) PutJoining(to, at++, edges_[join]);
   return at;
-}
-
-void ZPolygonFill::CopySlots(const uint32_t* __restrict from, uint32_t* __restrict to,
-                             size_t capacity, size_t count) noexcept {
-  // A block between two edges that join or end is short, too short for a copy call a column:
-  // four slots of every column a step, the last four once more.
-  constexpr size_t kStep = 4;
-  const auto copy = [&](size_t i, size_t slots) {
-    for (size_t c = 0; c < kColumns; ++c)
-      std::memcpy(to + c * capacity + i, from + c * capacity + i, slots * sizeof(uint32_t));
-  };
-  if (count < kStep) {
-    for (size_t i = 0; i < count; ++i) copy(i, 1);
-    return;
-  }
-  for (size_t i = 0; i + kStep < count; i += kStep) copy(i, kStep);
-  copy(count - kStep, kStep);
 }
 
 bool ZPolygonFill::Ordered(const uint32_t* columns, size_t count) const noexcept {
@@ -307,18 +300,24 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
   // which pixels a run writes (a run narrower than a pixel keeps its pixel). Pixel positions of a
   // 16.16 x lie within +-2^15 + 1, a clip's below 2^31 - 1.
   const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kX));
-  const auto* weight = reinterpret_cast<const int32_t*>(ActiveColumn(kWeight));
+  uint32_t* weight = ActiveColumn(kWeight);
   // Read once: a run's store could reach the clip.
   const int32_t x1 = clip.x1;
   const int32_t x2 = clip.x2;
+  // The count over all of a closed outline's edges on a row is 0, so its runs close before its
+  // last edge; a weight past the last edge brings any outline's count back to 0 there, so that a
+  // run's walk needs no end test. Counts wrap in 32 bits, exact while |count| <= 2 x edges < 2^32.
+  uint32_t total = 0;
+  for (size_t i = 0; i < count; ++i) total += weight[i];
+  weight[count] = 0u - total;
   ZPolygonRun* next = runs_.data();
   int32_t earliest = std::numeric_limits<int32_t>::min();
   for (size_t i = 0; i < count; ++i) {
     const int32_t start = std::max(static_cast<int32_t>((int64_t{x[i]} + 0xFFFF) >> 16), earliest);
     // A run that starts right of the clip ends the row: no later one starts further left.
     if (start > x2) break;
-    int64_t sum = weight[i];
-    while (++i < count && (sum += weight[i]) != 0) {
+    uint32_t sum = weight[i];
+    while ((sum += weight[++i]) != 0) {
     }
     // A run no edge closes (an outline that is not closed) writes nothing.
     if (i == count) break;
@@ -333,9 +332,9 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
 }
 
 size_t ZPolygonFill::StepRow(int32_t y, size_t length) noexcept {
-  return length - StepPolygonColumns(length, y, ActiveColumn(kX), ActiveColumn(kRemainder),
-                                     ActiveColumn(kCarryAt), ActiveColumn(kStepRemainder),
-                                     ActiveColumn(kStepX),
-                                     reinterpret_cast<const int32_t*>(ActiveColumn(kBottomY)),
-                                     reinterpret_cast<int32_t*>(ActiveColumn(kWeight)));
+  return length - ZWidestPolygonLoops().step(
+                      length, y, ActiveColumn(kX), ActiveColumn(kRemainder),
+                      ActiveColumn(kCarryAt), ActiveColumn(kStepRemainder), ActiveColumn(kStepX),
+                      reinterpret_cast<const int32_t*>(ActiveColumn(kBottomY)),
+                      reinterpret_cast<int32_t*>(ActiveColumn(kWeight)));
 }

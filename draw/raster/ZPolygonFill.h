@@ -87,7 +87,7 @@ class ZPolygonFill {
 
   // Sorts the edges by top row, x, bottom x, top x (stable).
   void SortEdges();
-  // Room for every edge of the list in the active columns (and a spare slot) and for its runs.
+  // Room for every edge of the list in the active columns (with spare slots) and for its runs.
   void ReserveActive();
   // Makes the active columns row y's edges in x order: drops the length - live edges that ended
   // on the row above and puts edges_[join, joinEnd), which start on row y, after those of equal
@@ -111,9 +111,6 @@ class ZPolygonFill {
   // same) block.
   void CopyActive(const uint32_t* from, size_t begin, size_t end, uint32_t* to,
                   size_t at) const noexcept;
-  // Copies count slots of the columns from one block to another.
-  static void CopySlots(const uint32_t* __restrict from, uint32_t* __restrict to, size_t capacity,
-                        size_t count) noexcept;
   // Writes an edge joining on its top row into slot at of a block.
   void PutJoining(uint32_t* columns, size_t at, const ZPolygonEdge& edge) const noexcept;
   uint32_t* ActiveColumn(Column column) const noexcept {
