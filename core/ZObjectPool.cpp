@@ -63,9 +63,7 @@ ZFixedPool::ReleaseBatch::~ReleaseBatch() {
 void ZFixedPool::Release(void* object) {
   for (ReleaseBatch* batch = tOpenReleaseBatches; batch != nullptr; batch = batch->outer_) {
     if (&batch->pool_ != this) continue;
-    *static_cast<void**>(object) = batch->head_;
-    if (batch->head_ == nullptr) batch->tail_ = object;
-    batch->head_ = object;
+    batch->Add(object);
     return;
   }
   const std::lock_guard<std::mutex> guard(lock_);

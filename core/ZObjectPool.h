@@ -38,6 +38,14 @@ class ZFixedPool {
     ReleaseBatch(const ReleaseBatch&) = delete;
     ReleaseBatch& operator=(const ReleaseBatch&) = delete;
 
+    // Release of an object of the batch's pool straight into the batch, for a caller that holds
+    // it: no look-up of the open batches.
+    void Add(void* object) noexcept {
+      *static_cast<void**>(object) = head_;
+      if (head_ == nullptr) tail_ = object;
+      head_ = object;
+    }
+
    private:
     friend class ZFixedPool;
     ZFixedPool& pool_;

@@ -113,6 +113,8 @@ void ZVariant::AdoptBuffer(ZByteBuffer& bytes) {
 }
 
 void ZVariant::ReleaseBuffer() noexcept {
+  // Most values hold none: a document's teardown destroys them by the ten thousand.
+  if (buffer_ == nullptr) return;
   ZByteBufferPool::ReleaseGlobal(buffer_);
   buffer_ = nullptr;
 }

@@ -340,12 +340,27 @@ void ZXMLItem::LoadZBX(ZStream& stream) { detail::LoadInto(*this, stream, detail
 
 void ZXMLItem::LoadZBXAutoZlib(ZStream& stream) { detail::LoadInto(*this, stream, detail::ReadZBXAutoZlib); }
 
+namespace {
+
+void CheckZBXMagic(const uint8_t* magic, int64_t got) {
+  if (got < static_cast<int64_t>(sizeof kMagic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+    detail::ThrowInvalidContent("Not an ZBX file.");
+}
+
+// The records after the magic, read where they lie.
+void ParseZBXRecords(ZXMLItem& root, const uint8_t* records, int64_t size) {
+  ZByteBuffer bytes;
+  bytes.Attach(records, size);
+  root.ParseZBX(bytes, 0);
+}
+
+}  // namespace
+
 void ZXMLItem::LoadZBXInPlace(const uint8_t* bytes, int64_t size) {
   Clear();
-  // Only read: the stream's bytes are taken where they lie.
-  ZMemoryStream stream;
-  stream.Attach(const_cast<uint8_t*>(bytes), size);
-  detail::ReadZBX(*this, stream);
+  // Read as ReadZBX reads a memory stream, without one: a load reads thousands of small forms.
+  CheckZBXMagic(bytes, size);
+  ParseZBXRecords(*this, bytes + sizeof kMagic, size - static_cast<int64_t>(sizeof kMagic));
 }
 
 void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
@@ -356,15 +371,12 @@ void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
     if (n <= 0) break;
     got += n;
   }
-  if (got < static_cast<int64_t>(sizeof magic) || std::memcmp(magic, kMagic, sizeof magic) != 0)
-    detail::ThrowInvalidContent("Not an ZBX file.");
+  CheckZBXMagic(magic, got);
   // A document in memory (an inflated one, a host's state) is read where it lies.
   if (auto* memory = dynamic_cast<ZMemoryStream*>(&stream)) {
     const int64_t at = memory->GetPosition();
-    ZByteBuffer bytes;
-    bytes.Attach(memory->GetData() + at, memory->GetSize() - at);
     memory->Seek(0, 2);
-    root.ParseZBX(bytes, 0);
+    ParseZBXRecords(root, memory->GetData() + at, memory->GetSize() - at);
     return;
   }
   ZMemoryStream copy;
@@ -374,9 +386,7 @@ void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
     if (n > 0) copy.Write(piece.get(), n);
     if (n < kReadPiece) break;
   }
-  ZByteBuffer bytes;
-  bytes.Attach(copy.GetData(), copy.GetSize());
-  root.ParseZBX(bytes, 0);
+  ParseZBXRecords(root, copy.GetData(), copy.GetSize());
 }
 
 void detail::ReadZBXAutoZlib(ZXMLItem& root, ZStream& stream) { ReadInflatedOrPlain(root, stream, ReadZBX); }

@@ -31,6 +31,10 @@ class ZXMLItemPool : public detail::ZFixedPool {
 // pools at its end, one lock each.
 thread_local bool tXMLTeardownOpen = false;
 
+}  // namespace
+
+namespace detail {
+
 class ZXMLTeardownBatches {
  public:
   ZXMLTeardownBatches() noexcept {
@@ -48,10 +52,22 @@ class ZXMLTeardownBatches {
   ZXMLTeardownBatches(const ZXMLTeardownBatches&) = delete;
   ZXMLTeardownBatches& operator=(const ZXMLTeardownBatches&) = delete;
 
+  // A destroyed node or item back to its pool; an inner teardown's through the outer batches.
+  void ReleaseNode(ZXMLAttributeNode* node) noexcept {
+    if (nodes_.has_value()) nodes_->Add(node); else ZNodePool::Global().Release(node);
+  }
+  void ReleaseItem(ZXMLItem* item) noexcept {
+    if (items_.has_value()) items_->Add(item); else ZXMLItem::Release(item);
+  }
+
  private:
-  std::optional<detail::ZFixedPool::ReleaseBatch> items_;
-  std::optional<detail::ZFixedPool::ReleaseBatch> nodes_;
+  std::optional<ZFixedPool::ReleaseBatch> items_;
+  std::optional<ZFixedPool::ReleaseBatch> nodes_;
 };
+
+}  // namespace detail
+
+namespace {
 
 [[noreturn]] void Fail(const ZString& message) { throw ZException(ZString(), message, ZException::kGeneral); }
 
@@ -506,10 +522,33 @@ void ZXMLItem::Delete() noexcept {
 }
 
 void ZXMLItem::DestroyNodes() noexcept {
-  const ZXMLTeardownBatches batches;
-  attributes_.Clear();
+  // Every item of a tree is destroyed through here, most of them already emptied.
+  if (attributes_.First() == nullptr && first_ == nullptr) return;
+  detail::ZXMLTeardownBatches batches;
+  ReleaseContents(batches);
+}
+
+void ZXMLItem::ReleaseContents(detail::ZXMLTeardownBatches& batches) noexcept {
+  for (ZXMLAttributeNode* node = attributes_.First(); node != nullptr;) {
+    ZXMLAttributeNode* next = node->next;
+    node->~ZXMLAttributeNode();
+    batches.ReleaseNode(node);
+    node = next;
+  }
+  attributes_.Forget();
   cachedAttribute_ = nullptr;
-  DestroySubItems();
+  for (ZXMLItem* sub = first_; sub != nullptr;) {
+    ZXMLItem* next = sub->next_;
+    // Fetched while this one is freed: a large document's items lie scattered.
+    if (next != nullptr) __builtin_prefetch(next, 1);
+    sub->ReleaseContents(batches);
+    sub->~ZXMLItem();
+    batches.ReleaseItem(sub);
+    sub = next;
+  }
+  first_ = last_ = nullptr;
+  count_ = 0;
+  cachedSubItem_ = nullptr;
 }
 
 // --- Iteration ---

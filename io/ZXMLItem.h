@@ -25,6 +25,9 @@
 
 class ZBXWriter;
 class ZByteBuffer;
+namespace detail {
+class ZXMLTeardownBatches;
+}
 class ZSearchQuery;
 class ZStream;
 
@@ -273,6 +276,9 @@ class ZXMLItem {
   // Destroys the attribute nodes and the sub-items, all of them back to their pools together;
   // the value and the name go with the item's members.
   void DestroyNodes() noexcept;
+  // Destroys the attribute nodes and the sub-items, depth first, into the batches, in the order
+  // their own destructors would release them, and empties both lists.
+  void ReleaseContents(detail::ZXMLTeardownBatches& batches) noexcept;
   // Destroys a sub-item that is already unlinked and returns its slot.
   static void DestroyPooled(ZXMLItem* item) noexcept;
   bool SearchRecursive(const ZString& name) noexcept;

@@ -9,6 +9,7 @@
 
 #include "core/ZCaught.h"
 #include "core/ZMemoryStream.h"
+#include "core/ZObjectPool.h"
 #include "io/ZXMLTestTrees.h"
 #include "tests/core/ZAllocationCounter.h"
 
@@ -216,6 +217,36 @@ TEST(ZXMLItem, RemoveAndDeleteRelinkTheList) {
   auto* heap = new ZXMLItem(ZString("heap"));
   heap->AddSubItem(ZString("x"));
   heap->Delete();  // a parentless item deletes itself
+}
+
+TEST(ZXMLItem, ATreeGoesBackToItsPoolsInTheOrderItsDestructorsReleaseIt) {
+  // Each item's nodes, then its sub-items' (theirs first), then the sub-item itself: the pools
+  // hand the last released back first.
+  std::vector<void*> nodes;
+  std::vector<void*> items;
+  {
+    ZXMLItem root(ZString("r"));
+    root.SetAttribute(ZXMLKey("a0"), ZVariant(int32_t{0}));
+    ZXMLItem* first = root.AddSubItem(ZString("first"));
+    first->SetAttribute(ZXMLKey("b0"), ZVariant(ZString("a text longer than the inline form")));
+    first->SetAttribute(ZXMLKey("b1"), ZVariant(int32_t{1}));
+    ZXMLItem* inner = first->AddSubItem(ZString("inner"));
+    inner->SetAttribute(ZXMLKey("c0"), ZVariant(int32_t{2}));
+    ZXMLItem* second = root.AddSubItem(ZString("second"));
+    second->SetAttribute(ZXMLKey("d0"), ZVariant(int32_t{3}));
+    for (ZXMLItem* item : {&root, first, inner, second})
+      for (ZXMLAttributeNode* node = item->Attributes().First(); node != nullptr; node = node->next)
+        nodes.push_back(node);
+    items = {inner, first, second};
+  }
+  std::vector<void*> nodesBack;
+  for (size_t i = 0; i < nodes.size(); ++i) nodesBack.push_back(ZNodePool::Global().Allocate());
+  std::vector<void*> itemsBack;
+  for (size_t i = 0; i < items.size(); ++i) itemsBack.push_back(ZXMLItem::Allocate());
+  EXPECT_EQ(nodesBack, std::vector<void*>(nodes.rbegin(), nodes.rend()));
+  EXPECT_EQ(itemsBack, std::vector<void*>(items.rbegin(), items.rend()));
+  for (auto it = nodesBack.rbegin(); it != nodesBack.rend(); ++it) ZNodePool::Global().Release(*it);
+  for (auto it = itemsBack.rbegin(); it != itemsBack.rend(); ++it) ZXMLItem::Release(*it);
 }
 
 TEST(ZXMLItem, ValueBytesRoundTripInEveryMode) {
