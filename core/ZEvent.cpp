@@ -1,9 +1,9 @@
 #include "core/ZEvent.h"
 
+#include <new>
+
 #include "core/ZAudioThreadScope.h"
 #include "core/ZParkedEventSource.h"
-
-#include <new>
 
 static_assert(sizeof(ZEventLinks) == 2 * sizeof(void*));
 
