@@ -1,20 +1,47 @@
 #include "core/ZEvent.h"
 
+#include <new>
+
 #include "core/ZAudioThreadScope.h"
 #include "core/ZParkedEventSource.h"
+
+static_assert(sizeof(ZEventLinks) == 2 * sizeof(void*));
 
 // An object that listens to nothing leaves without the lock, as an event without listeners
 // does: temporaries made on the audio thread never wait for it.
 ZEventLinks::~ZEventLinks() {
-  if (links_.Count() > 0) DetachAll();
-  links_.Clear(true);
+  if (LinkCount() > 0) DetachAll();
+}
+
+void ZEventLinks::LinkBlockFree::operator()(LinkBlock* block) const noexcept {
+  ::operator delete(block);
 }
 
 void ZEventLinks::AddLink(ZEventBase* event) {
+  static_assert(sizeof(LinkBlock) % alignof(ZEventBase*) == 0, "links follow the header");
   ZGlobalEventGuard guard;
-  for (ZEventBase* linked : links_)
-    if (linked == event) return;
-  links_.Append(event);
+  const int32_t count = LinkCount();
+  if (count > 0) {
+    ZEventBase* const* links = links_->Links();
+    for (int32_t i = 0; i < count; ++i)
+      if (links[i] == event) return;
+  }
+  if (links_ == nullptr || count == links_->capacity) {
+    // Two links fill the smallest heap chunk; then the room doubles.
+    const int32_t capacity = count == 0 ? 2 : 2 * count;
+    void* storage = ::operator new(sizeof(LinkBlock) + sizeof(ZEventBase*) * capacity);
+    std::unique_ptr<LinkBlock, LinkBlockFree> block(new (storage) LinkBlock{count, capacity});
+    if (count > 0) std::memcpy(block->Links(), links_->Links(), sizeof(ZEventBase*) * count);
+    links_ = std::move(block);
+  }
+  links_->Links()[links_->count++] = event;
+}
+
+// Keeps the order of the others; the last link gone frees the block.
+void ZEventLinks::RemoveLinkAt(int32_t index) noexcept {
+  ZEventBase** links = links_->Links();
+  std::memmove(links + index, links + index + 1, sizeof(ZEventBase*) * (links_->count - index - 1));
+  if (--links_->count == 0) links_.reset();
 }
 
 // From the back: an object that listens to thousands of events (a plug-in to its parameters)
@@ -22,9 +49,9 @@ void ZEventLinks::AddLink(ZEventBase* event) {
 // is linked once, so the last link to it is the first.
 void ZEventLinks::RemoveLink(ZEventBase* event) {
   ZGlobalEventGuard guard;
-  for (int32_t i = links_.Count() - 1; i >= 0; --i) {
-    if (links_[i] == event) {
-      links_.RemoveAt(i, true, true);
+  for (int32_t i = LinkCount() - 1; i >= 0; --i) {
+    if (links_->Links()[i] == event) {
+      RemoveLinkAt(i);
       return;
     }
   }
@@ -33,13 +60,13 @@ void ZEventLinks::RemoveLink(ZEventBase* event) {
 void ZEventLinks::DetachAll() {
   ZGlobalEventGuard guard;
   // Last first, so that no removal moves the links before it.
-  while (links_.Count() > 0) {
-    const int32_t last = links_.Count() - 1;
-    ZEventBase* event = links_[last];
+  while (LinkCount() > 0) {
+    const int32_t last = LinkCount() - 1;
+    ZEventBase* event = links_->Links()[last];
     event->DetachListener(this);
     // An event that holds no record of this object any more drops the link here, so the loop
     // always ends.
-    if (links_.Count() == last + 1 && links_[last] == event) links_.RemoveAt(last, true, true);
+    if (LinkCount() == last + 1 && links_->Links()[last] == event) RemoveLinkAt(last);
   }
 }
 

@@ -50,10 +50,22 @@ class ZEventLinks {
   // Detaches this object from every event it listens to.
   void DetachAll();
 
-  int32_t LinkCount() const { return links_.Count(); }
+  int32_t LinkCount() const { return links_ != nullptr ? links_->count : 0; }
 
  private:
-  ZArray<ZEventBase*, 1> links_;
+  // The links and their count in one heap block, made by the first link: most participants
+  // (nearly every event of every parameter) never link to anything, so they carry one pointer.
+  struct LinkBlock {
+    int32_t count;
+    int32_t capacity;
+    ZEventBase** Links() noexcept { return reinterpret_cast<ZEventBase**>(this + 1); }
+  };
+  struct LinkBlockFree {
+    void operator()(LinkBlock* block) const noexcept;
+  };
+  void RemoveLinkAt(int32_t index) noexcept;
+
+  std::unique_ptr<LinkBlock, LinkBlockFree> links_;
 };
 
 // The event side that queues and links see.

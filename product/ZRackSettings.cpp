@@ -204,17 +204,19 @@ std::unordered_set<const ZParameter*> ZRackSettings::ListedModulatorTargets() co
 }
 
 ZRackSettings::Listed::Listed(ZParameter* listedParameter, const ZString& listedId,
-                              const ZString& listedKey, std::string listedIdentity)
+                              const ZString& listedKey, uint32_t at, uint32_t length)
     : parameter(listedParameter),
       id(listedId),
       key(listedKey),
-      identity(std::move(listedIdentity)) {}
+      identityAt(at),
+      identityLength(length) {}
 
 ZRackSettings::Listed::Listed(Listed&& other) noexcept
     : parameter(other.parameter),
       id(other.id),
       key(other.key),
-      identity(std::move(other.identity)) {}
+      identityAt(other.identityAt),
+      identityLength(other.identityLength) {}
 
 ZRackSettings::ZRackSettings() : listed_(std::make_shared<std::vector<Listed>>()) {}
 ZRackSettings::~ZRackSettings() = default;
@@ -241,6 +243,7 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   // its listing, and growing it step by step would leave it with up to twice the room.
   listed_->reserve(static_cast<size_t>(count));
   listedFrom_.clear();
+  listedIdentities_.clear();
   commands_.clear();
   owners_.clear();
   ++listingGeneration_;
@@ -270,9 +273,12 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
       commands_.push_back(std::move(identity));
       continue;
     }
-    listed_->emplace_back(parameter, id, key, std::move(identity));
+    listed_->emplace_back(parameter, id, key, static_cast<uint32_t>(listedIdentities_.size()),
+                          static_cast<uint32_t>(identity.size()));
+    listedIdentities_ += identity;
   }
   listed_->shrink_to_fit();
+  listedIdentities_.shrink_to_fit();
   PointAtBaseline();
   // Taken once the identities no longer move.
   IndexIdentities();
@@ -280,9 +286,9 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   return *listed_;
 }
 
-const std::string& ZRackSettings::IdentityAt(size_t place) const {
+std::string_view ZRackSettings::IdentityAt(size_t place) const {
   const size_t listed = listed_->size();
-  return place < listed ? (*listed_)[place].identity : commands_[place - listed];
+  return place < listed ? ListedIdentity((*listed_)[place]) : commands_[place - listed];
 }
 
 void ZRackSettings::IndexIdentities() const {
@@ -292,7 +298,7 @@ void ZRackSettings::IndexIdentities() const {
   listedSlots_.assign(size, 0);
   const size_t mask = size - 1;
   for (size_t place = 0; place < count; ++place) {
-    const std::string& identity = IdentityAt(place);
+    const std::string_view identity = IdentityAt(place);
     size_t slot = std::hash<std::string_view>{}(identity) & mask;
     // Of two equal identities the first keeps the slot.
     while (listedSlots_[slot] != 0 && IdentityAt(listedSlots_[slot] - 1) != identity)
@@ -313,13 +319,21 @@ size_t ZRackSettings::ListedAt(const std::string& identity) const {
 }
 
 void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded) {
-  baseline_.clear();
+  baseline_.Clear();
   baselineBytes_.clear();
   baselineText_ = ZDocumentSettings::IsZBXDisabled();
   listedFrom_.clear();
   listedStamp_ = 0;
   const std::vector<Listed>& listing = Listing(plugin, excluded);
   const auto targets = ListedModulatorTargets();
+  size_t settings = 0;
+  size_t keyBytes = 0;
+  for (const Listed& entry : listing) {
+    if (targets.count(entry.parameter) != 0) continue;
+    ++settings;
+    keyBytes += entry.identityLength;
+  }
+  baseline_.Reserve(settings, keyBytes);
   ZMemoryStream scratch;
   ZXMLItem value(kValue);
   for (const Listed& entry : listing) {
@@ -327,8 +341,8 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
     value.Clear();
     Serialized(*entry.parameter, value);
     const int64_t count = StoredForm(value, scratch);
-    baseline_[entry.identity] = {static_cast<uint32_t>(baselineBytes_.size()),
-                                 static_cast<uint32_t>(count)};
+    baseline_.Set(ListedIdentity(entry),
+                  {static_cast<uint32_t>(baselineBytes_.size()), static_cast<uint32_t>(count)});
     baselineBytes_.insert(baselineBytes_.end(), scratch.GetData(), scratch.GetData() + count);
   }
   // The listing points at the baseline it now has (naming every entry anew costs more than
@@ -340,8 +354,7 @@ void ZRackSettings::PointAtBaseline() const {
   packed_.clear();
   packed_.reserve(listed_->size());
   for (const Listed& entry : *listed_) {
-    const auto found = baseline_.find(entry.identity);
-    const Baseline* baseline = found != baseline_.end() ? &found->second : nullptr;
+    const Baseline* baseline = baseline_.Find(ListedIdentity(entry));
     packed_.push_back({entry.parameter, baseline, baseline != nullptr ? baseline->bytesAt : 0,
                        baseline != nullptr ? baseline->byteCount : 0});
   }

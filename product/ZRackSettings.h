@@ -11,12 +11,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
 #include "core/ZCompactString.h"
 #include "core/ZString.h"
+#include "product/ZRackBaselines.h"
 
 class ZAudioPluginBase;
 class ZParameter;
@@ -123,26 +124,24 @@ class ZRackSettings {
                             const OwnerExclusion& untouched = {}) const;
 
  private:
-  // Only the stored form's bytes: the tree behind them is read again when a load applies it,
-  // as an instance keeps one for every setting of the rack.
-  struct Baseline {
-    // Its stored form's place in baselineBytes_.
-    uint32_t bytesAt = 0;
-    uint32_t byteCount = 0;
-  };
+  // Only the stored form's place in baselineBytes_: the tree behind it is read again when a
+  // load applies it, as an instance keeps one for every setting of the rack.
+  using Baseline = ZRackBaselines::Baseline;
   // One setting of the list with its identity. An instance lists thousands: the texts in their
   // compact form, sharing the host name's block where it has one.
   struct Listed {
     Listed(ZParameter* listedParameter, const ZString& listedId, const ZString& listedKey,
-           std::string listedIdentity);
-    // Growing the listing moves its entries instead of copying every identity: a compact text
+           uint32_t at, uint32_t length);
+    // Growing the listing moves its entries instead of copying every text: a compact text
     // copies without allocating.
     Listed(Listed&& other) noexcept;
 
     ZParameter* parameter;
     ZCompactString id;
     ZCompactString key;
-    std::string identity;
+    // The identity's place in listedIdentities_; only the current listing's are read.
+    uint32_t identityAt;
+    uint32_t identityLength;
   };
   // What a store or a load reads of every listed setting, packed in listing order: thousands of
   // settings meet the caches cold. baseline is its built-in value (null for none); bytesAt and
@@ -169,14 +168,17 @@ class ZRackSettings {
   // An identity's place in the listing; kCommandSwitch for a command switch's, else kUnlisted.
   size_t ListedAt(const std::string& identity) const;
   // The identity at place in listed_ and then commands_.
-  const std::string& IdentityAt(size_t place) const;
+  std::string_view IdentityAt(size_t place) const;
+  std::string_view ListedIdentity(const Listed& entry) const {
+    return std::string_view(listedIdentities_).substr(entry.identityAt, entry.identityLength);
+  }
   // Indexes the identities of a new listing.
   void IndexIdentities() const;
   static constexpr size_t kUnlisted = SIZE_MAX;
   static constexpr size_t kCommandSwitch = SIZE_MAX - 1;
 
-  // By identity; a node per setting, so that the listing's pointers stay valid as it grows.
-  std::unordered_map<std::string, Baseline> baseline_;
+  // By identity; filled only by CaptureBaseline, so the packed listing's pointers stay valid.
+  ZRackBaselines baseline_;
   // The built-in stored forms, one after another in the order they were taken.
   std::vector<uint8_t> baselineBytes_;
   // The baselines were written as XML text, as stored forms are while ZBX is switched off.
@@ -184,6 +186,8 @@ class ZRackSettings {
   // The listing, the list's parameters it was made from, and the place of each identity in it
   // (a command switch's too, so that a state that holds one reads as known).
   mutable std::shared_ptr<std::vector<Listed>> listed_;
+  // The identities of listed_, one after another: one block instead of one per setting.
+  mutable std::string listedIdentities_;
   mutable std::vector<Packed> packed_;
   // The distinct owners of the list's parameters, in list order.
   mutable std::vector<const ZParameterOwner*> owners_;

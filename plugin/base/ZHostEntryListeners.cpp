@@ -1,7 +1,5 @@
 #include "plugin/base/ZHostEntryListeners.h"
 
-#include <algorithm>
-
 #include "core/ZGlobalEventLock.h"
 #include "plugin/base/ZHostParameterEntry.h"
 
@@ -25,13 +23,14 @@ ZHostEntryListeners& ZHostEntryListeners::Of(ZParameter& parameter) {
 
 void ZHostEntryListeners::Join(ZAudioPluginBase::Parameter& entry, uint8_t events) {
   ZGlobalEventGuard guard;
-  members_.push_back({&entry, events});
+  members_.Append({&entry, events});
   Follow();
 }
 
 void ZHostEntryListeners::Leave(ZAudioPluginBase::Parameter& entry) {
   ZGlobalEventGuard guard;
-  std::erase_if(members_, [&entry](const Member& member) { return member.entry == &entry; });
+  for (int32_t i = members_.Count() - 1; i >= 0; --i)
+    if (members_[i].entry == &entry) members_.RemoveAt(i, true, true);
   Follow();
 }
 

@@ -11,8 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
+#include "core/ZArray.h"
 #include "core/ZEvent.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/parameters/ZParameter.h"
@@ -55,6 +55,7 @@ class ZHostEntryListeners : public ZEventLinks {
   void Follow();
 
   ZParameter& parameter_;
-  std::vector<Member> members_;
+  // A parameter has an entry at each level of the rack above it: rarely more than four.
+  ZArray<Member, 4> members_;
   uint8_t listening_ = 0;
 };

@@ -227,6 +227,12 @@ TEST(ZEvent, EventsGoneInAnyOrderLeaveTheListenerLinkedToTheRest) {
       EXPECT_EQ(event->ListenerCount(), 0);
     }
   }
+  // Unlinked from everything, it links anew.
+  events[1]->AddListener(&recorder, &Recorder::OnEvent);
+  EXPECT_EQ(recorder.LinkCount(), 1);
+  Payload payload{nullptr, 9};
+  events[1]->ExecuteImmediately(&payload);
+  EXPECT_EQ(recorder.values.back(), 9);
 }
 
 TEST(ZEvent, ADeliveryAtOnceTakesThePayloadsQueueEntry) {

@@ -1,0 +1,46 @@
+#pragma once
+// ZRackBaselines: the built-in rack's stored form of every setting, by the setting's identity.
+// An instance holds thousands: the identities lie one after another in one text and are found
+// through an open-addressed table of places, instead of a node and a key block each.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class ZRackBaselines {
+ public:
+  // Where a stored form lies in its owner's bytes.
+  struct Baseline {
+    uint32_t bytesAt = 0;
+    uint32_t byteCount = 0;
+  };
+
+  void Clear();
+  // Room for count identities of keyBytes bytes together, so that filling grows nothing.
+  void Reserve(size_t count, size_t keyBytes);
+  // A later baseline of the same identity replaces the earlier one.
+  void Set(std::string_view identity, Baseline baseline);
+  // Null for an identity without one; valid until the next Set or Clear.
+  const Baseline* Find(std::string_view identity) const;
+
+ private:
+  struct Entry {
+    uint32_t keyAt;
+    uint32_t keyLength;
+    Baseline baseline;
+  };
+  std::string_view KeyOf(const Entry& entry) const {
+    return std::string_view(keys_).substr(entry.keyAt, entry.keyLength);
+  }
+  // The slot that holds the identity, or the free slot where it belongs.
+  size_t SlotOf(std::string_view identity) const;
+  // Resizes the table to hold count entries at most half full.
+  void Index(size_t count);
+
+  std::string keys_;
+  std::vector<Entry> entries_;
+  // The place of an entry plus one, 0 for a free slot; a power of two in size.
+  std::vector<uint32_t> slots_;
+};

@@ -1,0 +1,50 @@
+#include "product/ZRackBaselines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Baseline = ZRackBaselines::Baseline;
+
+void ExpectRackBaseline(const ZRackBaselines& baselines, const std::string& identity,
+                        uint32_t bytesAt, uint32_t byteCount) {
+  const Baseline* found = baselines.Find(identity);
+  ASSERT_NE(found, nullptr) << identity;
+  EXPECT_EQ(found->bytesAt, bytesAt) << identity;
+  EXPECT_EQ(found->byteCount, byteCount) << identity;
+}
+
+}  // namespace
+
+TEST(ZRackBaselines, FindsEveryIdentityPastTheRoomReservedAndOnlyThose) {
+  ZRackBaselines baselines;
+  EXPECT_EQ(baselines.Find("Gain\nGain"), nullptr);
+  // Reserved for a few, filled with many: the table grows and keeps every identity; an identity
+  // that is a prefix of another, and the empty one, are identities of their own.
+  baselines.Reserve(2, 8);
+  std::vector<std::string> identities = {"", "Band", "Band 1", "Band 1\nGain"};
+  for (int i = 0; i < 300; ++i) identities.push_back("Slot " + std::to_string(i) + "\nKey");
+  for (size_t i = 0; i < identities.size(); ++i)
+    baselines.Set(identities[i], {static_cast<uint32_t>(10 * i), static_cast<uint32_t>(i)});
+  for (size_t i = 0; i < identities.size(); ++i)
+    ExpectRackBaseline(baselines, identities[i], static_cast<uint32_t>(10 * i),
+                       static_cast<uint32_t>(i));
+  EXPECT_EQ(baselines.Find("Band 1\n"), nullptr);
+  EXPECT_EQ(baselines.Find("Slot 300\nKey"), nullptr);
+}
+
+TEST(ZRackBaselines, ALaterBaselineOfAnIdentityReplacesTheEarlierAndClearForgetsAll) {
+  ZRackBaselines baselines;
+  baselines.Set("Mix\nMix", {0, 4});
+  baselines.Set("Gain\nGain", {4, 2});
+  baselines.Set("Mix\nMix", {6, 3});
+  ExpectRackBaseline(baselines, "Mix\nMix", 6, 3);
+  ExpectRackBaseline(baselines, "Gain\nGain", 4, 2);
+  baselines.Clear();
+  EXPECT_EQ(baselines.Find("Mix\nMix"), nullptr);
+  baselines.Set("Mix\nMix", {1, 1});
+  ExpectRackBaseline(baselines, "Mix\nMix", 1, 1);
+}
