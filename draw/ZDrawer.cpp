@@ -147,6 +147,10 @@ void ZDrawer::EndLineChain() {}
 void ZDrawer::Rectangle(ZRect&, uint32_t, ZBlendMode) {}
 void ZDrawer::FillRectangle(ZRect&, uint32_t, ZBlendMode) {}
 
+void ZDrawer::FillRectangles(std::span<const ZRect> rects, uint32_t color, ZBlendMode mode) {
+  for (ZRect rect : rects) FillRectangle(rect, color, mode);
+}
+
 void ZDrawer::PaintSelectionRect(ZRect rect, int32_t colorIndex) {
   if (rect.x2 < rect.x1) std::swap(rect.x1, rect.x2);
   if (rect.y2 < rect.y1) std::swap(rect.y1, rect.y2);

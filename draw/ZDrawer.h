@@ -1,5 +1,5 @@
 #pragma once
-// ZDrawer: the abstract drawing surface of the GUI. 48 operations in a fixed order: size, the
+// ZDrawer: the abstract drawing surface of the GUI. 49 operations in a fixed order: size, the
 // style services (fonts, colours, standard images and metrics for the control being painted) and
 // the paint state, then the clip rectangle and the drawing operations. Paint code never knows
 // which drawer it holds.
@@ -108,6 +108,10 @@ class ZDrawer {
   // The three rectangle operations may put the caller's corners in order in place.
   virtual void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode);
   virtual void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode);
+  // The rectangles one after the other, each filled as FillRectangle fills it (a pixel that two
+  // cover is blended twice); the caller's rectangles stay as they are. A shape made of bars (a
+  // graph's smoothing rods) costs one call. The base calls FillRectangle for each.
+  virtual void FillRectangles(std::span<const ZRect> rects, uint32_t color, ZBlendMode mode);
   // A selection: style colour n at a fifth of its alpha inside an opaque outline whose red byte
   // is n.
   void PaintSelectionRect(ZRect rect, int32_t colorIndex);

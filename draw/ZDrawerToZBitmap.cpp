@@ -195,18 +195,30 @@ void ZDrawerToZBitmap::Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) {
 
 void ZDrawerToZBitmap::FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) {
   PutCornersInOrder(rect);
+  FillRectangleList("ZDrawerToZBitmap::FillRectangle", std::span<const ZRect>(&rect, 1), color,
+                    mode);
+}
+
+void ZDrawerToZBitmap::FillRectangles(std::span<const ZRect> rects, uint32_t color,
+                                      ZBlendMode mode) {
+  FillRectangleList("ZDrawerToZBitmap::FillRectangles", rects, color, mode);
+}
+
+void ZDrawerToZBitmap::FillRectangleList(const char* operation, std::span<const ZRect> rects,
+                                         uint32_t color, ZBlendMode mode) {
   if (target_ == nullptr) return;
-  static constexpr char kName[] = "ZDrawerToZBitmap::FillRectangle";
-  Contain(kName, [&] {
+  Contain(operation, [&] {
     ZWithBlendMode(mode, [&](auto m) {
-      EnterLoop(kName);
-      ZRect area = rect;
+      EnterLoop(operation);
       // Copy, and AlphaBlend of an opaque colour, write all four bytes: the alpha becomes the
       // colour's, where the AlphaBlend colour operation would keep the pixel's.
       if (m == ZBlendModes::Copy || (m == ZBlendModes::AlphaBlend && (color >> 24) == 255)) {
-        target_->FillRect(area, color);
+        for (ZRect area : rects) {
+          PutCornersInOrder(area);
+          target_->FillRect(area, color);
+        }
       } else {
-        ZRaster::FillRectangle(*target_, area, ZRaster::ZCoverageOp<m>{color});
+        ZRaster::FillRectangles(*target_, rects, ZRaster::ZCoverageOp<m>{color});
       }
     });
   });

@@ -85,6 +85,7 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   void EndLineChain() override;
   void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
   void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
+  void FillRectangles(std::span<const ZRect> rects, uint32_t color, ZBlendMode mode) override;
   void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
                              ZBlendMode mode) override;
   // Rounded rectangles keep the destination alpha in AlphaBlend, also for an opaque colour.
@@ -139,6 +140,9 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   }
 
  private:
+  // Contains the rectangle fills of an operation: each rectangle with its corners put in order.
+  void FillRectangleList(const char* operation, std::span<const ZRect> rects, uint32_t color,
+                         ZBlendMode mode);
   // Contains a shape operation and runs shape(ZShapeBlend<M>{color}) for its mode M.
   template <class Shape>
   void DrawShape(const char* operation, uint32_t color, ZBlendMode mode, Shape&& shape);

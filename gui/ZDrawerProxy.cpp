@@ -1,5 +1,7 @@
 #include "gui/ZDrawerProxy.h"
 
+#include <algorithm>
+
 ZDrawerProxy::ZDrawerProxy(ZDrawer& inner, ZPoint origin, int32_t widthOverride,
                            int32_t heightOverride)
     : ZDrawer(&inner) {
@@ -102,6 +104,17 @@ void ZDrawerProxy::FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) {
   ZRect moved = Moved(rect);
   Inner().FillRectangle(moved, color, mode);
   rect = Unmoved(moved);
+}
+
+void ZDrawerProxy::FillRectangles(std::span<const ZRect> rects, uint32_t color,
+                                  ZBlendMode mode) {
+  constexpr size_t kBatch = 16;
+  ZRect moved[kBatch];
+  for (size_t done = 0; done < rects.size(); done += kBatch) {
+    const size_t count = std::min(kBatch, rects.size() - done);
+    for (size_t k = 0; k < count; ++k) moved[k] = Moved(rects[done + k]);
+    Inner().FillRectangles(std::span<const ZRect>(moved, count), color, mode);
+  }
 }
 
 void ZDrawerProxy::FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to,

@@ -54,6 +54,8 @@ class ZDrawerProxy : public ZDrawer {
   // The caller's rectangle comes back as the inner drawer left it (corners in order).
   void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
   void FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override;
+  // Passed on a few rectangles at a time, moved.
+  void FillRectangles(std::span<const ZRect> rects, uint32_t color, ZBlendMode mode) override;
   void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
                              ZBlendMode mode) override;
   void RoundRectangle(ZRect rect, int32_t radius, uint32_t color, ZBlendMode mode) override;

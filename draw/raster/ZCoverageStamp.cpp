@@ -9,6 +9,12 @@ void ZCoverageRecorder::Span(uint32_t* pixels, int32_t count) const noexcept {
   std::fill_n(pixels, count, 255u);
 }
 
+ZCoverageStamp::ZCoverageStamp([[maybe_unused]] bool wide) noexcept {
+#if defined(__SSE2__)
+  wide_ = wide && ZBlend::wide::Usable();
+#endif
+}
+
 void ZCoverageStamp::Clear(ZBitmap& square) noexcept {
   std::fill_n(square.Pixels(), int64_t{square.Width()} * square.Height(), 0u);
 }
@@ -27,14 +33,14 @@ void ZCoverageStamp::Keep(const ZBitmap& square, int32_t radius) {
         ++x;
         continue;
       }
-      Block block{};
+      ZStampBlock block{};
       block.row = row;
       block.column = std::min(x, side - 4);
       blocks_.push_back(block);
       x = block.column + 4;
     }
     for (size_t k = first; k < blocks_.size(); ++k) {
-      Block& block = blocks_[k];
+      ZStampBlock& block = blocks_[k];
       const int32_t next = k + 1 < blocks_.size() ? blocks_[k + 1].column : side;
       for (int32_t j = 0; j < 4; ++j) {
         const int32_t at = block.column + j;
@@ -42,6 +48,8 @@ void ZCoverageStamp::Keep(const ZBitmap& square, int32_t radius) {
       }
     }
   }
+  shapeBlocks_ = blocks_.size();
+  if (shapeBlocks_ % 2 != 0) blocks_.push_back(blocks_.back());
   radius_ = radius;
   weighed_ = false;
   placedWidth_ = 0;
@@ -49,7 +57,7 @@ void ZCoverageStamp::Keep(const ZBitmap& square, int32_t radius) {
 
 void ZCoverageStamp::Weigh(uint32_t color) {
   const uint32_t channels[3] = {color & 255u, (color >> 8) & 255u, (color >> 16) & 255u};
-  for (Block& block : blocks_) {
+  for (ZStampBlock& block : blocks_) {
     for (size_t j = 0; j < 4; ++j) {
       const ZBlend::MixWeights mix(ZBlend::EffectiveAlpha(color >> 24, block.coverage[j]));
       for (size_t c = 0; c < 3; ++c) {
@@ -66,18 +74,22 @@ void ZCoverageStamp::Weigh(uint32_t color) {
 }
 
 void ZCoverageStamp::Place(int32_t width) noexcept {
-  for (Block& block : blocks_) block.offset = int64_t{block.row} * width + block.column;
+  for (ZStampBlock& block : blocks_) block.offset = int64_t{block.row} * width + block.column;
   placedWidth_ = width;
 }
 
 void ZCoverageStamp::Stamp(uint32_t* corner) const noexcept {
-  const auto at = [corner](const Block& block) { return corner + block.offset; };
+  const auto at = [corner](const ZStampBlock& block) { return corner + block.offset; };
 #if defined(__SSE2__)
-  if (blocks_.empty()) return;
-  const auto load = [&at](const Block& block) {
+  if (wide_) {
+    ZStampBlocks::avx2::Stamp(blocks_.data(), blocks_.size(), corner);
+    return;
+  }
+  if (shapeBlocks_ == 0) return;
+  const auto load = [&at](const ZStampBlock& block) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at(block)));
   };
-  const auto put = [&at](const Block& block, __m128i d) {
+  const auto put = [&at](const ZStampBlock& block, __m128i d) {
     using namespace ZBlend::detail;
     const auto weighted = [&block](__m128i wide, size_t k) {
       return MixWeighted(wide, _mm_load_si128(reinterpret_cast<const __m128i*>(block.weights + k)),
@@ -86,8 +98,8 @@ void ZCoverageStamp::Stamp(uint32_t* corner) const noexcept {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(at(block)),
                      _mm_packus_epi16(weighted(WidenLow(d), 0), weighted(WidenHigh(d), 8)));
   };
-  const Block* block = blocks_.data();
-  const Block* const last = block + blocks_.size() - 1;
+  const ZStampBlock* block = blocks_.data();
+  const ZStampBlock* const last = block + shapeBlocks_ - 1;
   __m128i pixels = load(*block);
   for (; block != last; ++block) {
     // Read before the block is written: a row's last block may share pixels with it, and a
@@ -98,11 +110,19 @@ void ZCoverageStamp::Stamp(uint32_t* corner) const noexcept {
   }
   put(*last, pixels);
 #else
-  // A pixel the block does not own has coverage 0, which keeps it.
-  for (const Block& block : blocks_) {
+  // The same lanes in plain integers, block after block.
+  for (size_t k = 0; k < shapeBlocks_; ++k) {
+    const ZStampBlock& block = blocks_[k];
     uint32_t* pixels = at(block);
-    for (size_t j = 0; j < 4; ++j)
-      ZBlend::MixColor(pixels[j], color_, ZBlend::EffectiveAlpha(color_ >> 24, block.coverage[j]));
+    for (size_t j = 0; j < 4; ++j) {
+      uint32_t mixed = 0;
+      for (size_t c = 0; c < 4; ++c) {
+        const size_t lane = 4 * j + c;
+        const uint32_t channel = (pixels[j] >> (8 * c)) & 255u;
+        mixed |= ((channel * block.weights[lane] + block.terms[lane]) >> 8) << (8 * c);
+      }
+      pixels[j] = mixed;
+    }
   }
 #endif
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "draw/ZBitmap.h"
+#include "draw/raster/ZStampBlock.h"
 
 // The pixel operation that records: each pixel a shape touches becomes its coverage.
 struct ZCoverageRecorder {
@@ -23,6 +24,10 @@ class ZCoverageStamp {
   // squares, seldom repeated. Both keep to their loops.
   static constexpr int32_t kMinRadius = 2;
   static constexpr int32_t kMaxRadius = 32;
+
+  // Stamps at the processor's widest level, or with wide false at the baseline one: the same
+  // bytes.
+  explicit ZCoverageStamp(bool wide = true) noexcept;
 
   // Blends the shape of radius around centre in AlphaBlend with color into target, when the
   // radius is kMinRadius..kMaxRadius and the shape's square lies inside target's clip;
@@ -50,22 +55,6 @@ class ZCoverageStamp {
   }
 
  private:
-  // Four neighbouring pixels of a row of the square, blended in one step: per pixel four 16-bit
-  // lanes (B, G, R, A) of destination weights and of the colour's terms. A row's blocks start
-  // at its first pixel of non-zero coverage and then at the next such pixel past the block
-  // before; only a block moved left to end at the square's edge shares pixels with the one
-  // before, and those are its own. A pixel a block does not own, or of coverage 0, has weight
-  // 256 and term 0: the block keeps its bytes.
-  struct alignas(16) Block {
-    uint16_t weights[16];
-    uint16_t terms[16];
-    // From the square's top left pixel in a target of placedWidth_ pixels a row.
-    int64_t offset;
-    int32_t row;
-    int32_t column;
-    uint8_t coverage[4];
-  };
-
   static void Clear(ZBitmap& square) noexcept;
   void Keep(const ZBitmap& square, int32_t radius);
   void Weigh(uint32_t color);
@@ -76,5 +65,9 @@ class ZCoverageStamp {
   uint32_t color_ = 0;
   bool weighed_ = false;
   int32_t placedWidth_ = 0;
-  std::vector<Block> blocks_;
+  bool wide_ = false;
+  // The shape's blocks and, for an odd count, its last one again: the wide level blends two a
+  // step.
+  std::vector<ZStampBlock> blocks_;
+  size_t shapeBlocks_ = 0;
 };

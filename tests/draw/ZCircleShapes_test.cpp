@@ -9,7 +9,9 @@
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
+#include "draw/blend/ZBlendRowsWide.h"
 #include "draw/raster/ZCircle.h"
+#include "draw/raster/ZCoverageStamp.h"
 #include "tests/draw/ZDrawerFailures.h"
 #include "tests/draw/ZShapeCoverage.h"
 
@@ -24,6 +26,12 @@ void AddOctants(ZCoverageMap& map, int32_t cx, int32_t cy, int32_t a, int32_t b,
       map[{cx + sx * a, cy + sy * b}] = c;
       map[{cx + sx * b, cy + sy * a}] = c;
     }
+}
+
+// Pixels that differ from each other in every byte.
+void MixedBackground(ZBitmap& bitmap) {
+  for (int32_t i = 0; i < bitmap.Width() * bitmap.Height(); ++i)
+    bitmap.Pixels()[i] = 0x40000000u + i * 2654435761u;
 }
 
 ZCoverageMap DrawnCircle(int32_t radius, ZRect clip = ZRect{0, 0, 40, 40}) {
@@ -273,10 +281,7 @@ TEST(ZCoverageStamp, KeptDiscsAndOutlinesGiveTheBytesOfTheirLoops) {
   // One drawer through changing and repeated radii and colours (alpha 0, 1, 128, 254, 255),
   // whole inside the clip or its square just at the clip's edge (stamped), crossing the edge by
   // a pixel (the loops), over pixels that differ.
-  const auto background = [](ZBitmap& bitmap) {
-    for (int32_t i = 0; i < bitmap.Width() * bitmap.Height(); ++i)
-      bitmap.Pixels()[i] = 0x40000000u + i * 2654435761u;
-  };
+  const auto background = MixedBackground;
   struct Case {
     int32_t radius;
     uint32_t color;
@@ -321,4 +326,37 @@ TEST(ZCoverageStamp, KeptDiscsAndOutlinesGiveTheBytesOfTheirLoops) {
   ZDrawCircleOutline(direct, {50, 50}, 3, ZShapeBlend<M::AlphaBlend>{0xC81A2B3Cu});
   EXPECT_EQ(std::vector<uint32_t>(narrow.Pixels(), narrow.Pixels() + 72 * 100),
             std::vector<uint32_t>(direct.Pixels(), direct.Pixels() + 72 * 100));
+}
+
+TEST(ZCoverageStamp, BothLevelsGiveTheBytesOfTheLoops) {
+  // Every stamped radius, discs and outlines (their block counts odd and even), a colour changed
+  // on a kept radius, at the baseline level and at the widest one.
+  const uint32_t colors[] = {0x00ABCDEFu, 0x01FFFFFFu, 0x80402010u, 0xFE10E0F0u, 0xFF00FF00u};
+  for (const bool wide : {false, true}) {
+    if (wide && !ZBlend::wide::Usable()) GTEST_SKIP() << "this processor does not run AVX2";
+    for (const bool outline : {false, true}) {
+      ZCoverageStamp stamp(wide);
+      for (int32_t radius = ZCoverageStamp::kMinRadius; radius <= ZCoverageStamp::kMaxRadius;
+           ++radius) {
+        const auto record = [outline, radius](ZBitmap& square, ZPoint at, const auto& op) {
+          if (outline)
+            ZDrawCircleOutline(square, at, radius, op);
+          else
+            ZDrawFilledCircle(square, at, radius, op);
+        };
+        for (const uint32_t color : colors) {
+          ZBitmap stamped = ClearedBitmap(75, 70);
+          ZBitmap looped = ClearedBitmap(75, 70);
+          MixedBackground(stamped);
+          MixedBackground(looped);
+          ASSERT_TRUE(stamp.Draw(stamped, ZPoint{37, 35}, radius, color, record));
+          record(looped, ZPoint{37, 35}, ZShapeBlend<M::AlphaBlend>{color});
+          ASSERT_EQ(std::vector<uint32_t>(stamped.Pixels(), stamped.Pixels() + 75 * 70),
+                    std::vector<uint32_t>(looped.Pixels(), looped.Pixels() + 75 * 70))
+              << (wide ? "wide " : "baseline ") << (outline ? "outline " : "disc ") << radius
+              << " " << std::hex << color;
+        }
+      }
+    }
+  }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -177,6 +178,32 @@ TEST(ZRectangleFills, EveryModeMatchesTheFormulasOnRandomRectanglesAndClips) {
                   PixelsOf(ReferenceOutline(bitmap, before, Ordered(rect), color, mode)))
             << "outline, mode " << mode << " round " << round;
       }
+    }
+  }
+}
+
+TEST(ZRectangleFills, AListOfRectanglesIsEachFilledInTurnInEveryMode) {
+  // Up to six rectangles a list, overlapping, reversed, cut by the clip or outside it, in a
+  // translucent or an opaque colour: the bytes of FillRectangle called for each in turn.
+  std::mt19937 rng(211);
+  ZBitmap listed(ZSize{40, 30});
+  ZBitmap single(ZSize{40, 30});
+  ZDrawerToZBitmap byList(&listed);
+  ZDrawerToZBitmap oneByOne(&single);
+  for (int mode = 0; mode <= 27; ++mode) {
+    for (int round = 0; round < 12; ++round) {
+      FillRandom(listed, rng);
+      std::copy(listed.Pixels(), listed.Pixels() + 40 * 30, single.Pixels());
+      const auto coord = [&](int32_t range) { return int32_t(rng() % (range + 20)) - 10; };
+      const ZRect clip{coord(40) / 2, coord(30) / 2, 20 + coord(40) / 2, 15 + coord(30) / 2};
+      listed.SetClipRect(clip);
+      single.SetClipRect(clip);
+      std::vector<ZRect> rects(rng() % 7);
+      for (ZRect& rect : rects) rect = {coord(40), coord(30), coord(40), coord(30)};
+      const uint32_t color = blendtest::RandomPixel(rng) | (round % 3 == 0 ? 0xFF000000u : 0u);
+      byList.FillRectangles(rects, color, mode);
+      for (ZRect rect : rects) oneByOne.FillRectangle(rect, color, mode);
+      ASSERT_EQ(PixelsOf(listed), PixelsOf(single)) << "mode " << mode << " round " << round;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,6 +67,8 @@ TEST(ZDrawerProxy, MovesPositionsInAndTheClipOut) {
       {[&] { proxy.EndLineChain(); }, "EndLineChain"},
       {[&] { proxy.Rectangle(rect, 0, 1); }, "Rectangle (11,22,13,24)"},
       {[&] { proxy.FillRectangle(rect, 0, 1); }, "FillRectangle (11,22,13,24)"},
+      {[&] { proxy.FillRectangles(std::span<const ZRect>(&rect, 1), 0, 1); },
+       "FillRectangle (11,22,13,24)"},
       {[&] { proxy.FillRectangleGradient(reversed, 0, 0, 1, 1); }, "FillRectangleGradient (15,26,11,22)"},
       {[&] { proxy.RoundRectangle(rect, 3, 0, 1); }, "RoundRectangle (11,22,13,24)"},
       {[&] { proxy.FillRoundRectangle(rect, 3, 0, 1); }, "FillRoundRectangle (11,22,13,24)"},
@@ -125,6 +128,28 @@ TEST(ZDrawerProxy, SetPixelThroughAnOriginReachesTheInnerPixel) {
   ZRect reversed{4, 3, 1, 0};
   proxy.FillRectangle(reversed, 0, 1);
   EXPECT_EQ(reversed, (ZRect{1, 0, 4, 3}));
+}
+
+TEST(ZDrawerProxy, ARectangleListOfAnyLengthReachesTheInnerPixelsMovedAndInOrder) {
+  // Translucent bars, a few over each pixel, more than the proxy passes on at once: each pixel
+  // blended once per bar, in the list's order.
+  std::vector<ZRect> bars;
+  for (int32_t i = 0; i < 37; ++i) {
+    const int32_t x = i * 7 % 31, y = i * 5 % 23;
+    bars.push_back({x, y, x + 4, y + 1});
+  }
+  ZBitmap listed(ZSize{40, 30});
+  ZBitmap single(ZSize{40, 30});
+  for (int32_t i = 0; i < 40 * 30; ++i) listed.Pixels()[i] = single.Pixels()[i] = i * 2654435761u;
+  ZDrawerToZBitmap inner(&listed);
+  ZDrawerToZBitmap direct(&single);
+  ZDrawerProxy proxy(inner, ZPoint{3, 2});
+  proxy.FillRectangles(bars, 0x5A336699u, ZBlendModes::AlphaBlend);
+  for (const ZRect& bar : bars) {
+    ZRect moved{bar.x1 + 3, bar.y1 + 2, bar.x2 + 3, bar.y2 + 2};
+    direct.FillRectangle(moved, 0x5A336699u, ZBlendModes::AlphaBlend);
+  }
+  EXPECT_TRUE(std::equal(listed.Pixels(), listed.Pixels() + 40 * 30, single.Pixels()));
 }
 
 TEST(ZDrawerProxy, ForwardsStyleServicesAndAControlDrawerAnswersThemItself) {

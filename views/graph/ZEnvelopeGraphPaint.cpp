@@ -149,12 +149,11 @@ void ZEnvelopeGraph::PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32
         paint_.GetSmoothingExtent(i, l, r);
         const int32_t lft = std::min(Rounded(ToPixelX(l)), x - reach);
         const int32_t rgt = std::max(Rounded(ToPixelX(r)), x + reach);
-        ZRect rod{lft, y - h, rgt, y + h};
-        ZRect leftTick{lft - h, y - v, lft + h, y + v};
-        ZRect rightTick{rgt - h, y - v, rgt + h, y + v};
-        drawer.FillRectangle(rod, color, ZBlendModes::AlphaBlend);
-        drawer.FillRectangle(leftTick, color, ZBlendModes::AlphaBlend);
-        drawer.FillRectangle(rightTick, color, ZBlendModes::AlphaBlend);
+        // The rod, then its left and right ticks.
+        const ZRect rod[3] = {{lft, y - h, rgt, y + h},
+                              {lft - h, y - v, lft + h, y + v},
+                              {rgt - h, y - v, rgt + h, y + v}};
+        drawer.FillRectangles(rod, color, ZBlendModes::AlphaBlend);
       }
       const uint32_t disc = p.Is(ZControlPoint::kSelected) || InRubberBand(p) ? kSelectedColor
                             : !detail::IsMovable(p)                           ? kPinnedColor

@@ -31,6 +31,10 @@ class ZShapeNotingDrawer : public ZColorDrawer {
     calls.push_back({"rect", color, rect});
     ZColorDrawer::FillRectangle(rect, color, mode);
   }
+  void FillRectangles(std::span<const ZRect> rects, uint32_t color, ZBlendMode mode) override {
+    for (const ZRect& rect : rects) calls.push_back({"rect", color, rect});
+    ZColorDrawer::FillRectangles(rects, color, mode);
+  }
   void FillCircle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override {
     calls.push_back({"disc",
                      color,
