@@ -14,6 +14,12 @@ class ZStringForm : public ZStringStorage<InlineUnits> {
   ZStringForm(const ZStringForm& other) : ZStringStorage<InlineUnits>() {
     this->CopyFrom(other.Ref());
   }
+  // The text of a form of another size, by the same copy rules: a block is shared, not copied
+  // through a ZString.
+  template <int32_t OtherUnits>
+  explicit ZStringForm(const ZStringForm<OtherUnits>& other) {
+    this->CopyFrom(other.Ref());
+  }
   ZStringForm& operator=(const ZStringForm& other) {
     Copy(other);
     return *this;

@@ -1,5 +1,6 @@
 #include "core/ZTaggedValue.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -27,12 +28,29 @@ T ReadNumber(const ZByteBuffer& source, int64_t offset) {
   return value;
 }
 
-bool FitsEightBits(const ZShortString& text) noexcept {
-  const detail::ZTextRef ref = text.Ref();
+bool FitsEightBits(const detail::ZTextRef& ref) noexcept {
   if (ref.kind == 0) return true;
-  for (int32_t i = 0; i < ref.len; ++i)
-    if (ref[i] > 0xFF) return false;
-  return true;
+  const auto* units = static_cast<const char16_t*>(ref.data);
+  char16_t any = 0;
+  for (int32_t i = 0; i < ref.len; ++i) any |= units[i];
+  return any <= 0xFF;
+}
+
+// The units of a text that fits eight bits, one byte each: a document writes thousands of names.
+void WriteEightBitUnits(ZBXWriter& out, const detail::ZTextRef& ref) {
+  if (ref.kind == 0) {
+    out.Write(ref.data, ref.len);
+    return;
+  }
+  constexpr int32_t kNarrowedUnits = 256;
+  uint8_t narrowed[kNarrowedUnits];
+  const auto* units = static_cast<const char16_t*>(ref.data);
+  for (int32_t done = 0; done < ref.len;) {
+    const int32_t count = std::min(ref.len - done, kNarrowedUnits);
+    for (int32_t i = 0; i < count; ++i) narrowed[i] = static_cast<uint8_t>(units[done + i]);
+    out.Write(narrowed, count);
+    done += count;
+  }
 }
 
 }  // namespace
@@ -58,9 +76,9 @@ void ZVariant::WriteTagged(ZBXWriter& out) const {
       return WriteNumber(out, 'd', Number<double>());
     case kText: {
       const detail::ZTextRef ref = text_.Ref();
-      if (FitsEightBits(text_)) {
+      if (FitsEightBits(ref)) {
         out.WriteByte('s');
-        for (int32_t i = 0; i < ref.len; ++i) out.WriteByte(static_cast<uint8_t>(ref[i]));
+        WriteEightBitUnits(out, ref);
         out.WriteByte(0);
         return;
       }

@@ -28,10 +28,26 @@ uint8_t* PutCodePoint(uint32_t cp, uint8_t* out) noexcept {
   return out;
 }
 
+// Copies the text's leading ASCII units, one byte each, as their UTF-8; returns how many.
+int32_t PutLeadingAscii(const ZTextRef& text, uint8_t* out) noexcept {
+  int32_t i = 0;
+  if (text.kind == 0) {
+    const auto* bytes = static_cast<const uint8_t*>(text.data);
+    for (; i < text.len && bytes[i] < 0x80; ++i) out[i] = bytes[i];
+  } else {
+    const auto* units = static_cast<const char16_t*>(text.data);
+    for (; i < text.len && units[i] < 0x80; ++i) out[i] = static_cast<uint8_t>(units[i]);
+  }
+  return i;
+}
+
 int64_t EncodeUtf8Units(const ZTextRef& text, uint8_t* out, bool keepRawBytes) noexcept {
   uint8_t* const start = out;
+  // Most texts, names above all, are ASCII throughout.
+  const int32_t ascii = PutLeadingAscii(text, out);
+  out += ascii;
   uint32_t high = 0;  // pending high surrogate, 0 when none
-  for (int32_t i = 0; i < text.len; ++i) {
+  for (int32_t i = ascii; i < text.len; ++i) {
     const uint32_t unit = text[i];
     if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
       const uint32_t cp = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);

@@ -36,6 +36,7 @@ class ZVariant {
   explicit ZVariant(float value) noexcept { SetNumber(kFloat, value); }
   explicit ZVariant(double value) noexcept { SetNumber(kDouble, value); }
   explicit ZVariant(const ZString& text) : type_(kText), text_(text) {}
+  explicit ZVariant(const ZShortString& text) : type_(kText), text_(text) {}
   ZVariant(const ZVariant& other);
   ZVariant& operator=(const ZVariant& other);
   // Frees the buffer's bytes (unless external) and returns its object to the pool.

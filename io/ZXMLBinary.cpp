@@ -53,6 +53,22 @@ void WriteElementName(ZBXWriter& out, const detail::ZTextRef& ref) {
 // that what is written reads back as the same name.
 void WriteAttributeName(ZBXWriter& out, const ZShortString& name) {
   const detail::ZTextRef ref = name.Ref();
+  // The usual name, Latin-1 without blanks or zeros, needs none of that: its units are its bytes.
+  constexpr int32_t kPlainName = 64;
+  if (ref.len <= kPlainName) {
+    uint8_t plain[kPlainName + 1];
+    int32_t i = 0;
+    for (; i < ref.len; ++i) {
+      const char16_t unit = ref[i];
+      if (unit <= ' ' || unit > 0xFF) break;
+      plain[i] = static_cast<uint8_t>(unit);
+    }
+    if (i == ref.len) {
+      plain[i] = 0;
+      out.Write(plain, i + 1);
+      return;
+    }
+  }
   std::string bytes;
   bytes.reserve(static_cast<size_t>(ref.len));
   for (int32_t i = 0; i < ref.len; ++i) {

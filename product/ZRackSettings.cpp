@@ -12,6 +12,7 @@
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "core/ZShortString.h"
 #include "core/ZVariant.h"
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLItem.h"
@@ -42,14 +43,23 @@ std::string IdentityOf(const ZString& id, const ZString& key) {
   return IdentityOf(id.ToUtf8(), key);
 }
 
-// The parameter's stored form, written whatever its value. A parameter whose value its owner
-// stores (a modulator's, through its settings) writes nothing of its own: its position stands
-// in, under a key no parameter's stored form uses.
-void Serialized(ZParameter& parameter, ZXMLItem& value) {
+// The parameter's own stored form into the empty item value; false when it wrote nothing of
+// its own, as a parameter whose value its owner stores (a modulator's, through its settings).
+bool SerializedOwnForm(ZParameter& parameter, ZXMLItem& value) {
   ZStoreContext context{ZStoreContext::kStoring, &value};
   parameter.Serialize(context, true);
-  if (value.Attributes().Count() == 0 && value.SubItemCount() == 0)
-    value.SetAttribute(kPositionKey, ZVariant(parameter.GetNormalized()));
+  return value.Attributes().Count() > 0 || value.SubItemCount() > 0;
+}
+
+// Where a parameter writes nothing of its own, its position stands in, under a key no
+// parameter's stored form uses.
+void StandInPosition(const ZParameter& parameter, ZXMLItem& value) {
+  value.SetAttribute(kPositionKey, ZVariant(parameter.GetNormalized()));
+}
+
+// The parameter's stored form, written whatever its value.
+void Serialized(ZParameter& parameter, ZXMLItem& value) {
+  if (!SerializedOwnForm(parameter, value)) StandInPosition(parameter, value);
 }
 
 // item's stored form, in scratch from its start; returns its length.
@@ -59,11 +69,33 @@ int64_t StoredForm(const ZXMLItem& item, ZMemoryStream& scratch) {
   return scratch.GetPosition();
 }
 
-// True when item's stored form is the count bytes at bytes; scratch holds it.
-bool HasBytes(const ZXMLItem& item, const uint8_t* bytes, uint32_t count, ZMemoryStream& scratch) {
-  return StoredForm(item, scratch) == static_cast<int64_t>(count) &&
-         std::memcmp(bytes, scratch.GetData(), count) == 0;
-}
+// The ZBX stored form of a position standing in for a setting, which most settings have: the
+// form of every position is that of one, with its eight bytes in their place. None while stored
+// forms are XML text, where the number's length varies.
+class RackPositionForm {
+ public:
+  RackPositionForm() {
+    if (ZDocumentSettings::IsZBXDisabled()) return;
+    ZXMLItem item(kValue);
+    item.SetAttribute(kPositionKey, ZVariant(0.0));
+    ZMemoryStream scratch;
+    const int64_t count = StoredForm(item, scratch);
+    bytes_.assign(scratch.GetData(), scratch.GetData() + count);
+    // The number is the last value of the form: eight bytes before the item's end byte.
+    numberAt_ = bytes_.size() - 1 - sizeof(double);
+  }
+
+  bool IsKnown() const noexcept { return !bytes_.empty(); }
+  // The form of position, valid until the next call.
+  const std::vector<uint8_t>& Of(double position) noexcept {
+    std::memcpy(bytes_.data() + numberAt_, &position, sizeof position);
+    return bytes_;
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  size_t numberAt_ = 0;
+};
 
 // How many settings ahead a pass over the listing fetches the parameter: the parameters lie
 // apart in memory.
@@ -365,9 +397,12 @@ void ZRackSettings::ForEachChanged(ZAudioPluginBase& plugin, const Exclusion& ex
                                    const OwnerExclusion& untouched, Changed&& changed) const {
   Listing(plugin, excluded);
   const auto targets = ListedModulatorTargets();
-  // One item and one stream serve every entry: most of them equal the built-in rack's.
-  ZXMLItem value(kValue);
+  // Each setting is serialised into the one sub-item of values: most of them equal the built-in
+  // rack's, and a changed one's item is its stored form's own, which changed may move away.
+  ZXMLItem values;
+  ZXMLItem* value = values.AddSubItem(kValue);
   ZMemoryStream scratch;
+  RackPositionForm position;
   RackOwnerRuns left(untouched);
   for (size_t i = 0; i < packed_.size(); ++i) {
     if (i + kRackFetchAhead < packed_.size())
@@ -375,32 +410,58 @@ void ZRackSettings::ForEachChanged(ZAudioPluginBase& plugin, const Exclusion& ex
     const Packed& packed = packed_[i];
     if (!targets.empty() && targets.count(packed.parameter) != 0) continue;
     if (left.Excludes(*packed.parameter)) continue;
-    Serialized(*packed.parameter, value);
-    if (packed.baseline == nullptr ||
-        !HasBytes(value, baselineBytes_.data() + packed.bytesAt, packed.byteCount, scratch)) {
-      if (packed.baseline == nullptr) StoredForm(value, scratch);
-      changed(i, value, scratch);
-      value.SetName(kValue);
+    const uint8_t* form = nullptr;
+    size_t count = 0;
+    const bool own = SerializedOwnForm(*packed.parameter, *value);
+    // A position standing in needs no writer: only its number varies.
+    if (!own && position.IsKnown() && value->IsNamed(kValue) &&
+        value->GetValue().GetType() == ZVariant::kText && value->GetValue().IsEmpty()) {
+      const double at = packed.parameter->GetNormalized();
+      const std::vector<uint8_t>& bytes = position.Of(at);
+      form = bytes.data();
+      count = bytes.size();
+      if (packed.baseline != nullptr && SameRackForm(bytes.data(), count, packed)) continue;
+      value->Attributes().Append(ZXMLAttributeNode::Create(kPositionKey, ZVariant(at)));
+    } else {
+      if (!own) StandInPosition(*packed.parameter, *value);
+      count = static_cast<size_t>(StoredForm(*value, scratch));
+      form = scratch.GetData();
+      if (packed.baseline != nullptr && SameRackForm(form, count, packed)) {
+        value->Clear();
+        continue;
+      }
     }
-    value.Clear();
+    changed(i, *value, form, count);
+    if (value->Parent() != &values) {
+      value = values.AddSubItem(kValue);
+      continue;
+    }
+    value->Clear();
   }
+}
+
+bool ZRackSettings::SameRackForm(const uint8_t* form, size_t count, const Packed& packed) const {
+  return count == packed.byteCount &&
+         std::memcmp(form, baselineBytes_.data() + packed.bytesAt, count) == 0;
 }
 
 void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
                           ZXMLItem& element) const {
-  ForEachChanged(plugin, excluded, {}, [this, &element](size_t i, ZXMLItem& value, ZMemoryStream&) {
-    const Listed& entry = (*listed_)[i];
-    // A new item has no attribute to look through.
-    ZXMLItem* setting = element.AddSubItem(kSetting);
-    setting->Attributes().Append(
-        ZXMLAttributeNode::Create(kIdKey, ZVariant(entry.id.ToString())));
-    setting->Attributes().Append(
-        ZXMLAttributeNode::Create(kParameterKey, ZVariant(entry.key.ToString())));
-    // The stored form moves into the document, attributes and sub-items; the item's own value
-    // is no part of it.
-    value.Value().Clear();
-    setting->AddSubItem(kValue)->TakeContents(value);
-  });
+  ForEachChanged(plugin, excluded, {},
+                 [this, &element](size_t i, ZXMLItem& value, const uint8_t*, size_t) {
+                   const Listed& entry = (*listed_)[i];
+                   // A new item has no attribute to look through.
+                   ZXMLItem* setting = element.AddSubItem(kSetting);
+                   setting->Attributes().Append(
+                       ZXMLAttributeNode::Create(kIdKey, ZVariant(ZShortString(entry.id))));
+                   setting->Attributes().Append(
+                       ZXMLAttributeNode::Create(kParameterKey, ZVariant(ZShortString(entry.key))));
+                   // The stored form's item moves into the document whole; its own value is no
+                   // part of it.
+                   value.Value().Clear();
+                   value.Parent()->RemoveSubItem(&value, true);
+                   setting->AppendSubItem(&value);
+                 });
 }
 
 void ZRackSettings::Aside::Clear() {
@@ -415,12 +476,10 @@ void ZRackSettings::StoreAside(ZAudioPluginBase& plugin, const Exclusion& exclud
   aside.Clear();
   aside.text_ = ZDocumentSettings::IsZBXDisabled();
   ForEachChanged(plugin, excluded, untouched,
-                 [&aside](size_t i, ZXMLItem&, ZMemoryStream& scratch) {
-                   const auto count = static_cast<uint32_t>(scratch.GetPosition());
-                   aside.settings_.push_back(
-                       {i, static_cast<uint32_t>(aside.bytes_.size()), count});
-                   aside.bytes_.insert(aside.bytes_.end(), scratch.GetData(),
-                                       scratch.GetData() + count);
+                 [&aside](size_t i, ZXMLItem&, const uint8_t* form, size_t count) {
+                   aside.settings_.push_back({i, static_cast<uint32_t>(aside.bytes_.size()),
+                                              static_cast<uint32_t>(count)});
+                   aside.bytes_.insert(aside.bytes_.end(), form, form + count);
                  });
   aside.listing_ = listed_;
   aside.untouched_ = std::move(untouched);

@@ -156,11 +156,14 @@ class ZRackSettings {
   // Every setting once, in list order; a full host name that repeats takes its occurrence
   // number, so each identity names one parameter.
   const std::vector<Listed>& Listing(ZAudioPluginBase& plugin, const Exclusion& excluded) const;
-  // Calls changed(place in the listing, stored form, its bytes) for every listed setting whose
-  // stored form differs from the built-in rack's, leaving out those of the owners untouched names.
+  // Calls changed(place in the listing, stored form's item, its bytes, their count) for every
+  // listed setting whose stored form differs from the built-in rack's, leaving out those of the
+  // owners untouched names. The item is a sub-item that changed may move into a document.
   template <class Changed>
   void ForEachChanged(ZAudioPluginBase& plugin, const Exclusion& excluded,
                       const OwnerExclusion& untouched, Changed&& changed) const;
+  // True when the count bytes at form are the built-in stored form packed places.
+  bool SameRackForm(const uint8_t* form, size_t count, const Packed& packed) const;
   // Points every listed setting at its built-in value.
   void PointAtBaseline() const;
   // ModulatorTargets over the owners of the list's parameters, found with the listing.

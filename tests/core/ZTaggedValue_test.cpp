@@ -96,6 +96,28 @@ TEST(ZTaggedValue, ByteLayouts) {
   EXPECT_EQ(ReadBack(std::string("u\x03\0\0\0a\0b", 8)).ToString(), ZString("a"));
 }
 
+// Texts of every storage form and of lengths around the writer's batches: one byte a unit while
+// every unit fits eight bits, else UTF-8.
+TEST(ZTaggedValue, TextsKeepTheirUnitsInEveryStorageForm) {
+  for (const int32_t length : {1, 23, 24, 255, 256, 257, 600}) {
+    std::string latin1;
+    std::u16string units;
+    for (int32_t i = 0; i < length; ++i) {
+      latin1 += static_cast<char>(0xA0 + i % 0x60);
+      units += static_cast<char16_t>(static_cast<uint8_t>(latin1.back()));
+    }
+    const std::string expected = "s" + latin1 + std::string(1, '\0');
+    const ZString wide(units.c_str(), length);
+    EXPECT_EQ(Tagged(ZVariant(ZString::Constant(latin1.c_str(), length))), expected) << length;
+    EXPECT_EQ(Tagged(ZVariant(wide)), expected) << length;
+    // One unit above eight bits, last, makes the whole text UTF-8.
+    units.back() = u'\u0100';
+    const std::string utf8 = Tagged(ZVariant(ZString(units.c_str(), length)));
+    EXPECT_EQ(utf8[0], 'u') << length;
+    EXPECT_EQ(ReadBack(utf8).ToString(), ZString(units.c_str(), length)) << length;
+  }
+}
+
 TEST(ZTaggedValue, ReadsAtAnOffsetInsideALargerBlock) {
   const std::string bytes = "xx" + Tagged(ZVariant(int16_t{300})) + Tagged(ZVariant(ZString("hi")));
   ZVariant value;

@@ -122,6 +122,7 @@ TEST(ZUtf8Codec, EncodesSurrogatesAndRawBytes) {
   }
   // 8-bit text is read as the units of the same value.
   EXPECT_EQ(AsString(ZTextCodec::Utf8().Encode("\xE9", false)), "\xC3\xA9");
+  EXPECT_EQ(AsString(ZTextCodec::Utf8().Encode("ab\xE9" "c", false)), "ab\xC3\xA9" "c");
 }
 
 TEST(ZUtf8Codec, RoundTripsEveryBmpUnitPairsAndLoneSurrogates) {

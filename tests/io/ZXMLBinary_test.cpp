@@ -209,6 +209,11 @@ TEST(ZXMLBinary, AttributeNamesNarrowOnceAndThenStay) {
       {u"\u2020x\u0014", "x"},
       // U+9000 cuts to 0, which would end the name and leave its rest to be read as the value.
       {u"b\u9000c", "bc"},
+      // Without a space, a control byte stays; a Latin-1 name keeps its bytes, short or long.
+      {u"a\u0001b", "a\x01" "b"},
+      {u"\u00E9t\u00E9", "\xC3\xA9t\xC3\xA9"},
+      {u"a-name-longer-than-most-attribute-names-that-a-document-ever-holds-\u00E9",
+       "a-name-longer-than-most-attribute-names-that-a-document-ever-holds-\xC3\xA9"},
   };
   for (const auto& c : cases) {
     ZXMLItem tree(ZString("r"));

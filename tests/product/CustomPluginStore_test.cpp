@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "io/ZDocumentSettings.h"
 #include "hosts/ZHostEntry.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "product/CustomPlugin.h"
+#include "product/ZRackSettings.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "tests/ZScopedRestore.h"
 #include "values/ZValue.h"
 
 namespace {
@@ -314,6 +321,73 @@ TEST(CustomPluginStore, TheOfferedCurvePointsAndSideChainBandsComeBackWithTheSta
         << saved->GetHostParameterName(entry, true).ToUtf8();
   saved->Uninitialize();
   loaded->Uninitialize();
+}
+
+// A state's rack element holds the settings whose stored form left the built-in rack's, and
+// only those, whether stored forms are ZBX or XML text: continuous settings of the modules'
+// equaliser bands (which govern no other setting) moved, one moved and put back.
+TEST(CustomPluginStore, TheRackElementHoldsTheSettingsMovedAwayFromTheBuiltInRack) {
+  for (const bool text : {false, true}) {
+    SCOPED_TRACE(text);
+    ZDocumentSettings::SetZBXDisabled(text);
+    const ZScopedRestore forms([] { ZDocumentSettings::SetZBXDisabled(false); });
+    const std::unique_ptr<CustomPlugin> product = producttest::StartProduct();
+    ZXMLItem untouched("ZQuadrexsettings");
+    StoreInto(*product, untouched);
+    EXPECT_EQ(untouched.FindSubItem(ZString("Rack")), nullptr);
+
+    const auto modulated = ZRackSettings::ModulatorTargets(*product);
+    std::map<std::string, int32_t> names;
+    for (int32_t i = 0; i < product->GetParameterEntryCount(); ++i)
+      ++names[product->GetHostParameterName(i, true).ToUtf8()];
+    std::set<std::string> moved;
+    ZParameter* putBack = nullptr;
+    const int32_t entries = product->GetParameterEntryCount();
+    for (int32_t i = product->GetHostParameterCount(), n = 0; i < entries; ++i) {
+      ZParameter* parameter = product->GetParameterEntry(i).GetParameter();
+      const std::string name = product->GetHostParameterName(i, true).ToUtf8();
+      if (!ZRackSettings::IsSetting(*parameter) || product->IsKeptOutsideRack(*parameter) ||
+          modulated.count(parameter) != 0 || parameter->GetStepCount() != 0 || names[name] != 1 ||
+          name.find(" - EQ ") == std::string::npos || n++ % 13 != 0)
+        continue;
+      const double before = parameter->GetNormalized();
+      parameter->SetNormalized(before < 0.5 ? 0.67 : 0.33);
+      parameter->NotifyChanged(false, true, false);
+      if (putBack == nullptr) {
+        putBack = parameter;
+        parameter->SetNormalized(before);
+        parameter->NotifyChanged(false, true, false);
+        continue;
+      }
+      moved.insert(name);
+    }
+    ASSERT_GT(moved.size(), 20u);
+
+    ZXMLItem state("ZQuadrexsettings");
+    StoreInto(*product, state);
+    const ZXMLItem* rack = state.FindSubItem(ZString("Rack"));
+    ASSERT_NE(rack, nullptr);
+    std::set<std::string> stored;
+    int32_t positions = 0;
+    for (const ZXMLItem* setting = rack->FirstSubItem(); setting != nullptr;
+         setting = setting->NextSibling()) {
+      stored.insert(setting->GetAttributeText(ZXMLKey("Id"), ZString()).ToUtf8());
+      const ZXMLItem* value = setting->FindSubItem(ZString("Value"));
+      ASSERT_NE(value, nullptr);
+      positions += value->Attributes().Find(ZXMLKey("~Position")) != nullptr ? 1 : 0;
+    }
+    std::vector<std::string> extra, missing;
+    std::set_difference(stored.begin(), stored.end(), moved.begin(), moved.end(),
+                        std::back_inserter(extra));
+    std::set_difference(moved.begin(), moved.end(), stored.begin(), stored.end(),
+                        std::back_inserter(missing));
+    EXPECT_EQ(extra, std::vector<std::string>());
+    EXPECT_EQ(missing, std::vector<std::string>());
+    // Both kinds of stored form are among them: a position standing in, and a form of its own.
+    EXPECT_GT(positions, 0);
+    EXPECT_LT(positions, rack->SubItemCount());
+    product->Uninitialize();
+  }
 }
 
 }  // namespace
