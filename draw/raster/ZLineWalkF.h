@@ -347,7 +347,7 @@ template <bool kShortInside, class Op>
 // kLongWalkF, without the long walks' loops, so that it saves few registers; otherwise the
 // segment is clipped first.
 template <bool kShortInside, class Op>
-[[gnu::noinline]] bool ChainWalkF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to,
+[[gnu::noinline]] bool ChainWalkF(const ZSplatTarget& target, ZDoublePoint from, ZDoublePoint to,
                                   bool fromSplatted, const Op& op) {
   // Built from the coordinates, not copied whole: a 16-byte copy of the two 8-byte halves just
   // stored for the call waits for both stores.
@@ -355,34 +355,42 @@ template <bool kShortInside, class Op>
   ZDoublePoint q{to.x, to.y};
   if constexpr (kShortInside) {
     if (p.x > q.x) std::swap(p, q);
-  } else if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), p, q)) {
+  } else if (target.pixels == nullptr || !ClipSegmentInlineF(target.clip, p, q)) {
     return false;
   }
-  ZChainJointsF<Op> joints{ZSplatTarget(bitmap), op, from, to, fromSplatted};
+  ZChainJointsF<Op> joints{target, op, from, to, fromSplatted};
   return WalkChainSegmentF<kShortInside>(joints, p, q);
 }
 
 // A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
 // the chain has already splatted it, gets no second splat, and to gets exactly one (the walk
-// reaches it only when the length is whole). True when to was splatted.
+// reaches it only when the length is whole). True when to was splatted. The target is taken
+// once for a run of segments.
 template <class Op>
-[[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
+[[gnu::always_inline]] inline bool ChainSegmentF(const ZSplatTarget& target, ZDoublePoint from,
                                                  ZDoublePoint to, bool fromSplatted,
                                                  const Op& op) {
   const double dx = to.x - from.x;
   const double dy = to.y - from.y;
-  if (dx * dx + dy * dy < kLongWalkF * kLongWalkF && InsideClipF(bitmap.Clip(), from, to) &&
-      bitmap.Pixels() != nullptr) {
+  if (dx * dx + dy * dy < kLongWalkF * kLongWalkF && InsideClipF(target.clip, from, to) &&
+      target.pixels != nullptr) {
     // The sub-pixel segments of a dense curve: their one walk point is the joint at from,
     // already splatted, so to's splat is all they draw. Taken here without the walk's set-up,
     // which costs more than the splat.
     if (fromSplatted && HasOneWalkPointF(dx, dy)) {
-      Splat(ZSplatTarget(bitmap), to.x, to.y, op);
+      Splat(target, to.x, to.y, op);
       return true;
     }
-    return ChainWalkF<true>(bitmap, from, to, fromSplatted, op);
+    return ChainWalkF<true>(target, from, to, fromSplatted, op);
   }
-  return ChainWalkF<false>(bitmap, from, to, fromSplatted, op);
+  return ChainWalkF<false>(target, from, to, fromSplatted, op);
+}
+
+template <class Op>
+[[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
+                                                 ZDoublePoint to, bool fromSplatted,
+                                                 const Op& op) {
+  return ChainSegmentF(ZSplatTarget(bitmap), from, to, fromSplatted, op);
 }
 
 }  // namespace ZRaster
