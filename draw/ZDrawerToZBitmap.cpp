@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <typeinfo>
 #include <utility>
@@ -32,6 +33,12 @@ bool SamePointF(ZDoublePoint a, ZDoublePoint b) noexcept {
   return std::fabs(a.x - b.x) < kSamePoint && std::fabs(a.y - b.y) < kSamePoint;
 }
 
+// Both coordinates finite: the same form as SamePointF, which compiles to one packed compare.
+bool FiniteF(ZDoublePoint p) noexcept {
+  constexpr double kLargest = std::numeric_limits<double>::max();
+  return std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest;
+}
+
 // A float chain's pen point, point count and joint flag, in locals over a run of points and
 // given back to the drawer afterwards.
 struct ZFloatChain {
@@ -46,7 +53,7 @@ struct ZFloatChain {
   // throws leaves the chain as it was.
   template <class Draw>
   [[gnu::always_inline]] void To(ZDoublePoint point, bool draws, Draw&& draw) {
-    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
+    if (!FiniteF(point)) return;
     if (count <= 0) {
       jointDrawn = false;
     } else if (!draws || SamePointF(point, pen)) {
@@ -67,16 +74,20 @@ struct ZFloatChain {
   }
 };
 
+// A poly-line's point i moved by origin.
+[[gnu::always_inline]] inline ZDoublePoint PolyLinePointF(std::span<const ZDoublePoint> points,
+                                                          size_t i, ZPoint origin) noexcept {
+  return {points[i].x + origin.x, points[i].y + origin.y};
+}
+
 // A poly-line's points moved by origin, each to visit(point) but those at the last one visited.
 template <class Visit>
 [[gnu::always_inline]] inline void ForEachPolyLinePointF(std::span<const ZDoublePoint> points,
                                                         ZPoint origin, Visit&& visit) {
-  const double ox = origin.x;
-  const double oy = origin.y;
-  ZDoublePoint previous{points[0].x + ox, points[0].y + oy};
+  ZDoublePoint previous = PolyLinePointF(points, 0, origin);
   visit(previous);
   for (size_t i = 1; i < points.size(); ++i) {
-    const ZDoublePoint point{points[i].x + ox, points[i].y + oy};
+    const ZDoublePoint point = PolyLinePointF(points, i, origin);
     if (SamePointF(point, previous)) continue;
     visit(point);
     previous = point;
@@ -85,7 +96,8 @@ template <class Visit>
 
 // A float chain in one mode. Step draws one segment, all by value: the points stay in registers,
 // and the mode costs a table load, not a dispatch that saves every register its largest loop
-// needs. Run takes a whole poly-line through the same segments with the chain in locals.
+// needs. Run starts a chain and takes a poly-line's points through it as
+// ForEachPolyLinePointF and To would, with the chain in locals; its segments are Step's.
 template <ZBlendMode M>
 struct ZChainInModeF {
   static bool Step(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fromSplatted,
@@ -94,16 +106,38 @@ struct ZChainInModeF {
   }
 
   static ZFloatChain Run(ZBitmap& bitmap, std::span<const ZDoublePoint> points, ZPoint origin,
-                         uint32_t color, ZFloatChain chain) noexcept {
+                         uint32_t color) noexcept {
+    ZFloatChain chain{bitmap.PenPointF(), 0, false};
     const ZRaster::ZSplatTarget target(bitmap);
     const ZRaster::ZCoverageOp<M> op{color};
     const auto draw = [&target, &op](ZDoublePoint from, ZDoublePoint to, bool fromSplatted)
                           __attribute__((always_inline)) {
                             return ZRaster::ChainSegmentF(target, from, to, fromSplatted, op);
                           };
-    ForEachPolyLinePointF(points, origin, [&](ZDoublePoint point) __attribute__((always_inline)) {
+    ZDoublePoint previous = PolyLinePointF(points, 0, origin);
+    chain.To(previous, true, draw);
+    for (size_t i = 1; i < points.size(); ++i) {
+      if (chain.jointDrawn && previous == chain.pen) {
+        // While the pen is the last point visited and splatted, a point away from it passes
+        // To's tests if it is finite. Those that are sub-pixel steps are splatted here, with no
+        // call that would make the loop keep its values in memory; any other (one that is not
+        // finite included) goes on to To.
+        const ZRaster::ZSplatTarget inner = target;
+        for (; i < points.size(); ++i) {
+          const ZDoublePoint point = PolyLinePointF(points, i, origin);
+          if (SamePointF(point, chain.pen)) continue;
+          if (!ZRaster::SubPixelChainStepF(inner, chain.pen, point, op)) break;
+          chain.pen = point;
+          ++chain.count;
+        }
+        if (i == points.size()) break;
+        previous = chain.pen;
+      }
+      const ZDoublePoint point = PolyLinePointF(points, i, origin);
+      if (SamePointF(point, previous)) continue;
       chain.To(point, true, draw);
-    });
+      previous = point;
+    }
     return chain;
   }
 };
@@ -248,9 +282,8 @@ void ZDrawerToZBitmap::PolyLineF(std::span<const ZDoublePoint> points, const ZPe
     // The drawer's chain operations are this class's: the chain runs in locals, with each
     // point's rules and segments as LineToF has them.
     if (target_ == nullptr) return;
-    const ZFloatChain chain = kChainRunsF[static_cast<size_t>(pen.mode - 1)](
-        *target_, points, origin, pen.color, {target_->PenPointF(), pointCount_, jointDrawn_});
-    chain.GiveBack(*target_, pointCount_, jointDrawn_);
+    kChainRunsF[static_cast<size_t>(pen.mode - 1)](*target_, points, origin, pen.color)
+        .GiveBack(*target_, pointCount_, jointDrawn_);
   });
 }
 

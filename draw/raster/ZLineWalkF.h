@@ -235,14 +235,31 @@ template <class Op>
   touch(ix, iy, (256 - fx) * (255 - fy));
 }
 
+// The four pixels of the cell inside the clip: its corner from (x1, y1) up to, not including,
+// (x2, y2).
+[[gnu::always_inline]] inline bool CellInsideClipF(const ZRect& clip, ZSplatCellF cell) noexcept {
+#if defined(__SSE2__) && defined(__x86_64__)
+  // x and y side by side: both lower and both upper bounds in one compare each.
+  __m128i bounds;
+  static_assert(sizeof bounds == sizeof clip);
+  std::memcpy(&bounds, &clip, sizeof bounds);
+  const __m128i at = _mm_cvtsi64_si128(static_cast<int64_t>(
+      uint64_t{static_cast<uint32_t>(cell.ix)} | uint64_t{static_cast<uint32_t>(cell.iy)} << 32));
+  const __m128i below = _mm_cmpgt_epi32(bounds, at);
+  const __m128i above = _mm_cmpgt_epi32(_mm_unpackhi_epi64(bounds, bounds), at);
+  return (_mm_movemask_epi8(_mm_andnot_si128(below, above)) & 0xFF) == 0xFF;
+#else
+  return cell.ix >= clip.x1 && cell.ix < clip.x2 && cell.iy >= clip.y1 && cell.iy < clip.y2;
+#endif
+}
+
 // The 2 x 2 splat of (x, y): SplatInsideF, but a pixel outside the clip is left alone.
 template <class Op>
 [[gnu::always_inline]] inline void Splat(const ZSplatTarget& target, double x, double y,
                                          const Op& op) {
-  const ZRect& clip = target.clip;
   const ZSplatCellF cell = SplatCellF(x, y);
   // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
-  if (cell.ix >= clip.x1 && cell.ix < clip.x2 && cell.iy >= clip.y1 && cell.iy < clip.y2) {
+  if (CellInsideClipF(target.clip, cell)) {
     SplatInsideF(target, cell, op);
     return;
   }
@@ -360,6 +377,23 @@ template <bool kShortInside, class Op>
   }
   ZChainJointsF<Op> joints{target, op, from, to, fromSplatted};
   return WalkChainSegmentF<kShortInside>(joints, p, q);
+}
+
+// The segment of a chain that ChainSegmentF takes most often, from a joint it has splatted
+// already: under half a pixel, inside the clip, with to's splat inside it too. Drawn as
+// ChainSegmentF draws it, to's splat, and true; false, with nothing drawn, for any other. Never
+// calls out, so that a loop over it keeps its values in registers.
+template <class Op>
+[[gnu::always_inline]] inline bool SubPixelChainStepF(const ZSplatTarget& target,
+                                                      ZDoublePoint from, ZDoublePoint to,
+                                                      const Op& op) {
+  if (!HasOneWalkPointF(to.x - from.x, to.y - from.y) || !InsideClipF(target.clip, from, to) ||
+      target.pixels == nullptr)
+    return false;
+  const ZSplatCellF cell = SplatCellF(to.x, to.y);
+  if (!CellInsideClipF(target.clip, cell)) return false;
+  SplatInsideF(target, cell, op);
+  return true;
 }
 
 // A segment of a chain from the pen point from to to: the same walk, but the joint at from, when

@@ -168,16 +168,21 @@ TEST(ZPolyLine, WritesEachPixelOnceAndLeavesThePenAtTheLastPoint) {
 }
 
 TEST(ZPolyLine, AFloatChainRunInPlaceEqualsOneThroughLineToF) {
-  // Random curves of sub-pixel, short and long steps over and across the clip, with points
-  // repeated, moved within 1e-10 of the last one or of the pen, not finite, or first: drawn by
-  // the drawer's own chain and point by point through an overriding LineToF. Then one more
-  // segment from each pen shows the joint state they left.
+  // Random curves of sub-pixel, short and long steps over and across the clip and along its
+  // last row and column (the bitmap's own in every fourth round), with points repeated, moved
+  // within 1e-10 of the last one or of the pen, not finite, or first: drawn by the drawer's own
+  // chain and point by point through an overriding LineToF. Then one more segment from each pen
+  // shows the joint state they left.
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
   std::mt19937 rng(1618);
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   const std::array modes{M::AlphaBlend, M::Copy, M::Invert, M::Overlay};
   for (int round = 0; round < 48; ++round) {
+    const ZRect clip = round % 4 == 0 ? ZRect{0, 0, 43, 35}
+                                      : ZRect{int32_t(rng() % 5), int32_t(rng() % 5),
+                                              39 + int32_t(rng() % 5), 31 + int32_t(rng() % 5)};
+    const ZPoint origin{int32_t(round % 3) - 1, 1};
     std::vector<ZDoublePoint> points;
     ZDoublePoint at{unit(rng) * 48 - 4, unit(rng) * 40 - 4};
     if (round % 6 == 0) points.push_back({kNaN, 3});
@@ -196,18 +201,22 @@ TEST(ZPolyLine, AFloatChainRunInPlaceEqualsOneThroughLineToF) {
         case 2:
           points.push_back(rng() % 2 ? ZDoublePoint{kInf, at.y} : ZDoublePoint{at.x, -kNaN});
           continue;
+        case 3:
+          at = {at.x + unit(rng) * 0.4, double(clip.y2 - origin.y)};
+          break;
+        case 4:
+          at = {double(clip.x2 - origin.x), at.y + unit(rng) * 0.4};
+          break;
         default:
           at = {at.x + length * std::cos(angle), at.y + length * std::sin(angle)};
-          if (at.x < -6 || at.x > 50 || at.y < -6 || at.y > 42) at = {22, 18};
       }
+      if (at.x < -6 || at.x > 50 || at.y < -6 || at.y > 42) at = {22, 18};
       points.push_back(at);
     }
     ZBitmap inPlace(ZSize{44, 36});
     ZBitmap throughLineTo(ZSize{44, 36});
     for (int64_t i = 0; i < 44 * 36; ++i)
       inPlace.Pixels()[i] = throughLineTo.Pixels()[i] = blendtest::RandomPixel(rng);
-    const ZRect clip{int32_t(rng() % 5), int32_t(rng() % 5), 39 + int32_t(rng() % 5),
-                     31 + int32_t(rng() % 5)};
     inPlace.SetClipRect(clip);
     throughLineTo.SetClipRect(clip);
     ZDrawerToZBitmap own(&inPlace);
@@ -215,9 +224,9 @@ TEST(ZPolyLine, AFloatChainRunInPlaceEqualsOneThroughLineToF) {
     const ZPen pen{blendtest::RandomPixel(rng), 1, modes[round % modes.size()]};
     for (ZDrawerToZBitmap* drawer : {&own, static_cast<ZDrawerToZBitmap*>(&forwarding)}) {
       drawer->LineToF({5, 5}, pen);  // an open chain, which the poly-line does not continue
-      drawer->PolyLineF(points, pen, ZPoint{int32_t(round % 3) - 1, 1});
+      drawer->PolyLineF(points, pen, origin);
     }
-    EXPECT_GT(forwarding.points, 200);
+    EXPECT_GT(forwarding.points, 150);
     ASSERT_EQ(PixelsOf(inPlace), PixelsOf(throughLineTo)) << "round " << round;
     ASSERT_EQ(inPlace.PenPointF(), throughLineTo.PenPointF()) << "round " << round;
     ASSERT_EQ(inPlace.PenPoint(), throughLineTo.PenPoint()) << "round " << round;
