@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <span>
 #include <typeinfo>
 #include <utility>
@@ -33,12 +32,6 @@ bool SamePointF(ZDoublePoint a, ZDoublePoint b) noexcept {
   return std::fabs(a.x - b.x) < kSamePoint && std::fabs(a.y - b.y) < kSamePoint;
 }
 
-// Both coordinates finite: the same form as SamePointF, which compiles to one packed compare.
-bool FiniteF(ZDoublePoint p) noexcept {
-  constexpr double kLargest = std::numeric_limits<double>::max();
-  return std::fabs(p.x) <= kLargest && std::fabs(p.y) <= kLargest;
-}
-
 // A float chain's pen point, point count and joint flag, in locals over a run of points and
 // given back to the drawer afterwards.
 struct ZFloatChain {
@@ -53,7 +46,7 @@ struct ZFloatChain {
   // throws leaves the chain as it was.
   template <class Draw>
   [[gnu::always_inline]] void To(ZDoublePoint point, bool draws, Draw&& draw) {
-    if (!FiniteF(point)) return;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
     if (count <= 0) {
       jointDrawn = false;
     } else if (!draws || SamePointF(point, pen)) {
