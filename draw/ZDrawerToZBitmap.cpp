@@ -119,12 +119,17 @@ struct ZChainInModeF {
         for (; i < points.size(); ++i) {
           const ZDoublePoint point = PolyLinePointF(points, i, origin);
           if (SamePointF(point, chain.pen)) continue;
-          if (!ZRaster::SubPixelChainStepF(inner, chain.pen, point, op)) break;
+          if (!ZRaster::SubPixelChainStepF(inner, chain.pen, point, op)) {
+            if (!std::isfinite(point.x) || !std::isfinite(point.y)) break;
+            chain.jointDrawn = draw(chain.pen, point, true);
+          }
           chain.pen = point;
           ++chain.count;
+          if (!chain.jointDrawn) break;
         }
         if (i == points.size()) break;
         previous = chain.pen;
+        if (!chain.jointDrawn) continue;
       }
       const ZDoublePoint point = PolyLinePointF(points, i, origin);
       if (SamePointF(point, previous)) continue;
