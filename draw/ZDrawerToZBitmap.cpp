@@ -112,9 +112,9 @@ struct ZChainInModeF {
     for (size_t i = 1; i < points.size(); ++i) {
       if (chain.jointDrawn && previous == chain.pen) {
         // While the pen is the last point visited and splatted, a point away from it passes
-        // To's tests if it is finite. Those that are sub-pixel steps are splatted here, with no
-        // call that would make the loop keep its values in memory; any other (one that is not
-        // finite included) goes on to To.
+        // To's tests if it is finite. The sub-pixel steps are splatted with no call, which
+        // would make the loop keep its values in memory; other finite points are drawn to; a
+        // point that is not finite, or a segment that leaves its end unsplatted, goes on to To.
         const ZRaster::ZSplatTarget inner = target;
         for (; i < points.size(); ++i) {
           const ZDoublePoint point = PolyLinePointF(points, i, origin);
