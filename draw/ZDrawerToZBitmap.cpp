@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cmath>
+#include <span>
+#include <typeinfo>
 #include <utility>
 
 #include "draw/ZAlphaMask.h"
@@ -24,25 +26,135 @@ void PutCornersInOrder(ZRect& rect) noexcept {
   if (rect.y1 > rect.y2) std::swap(rect.y1, rect.y2);
 }
 
-// A float chain segment in one mode, all by value: the points stay in registers, and the mode
-// costs a table load, not a dispatch that saves every register its largest loop needs.
-using ZChainStepF = bool (*)(ZBitmap&, ZDoublePoint, ZDoublePoint, bool, uint32_t);
+// Points this close to the last one in both coordinates are the same point of a float chain.
+bool SamePointF(ZDoublePoint a, ZDoublePoint b) noexcept {
+  constexpr double kSamePoint = 1e-10;
+  return std::fabs(a.x - b.x) < kSamePoint && std::fabs(a.y - b.y) < kSamePoint;
+}
 
+// A float chain's pen point, point count and joint flag, in locals over a run of points and
+// given back to the drawer afterwards.
+struct ZFloatChain {
+  ZDoublePoint pen;
+  int32_t count;
+  bool jointDrawn;
+  bool penMoved = false;
+
+  // The chain's rules for its next point: one that is not finite is refused; the first places
+  // the pen; one at the pen, or in a mode that does not draw, only counts; any other is drawn
+  // to by draw(pen, point, jointDrawn), which says whether it splatted the point. A draw that
+  // throws leaves the chain as it was.
+  template <class Draw>
+  [[gnu::always_inline]] void To(ZDoublePoint point, bool draws, Draw&& draw) {
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
+    if (count <= 0) {
+      jointDrawn = false;
+    } else if (!draws || SamePointF(point, pen)) {
+      ++count;
+      return;
+    } else {
+      jointDrawn = draw(pen, point, jointDrawn);
+    }
+    pen = point;
+    penMoved = true;
+    ++count;
+  }
+
+  void GiveBack(ZBitmap& bitmap, int32_t& pointCount, bool& joint) const noexcept {
+    if (penMoved) bitmap.SetPenPointF(pen);
+    pointCount = count;
+    joint = jointDrawn;
+  }
+};
+
+// A poly-line's point i moved by origin.
+[[gnu::always_inline]] inline ZDoublePoint PolyLinePointF(std::span<const ZDoublePoint> points,
+                                                          size_t i, ZPoint origin) noexcept {
+  return {points[i].x + origin.x, points[i].y + origin.y};
+}
+
+// A poly-line's points moved by origin, each to visit(point) but those at the last one visited.
+template <class Visit>
+[[gnu::always_inline]] inline void ForEachPolyLinePointF(std::span<const ZDoublePoint> points,
+                                                        ZPoint origin, Visit&& visit) {
+  ZDoublePoint previous = PolyLinePointF(points, 0, origin);
+  visit(previous);
+  for (size_t i = 1; i < points.size(); ++i) {
+    const ZDoublePoint point = PolyLinePointF(points, i, origin);
+    if (SamePointF(point, previous)) continue;
+    visit(point);
+    previous = point;
+  }
+}
+
+// A float chain in one mode. Step draws one segment, all by value: the points stay in registers,
+// and the mode costs a table load, not a dispatch that saves every register its largest loop
+// needs. Run starts a chain and takes a poly-line's points through it as
+// ForEachPolyLinePointF and To would, with the chain in locals; its segments are Step's.
 template <ZBlendMode M>
-bool ChainStepF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fromSplatted,
-                uint32_t color) {
-  return ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, ZRaster::ZCoverageOp<M>{color});
+struct ZChainInModeF {
+  static bool Step(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to, bool fromSplatted,
+                   uint32_t color) {
+    return ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, ZRaster::ZCoverageOp<M>{color});
+  }
+
+  static ZFloatChain Run(ZBitmap& bitmap, std::span<const ZDoublePoint> points, ZPoint origin,
+                         uint32_t color) noexcept {
+    ZFloatChain chain{bitmap.PenPointF(), 0, false};
+    const ZRaster::ZSplatTarget target(bitmap);
+    const ZRaster::ZCoverageOp<M> op{color};
+    const auto draw = [&target, &op](ZDoublePoint from, ZDoublePoint to, bool fromSplatted)
+                          __attribute__((always_inline)) {
+                            return ZRaster::ChainSegmentF(target, from, to, fromSplatted, op);
+                          };
+    ZDoublePoint previous = PolyLinePointF(points, 0, origin);
+    chain.To(previous, true, draw);
+    for (size_t i = 1; i < points.size(); ++i) {
+      if (chain.jointDrawn && previous == chain.pen) {
+        // While the pen is the last point visited and splatted, a point away from it passes
+        // To's tests if it is finite. The sub-pixel steps are splatted with no call, which
+        // would make the loop keep its values in memory; other finite points are drawn to; a
+        // point that is not finite, or a segment that leaves its end unsplatted, goes on to To.
+        const ZRaster::ZSplatTarget inner = target;
+        for (; i < points.size(); ++i) {
+          const ZDoublePoint point = PolyLinePointF(points, i, origin);
+          if (SamePointF(point, chain.pen)) continue;
+          if (!ZRaster::SubPixelChainStepF(inner, chain.pen, point, op)) {
+            if (!std::isfinite(point.x) || !std::isfinite(point.y)) break;
+            chain.jointDrawn = draw(chain.pen, point, true);
+          }
+          chain.pen = point;
+          ++chain.count;
+          if (!chain.jointDrawn) break;
+        }
+        if (i == points.size()) break;
+        previous = chain.pen;
+        if (!chain.jointDrawn) continue;
+      }
+      const ZDoublePoint point = PolyLinePointF(points, i, origin);
+      if (SamePointF(point, previous)) continue;
+      chain.To(point, true, draw);
+      previous = point;
+    }
+    return chain;
+  }
+};
+
+template <ZBlendMode... I>
+constexpr auto ChainStepsF(std::integer_sequence<ZBlendMode, I...>) {
+  return std::array{&ZChainInModeF<I + 1>::Step...};
 }
 
 template <ZBlendMode... I>
-constexpr std::array<ZChainStepF, sizeof...(I)> ChainStepsF(
-    std::integer_sequence<ZBlendMode, I...>) {
-  return {&ChainStepF<I + 1>...};
+constexpr auto ChainRunsF(std::integer_sequence<ZBlendMode, I...>) {
+  return std::array{&ZChainInModeF<I + 1>::Run...};
 }
 
 // Indexed by mode - 1 for the modes that draw.
 constexpr auto kChainStepsF =
     ChainStepsF(std::make_integer_sequence<ZBlendMode, ZBlendModes::Last>{});
+constexpr auto kChainRunsF =
+    ChainRunsF(std::make_integer_sequence<ZBlendMode, ZBlendModes::Last>{});
 
 }  // namespace
 
@@ -141,27 +253,35 @@ void ZDrawerToZBitmap::Line(ZPoint from, ZPoint to, const ZPen& pen) {
 
 void ZDrawerToZBitmap::LineToF(ZDoublePoint point, const ZPen& pen) {
   if (target_ == nullptr) return;
-  // A point that is not finite is refused: the chain goes on as if it had not been given.
-  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return;
-  if (pointCount_ <= 0) {
-    target_->SetPenPointF(point);
-    jointDrawn_ = false;
-    ++pointCount_;
-    return;
-  }
-  const ZDoublePoint start = target_->PenPointF();
-  if (!ZBlendModes::Draws(pen.mode) ||
-      (std::fabs(point.x - start.x) < 1e-10 && std::fabs(point.y - start.y) < 1e-10)) {
-    ++pointCount_;
-    return;
-  }
   static constexpr char kName[] = "ZDrawerToZBitmap::LineToF";
+  ZFloatChain chain{target_->PenPointF(), pointCount_, jointDrawn_};
+  Contain(kName, [&] {
+    chain.To(point, ZBlendModes::Draws(pen.mode),
+             [&](ZDoublePoint from, ZDoublePoint to, bool fromSplatted) {
+               EnterLoop(kName);
+               return kChainStepsF[static_cast<size_t>(pen.mode - 1)](*target_, from, to,
+                                                                      fromSplatted, pen.color);
+             });
+  });
+  chain.GiveBack(*target_, pointCount_, jointDrawn_);
+}
+
+void ZDrawerToZBitmap::PolyLineF(std::span<const ZDoublePoint> points, const ZPen& pen,
+                                 ZPoint origin) {
+  if (points.size() < 2 || !ZBlendModes::Draws(pen.mode)) return;
+  static constexpr char kName[] = "ZDrawerToZBitmap::PolyLine";
   Contain(kName, [&] {
     EnterLoop(kName);
-    jointDrawn_ = kChainStepsF[static_cast<size_t>(pen.mode - 1)](*target_, start, point,
-                                                                  jointDrawn_, pen.color);
-    target_->SetPenPointF(point);
-    ++pointCount_;
+    EndLineChain();
+    if (typeid(*this) != *ownLineChains_) {
+      ForEachPolyLinePointF(points, origin, [&](ZDoublePoint point) { LineToF(point, pen); });
+      return;
+    }
+    // The drawer's chain operations are this class's: the chain runs in locals, with each
+    // point's rules and segments as LineToF has them.
+    if (target_ == nullptr) return;
+    kChainRunsF[static_cast<size_t>(pen.mode - 1)](*target_, points, origin, pen.color)
+        .GiveBack(*target_, pointCount_, jointDrawn_);
   });
 }
 

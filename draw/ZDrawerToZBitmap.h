@@ -10,7 +10,7 @@
 // Built here: the clip rectangle, PatBlt, BitBlt and AlphaMask in every mode, SetPixel, the
 // rectangle fills, gradients and outlines, the line chains, AlignedTextOut in every mode
 // (ZDrawerToZBitmapText.cpp), the shapes (rounded rectangles, circles, discs, triangles,
-// polygons, poly-lines and graphs; ZDrawerToZBitmapShapes.cpp) and the scaled image operations
+// polygons, integer poly-lines and graphs; ZDrawerToZBitmapShapes.cpp) and the scaled image operations
 // (stretched, pattern-stretched, rotated, arc-limited; ZDrawerToZBitmapBlits.cpp). LineTo and
 // LineToF share one point count and draw from the target's pen points, which both move with
 // every chain call; each joint of a chain is written once. Float points that are not finite
@@ -19,6 +19,7 @@
 // Operations whose loops are not built keep the base's default of drawing nothing.
 
 #include <cstdint>
+#include <typeinfo>
 #include <vector>
 
 #include "core/ZException.h"
@@ -96,7 +97,9 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   void FillCircle(ZPoint centre, int32_t radius, uint32_t color, ZBlendMode mode) override;
   void FillTriangle(ZPoint a, ZPoint b, ZPoint c, uint32_t color, ZBlendMode mode) override;
   // The poly-lines start a new line chain at their first point and draw through the drawer's
-  // own LineTo / LineToF, so each joint is written once and the chain can be continued.
+  // own LineTo / LineToF, so each joint is written once and the chain can be continued. A
+  // drawer whose chain operations are this class's (see the protected constructor) runs the
+  // float chain without a call per point: the same pixels, pen, count and joint state.
   void PolyLine(std::span<const ZPoint> points, const ZPen& pen, ZPoint origin) override;
   void PolyLineF(std::span<const ZDoublePoint> points, const ZPen& pen, ZPoint origin) override;
   void FillPolygon(std::span<const ZPoint> points, uint32_t color, ZBlendMode mode,
@@ -113,6 +116,14 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
   void SetPixel(ZPoint point, uint32_t color) override;
 
  protected:
+  // For a subclass of type ownLineChains that keeps this class's LineToF, EndLineChain and
+  // EnterLoop: PolyLineF runs the float chain itself on a drawer of exactly that type. On any
+  // other subclass it goes through the drawer's LineToF.
+  ZDrawerToZBitmap(const std::type_info& ownLineChains, ZBitmap* target)
+      : ZDrawerToZBitmap(target) {
+    ownLineChains_ = &ownLineChains;
+  }
+
   // Called by each drawing operation inside its containment, just before its pixel loop runs.
   virtual void EnterLoop(const char* operation);
 
@@ -153,6 +164,8 @@ class ZDrawerToZBitmap : public ZDrawerWithStyle<ZDrawer> {
                       uint32_t color, ZBlendMode mode, Draw&& draw);
 
   ZBitmap* target_;
+  // The one type whose PolyLineF runs its float chain without LineToF.
+  const std::type_info* ownLineChains_ = &typeid(ZDrawerToZBitmap);
   // The polygon operations' edge storage, kept from call to call.
   ZPolygonFill polygonFill_;
   // The interval graph's outline: the upper points, then the lower ones backward.

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 
 #include "draw/ZBitmap.h"
@@ -137,28 +136,6 @@ void ZDrawerToZBitmap::PolyLine(std::span<const ZPoint> points, const ZPen& pen,
       if (!moved(points[i], point)) return;
       if (point == previous) continue;
       LineTo(point, pen);
-      previous = point;
-    }
-  });
-}
-
-void ZDrawerToZBitmap::PolyLineF(std::span<const ZDoublePoint> points, const ZPen& pen,
-                                 ZPoint origin) {
-  if (points.size() < 2 || !ZBlendModes::Draws(pen.mode)) return;
-  Contain(kPolyLine, [&] {
-    EnterLoop(kPolyLine);
-    constexpr double kSamePoint = 1e-10;
-    const double ox = origin.x;
-    const double oy = origin.y;
-    ZDoublePoint previous{points[0].x + ox, points[0].y + oy};
-    EndLineChain();
-    LineToF(previous, pen);
-    for (size_t i = 1; i < points.size(); ++i) {
-      const ZDoublePoint point{points[i].x + ox, points[i].y + oy};
-      if (std::fabs(point.x - previous.x) < kSamePoint &&
-          std::fabs(point.y - previous.y) < kSamePoint)
-        continue;
-      LineToF(point, pen);
       previous = point;
     }
   });

@@ -1,15 +1,18 @@
 #pragma once
 // ZWindowDrawer: the software drawer over a window's back buffer. It draws like every
 // ZDrawerToZBitmap but does not know a style: its style services pass on, unchanged, to the
-// drawer set as its inner drawer (none when it is made).
+// drawer set as its inner drawer (none when it is made). Its line chains are the software
+// drawer's own.
 
 #include <cstdint>
+#include <typeinfo>
 
 #include "draw/ZDrawerToZBitmap.h"
 
 class ZWindowDrawer : public ZDrawerToZBitmap {
  public:
-  explicit ZWindowDrawer(ZBitmap* backBuffer) : ZDrawerToZBitmap(backBuffer) {
+  explicit ZWindowDrawer(ZBitmap* backBuffer)
+      : ZDrawerToZBitmap(typeid(ZWindowDrawer), backBuffer) {
     SetWindowFlag(1);
   }
 

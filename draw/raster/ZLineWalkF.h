@@ -235,14 +235,31 @@ template <class Op>
   touch(ix, iy, (256 - fx) * (255 - fy));
 }
 
+// The four pixels of the cell inside the clip: its corner from (x1, y1) up to, not including,
+// (x2, y2).
+[[gnu::always_inline]] inline bool CellInsideClipF(const ZRect& clip, ZSplatCellF cell) noexcept {
+#if defined(__SSE2__) && defined(__x86_64__)
+  // x and y side by side: both lower and both upper bounds in one compare each.
+  __m128i bounds;
+  static_assert(sizeof bounds == sizeof clip);
+  std::memcpy(&bounds, &clip, sizeof bounds);
+  const __m128i at = _mm_cvtsi64_si128(static_cast<int64_t>(
+      uint64_t{static_cast<uint32_t>(cell.ix)} | uint64_t{static_cast<uint32_t>(cell.iy)} << 32));
+  const __m128i below = _mm_cmpgt_epi32(bounds, at);
+  const __m128i above = _mm_cmpgt_epi32(_mm_unpackhi_epi64(bounds, bounds), at);
+  return (_mm_movemask_epi8(_mm_andnot_si128(below, above)) & 0xFF) == 0xFF;
+#else
+  return cell.ix >= clip.x1 && cell.ix < clip.x2 && cell.iy >= clip.y1 && cell.iy < clip.y2;
+#endif
+}
+
 // The 2 x 2 splat of (x, y): SplatInsideF, but a pixel outside the clip is left alone.
 template <class Op>
 [[gnu::always_inline]] inline void Splat(const ZSplatTarget& target, double x, double y,
                                          const Op& op) {
-  const ZRect& clip = target.clip;
   const ZSplatCellF cell = SplatCellF(x, y);
   // Nearly every splat of a line lies whole inside the clip: one test for its four pixels.
-  if (cell.ix >= clip.x1 && cell.ix < clip.x2 && cell.iy >= clip.y1 && cell.iy < clip.y2) {
+  if (CellInsideClipF(target.clip, cell)) {
     SplatInsideF(target, cell, op);
     return;
   }
@@ -347,7 +364,7 @@ template <bool kShortInside, class Op>
 // kLongWalkF, without the long walks' loops, so that it saves few registers; otherwise the
 // segment is clipped first.
 template <bool kShortInside, class Op>
-[[gnu::noinline]] bool ChainWalkF(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to,
+[[gnu::noinline]] bool ChainWalkF(const ZSplatTarget& target, ZDoublePoint from, ZDoublePoint to,
                                   bool fromSplatted, const Op& op) {
   // Built from the coordinates, not copied whole: a 16-byte copy of the two 8-byte halves just
   // stored for the call waits for both stores.
@@ -355,34 +372,59 @@ template <bool kShortInside, class Op>
   ZDoublePoint q{to.x, to.y};
   if constexpr (kShortInside) {
     if (p.x > q.x) std::swap(p, q);
-  } else if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), p, q)) {
+  } else if (target.pixels == nullptr || !ClipSegmentInlineF(target.clip, p, q)) {
     return false;
   }
-  ZChainJointsF<Op> joints{ZSplatTarget(bitmap), op, from, to, fromSplatted};
+  ZChainJointsF<Op> joints{target, op, from, to, fromSplatted};
   return WalkChainSegmentF<kShortInside>(joints, p, q);
+}
+
+// The segment of a chain that ChainSegmentF takes most often, from a joint it has splatted
+// already: under half a pixel, inside the clip, with to's splat inside it too. Drawn as
+// ChainSegmentF draws it, to's splat, and true; false, with nothing drawn, for any other. Never
+// calls out, so that a loop over it keeps its values in registers.
+template <class Op>
+[[gnu::always_inline]] inline bool SubPixelChainStepF(const ZSplatTarget& target,
+                                                      ZDoublePoint from, ZDoublePoint to,
+                                                      const Op& op) {
+  if (!HasOneWalkPointF(to.x - from.x, to.y - from.y) || !InsideClipF(target.clip, from, to) ||
+      target.pixels == nullptr)
+    return false;
+  const ZSplatCellF cell = SplatCellF(to.x, to.y);
+  if (!CellInsideClipF(target.clip, cell)) return false;
+  SplatInsideF(target, cell, op);
+  return true;
 }
 
 // A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
 // the chain has already splatted it, gets no second splat, and to gets exactly one (the walk
-// reaches it only when the length is whole). True when to was splatted.
+// reaches it only when the length is whole). True when to was splatted. The target is taken
+// once for a run of segments.
 template <class Op>
-[[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
+[[gnu::always_inline]] inline bool ChainSegmentF(const ZSplatTarget& target, ZDoublePoint from,
                                                  ZDoublePoint to, bool fromSplatted,
                                                  const Op& op) {
   const double dx = to.x - from.x;
   const double dy = to.y - from.y;
-  if (dx * dx + dy * dy < kLongWalkF * kLongWalkF && InsideClipF(bitmap.Clip(), from, to) &&
-      bitmap.Pixels() != nullptr) {
+  if (dx * dx + dy * dy < kLongWalkF * kLongWalkF && InsideClipF(target.clip, from, to) &&
+      target.pixels != nullptr) {
     // The sub-pixel segments of a dense curve: their one walk point is the joint at from,
     // already splatted, so to's splat is all they draw. Taken here without the walk's set-up,
     // which costs more than the splat.
     if (fromSplatted && HasOneWalkPointF(dx, dy)) {
-      Splat(ZSplatTarget(bitmap), to.x, to.y, op);
+      Splat(target, to.x, to.y, op);
       return true;
     }
-    return ChainWalkF<true>(bitmap, from, to, fromSplatted, op);
+    return ChainWalkF<true>(target, from, to, fromSplatted, op);
   }
-  return ChainWalkF<false>(bitmap, from, to, fromSplatted, op);
+  return ChainWalkF<false>(target, from, to, fromSplatted, op);
+}
+
+template <class Op>
+[[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
+                                                 ZDoublePoint to, bool fromSplatted,
+                                                 const Op& op) {
+  return ChainSegmentF(ZSplatTarget(bitmap), from, to, fromSplatted, op);
 }
 
 }  // namespace ZRaster

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <cstdint>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -9,6 +13,7 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZGraphColors.h"
+#include "tests/draw/ZBlendReference.h"
 #include "tests/draw/ZDrawerFailures.h"
 #include "tests/draw/ZPixelAt.h"
 #include "tests/draw/ZShapeCoverage.h"
@@ -34,6 +39,17 @@ class LineChainDrawer : public ZDrawerToZBitmap {
     calls.push_back(text.str());
   }
   void EndLineChain() override { calls.push_back("End"); }
+};
+
+// Passes every float chain point on to the software drawer's own LineToF.
+class ForwardingChainDrawer : public ZDrawerToZBitmap {
+ public:
+  using ZDrawerToZBitmap::ZDrawerToZBitmap;
+  int32_t points = 0;
+  void LineToF(ZDoublePoint p, const ZPen& pen) override {
+    ++points;
+    ZDrawerToZBitmap::LineToF(p, pen);
+  }
 };
 
 // Counts its questions; throws when asked to.
@@ -149,6 +165,90 @@ TEST(ZPolyLine, WritesEachPixelOnceAndLeavesThePenAtTheLastPoint) {
     chainDrawer.LineToF({7, 3}, ZPen{0xFFFFFFFFu, 1, M::Copy});
     EXPECT_EQ(chain.Pixels()[7 + 3 * 10], 0xFFFFFFFFu) << horizontal;
   }
+}
+
+TEST(ZPolyLine, AFloatChainRunInPlaceEqualsOneThroughLineToF) {
+  // Random curves of sub-pixel, short and long steps over and across the clip and along its
+  // last row and column (the bitmap's own in every fourth round), with points repeated, moved
+  // within 1e-10 of the last one or of the pen, not finite, or first: drawn by the drawer's own
+  // chain and point by point through an overriding LineToF. Then one more segment from each pen
+  // shows the joint state they left.
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  std::mt19937 rng(1618);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const std::array modes{M::AlphaBlend, M::Copy, M::Invert, M::Overlay};
+  for (int round = 0; round < 48; ++round) {
+    const ZRect clip = round % 4 == 0 ? ZRect{0, 0, 43, 35}
+                                      : ZRect{int32_t(rng() % 5), int32_t(rng() % 5),
+                                              39 + int32_t(rng() % 5), 31 + int32_t(rng() % 5)};
+    const ZPoint origin{int32_t(round % 3) - 1, 1};
+    std::vector<ZDoublePoint> points;
+    ZDoublePoint at{unit(rng) * 48 - 4, unit(rng) * 40 - 4};
+    if (round % 6 == 0) points.push_back({kNaN, 3});
+    points.push_back(at);
+    for (int i = 0; i < 240; ++i) {
+      const double angle = unit(rng) * 6.283185307179586;
+      const double lengths[] = {unit(rng) * 0.6, 1 + unit(rng) * 3, 4 + unit(rng) * 26};
+      const double length = lengths[rng() % 8 < 6 ? 0 : rng() % 2 + 1];
+      switch (rng() % 12) {
+        case 0:
+          points.push_back(at);
+          continue;
+        case 1:
+          at.x += (unit(rng) - 0.5) * 4e-10;
+          break;
+        case 2:
+          points.push_back(rng() % 2 ? ZDoublePoint{kInf, at.y} : ZDoublePoint{at.x, -kNaN});
+          continue;
+        case 3:
+          at = {at.x + unit(rng) * 0.4, double(clip.y2 - origin.y)};
+          break;
+        case 4:
+          at = {double(clip.x2 - origin.x), at.y + unit(rng) * 0.4};
+          break;
+        default:
+          at = {at.x + length * std::cos(angle), at.y + length * std::sin(angle)};
+      }
+      if (at.x < -6 || at.x > 50 || at.y < -6 || at.y > 42) at = {22, 18};
+      points.push_back(at);
+    }
+    ZBitmap inPlace(ZSize{44, 36});
+    ZBitmap throughLineTo(ZSize{44, 36});
+    for (int64_t i = 0; i < 44 * 36; ++i)
+      inPlace.Pixels()[i] = throughLineTo.Pixels()[i] = blendtest::RandomPixel(rng);
+    inPlace.SetClipRect(clip);
+    throughLineTo.SetClipRect(clip);
+    ZDrawerToZBitmap own(&inPlace);
+    ForwardingChainDrawer forwarding(&throughLineTo);
+    const ZPen pen{blendtest::RandomPixel(rng), 1, modes[round % modes.size()]};
+    for (ZDrawerToZBitmap* drawer : {&own, static_cast<ZDrawerToZBitmap*>(&forwarding)}) {
+      drawer->LineToF({5, 5}, pen);  // an open chain, which the poly-line does not continue
+      drawer->PolyLineF(points, pen, origin);
+    }
+    EXPECT_GT(forwarding.points, 150);
+    ASSERT_EQ(PixelsOf(inPlace), PixelsOf(throughLineTo)) << "round " << round;
+    ASSERT_EQ(inPlace.PenPointF(), throughLineTo.PenPointF()) << "round " << round;
+    ASSERT_EQ(inPlace.PenPoint(), throughLineTo.PenPoint()) << "round " << round;
+    ASSERT_EQ(own.GetPointCount(), forwarding.GetPointCount()) << "round " << round;
+    const ZDoublePoint next{inPlace.PenPointF().x + 0.3, inPlace.PenPointF().y + 0.1};
+    own.LineToF(next, pen);
+    forwarding.LineToF(next, pen);
+    ASSERT_EQ(PixelsOf(inPlace), PixelsOf(throughLineTo)) << "round " << round;
+  }
+
+  // Without pixels the chain still moves the pen and counts.
+  ZBitmap none;
+  ZBitmap noneEither;
+  ZDrawerToZBitmap own(&none);
+  ForwardingChainDrawer forwarding(&noneEither);
+  const std::vector<ZDoublePoint> points{{1, 1}, {kNaN, 0}, {1, 1}, {2.5, 1}, {2.5, 1 + 5e-11}};
+  own.PolyLineF(points, ZPen{0xFFFFFFFFu, 1, M::AlphaBlend}, ZPoint{});
+  forwarding.PolyLineF(points, ZPen{0xFFFFFFFFu, 1, M::AlphaBlend}, ZPoint{});
+  EXPECT_EQ(none.PenPointF(), (ZDoublePoint{2.5, 1}));
+  EXPECT_EQ(noneEither.PenPointF(), (ZDoublePoint{2.5, 1}));
+  EXPECT_EQ(own.GetPointCount(), 3);
+  EXPECT_EQ(forwarding.GetPointCount(), 3);
 }
 
 TEST(ZGraphs, FillTheAreaToTheBaseRowAndGiveTheListBack) {
