@@ -10,7 +10,8 @@ static_assert(sizeof(ZEventLinks) == 2 * sizeof(void*));
 // An object that listens to nothing leaves without the lock, as an event without listeners
 // does: temporaries made on the audio thread never wait for it.
 ZEventLinks::~ZEventLinks() {
-  if (LinkCount() > 0) DetachAll();
+  // The block, not its count: the last link taken elsewhere frees it.
+  if (links_ != nullptr) DetachAll();
 }
 
 void ZEventLinks::LinkBlockFree::operator()(LinkBlock* block) const noexcept {

@@ -113,8 +113,9 @@ struct ZChainInModeF {
       if (chain.jointDrawn && previous == chain.pen) {
         // While the pen is the last point visited and splatted, a point away from it passes
         // To's tests if it is finite. The sub-pixel steps are splatted with no call, which
-        // would make the loop keep its values in memory; other finite points are drawn to; a
-        // point that is not finite, or a segment that leaves its end unsplatted, goes on to To.
+        // would make the loop keep its values in memory; other finite points are drawn to. After
+        // a segment that leaves its end unsplatted, or at a point that is not finite, the points
+        // go on to To.
         const ZRaster::ZSplatTarget inner = target;
         for (; i < points.size(); ++i) {
           const ZDoublePoint point = PolyLinePointF(points, i, origin);

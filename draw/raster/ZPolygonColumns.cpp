@@ -1,11 +1,10 @@
 #include "draw/raster/ZPolygonColumns.h"
 
-#include "io/ZProcessorLevel.h"
+#include "draw/blend/ZBlendRowsWide.h"
 
-// Here, in a baseline file: the question must not itself run an instruction it asks about.
 const ZPolygonColumnLoops& ZWidestPolygonLoops() noexcept {
   static const ZPolygonColumnLoops loops =
-      GetProcessorLevel() >= detail::kAvx2Loops
+      ZBlend::wide::Usable()
           ? detail::Avx2PolygonLoops()
           : ZPolygonColumnLoops{detail::StepPolygonColumns<detail::kBaselineLoops>,
                                 detail::CopyPolygonSlots<detail::kBaselineLoops>};

@@ -304,8 +304,8 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
   // Read once: a run's store could reach the clip.
   const int32_t x1 = clip.x1;
   const int32_t x2 = clip.x2;
-  // The count over all of a closed outline's edges on a row is 0, so its runs close before its
-  // last edge; a weight past the last edge brings any outline's count back to 0 there, so that a
+  // The count over all of a closed outline's edges on a row is 0, so its runs close by its last
+  // edge; a weight past the last edge brings any outline's count back to 0 there, so that a
   // run's walk needs no end test. Counts wrap in 32 bits, exact while |count| <= 2 x edges < 2^32.
   uint32_t total = 0;
   for (size_t i = 0; i < count; ++i) total += weight[i];

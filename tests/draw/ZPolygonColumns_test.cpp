@@ -52,6 +52,7 @@ bool WidestIsBaseline() { return GetProcessorLevel() < detail::kAvx2Loops; }
 TEST(ZPolygonColumns, TheWidestStepGivesTheBaselineColumns) {
   if (WidestIsBaseline())
     GTEST_SKIP() << "this processor runs the baseline only";
+  ASSERT_NE(ZWidestPolygonLoops().step, &detail::StepPolygonColumns<detail::kBaselineLoops>);
   std::mt19937 rng(20261220);
   for (size_t count = 0; count <= 40; ++count) {
     StepColumns wide(count, rng);
@@ -69,6 +70,7 @@ TEST(ZPolygonColumns, TheWidestStepGivesTheBaselineColumns) {
 TEST(ZPolygonColumns, TheWidestCopyMovesTheBaselineSlotsOnly) {
   if (WidestIsBaseline())
     GTEST_SKIP() << "this processor runs the baseline only";
+  ASSERT_NE(ZWidestPolygonLoops().copy, &detail::CopyPolygonSlots<detail::kBaselineLoops>);
   std::mt19937 rng(7);
   constexpr size_t kCapacity = 48;
   std::vector<uint32_t> from(kPolygonColumns * kCapacity);

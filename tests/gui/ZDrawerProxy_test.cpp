@@ -130,9 +130,9 @@ TEST(ZDrawerProxy, SetPixelThroughAnOriginReachesTheInnerPixel) {
   EXPECT_EQ(reversed, (ZRect{1, 0, 4, 3}));
 }
 
-TEST(ZDrawerProxy, ARectangleListOfAnyLengthReachesTheInnerPixelsMovedAndInOrder) {
+TEST(ZDrawerProxy, ARectangleListOfAnyLengthReachesTheInnerPixelsMoved) {
   // Translucent bars, a few over each pixel, more than the proxy passes on at once: each pixel
-  // blended once per bar, in the list's order.
+  // blended once per bar that covers it.
   std::vector<ZRect> bars;
   for (int32_t i = 0; i < 37; ++i) {
     const int32_t x = i * 7 % 31, y = i * 5 % 23;
