@@ -1,13 +1,15 @@
 #pragma once
 // ZRackBaselines: the built-in rack's stored form of every setting, by the setting's identity.
 // An instance holds thousands: the identities lie one after another in one text and are found
-// through an open-addressed table of places, instead of a node and a key block each.
+// through the key slot index, instead of a node and a key block each.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/ZKeySlotIndex.h"
 
 class ZRackBaselines {
  public:
@@ -34,13 +36,11 @@ class ZRackBaselines {
   std::string_view KeyOf(const Entry& entry) const {
     return std::string_view(keys_).substr(entry.keyAt, entry.keyLength);
   }
-  // The slot that holds the identity, or the free slot where it belongs.
-  size_t SlotOf(std::string_view identity) const;
-  // Resizes the table to hold count entries at most half full.
-  void Index(size_t count);
+  static uint32_t HashOf(std::string_view identity);
+  // The place of the identity's entry, or -1.
+  int32_t EntryOf(std::string_view identity, uint32_t hash) const;
 
   std::string keys_;
   std::vector<Entry> entries_;
-  // The place of an entry plus one, 0 for a free slot; a power of two in size.
-  std::vector<uint32_t> slots_;
+  detail::ZKeySlotIndex slots_;
 };
