@@ -506,6 +506,7 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
   auto reading = std::make_unique<Reading>();
   reading->element = element;
   reading->generation = listingGeneration_;
+  reading->listing = listed_;
   std::vector<Reading::Stored>& stored = reading->stored;
   std::vector<size_t>& own = reading->own;
   own.assign(listing.size(), kUnlisted);
@@ -524,13 +525,13 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
         RackAttributeIs(*setting, kIdKey, listing[next].id) &&
         RackAttributeIs(*setting, kParameterKey, listing[next].key)) {
       size_t& place = own[next];
-      const Listed& entry = listing[next++];
       if (place == kUnlisted) {
         place = stored.size();
-        stored.push_back({entry.id.ToString(), entry.key.ToString(), value, false});
+        stored.push_back({next, 0, value, false});
       } else {
-        stored[place] = {entry.id.ToString(), entry.key.ToString(), value, false};
+        stored[place] = {next, 0, value, false};
       }
+      ++next;
       continue;
     }
     ZString id = setting->GetAttributeText(kIdKey, ZString());
@@ -551,11 +552,13 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
         next = at + 1;
       }
     }
+    const Reading::Stored named{kUnlisted, reading->named.size(), value, false};
+    reading->named.push_back({std::move(id), std::move(key)});
     if (*place == kUnlisted) {
       *place = stored.size();
-      stored.push_back({std::move(id), std::move(key), value, false});
+      stored.push_back(named);
     } else {
-      stored[*place] = {std::move(id), std::move(key), value, false};
+      stored[*place] = named;
     }
   }
   return reading;
@@ -564,6 +567,16 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
 bool ZRackSettings::Reading::HoldsPlainValues() const {
   return std::all_of(stored.begin(), stored.end(),
                      [](const Stored& setting) { return setting.value->SubItemCount() == 0; });
+}
+
+ZString ZRackSettings::Reading::IdOf(const Stored& setting) const {
+  return setting.listedAt != kUnlisted ? (*listing)[setting.listedAt].id.ToString()
+                                       : named[setting.namedAt].id;
+}
+
+ZString ZRackSettings::Reading::KeyOf(const Stored& setting) const {
+  return setting.listedAt != kUnlisted ? (*listing)[setting.listedAt].key.ToString()
+                                       : named[setting.namedAt].key;
 }
 
 std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusion& excluded,
@@ -605,7 +618,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   if (listingGeneration_ != generation) {
     std::vector<size_t> placed(relisted.size(), kUnlisted);
     for (size_t k = 0; k < stored.size(); ++k) {
-      const size_t at = ListedAt(IdentityOf(stored[k].id, stored[k].key));
+      const size_t at = ListedAt(IdentityOf(ahead->IdOf(stored[k]), ahead->KeyOf(stored[k])));
       if (at < placed.size()) placed[at] = k;
     }
     own.swap(placed);
@@ -620,6 +633,6 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   }
   std::vector<ZString> unknown;
   for (const Reading::Stored& setting : stored)
-    if (!setting.applied) unknown.push_back(setting.id);
+    if (!setting.applied) unknown.push_back(ahead->IdOf(setting));
   return unknown;
 }
