@@ -157,16 +157,13 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
   parameter.NotifyChanged(false, true, false);
 }
 
-// True when a setting stored as one number alone still holds the position its own apply gave
-// it: nothing applied after it reset it, so applying it again changes nothing. A form with more
-// than the number (a modulation, sub-items) or a text (a path) may have been reset apart from the
-// position.
-bool IsUnmovedValueOnly(const ZParameter& parameter, const ZXMLItem& value,
-                        const std::pair<const ZParameter*, double>& applied) {
+// True when a setting is stored as one number alone. Applied, it holds its position until
+// something applied after it resets it; a form with more than the number (a modulation,
+// sub-items) or a text (a path) may have been reset apart from the position.
+bool IsValueOnly(const ZXMLItem& value) {
   const ZXMLAttributeNode* only = value.Attributes().First();
-  return applied.first == &parameter && value.SubItemCount() == 0 &&
-         value.Attributes().Count() == 1 && only->value.GetType() != ZVariant::kText &&
-         parameter.GetNormalized() == applied.second;
+  return value.SubItemCount() == 0 && value.Attributes().Count() == 1 &&
+         only->value.GetType() != ZVariant::kText;
 }
 
 // A stored form read back into into: ZBX, or XML text where it was written while ZBX was off.
@@ -588,7 +585,8 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   std::vector<Reading::Stored>& stored = ahead->stored;
   std::vector<size_t>& own = ahead->own;
   const auto targets = ListedModulatorTargets();
-  // Each stored setting's parameter and position once its own apply is done.
+  // Each stored setting's parameter and position once its own apply is done, for those stored
+  // as a number alone: nothing else changes the form, so the second pass need not read it again.
   std::vector<std::pair<const ZParameter*, double>> ownApplied(stored.size(), {nullptr, 0.0});
   ZXMLItem scratch(kValue);
   RackOwnerRuns left(untouched);
@@ -599,9 +597,11 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
     if (!targets.empty() && targets.count(entry.parameter) != 0) continue;
     if (left.Excludes(*entry.parameter)) continue;
     if (own[i] != kUnlisted) {
-      Apply(*entry.parameter, *stored[own[i]].value);
+      ZXMLItem& value = *stored[own[i]].value;
+      Apply(*entry.parameter, value);
       stored[own[i]].applied = true;
-      ownApplied[own[i]] = {entry.parameter, entry.parameter->GetNormalized()};
+      if (IsValueOnly(value))
+        ownApplied[own[i]] = {entry.parameter, entry.parameter->GetNormalized()};
     } else if (entry.baseline != nullptr) {
       // The built-in value back from its stored form; scratch serves every setting.
       ReadStoredForm(baselineBytes_.data() + entry.bytesAt, entry.byteCount, baselineText_,
@@ -627,7 +627,10 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
     const Listed& entry = relisted[i];
     if (own[i] == kUnlisted || settled.count(entry.parameter) != 0) continue;
     if (left.Excludes(*entry.parameter)) continue;
-    if (IsUnmovedValueOnly(*entry.parameter, *stored[own[i]].value, ownApplied[own[i]])) continue;
+    // Applied again, an unmoved number would change nothing.
+    const std::pair<const ZParameter*, double>& applied = ownApplied[own[i]];
+    if (applied.first == entry.parameter && entry.parameter->GetNormalized() == applied.second)
+      continue;
     Apply(*entry.parameter, *stored[own[i]].value);
     stored[own[i]].applied = true;
   }
