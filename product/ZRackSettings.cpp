@@ -157,16 +157,13 @@ void Apply(ZParameter& parameter, ZXMLItem& value) {
   parameter.NotifyChanged(false, true, false);
 }
 
-// True when a setting stored as one number alone still holds the position its own apply gave
-// it: nothing applied after it reset it, so applying it again changes nothing. A form with more
-// than the number (a modulation, sub-items) or a text (a path) may have been reset apart from the
-// position.
-bool IsUnmovedValueOnly(const ZParameter& parameter, const ZXMLItem& value,
-                        const std::pair<const ZParameter*, double>& applied) {
+// True when a setting is stored as one number alone. Applied, it holds its position until
+// something applied after it resets it; a form with more than the number (a modulation,
+// sub-items) or a text (a path) may have been reset apart from the position.
+bool IsValueOnly(const ZXMLItem& value) {
   const ZXMLAttributeNode* only = value.Attributes().First();
-  return applied.first == &parameter && value.SubItemCount() == 0 &&
-         value.Attributes().Count() == 1 && only->value.GetType() != ZVariant::kText &&
-         parameter.GetNormalized() == applied.second;
+  return value.SubItemCount() == 0 && value.Attributes().Count() == 1 &&
+         only->value.GetType() != ZVariant::kText;
 }
 
 // A stored form read back into into: ZBX, or XML text where it was written while ZBX was off.
@@ -506,6 +503,7 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
   auto reading = std::make_unique<Reading>();
   reading->element = element;
   reading->generation = listingGeneration_;
+  reading->listing = listed_;
   std::vector<Reading::Stored>& stored = reading->stored;
   std::vector<size_t>& own = reading->own;
   own.assign(listing.size(), kUnlisted);
@@ -524,13 +522,13 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
         RackAttributeIs(*setting, kIdKey, listing[next].id) &&
         RackAttributeIs(*setting, kParameterKey, listing[next].key)) {
       size_t& place = own[next];
-      const Listed& entry = listing[next++];
       if (place == kUnlisted) {
         place = stored.size();
-        stored.push_back({entry.id.ToString(), entry.key.ToString(), value, false});
+        stored.push_back({next, 0, value, false});
       } else {
-        stored[place] = {entry.id.ToString(), entry.key.ToString(), value, false};
+        stored[place] = {next, 0, value, false};
       }
+      ++next;
       continue;
     }
     ZString id = setting->GetAttributeText(kIdKey, ZString());
@@ -551,11 +549,13 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
         next = at + 1;
       }
     }
+    const Reading::Stored named{kUnlisted, reading->named.size(), value, false};
+    reading->named.push_back({std::move(id), std::move(key)});
     if (*place == kUnlisted) {
       *place = stored.size();
-      stored.push_back({std::move(id), std::move(key), value, false});
+      stored.push_back(named);
     } else {
-      stored[*place] = {std::move(id), std::move(key), value, false};
+      stored[*place] = named;
     }
   }
   return reading;
@@ -564,6 +564,16 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
 bool ZRackSettings::Reading::HoldsPlainValues() const {
   return std::all_of(stored.begin(), stored.end(),
                      [](const Stored& setting) { return setting.value->SubItemCount() == 0; });
+}
+
+ZString ZRackSettings::Reading::IdOf(const Stored& setting) const {
+  return setting.listedAt != kUnlisted ? (*listing)[setting.listedAt].id.ToString()
+                                       : named[setting.namedAt].id;
+}
+
+ZString ZRackSettings::Reading::KeyOf(const Stored& setting) const {
+  return setting.listedAt != kUnlisted ? (*listing)[setting.listedAt].key.ToString()
+                                       : named[setting.namedAt].key;
 }
 
 std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusion& excluded,
@@ -575,7 +585,8 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   std::vector<Reading::Stored>& stored = ahead->stored;
   std::vector<size_t>& own = ahead->own;
   const auto targets = ListedModulatorTargets();
-  // Each stored setting's parameter and position once its own apply is done.
+  // Each stored setting's parameter and position once its own apply is done, for those stored
+  // as a number alone: nothing else changes the form, so the second pass need not read it again.
   std::vector<std::pair<const ZParameter*, double>> ownApplied(stored.size(), {nullptr, 0.0});
   ZXMLItem scratch(kValue);
   RackOwnerRuns left(untouched);
@@ -586,9 +597,11 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
     if (!targets.empty() && targets.count(entry.parameter) != 0) continue;
     if (left.Excludes(*entry.parameter)) continue;
     if (own[i] != kUnlisted) {
-      Apply(*entry.parameter, *stored[own[i]].value);
+      ZXMLItem& value = *stored[own[i]].value;
+      Apply(*entry.parameter, value);
       stored[own[i]].applied = true;
-      ownApplied[own[i]] = {entry.parameter, entry.parameter->GetNormalized()};
+      if (IsValueOnly(value))
+        ownApplied[own[i]] = {entry.parameter, entry.parameter->GetNormalized()};
     } else if (entry.baseline != nullptr) {
       // The built-in value back from its stored form; scratch serves every setting.
       ReadStoredForm(baselineBytes_.data() + entry.bytesAt, entry.byteCount, baselineText_,
@@ -605,7 +618,7 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   if (listingGeneration_ != generation) {
     std::vector<size_t> placed(relisted.size(), kUnlisted);
     for (size_t k = 0; k < stored.size(); ++k) {
-      const size_t at = ListedAt(IdentityOf(stored[k].id, stored[k].key));
+      const size_t at = ListedAt(IdentityOf(ahead->IdOf(stored[k]), ahead->KeyOf(stored[k])));
       if (at < placed.size()) placed[at] = k;
     }
     own.swap(placed);
@@ -614,12 +627,15 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
     const Listed& entry = relisted[i];
     if (own[i] == kUnlisted || settled.count(entry.parameter) != 0) continue;
     if (left.Excludes(*entry.parameter)) continue;
-    if (IsUnmovedValueOnly(*entry.parameter, *stored[own[i]].value, ownApplied[own[i]])) continue;
+    // Applied again, an unmoved number would change nothing.
+    const std::pair<const ZParameter*, double>& applied = ownApplied[own[i]];
+    if (applied.first == entry.parameter && entry.parameter->GetNormalized() == applied.second)
+      continue;
     Apply(*entry.parameter, *stored[own[i]].value);
     stored[own[i]].applied = true;
   }
   std::vector<ZString> unknown;
   for (const Reading::Stored& setting : stored)
-    if (!setting.applied) unknown.push_back(setting.id);
+    if (!setting.applied) unknown.push_back(ahead->IdOf(setting));
   return unknown;
 }

@@ -91,24 +91,35 @@ class ZRackSettings {
   static void WriteAside(const Aside& aside, ZXMLItem& element);
   // An element read for a load and not yet applied.
   struct Reading {
+    // A load walks thousands of them more than once: one matched in listing order names its
+    // listing entry instead of copying its texts.
     struct Stored {
-      ZString id;
-      ZString key;
+      // The listing entry whose texts it has; kUnlisted for those of named at namedAt.
+      size_t listedAt;
+      size_t namedAt;
       ZXMLItem* value;
       bool applied;
+    };
+    struct Named {
+      ZString id;
+      ZString key;
     };
     const ZXMLItem* element = nullptr;
     // The listing it was matched against.
     uint64_t generation = 0;
+    std::shared_ptr<const std::vector<Listed>> listing;
     // In document order, for the report; a later one of the same identity takes the earlier's
     // place.
     std::vector<Stored> stored;
+    std::vector<Named> named;
     // Each listed setting's place in stored, or kUnlisted.
     std::vector<size_t> own;
 
     // True when every stored form is a plain value: attributes alone, no modulation or other
     // sub-item whose load could refuse it.
     bool HoldsPlainValues() const;
+    ZString IdOf(const Stored& setting) const;
+    ZString KeyOf(const Stored& setting) const;
   };
   // Checks element whole ("ZException" on a damaged one) and finds each of its settings in the
   // list, changing nothing: a load reads the element before it takes the plug-in's locks.

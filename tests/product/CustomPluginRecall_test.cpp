@@ -334,6 +334,54 @@ TEST(CustomPluginRecall, AGoneSettingIsReportedAndADamagedRackSectionChangesNoth
   }
 }
 
+// Settings next to one another in the list, one of them again at the end, and one the rack
+// lacks: the later form wins and only the lacking one is reported.
+TEST(CustomPluginRecall, ARackSettingStoredTwiceTakesItsLaterFormAndOnlyAGoneOneIsReported) {
+  HostedProduct hosted;
+  CustomPlugin& product = *hosted.product;
+  const auto modulated = ZRackSettings::ModulatorTargets(product);
+  std::vector<int32_t> run;
+  for (int32_t i = product.GetHostParameterCount();
+       i < product.GetParameterEntryCount() && run.size() < 3; ++i) {
+    const ZParameter* parameter = product.GetParameterEntry(i).GetParameter();
+    const bool plain = ZRackSettings::IsSetting(*parameter) &&
+                       !product.IsKeptOutsideRack(*parameter) && modulated.count(parameter) == 0 &&
+                       parameter->GetStepCount() == 0;
+    if (!plain) run.clear();
+    if (plain) run.push_back(i);
+  }
+  ASSERT_EQ(run.size(), 3u);
+  ZXMLItem state("Lowdriftsettings");
+  ZXMLItem* rack = state.AddSubItem(ZString("Rack"));
+  const auto addSetting = [rack](const ZString& id, const ZString& key, double position) {
+    ZXMLItem* setting = rack->AddSubItem(ZString("Setting"));
+    setting->SetAttribute(ZXMLKey("Id"), ZVariant(id));
+    setting->SetAttribute(ZXMLKey("Key"), ZVariant(key));
+    setting->AddSubItem(ZString("Value"))->SetAttribute(ZXMLKey("~Position"), ZVariant(position));
+  };
+  const std::vector<double> positions{0.2, 0.4, 0.6};
+  for (size_t k = 0; k < run.size(); ++k)
+    addSetting(product.GetHostParameterName(run[k], true),
+               product.GetParameterEntry(run[k]).GetParameter()->GetKey(), positions[k]);
+  const ZString twice = product.GetHostParameterName(run[1], true);
+  addSetting(twice, product.GetParameterEntry(run[1]).GetParameter()->GetKey(), 0.9);
+  addSetting(ZString("Gone - Gain"), ZString("Gain"), 0.5);
+  ZMemoryStream text;
+  state.SaveText(text, false);
+  ASSERT_TRUE(hosted.Load({text.GetData(), text.GetData() + text.GetSize()}));
+
+  const std::vector<double> expected{0.2, 0.9, 0.6};
+  for (size_t k = 0; k < run.size(); ++k)
+    EXPECT_NEAR(product.GetParameterEntry(run[k]).GetParameter()->GetNormalized(), expected[k],
+                1e-9)
+        << k;
+  ZPluginDialogRequest report;
+  ASSERT_TRUE(product.PendingDialogs.TakeNext(report));
+  const std::string reported = report.text.ToUtf8();
+  EXPECT_NE(reported.find("'Gone - Gain'"), std::string::npos) << reported;
+  EXPECT_EQ(reported.find(twice.ToUtf8()), std::string::npos) << reported;
+}
+
 // A state refused part-way, after the product's keys and the modules before the refusal took
 // theirs: every setting, the output and the stored bytes stay as they were. Its rack element,
 // which the load never reaches, holds plain values, or a value with a sub-item.
