@@ -73,6 +73,11 @@ ZTextLayout::ZTextLayout(const ZRect& rect, ZTextSource& source, uint8_t flags)
   else if ((flags_ & kBottom) != 0)
     offset = std::max(0, rectHeight_ - totalHeight_);
   nextLineTop_ = rect.y1 + offset;
+  if ((flags_ & kSingleLine) != 0) {
+    // The one line is the one just measured, from the start as StartLine would read it.
+    PlaceLine(true);
+    return;
+  }
   lineAscent_ = -1;
   toEmit_ = -1;
   StartLine();
@@ -252,6 +257,10 @@ bool ZTextLayout::StartLine() {
     BreakLine();
     last = end_;
   }
+  return PlaceLine(last);
+}
+
+bool ZTextLayout::PlaceLine(bool last) {
   if (inLine_ == 0) return false;
   consumed_ += inLine_;
   penY_ = nextLineTop_;
@@ -281,7 +290,8 @@ bool ZTextLayout::StartLine() {
 bool ZTextLayout::NextItem(ZTextItem& item) {
   while (lineIndex_ < lineCount_) {
     if (NextLineItem(item)) return true;
-    if (nextLineTop_ > rect_.y2) return false;
+    // No line after the last is started: nothing would be handed out of it.
+    if (nextLineTop_ > rect_.y2 || lineIndex_ + 1 >= lineCount_) return false;
     StartLine();
     ++lineIndex_;
   }

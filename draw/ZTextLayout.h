@@ -114,6 +114,8 @@ class ZTextLayout {
   void FinishLine() noexcept;
   // False when the line consumes nothing.
   bool StartLine();
+  // Aligns the line just measured or broken and moves past it; last: no line follows it.
+  bool PlaceLine(bool last);
   bool NextLineItem(ZTextItem& item);
 
   int32_t penX_ = 0;

@@ -7,6 +7,23 @@
 #include "modules/cabinet/ZCabinet.h"
 #include "views/graph/ZGraphEditor.h"
 
+namespace {
+
+// The largest of floor and value(i) for i < n; NaNs are passed over. Four running maxima, so
+// that each comparison waits on the one four values back, not on the one before. Of equal
+// values it may keep another than a single scan would: +0 for -0 or back, which moves no point.
+template <class Value>
+float CabinetProfileLargest(size_t n, float floor, const Value& value) {
+  float largest[4] = {floor, floor, floor, floor};
+  size_t i = 0;
+  for (; i + 4 <= n; i += 4)
+    for (size_t k = 0; k < 4; ++k) largest[k] = std::max(largest[k], value(i + k));
+  for (; i < n; ++i) largest[0] = std::max(largest[0], value(i));
+  return std::max(std::max(largest[0], largest[1]), std::max(largest[2], largest[3]));
+}
+
+}  // namespace
+
 ZCabinetProfileView::ZCabinetProfileView(ZCabinet& cabinet) : cabinet_(cabinet) {
   Flags &= static_cast<uint8_t>(~kInteractive);
 }
@@ -74,15 +91,15 @@ void ZCabinetProfileView::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (clip.IsEmpty()) return;
   CopyWorkProfile();
   const size_t n = std::min(magnitude_.size(), deviation_.size());
-  float top = -1e30f;
-  for (size_t i = 0; i < n; ++i) top = std::max(top, magnitude_[i] + deviation_[i]);
+  const float* magnitude = magnitude_.data();
+  const float* deviation = deviation_.data();
+  const float top = CabinetProfileLargest(
+      n, -1e30f, [&](size_t i) { return magnitude[i] + deviation[i]; });
 
   upper_.SetCount(static_cast<int32_t>(n));
   lower_.resize(n);
   const ZAxisMapping mapY = MappingY();
   const double* columns = Columns(n);
-  const float* magnitude = magnitude_.data();
-  const float* deviation = deviation_.data();
   ZDoublePoint* upper = upper_.Data();
   ZDoublePoint* lower = lower_.data();
   for (size_t i = 0; i < n; ++i) {
@@ -102,8 +119,11 @@ void ZCabinetProfileView::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   // The build leaves curves for its first one or two channels only.
   const size_t channels = response_[1].empty() ? (response_[0].empty() ? 0 : 1) : 2;
   float lift = -300.0f;
-  for (size_t c = 0; c < channels; ++c)
-    for (float v : response_[c]) lift = std::max(lift, v - top);
+  for (size_t c = 0; c < channels; ++c) {
+    const float* response = response_[c].data();
+    lift = CabinetProfileLargest(response_[c].size(), lift,
+                                 [&](size_t i) { return response[i] - top; });
+  }
   const float shift = lift > 0.0f ? -top - lift : -top;
   for (size_t c = 0; c < channels && widened; ++c) {
     if (phase_[c].size() == response_[c].size())

@@ -115,6 +115,34 @@ TEST_F(ZCabinetProfileViewTest, TheColumnsFollowAHorizontalZoomBetweenPaints) {
   }
 }
 
+TEST_F(ZCabinetProfileViewTest, TheBandReachesTheTopAtTheLoudestPointWhereverItLies) {
+  ZCabinet& cabinet = Cabinet();
+  cabinet.ProfileSmoothing.GetValue().Set(0.0);
+  cabinet.Tilt.GetValue().Set(0.0);
+  cabinet.Profile.GetValue().Set(1);
+  auto& slot = cabinet.Processor.GetProfiles().Profiles[0];
+  slot = std::make_unique<ZCabinetProfile>();
+  const float nan = std::nanf("");
+  // At -40 dB spread 5 dB with one point 18 dB louder, and gaps of no value: the band's top is
+  // the loud point's upper edge, the rest of the edge 18 dB below it.
+  for (size_t peak : {size_t{0}, size_t{1}, size_t{2}, size_t{3}, size_t{4101}, size_t{8191}}) {
+    auto& magnitude = slot->Tables[0];
+    std::fill(magnitude.begin(), magnitude.end(), -40.0f);
+    std::fill(slot->Tables[1].begin(), slot->Tables[1].end(), 5.0f);
+    magnitude[6] = magnitude[8189] = nan;
+    magnitude[peak] = -22.0f;
+    CabinetViewDrawer drawer;
+    view.Paint(*editor, drawer);
+    ASSERT_EQ(drawer.bandUpper.size(), 8192u);
+    for (size_t i = 0; i < drawer.bandUpper.size(); ++i) {
+      if (i == 6 || i == 8189) continue;
+      ASSERT_NEAR(drawer.bandUpper[i].y, Row(i == peak ? 0.0 : -18.0), 1e-4)
+          << "point " << i << ", peak at " << peak;
+    }
+    EXPECT_NEAR(drawer.lines[0].points[peak].y, Row(-5.0), 1e-4) << peak;
+  }
+}
+
 TEST_F(ZCabinetProfileViewTest, AProfilePresetStoredWithTheMixerOnLoadsBackTheMix) {
   ZCabinet& cabinet = Cabinet();
   auto& slots = cabinet.Processor.GetProfiles().Profiles;
