@@ -397,16 +397,25 @@ void ZEnvelopeCurve::Render(T* out, double x0, double dx, int32_t count) {
   }
   const int32_t last = GetSegmentCount() - 1;
   int32_t done = 0;
+  int32_t s = 0;
   while (done < count) {
     const double x = x0 + done * dx;
-    const int32_t s = Seek(x);
+    if (done == 0) {
+      s = Seek(x);
+    } else {
+      // Later runs start at or past the last one's start, which is not left of its segment:
+      // the search only walks on, as Seek would.
+      while (s < last && x >= Segment(s).EndX) ++s;
+      cursorSegment_ = s;
+      cursorX_ = x;
+    }
+    const ZEnvelopeSegment& segment = Segment(s);
     int32_t take = count - done;
     if (s < last && dx > 0.0) {
       // Unbounded ranges make the span NaN: such a segment takes one sample at a time.
-      const double inside = std::ceil((Segment(s).EndX - x) / dx);
+      const double inside = std::ceil((segment.EndX - x) / dx);
       if (!(inside >= take)) take = inside >= 1.0 ? static_cast<int32_t>(inside) : 1;
     }
-    const ZEnvelopeSegment& segment = Segment(s);
     if constexpr (std::is_same_v<T, float>)
       segment.FillFloat(out + done, x, dx, take);
     else
