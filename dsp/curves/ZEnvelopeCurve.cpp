@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
@@ -23,6 +25,26 @@ constexpr double kSame = 1e-10;
 constexpr double kPlaceholderEnd = -1.7e308;
 
 bool IsPeriodic(int32_t type) { return type >= ZControlPoint::kStairs && type <= ZControlPoint::kSines; }
+
+// Whether segments of class T take the numeric slopes (the class has no slopes of its own).
+template <class T>
+constexpr bool kCurveNumericSlopes =
+    std::is_same_v<decltype(&T::SlopeLeft), decltype(&ZEnvelopeSegment::SlopeLeft)> &&
+    std::is_same_v<decltype(&T::SlopeRight), decltype(&ZEnvelopeSegment::SlopeRight)>;
+
+// A slot's slope from the left (or to the right) at x where its value there is known: a numeric
+// slope then takes one value more, not two.
+template <bool left>
+double CurveSlopeOf(const ZEnvelopeSegmentSlot& slot, double x, double value) {
+  return std::visit(
+      [&]<class T>(const T& segment) {
+        if constexpr (kCurveNumericSlopes<T>)
+          return left ? segment.NumericSlopeLeft(x, value) : segment.NumericSlopeRight(x, value);
+        else
+          return left ? segment.SlopeLeft(x) : segment.SlopeRight(x);
+      },
+      slot);
+}
 
 }  // namespace
 
@@ -322,8 +344,8 @@ void ZEnvelopeCurve::SmoothCorners() {
     const double yl = before.Value(lx);
     const double yr = after.Value(rx);
     if (std::fabs(yl - yr) < kSame && std::fabs(yl - p.y) < kSame) continue;
-    const double sl = before.SlopeLeft(lx);
-    const double sr = after.SlopeRight(rx);
+    const double sl = CurveSlopeOf<true>(segments_[static_cast<size_t>(f)], lx, yl);
+    const double sr = CurveSlopeOf<false>(segments_[static_cast<size_t>(f + 1)], rx, yr);
     // Where the two tangents meet, measured from Lx.
     const double d = std::fabs(sl - sr) >= kSame ? (yl - yr + (rx - lx) * sr) / (sr - sl) : kInfinity;
     ZEnvelopeSegmentSlot corner =
