@@ -4,7 +4,9 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
+#include <variant>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
@@ -23,6 +25,26 @@ constexpr double kSame = 1e-10;
 constexpr double kPlaceholderEnd = -1.7e308;
 
 bool IsPeriodic(int32_t type) { return type >= ZControlPoint::kStairs && type <= ZControlPoint::kSines; }
+
+// Whether segments of class T take the numeric slopes (the class has no slopes of its own).
+template <class T>
+constexpr bool kCurveNumericSlopes =
+    std::is_same_v<decltype(&T::SlopeLeft), decltype(&ZEnvelopeSegment::SlopeLeft)> &&
+    std::is_same_v<decltype(&T::SlopeRight), decltype(&ZEnvelopeSegment::SlopeRight)>;
+
+// A slot's slope from the left (or to the right) at x where its value there is known: a numeric
+// slope then takes one value more, not two.
+template <bool left>
+double CurveSlopeOf(const ZEnvelopeSegmentSlot& slot, double x, double value) {
+  return std::visit(
+      [&]<class T>(const T& segment) {
+        if constexpr (kCurveNumericSlopes<T>)
+          return left ? segment.NumericSlopeLeft(x, value) : segment.NumericSlopeRight(x, value);
+        else
+          return left ? segment.SlopeLeft(x) : segment.SlopeRight(x);
+      },
+      slot);
+}
 
 }  // namespace
 
@@ -322,8 +344,8 @@ void ZEnvelopeCurve::SmoothCorners() {
     const double yl = before.Value(lx);
     const double yr = after.Value(rx);
     if (std::fabs(yl - yr) < kSame && std::fabs(yl - p.y) < kSame) continue;
-    const double sl = before.SlopeLeft(lx);
-    const double sr = after.SlopeRight(rx);
+    const double sl = CurveSlopeOf<true>(segments_[static_cast<size_t>(f)], lx, yl);
+    const double sr = CurveSlopeOf<false>(segments_[static_cast<size_t>(f + 1)], rx, yr);
     // Where the two tangents meet, measured from Lx.
     const double d = std::fabs(sl - sr) >= kSame ? (yl - yr + (rx - lx) * sr) / (sr - sl) : kInfinity;
     ZEnvelopeSegmentSlot corner =
@@ -397,16 +419,25 @@ void ZEnvelopeCurve::Render(T* out, double x0, double dx, int32_t count) {
   }
   const int32_t last = GetSegmentCount() - 1;
   int32_t done = 0;
+  int32_t s = 0;
   while (done < count) {
     const double x = x0 + done * dx;
-    const int32_t s = Seek(x);
+    if (done == 0) {
+      s = Seek(x);
+    } else {
+      // Later runs start at or past the last one's start, which is not left of its segment:
+      // the search only walks on, as Seek would.
+      while (s < last && x >= Segment(s).EndX) ++s;
+      cursorSegment_ = s;
+      cursorX_ = x;
+    }
+    const ZEnvelopeSegment& segment = Segment(s);
     int32_t take = count - done;
     if (s < last && dx > 0.0) {
       // Unbounded ranges make the span NaN: such a segment takes one sample at a time.
-      const double inside = std::ceil((Segment(s).EndX - x) / dx);
+      const double inside = std::ceil((segment.EndX - x) / dx);
       if (!(inside >= take)) take = inside >= 1.0 ? static_cast<int32_t>(inside) : 1;
     }
-    const ZEnvelopeSegment& segment = Segment(s);
     if constexpr (std::is_same_v<T, float>)
       segment.FillFloat(out + done, x, dx, take);
     else

@@ -24,8 +24,15 @@ class ZEnvelopeSegment {
   virtual void FillFloatAt(float* out, const float* xs, int32_t count) const = 0;
   virtual void FillDoubleAt(double* out, const double* xs, int32_t count) const = 0;
   // Slopes from the left and to the right; numeric over 1e-10 unless the class knows better.
-  virtual double SlopeLeft(double x) const { return (Value(x) - Value(x - 1e-10)) * 1e10; }
-  virtual double SlopeRight(double x) const { return (Value(x + 1e-10) - Value(x)) * 1e10; }
+  virtual double SlopeLeft(double x) const { return NumericSlopeLeft(x, Value(x)); }
+  virtual double SlopeRight(double x) const { return NumericSlopeRight(x, Value(x)); }
+  // The numeric slopes at x where value = Value(x) is known.
+  double NumericSlopeLeft(double x, double value) const {
+    return (value - Value(x - 1e-10)) * 1e10;
+  }
+  double NumericSlopeRight(double x, double value) const {
+    return (Value(x + 1e-10) - value) * 1e10;
+  }
 
   double EndX;
 

@@ -237,8 +237,6 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   void PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32_t color, uint32_t handleFill);
   void SetTooltip(ZGraphEditor& editor);
   void PointText(ZGraphEditor& editor, ZString& out, const ZControlPoint& point);
-  // Whether a point lies in the rubber band shown by the first selecting pointer.
-  bool InRubberBand(const ZControlPoint& point) const noexcept;
 
   // The edit copy and the paint copy: records are reused, so steady editing allocates little.
   ZEnvelope edit_;

@@ -44,12 +44,6 @@ void Concatenate(ZString& out, std::initializer_list<const ZString*> parts,
 
 }  // namespace
 
-bool ZEnvelopeGraph::InRubberBand(const ZControlPoint& point) const noexcept {
-  for (const PointerState& state : Pointers)
-    if (state.PointIndex != -1 && state.DragKind == kDragSelect) return SelectionRect.Holds(point);
-  return false;
-}
-
 void ZEnvelopeGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   if (Envelope == nullptr || Envelope->GetPointCount() == 0) return;
   ZDrawerClipGuard clip(drawer, editor.ClipRect, true);
@@ -124,8 +118,11 @@ void ZEnvelopeGraph::PaintCurve(ZGraphEditor& editor, ZDrawer& drawer, int32_t l
 
 void ZEnvelopeGraph::PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32_t color,
                                    uint32_t handleFill) {
+  // The rubber band of the first selecting pointer, whose points show as selected.
+  bool banding = false;
   for (const PointerState& state : Pointers) {
     if (state.PointIndex == -1 || state.DragKind != kDragSelect) continue;
+    banding = true;
     const Rectangle& r = SelectionRect;
     const int32_t ax = Rounded(ToPixelX(r.x0)), bx = Rounded(ToPixelX(r.x1));
     const int32_t ay = Rounded(ToPixelY(r.y0)), by = Rounded(ToPixelY(r.y1));
@@ -155,9 +152,10 @@ void ZEnvelopeGraph::PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32
                               {rgt - h, y - v, rgt + h, y + v}};
         drawer.FillRectangles(rod, color, ZBlendModes::AlphaBlend);
       }
-      const uint32_t disc = p.Is(ZControlPoint::kSelected) || InRubberBand(p) ? kSelectedColor
-                            : !detail::IsMovable(p)                           ? kPinnedColor
-                                                                              : color;
+      const uint32_t disc =
+          p.Is(ZControlPoint::kSelected) || (banding && SelectionRect.Holds(p)) ? kSelectedColor
+          : !detail::IsMovable(p)                                              ? kPinnedColor
+                                                                               : color;
       drawer.FillCircle({x, y}, radius, disc, ZBlendModes::AlphaBlend);
     }
   }

@@ -427,6 +427,30 @@ TEST(ZEnvelopeCurve, BlockRenderingCrossesSegmentsAndSurvivesOddSteps) {
   EXPECT_DOUBLE_EQ(mapped[1], 0.5);
 }
 
+// Samples several segments apart, so a run's segment lies segments past the last run's, from
+// a cursor left before, inside and past the block: each sample comes from its own segment, and
+// the cursor ends in the last sample's.
+TEST(ZEnvelopeCurve, ABlockSkippingSegmentsTakesEachSampleFromItsOwn) {
+  ZEnvelope envelope;
+  for (int32_t i = 0; i <= 60; ++i)
+    envelope.AppendPoint(std::make_unique<ZControlPoint>(i / 60.0, (i * 7 % 11) / 10.0, 0.0));
+  envelope.Update();
+  constexpr int32_t kCount = 25;
+  const double x0 = -0.02, dx = 0.043;
+  for (const double before : {-1.0, 0.5, 2.0}) {
+    SCOPED_TRACE(before);
+    ZEnvelopeCurve curve, twin;
+    ASSERT_TRUE(curve.Build(envelope, false, false));
+    ASSERT_TRUE(twin.Build(envelope, false, false));
+    curve.Evaluate(before);
+    double out[kCount];
+    curve.RenderBlock(out, x0, dx, kCount);
+    for (int32_t k = 0; k < kCount; ++k)
+      ASSERT_NEAR(out[k], twin.Evaluate(x0 + k * dx), 1e-12) << "sample " << k;
+    EXPECT_EQ(curve.GetCursorSegment(), twin.GetCursorSegment());
+  }
+}
+
 }  // namespace
 
 namespace {
