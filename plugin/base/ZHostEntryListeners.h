@@ -32,17 +32,12 @@ class ZHostEntryListeners : public ZEventLinks {
   // The parameter's listeners, made with the first entry that joins.
   static ZHostEntryListeners& Of(ZParameter& parameter);
 
-  // Appends the entry; joined twice, it is called twice.
-  void Join(ZAudioPluginBase::Parameter& entry, uint8_t events);
+  // Appends the entry, for the events it listens to; joined twice, it is called twice.
+  void Join(ZAudioPluginBase::Parameter& entry);
   // Removes every membership of the entry.
   void Leave(ZAudioPluginBase::Parameter& entry);
 
  private:
-  struct Member {
-    ZAudioPluginBase::Parameter* entry;
-    uint8_t events;
-  };
-
   void OnEdit(ZParameterEvent* payload);
   void OnValueNotify(ZParameterNotifyEvent* payload);
   void OnAutomationRefresh(ZParameterEvent* payload);
@@ -55,7 +50,8 @@ class ZHostEntryListeners : public ZEventLinks {
   void Follow();
 
   ZParameter& parameter_;
-  // A parameter has an entry at each level of the rack above it: rarely more than four.
-  ZArray<Member, 4> members_;
+  // A parameter has an entry at each level of the rack above it: rarely more than four. Five
+  // fill the object's heap chunk.
+  ZArray<ZAudioPluginBase::Parameter*, 5> members_;
   uint8_t listening_ = 0;
 };
