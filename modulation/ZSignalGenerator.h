@@ -329,7 +329,9 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
     bool spectrumChanged = false;
     // The render built harmonics' spectrum, which the live copy takes over.
     bool spectrumBuilt = false;
-    ZSignalGeneratorSettings settings;
+    // The rest of the settings, copied by the render; made by the first, since most generators
+    // that hand rendering off never render again.
+    std::unique_ptr<ZSignalGeneratorSettings> settings;
   };
   enum : int32_t { kRequestFree, kRequestTaken, kRequestRendered };
 
