@@ -16,7 +16,7 @@ ZHostEntryListeners& ZHostEntryListeners::Of(ZParameter& parameter) {
   if (parameter.GetHostEntryListeners() == nullptr) {
     parameter.SetHostEntryListeners(
         std::unique_ptr<ZHostEntryListeners, ZHostEntryListenersDelete>(
-            new ZHostEntryListeners(parameter)));
+            new ZHostEntryListeners()));
   }
   return *parameter.GetHostEntryListeners();
 }
@@ -24,17 +24,17 @@ ZHostEntryListeners& ZHostEntryListeners::Of(ZParameter& parameter) {
 void ZHostEntryListeners::Join(ZAudioPluginBase::Parameter& entry) {
   ZGlobalEventGuard guard;
   members_.Append(&entry);
-  Follow();
+  Follow(*entry.GetParameter());
 }
 
 void ZHostEntryListeners::Leave(ZAudioPluginBase::Parameter& entry) {
   ZGlobalEventGuard guard;
   for (int32_t i = members_.Count() - 1; i >= 0; --i)
     if (members_[i] == &entry) members_.RemoveAt(i, true, true);
-  Follow();
+  Follow(*entry.GetParameter());
 }
 
-void ZHostEntryListeners::Follow() {
+void ZHostEntryListeners::Follow(ZParameter& parameter) {
   uint8_t wanted = 0;
   for (const ZAudioPluginBase::Parameter* member : members_)
     wanted |= member->GetListenedEvents();
@@ -42,11 +42,11 @@ void ZHostEntryListeners::Follow() {
     if ((wanted & event) != 0 && (listening_ & event) == 0) source.AddListener(this, method);
     if ((wanted & event) == 0 && (listening_ & event) != 0) source.DetachListener(this);
   };
-  follow(kEdit, parameter_.OnEdit, &ZHostEntryListeners::OnEdit);
-  follow(kValueNotify, parameter_.OnValueNotify, &ZHostEntryListeners::OnValueNotify);
-  follow(kAutomationRefresh, parameter_.OnAutomationRefresh,
+  follow(kEdit, parameter.OnEdit, &ZHostEntryListeners::OnEdit);
+  follow(kValueNotify, parameter.OnValueNotify, &ZHostEntryListeners::OnValueNotify);
+  follow(kAutomationRefresh, parameter.OnAutomationRefresh,
          &ZHostEntryListeners::OnAutomationRefresh);
-  follow(kChangeRequest, parameter_.OnChangeRequest, &ZHostEntryListeners::OnChangeRequest);
+  follow(kChangeRequest, parameter.OnChangeRequest, &ZHostEntryListeners::OnChangeRequest);
   listening_ = wanted;
 }
 

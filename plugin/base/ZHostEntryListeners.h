@@ -25,7 +25,7 @@ class ZHostEntryListeners : public ZEventLinks {
   static constexpr uint8_t kAutomationRefresh = 0x04;
   static constexpr uint8_t kChangeRequest = 0x08;
 
-  explicit ZHostEntryListeners(ZParameter& parameter) : parameter_(parameter) {}
+  ZHostEntryListeners() = default;
   // The entries still joined stop leaving it.
   ~ZHostEntryListeners() override;
 
@@ -46,12 +46,12 @@ class ZHostEntryListeners : public ZEventLinks {
   ZAudioPluginBase::Parameter* Listener(uint8_t event, size_t index) const;
   template <class T>
   void Dispatch(uint8_t event, T* payload, void (ZAudioPluginBase::Parameter::*handler)(T*));
-  // Listens to the events some member wants and to no other; under the global event lock.
-  void Follow();
+  // Listens to the parameter's events that some member wants and to no other; under the global
+  // event lock.
+  void Follow(ZParameter& parameter);
 
-  ZParameter& parameter_;
-  // A parameter has an entry at each level of the rack above it: rarely more than four. Five
-  // fill the object's heap chunk.
-  ZArray<ZAudioPluginBase::Parameter*, 5> members_;
+  // A parameter has an entry at each level of the rack above it: rarely more than four. Each
+  // names the parameter, so the object does not.
+  ZArray<ZAudioPluginBase::Parameter*, 4> members_;
   uint8_t listening_ = 0;
 };
