@@ -29,8 +29,9 @@ bool IsNarrow(const detail::ZTextRef& units) {
   const auto length = static_cast<size_t>(units.len);
   if (units.kind == 0) return std::memchr(units.data, 0, length) == nullptr;
   const auto* text = static_cast<const char16_t*>(units.data);
+  // Units 1 to 255 only: zero wraps to the top.
   for (size_t i = 0; i < length; ++i)
-    if (text[i] == 0 || text[i] >= 256) return false;
+    if (static_cast<char16_t>(text[i] - 1) >= 255) return false;
   return true;
 }
 
