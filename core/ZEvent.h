@@ -253,7 +253,13 @@ void ZEvent<T, Filter>::Add(L* listener, R (L::*method)(T*), Filter filter, bool
   Record& record =
       listeners.Emplace(listeners.Count(), Record{std::move(filter), listener, {}, thunk});
   std::memcpy(record.method, bytes, kMethodBytes);
-  listener->AddLink(this);
+  try {
+    listener->AddLink(this);
+  } catch (...) {
+    // A record without its link back would outlive the listener.
+    listeners.RemoveAt(listeners.Count() - 1, false, false);
+    throw;
+  }
 }
 
 template <class T, class Filter>

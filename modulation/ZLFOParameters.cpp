@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "core/ZLibraryContext.h"
 #include "core/ZLockable.h"
 #include "modulation/ZLFO.h"
@@ -7,7 +9,10 @@ namespace {
 
 const ZString kLFONoKey("~");
 
-ZString LFOText(const char* text) { return ZString::FromCString(text); }
+// Every name and help text here is a program constant: each set shares it instead of a copy.
+ZString LFOText(const char* text) {
+  return ZString::Constant(text, static_cast<int32_t>(std::strlen(text)));
+}
 
 // The text that the library's dictionary holds under a display id; empty when it holds none.
 ZString LFODisplayText(const char* id) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -103,6 +104,7 @@ ZSignalGenerator::ZSignalGenerator(RenderRoom room)
   amplitudeCurve_.Build(Settings.AmplitudeTransform, false, true);
   CopyBackSettings();
   Update();
+  ShareConstructionTable();
   // The first render publishes a table of its own and leaves this one unset (or unmade); a mode
   // that renders nothing keeps it published, silent.
   if (published_.load() == 0) {
@@ -205,6 +207,7 @@ void ZSignalGenerator::ResetSettings(bool apply) {
   if (!apply) return;
   CopyBackSettings();
   Update();
+  ShareConstructionTable();
 }
 
 void ZSignalGenerator::CopyBackSettings() {
@@ -231,6 +234,40 @@ int32_t ZSignalGenerator::FreeTable(bool wait) {
     }
     std::this_thread::yield();
   }
+}
+
+ZSignalGenerator::Table& ZSignalGenerator::SharedTable(const Table* first) {
+  // Trivially destroyed, so that generators in static objects may read it to the end.
+  static Table shared;
+  static const bool filled = [first] {
+    shared.points = first->points;
+    shared.ratio = first->ratio;
+    shared.scale = first->scale;
+    return true;
+  }();
+  static_cast<void>(filled);
+  return shared;
+}
+
+ZSignalGenerator::Table& ZSignalGenerator::TableAt(int32_t index) const {
+  // Published only once filled.
+  if (index == kSharedTable) return SharedTable(nullptr);
+  return *tables_[static_cast<size_t>(index)];
+}
+
+void ZSignalGenerator::ShareConstructionTable() {
+  // A generator with room keeps its tables for renders on the audio thread.
+  if (scratch_ != nullptr) return;
+  const int32_t index = published_.load();
+  if (index == 0) return;
+  std::unique_ptr<Table>& own = tables_[static_cast<size_t>(index)];
+  const Table& shared = SharedTable(own.get());
+  if (std::memcmp(shared.points.data(), own->points.data(), sizeof(own->points)) != 0 ||
+      shared.ratio != own->ratio || shared.scale != own->scale)
+    return;
+  // Never published, so no reader holds it.
+  published_.store(kSharedTable);
+  own.reset();
 }
 
 void ZSignalGenerator::MakeTables() {
@@ -361,7 +398,7 @@ void ZSignalGenerator::RenderPreview(float* out) {
 ZSignalTableView ZSignalGenerator::ReadTable() const {
   for (;;) {
     const int32_t index = published_.load();
-    Table& table = *tables_[static_cast<size_t>(index)];
+    Table& table = TableAt(index);
     table.pins.fetch_add(1);
     // A render may have published another table meanwhile and be writing this one.
     if (published_.load() == index)

@@ -329,7 +329,9 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
     bool spectrumChanged = false;
     // The render built harmonics' spectrum, which the live copy takes over.
     bool spectrumBuilt = false;
-    ZSignalGeneratorSettings settings;
+    // The rest of the settings, copied by the render; made by the first, since most generators
+    // that hand rendering off never render again.
+    std::unique_ptr<ZSignalGeneratorSettings> settings;
   };
   enum : int32_t { kRequestFree, kRequestTaken, kRequestRendered };
 
@@ -339,6 +341,13 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   // Makes the tables still missing, so that a render on the audio thread finds one free; the
   // caller holds the render lock or constructs.
   void MakeTables();
+  // The table of a published index: one of the own, or the process's construction table.
+  Table& TableAt(int32_t index) const;
+  // The process's construction table: a copy of first, the first time.
+  static Table& SharedTable(const Table* first);
+  // At construction, for a generator without room: when its render equals the process's
+  // construction table (the first such render), publishes that one and gives its own up.
+  void ShareConstructionTable();
   // Renders the live settings into a free table and publishes it; the caller holds the lock.
   // False when the render lock, a free table or the working memory could not be had (without
   // wait); true without a render when the mode renders nothing.
@@ -391,6 +400,9 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
 
   // The published table and two to render into. A generator that renders only off the audio
   // thread (Reserved, no room yet) makes them as its renders need them: most never render again.
+  // Index kSharedTable publishes the construction table that such generators share, which is
+  // never rendered into.
+  static constexpr int32_t kSharedTable = 3;
   std::array<std::unique_ptr<Table>, 3> tables_;
   std::atomic<int32_t> published_{0};
   std::unique_ptr<Scratch> scratch_;

@@ -34,26 +34,28 @@ void ZSignalGenerator::Settle() {
 bool ZSignalGenerator::RenderRequested() {
   if (requestState_.load(std::memory_order_acquire) != kRequestTaken) return true;
   RenderRequest& request = *request_;
+  if (request.settings == nullptr) request.settings = std::make_unique<ZSignalGeneratorSettings>();
+  ZSignalGeneratorSettings& settings = *request.settings;
   {
     // The lock is often the owner's, which its blocks hold: only tried, and asked again at the
     // next tick, so that no block finds it taken for longer than the copy.
     const ZTryLockGuard guard(*lock_, true);
     if (!guard.Held()) return false;
-    request.settings.CopyFrom(Settings);
+    settings.CopyFrom(Settings);
     // A copy is not bound to parameters, but the render must read the points they moved.
     const std::pair<ZEnvelope*, const ZEnvelope*> envelopes[] = {
-        {&request.settings.CustomShape, &Settings.CustomShape},
-        {&request.settings.Transform, &Settings.Transform},
-        {&request.settings.AmplitudeTransform, &Settings.AmplitudeTransform}};
+        {&settings.CustomShape, &Settings.CustomShape},
+        {&settings.Transform, &Settings.Transform},
+        {&settings.AmplitudeTransform, &Settings.AmplitudeTransform}};
     for (const auto& [copy, original] : envelopes)
       copy->SetFlags(static_cast<uint8_t>(
           copy->GetFlags() | (original->GetFlags() & ZEnvelope::kBoundToParameters)));
   }
-  request.settings.Types = request.types;
+  settings.Types = request.types;
   {
     const ZLockGuard render(renderLock_, true, true);
-    source_ = &request.settings;
-    const bool harmonics = request.settings.Mode == ZSignalGeneratorSettings::kModeHarmonics;
+    source_ = &settings;
+    const bool harmonics = settings.Mode == ZSignalGeneratorSettings::kModeHarmonics;
     const bool spectrum = request.spectrumChanged && harmonics;
     request.spectrumBuilt =
         RenderTable(true, request.shape, request.harmonics, spectrum) && spectrum;

@@ -9,50 +9,51 @@ void ZHostEntryListenersDelete::operator()(ZHostEntryListeners* listeners) const
 
 ZHostEntryListeners::~ZHostEntryListeners() {
   ZGlobalEventGuard guard;
-  for (const Member& member : members_) member.entry->ForgetListeners();
+  for (ZAudioPluginBase::Parameter* member : members_) member->ForgetListeners();
 }
 
 ZHostEntryListeners& ZHostEntryListeners::Of(ZParameter& parameter) {
   if (parameter.GetHostEntryListeners() == nullptr) {
     parameter.SetHostEntryListeners(
         std::unique_ptr<ZHostEntryListeners, ZHostEntryListenersDelete>(
-            new ZHostEntryListeners(parameter)));
+            new ZHostEntryListeners()));
   }
   return *parameter.GetHostEntryListeners();
 }
 
-void ZHostEntryListeners::Join(ZAudioPluginBase::Parameter& entry, uint8_t events) {
+void ZHostEntryListeners::Join(ZAudioPluginBase::Parameter& entry) {
   ZGlobalEventGuard guard;
-  members_.Append({&entry, events});
-  Follow();
+  members_.Append(&entry);
+  Follow(*entry.GetParameter());
 }
 
 void ZHostEntryListeners::Leave(ZAudioPluginBase::Parameter& entry) {
   ZGlobalEventGuard guard;
   for (int32_t i = members_.Count() - 1; i >= 0; --i)
-    if (members_[i].entry == &entry) members_.RemoveAt(i, true, true);
-  Follow();
+    if (members_[i] == &entry) members_.RemoveAt(i, true, true);
+  Follow(*entry.GetParameter());
 }
 
-void ZHostEntryListeners::Follow() {
+void ZHostEntryListeners::Follow(ZParameter& parameter) {
   uint8_t wanted = 0;
-  for (const Member& member : members_) wanted |= member.events;
+  for (const ZAudioPluginBase::Parameter* member : members_)
+    wanted |= member->GetListenedEvents();
   const auto follow = [this, wanted](uint8_t event, auto& source, auto method) {
     if ((wanted & event) != 0 && (listening_ & event) == 0) source.AddListener(this, method);
     if ((wanted & event) == 0 && (listening_ & event) != 0) source.DetachListener(this);
   };
-  follow(kEdit, parameter_.OnEdit, &ZHostEntryListeners::OnEdit);
-  follow(kValueNotify, parameter_.OnValueNotify, &ZHostEntryListeners::OnValueNotify);
-  follow(kAutomationRefresh, parameter_.OnAutomationRefresh,
+  follow(kEdit, parameter.OnEdit, &ZHostEntryListeners::OnEdit);
+  follow(kValueNotify, parameter.OnValueNotify, &ZHostEntryListeners::OnValueNotify);
+  follow(kAutomationRefresh, parameter.OnAutomationRefresh,
          &ZHostEntryListeners::OnAutomationRefresh);
-  follow(kChangeRequest, parameter_.OnChangeRequest, &ZHostEntryListeners::OnChangeRequest);
+  follow(kChangeRequest, parameter.OnChangeRequest, &ZHostEntryListeners::OnChangeRequest);
   listening_ = wanted;
 }
 
 ZAudioPluginBase::Parameter* ZHostEntryListeners::Listener(uint8_t event, size_t index) const {
-  for (const Member& member : members_) {
-    if ((member.events & event) == 0) continue;
-    if (index == 0) return member.entry;
+  for (ZAudioPluginBase::Parameter* member : members_) {
+    if ((member->GetListenedEvents() & event) == 0) continue;
+    if (index == 0) return member;
     --index;
   }
   return nullptr;
@@ -66,7 +67,8 @@ void ZHostEntryListeners::Dispatch(uint8_t event, T* payload,
   size_t count = 0;
   {
     ZGlobalEventGuard guard;
-    for (const Member& member : members_) count += (member.events & event) != 0 ? 1 : 0;
+    for (const ZAudioPluginBase::Parameter* member : members_)
+      count += (member->GetListenedEvents() & event) != 0 ? 1 : 0;
   }
   for (size_t i = 0; i < count; ++i) {
     ZAudioPluginBase::Parameter* entry;

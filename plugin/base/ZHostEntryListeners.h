@@ -25,24 +25,19 @@ class ZHostEntryListeners : public ZEventLinks {
   static constexpr uint8_t kAutomationRefresh = 0x04;
   static constexpr uint8_t kChangeRequest = 0x08;
 
-  explicit ZHostEntryListeners(ZParameter& parameter) : parameter_(parameter) {}
+  ZHostEntryListeners() = default;
   // The entries still joined stop leaving it.
   ~ZHostEntryListeners() override;
 
   // The parameter's listeners, made with the first entry that joins.
   static ZHostEntryListeners& Of(ZParameter& parameter);
 
-  // Appends the entry; joined twice, it is called twice.
-  void Join(ZAudioPluginBase::Parameter& entry, uint8_t events);
+  // Appends the entry, for the events it listens to; joined twice, it is called twice.
+  void Join(ZAudioPluginBase::Parameter& entry);
   // Removes every membership of the entry.
   void Leave(ZAudioPluginBase::Parameter& entry);
 
  private:
-  struct Member {
-    ZAudioPluginBase::Parameter* entry;
-    uint8_t events;
-  };
-
   void OnEdit(ZParameterEvent* payload);
   void OnValueNotify(ZParameterNotifyEvent* payload);
   void OnAutomationRefresh(ZParameterEvent* payload);
@@ -51,11 +46,12 @@ class ZHostEntryListeners : public ZEventLinks {
   ZAudioPluginBase::Parameter* Listener(uint8_t event, size_t index) const;
   template <class T>
   void Dispatch(uint8_t event, T* payload, void (ZAudioPluginBase::Parameter::*handler)(T*));
-  // Listens to the events some member wants and to no other; under the global event lock.
-  void Follow();
+  // Listens to the parameter's events that some member wants and to no other; under the global
+  // event lock.
+  void Follow(ZParameter& parameter);
 
-  ZParameter& parameter_;
-  // A parameter has an entry at each level of the rack above it: rarely more than four.
-  ZArray<Member, 4> members_;
+  // A parameter has an entry at each level of the rack above it: rarely more than four. Each
+  // names the parameter, so the object does not.
+  ZArray<ZAudioPluginBase::Parameter*, 4> members_;
   uint8_t listening_ = 0;
 };

@@ -36,6 +36,8 @@ class ZAudioPluginBase::Parameter {
   // Listens to the parameter's events; the automation refresh only with a host interface, the
   // change request only for the plug-in's own entries.
   void Connect();
+  // The ZHostEntryListeners events that Connect chose.
+  uint8_t GetListenedEvents() const { return listenedEvents_; }
   // The parameter's listeners are going: there is nothing left to leave.
   void ForgetListeners() { listeners_ = nullptr; }
 
@@ -53,4 +55,5 @@ class ZAudioPluginBase::Parameter {
   double lastValue_ = 0.0;
   int32_t index_ = -1;
   bool childEntry_;
+  uint8_t listenedEvents_ = 0;
 };

@@ -49,8 +49,9 @@ void ZAudioPluginBase::Parameter::Connect() {
   uint8_t events = ZHostEntryListeners::kEdit | ZHostEntryListeners::kValueNotify;
   if (plugin_->GetHostInterface() != nullptr) events |= ZHostEntryListeners::kAutomationRefresh;
   if (!childEntry_) events |= ZHostEntryListeners::kChangeRequest;
+  listenedEvents_ = events;
   listeners_ = &ZHostEntryListeners::Of(*parameter_);
-  listeners_->Join(*this, events);
+  listeners_->Join(*this);
 }
 
 void ZAudioPluginBase::Parameter::OnEdit(ZParameterEvent*) {

@@ -1,5 +1,6 @@
 #include "plugin/base/ZInternedNames.h"
 
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -21,11 +22,16 @@ uint32_t NarrowNameHash(const detail::ZTextRef& units) {
   });
 }
 
+uint8_t NarrowNameTag(uint32_t hash) { return static_cast<uint8_t>(hash >> 24); }
+
+// Units below 256 and none of them zero.
 bool IsNarrow(const detail::ZTextRef& units) {
-  if (units.kind == 0) return true;
+  const auto length = static_cast<size_t>(units.len);
+  if (units.kind == 0) return std::memchr(units.data, 0, length) == nullptr;
   const auto* text = static_cast<const char16_t*>(units.data);
-  for (int32_t i = 0; i < units.len; ++i)
-    if (text[i] >= 256) return false;
+  // Units 1 to 255 only: zero wraps to the top.
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<char16_t>(text[i] - 1) >= 255) return false;
   return true;
 }
 
@@ -34,27 +40,33 @@ bool IsNarrow(const detail::ZTextRef& units) {
 const char* ZInternedNames::FindNarrow(const detail::ZTextRef& units, uint32_t hash) const {
   if (narrow_.empty()) return nullptr;
   const size_t mask = narrow_.size() - 1;
+  const uint8_t tag = NarrowNameTag(hash);
+  const auto length = static_cast<size_t>(units.len);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const Slot& slot = narrow_[i];
-    if (slot.stored == nullptr) return nullptr;
-    if (slot.hash != hash || slot.length != units.len) continue;
-    if (detail::SameText({slot.stored, slot.length, 0}, units)) return slot.stored;
+    const char* stored = narrow_[i];
+    if (stored == nullptr) return nullptr;
+    if (narrowTags_[i] != tag || strnlen(stored, length + 1) != length) continue;
+    if (detail::SameText({stored, units.len, 0}, units)) return stored;
   }
 }
 
-void ZInternedNames::InsertNarrow(const Slot& slot) {
+void ZInternedNames::InsertNarrow(const char* stored, uint32_t hash) {
   // Kept at most three quarters full, so that probes stay short.
   if (4 * (narrowCount_ + 1) > 3 * static_cast<int32_t>(narrow_.size())) {
     const size_t size = narrow_.empty() ? 16 : 2 * narrow_.size();
-    const std::vector<Slot> old = std::exchange(narrow_, std::vector<Slot>(size, Slot{}));
+    const std::vector<const char*> old = std::exchange(narrow_, std::vector<const char*>(size));
+    narrowTags_.assign(size, 0);
     narrowCount_ = 0;
-    for (const Slot& kept : old)
-      if (kept.stored != nullptr) InsertNarrow(kept);
+    // A stored name is its units, so it gives its hash again.
+    for (const char* kept : old)
+      if (kept != nullptr)
+        InsertNarrow(kept, NarrowNameHash({kept, static_cast<int32_t>(std::strlen(kept)), 0}));
   }
   const size_t mask = narrow_.size() - 1;
-  size_t i = slot.hash & mask;
-  while (narrow_[i].stored != nullptr) i = (i + 1) & mask;
-  narrow_[i] = slot;
+  size_t i = hash & mask;
+  while (narrow_[i] != nullptr) i = (i + 1) & mask;
+  narrow_[i] = stored;
+  narrowTags_[i] = NarrowNameTag(hash);
   ++narrowCount_;
 }
 
@@ -64,7 +76,7 @@ const char* ZInternedNames::Intern(const ZString& text) {
     const uint32_t hash = NarrowNameHash(units);
     if (const char* found = FindNarrow(units, hash)) return found;
     const char* stored = store_.Store(text);
-    InsertNarrow({stored, units.len, hash});
+    InsertNarrow(stored, hash);
     return stored;
   }
   std::string key = text.ToUtf8();

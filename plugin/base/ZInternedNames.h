@@ -19,19 +19,17 @@ class ZInternedNames {
   const char* Intern(const ZString& text);
 
  private:
-  // A text of units below 256 is its own 8-bit copy, so the copy is the key: the table keeps
-  // only the copy's address. Wider texts fold, and two of them may share a copy: they are keyed
-  // by their UTF-8 form, so that unequal texts never share a pointer.
-  struct Slot {
-    const char* stored = nullptr;
-    int32_t length = 0;
-    uint32_t hash = 0;
-  };
+  // A text of units below 256 and without a zero unit is its own 8-bit copy, so the copy is the
+  // key: the table keeps only the copy's address, and one byte of its hash to skip most
+  // comparisons. Other texts fold or would end early, and two of them may share a copy: they
+  // are keyed by their UTF-8 form, so that unequal texts never share a pointer.
   const char* FindNarrow(const detail::ZTextRef& units, uint32_t hash) const;
-  void InsertNarrow(const Slot& slot);
+  void InsertNarrow(const char* stored, uint32_t hash);
 
   ZStringSet store_;
-  std::vector<Slot> narrow_;  // open addressing, a power of two in size; stored null when free
+  // Open addressing, a power of two in size; null when free.
+  std::vector<const char*> narrow_;
+  std::vector<uint8_t> narrowTags_;
   int32_t narrowCount_ = 0;
   std::unordered_map<std::string, const char*> wide_;
 };

@@ -441,6 +441,27 @@ TEST(ZSignalGenerator, AReservedGeneratorKeepsPinnedTablesWhileItsTablesAreMade)
   EXPECT_EQ(std::vector<float>(first.Points(), first.Points() + kGenN), cycles[0]);
 }
 
+// Generators without room publish one construction table between them, the very cycle a
+// generator with room renders for itself, and a render of one leaves the others' table alone.
+TEST(ZSignalGenerator, ReservedGeneratorsShareTheConstructionTableUntilTheyRender) {
+  ZSignalGenerator held;
+  ZSignalGenerator first(ZSignalGenerator::RenderRoom::Reserved);
+  ZSignalGenerator second(ZSignalGenerator::RenderRoom::Reserved);
+  const ZSignalTableView own = held.ReadTable();
+  const ZSignalTableView shared = second.ReadTable();
+  EXPECT_EQ(first.ReadTable().Points(), shared.Points());
+  EXPECT_NE(own.Points(), shared.Points());
+  const std::vector<float> construction = PublishedCycle(held);
+  for (int32_t i = -1; i <= kGenN + 1; ++i) EXPECT_EQ(shared.Points()[i], own.Points()[i]) << i;
+
+  first.LiveShape.Shape = 2.5;
+  EXPECT_NE(Rendered(first), construction);
+  EXPECT_NE(first.ReadTable().Points(), shared.Points());
+  EXPECT_EQ(PublishedCycle(second), construction);
+  second.LiveShape.Shape = 2.5;
+  EXPECT_EQ(Rendered(second), PublishedCycle(first));
+}
+
 // Handed off, the audio thread's look only takes the change aside (nothing allocated, the table
 // kept); the owner's deferred work renders the very table a render here makes (custom-shape
 // points that parameters moved included), the harmonics' rebuilt spectrum comes back to the live

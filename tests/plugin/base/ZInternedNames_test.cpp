@@ -36,6 +36,19 @@ TEST(ZInternedNames, TextsThatFoldToOneCopyKeepTheirOwnPointers) {
   EXPECT_EQ(names.Intern(ZString("A - Mix")), plain);
 }
 
+TEST(ZInternedNames, ATextWithAZeroUnitIsNotTheTextBeforeIt) {
+  ZInternedNames names;
+  ZString withZero("A - Mix");
+  withZero.Append(char16_t{0});
+  withZero.Append(ZString("x"));
+  const char* zero = names.Intern(withZero);
+  const char* plain = names.Intern(ZString("A - Mix"));
+  EXPECT_NE(plain, zero);
+  EXPECT_STREQ(zero, "A - Mix");
+  EXPECT_EQ(names.Intern(withZero), zero);
+  EXPECT_EQ(names.Intern(ZString("A - Mix")), plain);
+}
+
 TEST(ZInternedNames, EveryNameIsFoundAgainAfterTheIndexGrows) {
   ZInternedNames names;
   std::vector<const char*> first;
