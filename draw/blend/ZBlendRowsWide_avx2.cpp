@@ -38,7 +38,8 @@ __m256i MixEight(__m256i d, __m256i weights, __m256i terms) noexcept {
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, weights), terms), 8);
   };
   const __m256i zero = _mm256_setzero_si256();
-  return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(d, zero)), mix(_mm256_unpackhi_epi8(d, zero)));
+  return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(d, zero)),
+                             mix(_mm256_unpackhi_epi8(d, zero)));
 }
 __m128i MixPair(__m128i p, __m128i weights, __m128i terms) noexcept {
   return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights), terms), 8);

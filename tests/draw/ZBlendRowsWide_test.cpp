@@ -108,7 +108,8 @@ TEST(ZBlendRowsWide, ColorRunsOfAnyLengthGiveTheBytesOfThePixelOperationAtEachLe
   }
   width += 1;
   for (const bool wide : {false, true}) {
-    if (wide && !ZBlend::wide::Usable()) GTEST_SKIP() << "this processor does not run the AVX2 level";
+    if (wide && !ZBlend::wide::Usable())
+      GTEST_SKIP() << "this processor does not run the AVX2 level";
     if (wide)
       ASSERT_EQ(ZBlend::wide::ColorRowBodies().runs, &ZBlend::wide::avx2::AlphaBlendColorRuns);
     for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
