@@ -110,8 +110,9 @@ TEST(ZBlendRowsWide, ColorRunsOfAnyLengthGiveTheBytesOfThePixelOperationAtEachLe
   for (const bool wide : {false, true}) {
     if (wide && !ZBlend::wide::Usable())
       GTEST_SKIP() << "this processor does not run the AVX2 level";
-    if (wide)
+    if (wide) {
       ASSERT_EQ(ZBlend::wide::ColorRowBodies().runs, &ZBlend::wide::avx2::AlphaBlendColorRuns);
+    }
     for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
       const uint32_t color = (alpha << 24) | (blendtest::RandomPixel(rng) & 0x00FFFFFFu);
       std::vector<uint32_t> row(static_cast<size_t>(width));
