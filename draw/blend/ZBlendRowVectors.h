@@ -210,7 +210,8 @@ inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
 // and no pixel loop.
 class ZColorRowBlend {
  public:
-  // widest false keeps the runs at SSE2 (for comparing the levels).
+  // widest false leaves the runs to Row one by one, as without the wide runs body (for comparing
+  // the levels).
   explicit ZColorRowBlend(uint32_t color, bool widest = true) noexcept {
     const wide::ColorBodies& bodies = wide::ColorRowBodies();
     wide_ = bodies.row;
