@@ -210,7 +210,12 @@ inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
 // and no pixel loop.
 class ZColorRowBlend {
  public:
-  explicit ZColorRowBlend(uint32_t color) noexcept : wide_(wide::ColorRowBody()) {
+  // widest false leaves the runs to Row one by one, as without the wide runs body (for comparing
+  // the levels).
+  explicit ZColorRowBlend(uint32_t color, bool widest = true) noexcept {
+    const wide::ColorBodies& bodies = wide::ColorRowBodies();
+    wide_ = bodies.row;
+    wideRuns_ = widest ? bodies.runs : nullptr;
     const uint32_t a = color >> 24;
     const auto wd = static_cast<int16_t>(255 - a + (a == 0 ? 1 : 0));
     const uint32_t ws = a + (a == 255 ? 1 : 0);
@@ -225,6 +230,12 @@ class ZColorRowBlend {
   int32_t Row(uint32_t* dst, int32_t count) const noexcept {
     const int32_t i = count >= detail::kWideRow ? Wide(dst, count) : 0;
     return detail::EveryPixelPair(dst, i, count, [this](__m128i p, int32_t) { return Mix(p); });
+  }
+
+  // Blends every pixel of count runs of one row.
+  void Runs(uint32_t* row, const ZRowRun* runs, size_t count) const noexcept {
+    if (wideRuns_ != nullptr) return wideRuns_(row, runs, count, weights_, terms_);
+    for (size_t r = 0; r < count; ++r) Row(row + runs[r].first, runs[r].count);
   }
 
   // The processor's widest level alone: the pixels of its whole steps (a multiple of 8), 0
@@ -282,6 +293,7 @@ class ZColorRowBlend {
   __m128i Mix(__m128i p) const noexcept { return detail::MixWeighted(p, weights_, terms_); }
 
   wide::ColorRow wide_;
+  wide::ColorRuns wideRuns_;
   __m128i weights_;
   __m128i terms_;
 };
@@ -290,7 +302,7 @@ class ZColorRowBlend {
 // Does nothing: the caller's pixel loop does every pixel.
 class ZColorRowBlend {
  public:
-  explicit ZColorRowBlend(uint32_t) noexcept {}
+  explicit ZColorRowBlend(uint32_t, bool = true) noexcept {}
   int32_t Row(uint32_t*, int32_t) const noexcept { return 0; }
   int32_t Wide(uint32_t*, int32_t) const noexcept { return 0; }
   int32_t RowPairs(uint32_t*, int64_t, int32_t, int32_t) const noexcept { return 0; }

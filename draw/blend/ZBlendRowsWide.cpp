@@ -13,7 +13,9 @@ int32_t ZBlend::wide::AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t 
   return Usable() ? avx2::AlphaBlendRow(dst, src, count, opacity) : 0;
 }
 
-ZBlend::wide::ColorRow ZBlend::wide::ColorRowBody() noexcept {
-  static const ColorRow body = Usable() ? avx2::AlphaBlendColorRow : nullptr;
-  return body;
+const ZBlend::wide::ColorBodies& ZBlend::wide::ColorRowBodies() noexcept {
+  static const ColorBodies bodies =
+      Usable() ? ColorBodies{avx2::AlphaBlendColorRow, avx2::AlphaBlendColorRuns}
+               : ColorBodies{nullptr, nullptr};
+  return bodies;
 }

@@ -5,7 +5,10 @@
 
 #include <emmintrin.h>
 
+#include <cstddef>
 #include <cstdint>
+
+#include "draw/blend/ZRowRun.h"
 
 namespace ZBlend::wide {
 
@@ -15,14 +18,23 @@ bool Usable() noexcept;
 int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
 
 // AlphaBlend of one colour at full coverage with the 16-bit weights and terms of a pixel pair
-// (B, G, R, A twice; ZColorRowBlend's), worked out by the caller once for all its rows.
+// (B, G, R, A twice; ZColorRowBlend's), worked out by the caller once for all its rows: over
+// one row's pixels, and over count runs of one row (the whole of a shape's row in one call).
 using ColorRow = int32_t (*)(uint32_t* dst, int32_t count, __m128i weights, __m128i terms) noexcept;
-// This processor's widest colour row, nullptr where it has none.
-ColorRow ColorRowBody() noexcept;
+using ColorRuns = void (*)(uint32_t* row, const ZRowRun* runs, size_t count, __m128i weights,
+                           __m128i terms) noexcept;
+struct ColorBodies {
+  ColorRow row;
+  ColorRuns runs;
+};
+// This processor's widest colour bodies, nullptr where it has none.
+const ColorBodies& ColorRowBodies() noexcept;
 
 namespace avx2 {
 int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
 int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, __m128i weights, __m128i terms) noexcept;
+void AlphaBlendColorRuns(uint32_t* row, const ZRowRun* runs, size_t count, __m128i weights,
+                         __m128i terms) noexcept;
 }  // namespace avx2
 
 }  // namespace ZBlend::wide

@@ -30,6 +30,26 @@ __m256i WideMixColor(__m256i d, __m256i s, __m256i a) noexcept {
   return _mm256_or_si256(color, _mm256_and_si256(d, _mm256_set1_epi32(static_cast<int32_t>(0xFF000000u))));
 }
 
+// The mixing rule of one colour, (p x weight + term) >> 8 in each 16-bit lane, on eight pixels
+// and on four. The unpacks and the packs work within each 128-bit half, so the pixels keep their
+// order.
+__m256i MixEight(__m256i d, __m256i weights, __m256i terms) noexcept {
+  const auto mix = [&](__m256i p) {
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, weights), terms), 8);
+  };
+  const __m256i zero = _mm256_setzero_si256();
+  return _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(d, zero)),
+                             mix(_mm256_unpackhi_epi8(d, zero)));
+}
+__m128i MixPair(__m128i p, __m128i weights, __m128i terms) noexcept {
+  return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights), terms), 8);
+}
+__m128i MixFour(__m128i d, __m128i weights, __m128i terms) noexcept {
+  const __m128i zero = _mm_setzero_si128();
+  return _mm_packus_epi16(MixPair(_mm_unpacklo_epi8(d, zero), weights, terms),
+                          MixPair(_mm_unpackhi_epi8(d, zero), weights, terms));
+}
+
 }  // namespace
 
 int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count,
@@ -51,19 +71,53 @@ int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, __m128i pairWeights,
                            __m128i pairTerms) noexcept {
   const __m256i weights = _mm256_broadcastsi128_si256(pairWeights);
   const __m256i terms = _mm256_broadcastsi128_si256(pairTerms);
-  const __m256i zero = _mm256_setzero_si256();
-  const auto mix = [&](__m256i p) {
-    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(p, weights), terms), 8);
-  };
   int32_t i = 0;
-  // The unpacks and the pack work within each 128-bit half, so the pixels keep their order.
   for (; i + 8 <= count; i += 8) {
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
-    const __m256i out = _mm256_packus_epi16(mix(_mm256_unpacklo_epi8(d, zero)),
-                                            mix(_mm256_unpackhi_epi8(d, zero)));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), out);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), MixEight(d, weights, terms));
   }
   return i;
+}
+
+void AlphaBlendColorRuns(uint32_t* row, const ZRowRun* runs, size_t count, __m128i pairWeights,
+                         __m128i pairTerms) noexcept {
+  const __m256i weights = _mm256_broadcastsi128_si256(pairWeights);
+  const __m256i terms = _mm256_broadcastsi128_si256(pairTerms);
+  // A run's last step overlaps the one before it, its pixels read before any of the run is
+  // stored: each pixel is blended once from its own value, and the pixels both steps hold are
+  // stored twice with the same bytes. No step reaches a pixel outside its run.
+  for (size_t r = 0; r < count; ++r) {
+    uint32_t* const p = row + runs[r].first;
+    const int32_t n = runs[r].count;
+    if (n >= 8) {
+      const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8));
+      for (int32_t i = 0; i + 8 < n; i += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), MixEight(d, weights, terms));
+      }
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), MixEight(last, weights, terms));
+    } else if (n >= 4) {
+      // The first four and the last four in one register.
+      const __m256i d = _mm256_inserti128_si256(
+          _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
+          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 4)), 1);
+      const __m256i out = MixEight(d, weights, terms);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(out));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), _mm256_extracti128_si256(out, 1));
+    } else if (n >= 2) {
+      const __m128i d =
+          _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
+                             _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 2)));
+      const __m128i out = MixFour(d, pairWeights, pairTerms);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(p + n - 2), _mm_unpackhi_epi64(out, out));
+    } else {
+      const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(*p));
+      const __m128i mixed = MixPair(_mm_unpacklo_epi8(d, _mm_setzero_si128()), pairWeights,
+                                    pairTerms);
+      *p = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+    }
+  }
 }
 
 }  // namespace ZBlend::wide::avx2

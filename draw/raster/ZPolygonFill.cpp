@@ -106,6 +106,44 @@ size_t NextPolygonEvent(const int32_t* x, const int32_t* bottomY, size_t i, size
 #endif
 }
 
+// The first pixel at or right of a 16.16 x. Pixel positions of a 16.16 x lie within +-2^15 + 1.
+int32_t PolygonPixelAtOrRight(int32_t x) noexcept {
+  return static_cast<int32_t>((int64_t{x} + 0xFFFF) >> 16);
+}
+
+// Forms the runs of a row's count edges (in x order, a stop weight after the last) into runs and
+// returns how many there are. Each run is formed as without a clip and then cut to columns
+// [x1, x2], so that the clip never changes which pixels a run writes (a run narrower than a
+// pixel keeps its pixel). kInside: the outline is closed and its edges lie inside the columns,
+// so no run is cut or left open. A clip's columns lie below 2^31 - 1.
+template <bool kInside>
+size_t ScanPolygonRuns(const int32_t* x, const uint32_t* weight, size_t count, int32_t x1,
+                       int32_t x2, ZPolygonRun* runs) noexcept {
+  ZPolygonRun* next = runs;
+  int32_t earliest = std::numeric_limits<int32_t>::min();
+  for (size_t i = 0; i < count; ++i) {
+    const int32_t start = std::max(PolygonPixelAtOrRight(x[i]), earliest);
+    // A run that starts right of the clip ends the row: no later one starts further left.
+    if (start > x2) break;
+    uint32_t sum = weight[i];
+    while ((sum += weight[++i]) != 0) {
+    }
+    // A run no edge closes (an outline that is not closed) writes nothing.
+    if (!kInside && i == count) break;
+    // A run always writes its first pixel, also between edges less than a pixel apart.
+    const int32_t end = std::max(x[i] >> 16, start);
+    earliest = end + 1;
+    if constexpr (kInside) {
+      *next++ = ZPolygonRun{start, end - start + 1};
+    } else {
+      const int32_t first = std::max(start, x1);
+      const int32_t last = std::min(end, x2);
+      if (first <= last) *next++ = ZPolygonRun{first, last - first + 1};
+    }
+  }
+  return static_cast<size_t>(next - runs);
+}
+
 }  // namespace
 
 bool ZPolygonFill::SetOutline(std::span<const ZPoint> points, ZPoint origin) {
@@ -296,39 +334,23 @@ size_t ZPolygonFill::JoinRow(size_t count, size_t join, size_t joinEnd) noexcept
 }
 
 void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
-  // Each run is formed as without a clip and then cut to it, so that the clip never changes
-  // which pixels a run writes (a run narrower than a pixel keeps its pixel). Pixel positions of a
-  // 16.16 x lie within +-2^15 + 1, a clip's below 2^31 - 1.
   const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kX));
   uint32_t* weight = ActiveColumn(kWeight);
-  // Read once: a run's store could reach the clip.
-  const int32_t x1 = clip.x1;
-  const int32_t x2 = clip.x2;
   // The count over all of a closed outline's edges on a row is 0, so its runs close by its last
   // edge; a weight past the last edge brings any outline's count back to 0 there, so that a
   // run's walk needs no end test. Counts wrap in 32 bits, exact while |count| <= 2 x edges < 2^32.
   uint32_t total = 0;
   for (size_t i = 0; i < count; ++i) total += weight[i];
   weight[count] = 0u - total;
-  ZPolygonRun* next = runs_.data();
-  int32_t earliest = std::numeric_limits<int32_t>::min();
-  for (size_t i = 0; i < count; ++i) {
-    const int32_t start = std::max(static_cast<int32_t>((int64_t{x[i]} + 0xFFFF) >> 16), earliest);
-    // A run that starts right of the clip ends the row: no later one starts further left.
-    if (start > x2) break;
-    uint32_t sum = weight[i];
-    while ((sum += weight[++i]) != 0) {
-    }
-    // A run no edge closes (an outline that is not closed) writes nothing.
-    if (i == count) break;
-    // A run always writes its first pixel, also between edges less than a pixel apart.
-    const int32_t end = std::max(x[i] >> 16, start);
-    earliest = end + 1;
-    const int32_t first = std::max(start, x1);
-    const int32_t last = std::min(end, x2);
-    if (first <= last) *next++ = ZPolygonRun{first, last - first + 1};
-  }
-  runCount_ = static_cast<size_t>(next - runs_.data());
+  // Read once: a run's store could reach the clip.
+  const int32_t x1 = clip.x1;
+  const int32_t x2 = clip.x2;
+  // The edges are in x order: where the first and the last lie inside the clip's columns, so
+  // does every run of a closed outline.
+  const bool inside = total == 0 && count > 0 && PolygonPixelAtOrRight(x[0]) >= x1 &&
+                      (x[count - 1] >> 16) <= x2;
+  runCount_ = inside ? ScanPolygonRuns<true>(x, weight, count, x1, x2, runs_.data())
+                     : ScanPolygonRuns<false>(x, weight, count, x1, x2, runs_.data());
 }
 
 size_t ZPolygonFill::StepRow(int32_t y, size_t length) noexcept {

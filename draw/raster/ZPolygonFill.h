@@ -14,6 +14,7 @@
 
 #include "draw/ZBitmap.h"
 #include "draw/ZGeometry.h"
+#include "draw/blend/ZRowRun.h"
 
 // One non-horizontal edge. currentX: x on the row being filled, 16.16; on entry topX << 16.
 // direction: +1 when the outline runs down along the edge, -1 when it runs up.
@@ -38,10 +39,7 @@ struct ZPolygonEdge {
 };
 
 // Pixels [first, first + count) of a row of the fill, inside the clip.
-struct ZPolygonRun {
-  int32_t first;
-  int32_t count;
-};
+using ZPolygonRun = ZBlend::ZRowRun;
 
 class ZPolygonFill {
  public:
@@ -63,7 +61,8 @@ class ZPolygonFill {
   // The edge list; in outline order until Fill sorts it.
   std::span<const ZPolygonEdge> Edges() const noexcept { return edges_; }
 
-  // Writes every pixel inside the outline and inside target's clip once, through blend.Span.
+  // Writes every pixel inside the outline and inside target's clip once, through blend.Span, or
+  // blend.Spans where it has that (a row's runs in one call, left to right).
   template <class Blend>
   void Fill(ZBitmap& target, const Blend& blend);
 
@@ -163,7 +162,11 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& shared) {
       // Read once: a pixel store could reach the list's fields.
       const ZPolygonRun* const runs = runs_.data();
       const size_t runCount = runCount_;
-      for (size_t r = 0; r < runCount; ++r) blend.Span(row + runs[r].first, runs[r].count);
+      if constexpr (requires { blend.Spans(row, runs, runCount); }) {
+        blend.Spans(row, runs, runCount);
+      } else {
+        for (size_t r = 0; r < runCount; ++r) blend.Span(row + runs[r].first, runs[r].count);
+      }
     }
     live = StepRow(y, length);
   }

@@ -4,16 +4,18 @@
 // pixel unread. Positions a shape touches at coverage 0 lie outside it: the loops skip them in
 // every mode, so that Copy, Overlay and Average never mark the pixels beside a shape.
 //
-// Full and Span are the full-coverage form: the bytes of operator() at coverage 255 (the
-// effective alpha of A and 255 is A), without the coverage product. Neither writes the colour's
+// Full, Span and Spans are the full-coverage form: the bytes of operator() at coverage 255 (the
+// effective alpha of A and 255 is A), without the coverage product. None writes the colour's
 // four bytes in AlphaBlend: a shape keeps the destination alpha even for an opaque colour.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 
 #include "draw/ZBitmap.h"
 #include "draw/blend/ZBlendPixel.h"
+#include "draw/blend/ZRowRun.h"
 
 template <ZBlendMode M>
 struct ZShapeBlend {
@@ -71,6 +73,19 @@ struct ZShapeBlend {
       }
       for (int32_t i = done; i < count; ++i) ZBlend::Apply<M>(pixels[i], color, a);
     }
+  }
+
+  // The runs of one row at full coverage, each as Span writes it; AlphaBlend's in one call of
+  // its row form.
+  void Spans(uint32_t* row, const ZBlend::ZRowRun* runs, size_t count) const noexcept {
+    if constexpr (M == ZBlendModes::AlphaBlend && requires { rows.Runs(row, runs, count); }) {
+      const uint32_t a = color >> 24;
+      if (a != 0 && a != 255) {
+        rows.Runs(row, runs, count);
+        return;
+      }
+    }
+    for (size_t r = 0; r < count; ++r) Span(row + runs[r].first, runs[r].count);
   }
 };
 

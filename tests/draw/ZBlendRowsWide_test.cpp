@@ -94,3 +94,35 @@ TEST(ZBlendRowsWide, ColorRowOfAnyLengthGivesTheBytesOfThePixelOperation) {
 }
 
 }  // namespace
+
+// The runs of a row, of every length up to 40 (the wide body's overlapping last steps and its
+// short forms), side by side or a pixel or two apart, at each level: every pixel of a run
+// blended once, every pixel between them kept.
+TEST(ZBlendRowsWide, ColorRunsOfAnyLengthGiveTheBytesOfThePixelOperationAtEachLevel) {
+  std::mt19937 rng(20261222);
+  std::vector<ZBlend::ZRowRun> runs;
+  int32_t width = 1;
+  for (int32_t count = 1; count <= 40; ++count) {
+    runs.push_back({width, count});
+    width += count + int32_t(rng() % 3);
+  }
+  width += 1;
+  for (const bool wide : {false, true}) {
+    if (wide && !ZBlend::wide::Usable())
+      GTEST_SKIP() << "this processor does not run the AVX2 level";
+    if (wide) {
+      ASSERT_EQ(ZBlend::wide::ColorRowBodies().runs, &ZBlend::wide::avx2::AlphaBlendColorRuns);
+    }
+    for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
+      const uint32_t color = (alpha << 24) | (blendtest::RandomPixel(rng) & 0x00FFFFFFu);
+      std::vector<uint32_t> row(static_cast<size_t>(width));
+      for (uint32_t& pixel : row) pixel = blendtest::RandomPixel(rng);
+      std::vector<uint32_t> plain = row;
+      ZBlend::ZColorRowBlend(color, wide).Runs(row.data(), runs.data(), runs.size());
+      for (const ZBlend::ZRowRun& run : runs)
+        for (int32_t i = run.first; i < run.first + run.count; ++i)
+          ZBlend::ZColorBlend<M::AlphaBlend>{color}(plain[size_t(i)], 255);
+      ASSERT_EQ(row, plain) << (wide ? "wide" : "baseline") << ", alpha " << alpha;
+    }
+  }
+}
