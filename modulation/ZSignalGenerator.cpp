@@ -207,7 +207,6 @@ void ZSignalGenerator::ResetSettings(bool apply) {
   if (!apply) return;
   CopyBackSettings();
   Update();
-  ShareConstructionTable();
 }
 
 void ZSignalGenerator::CopyBackSettings() {
@@ -265,7 +264,8 @@ void ZSignalGenerator::ShareConstructionTable() {
   if (std::memcmp(shared.points.data(), own->points.data(), sizeof(own->points)) != 0 ||
       shared.ratio != own->ratio || shared.scale != own->scale)
     return;
-  // Never published, so no reader holds it.
+  // Called while constructing only: no reader can hold the own table yet. A later call could
+  // free a table that a reader pinned between the render's publication and this.
   published_.store(kSharedTable);
   own.reset();
 }
