@@ -5,6 +5,7 @@
 // weights. Neighbouring splats share pixels and blend into them again. op is a coverage step.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -130,6 +131,23 @@ template <class Visit>
 // walk's rounding.
 inline constexpr double kJointF = 1e-6;
 
+// The largest coordinate v whose rounded distance hi - v is at least kJointF. Rounding is
+// monotone, so every smaller v passes too, and for hi of at least 2^-10 the distance is exact
+// and v within an ulp or two of hi - kJointF. For any other hi, -infinity: no middle run, all
+// points go through the joint rules.
+inline double LastShortOfJointF(double hi) noexcept {
+  if (!(hi >= 0x1p-10 && hi <= 0x1p60)) return -HUGE_VAL;
+  // Neighbouring doubles: of a positive one by its bits, of any other by the library.
+  const auto next = [](double v, int64_t by) {
+    return v > 0.0 ? std::bit_cast<double>(std::bit_cast<int64_t>(v) + by)
+                   : std::nextafter(v, by * HUGE_VAL);
+  };
+  double last = hi - kJointF;
+  while (!(hi - last >= kJointF)) last = next(last, -1);
+  for (double up = next(last, 1); hi - up >= kJointF; up = next(last, 1)) last = up;
+  return last;
+}
+
 template <bool kAlongX, class Edge, class Inner>
 [[gnu::always_inline]] inline void WalkJointBandF(const ZWalkStepsF& walk, double lo, double hi,
                                                   Edge edge, Inner inner) {
@@ -137,11 +155,12 @@ template <bool kAlongX, class Edge, class Inner>
   double y = walk.first.y;
   const auto along = [&x, &y] { return kAlongX ? x : y; };
   // The walk only grows along its axis, and so do the rounded distances from lo: the points
-  // at least kJointF past lo and short of hi are the middle run, with no joint near.
+  // at least kJointF past lo and short of hi are the middle run, with no joint near. Its end
+  // is one bound, so that each of its points costs one test.
   for (; !(along() > walk.end) && !(along() - lo >= kJointF); x += walk.step.x, y += walk.step.y)
     edge(x, y);
-  for (; !(along() > walk.end) && hi - along() >= kJointF; x += walk.step.x, y += walk.step.y)
-    inner(x, y);
+  const double last = std::min(walk.end, LastShortOfJointF(hi));
+  for (; !(along() > last); x += walk.step.x, y += walk.step.y) inner(x, y);
   for (; !(along() > walk.end); x += walk.step.x, y += walk.step.y) edge(x, y);
 }
 
