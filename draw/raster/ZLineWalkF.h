@@ -131,21 +131,15 @@ template <class Visit>
 // walk's rounding.
 inline constexpr double kJointF = 1e-6;
 
-// The largest coordinate v whose rounded distance hi - v is at least kJointF. Rounding is
-// monotone, so every smaller v passes too, and for hi of at least 2^-10 the distance is exact
-// and v within an ulp or two of hi - kJointF. For any other hi, -infinity: no middle run, all
-// points go through the joint rules.
+// The largest coordinate v whose rounded distance hi - v is at least kJointF: every smaller v
+// passes too, as rounding is monotone. For hi of at least 2^-10, hi - v is exact near v, so v
+// is hi - kJointF rounded down. For any other hi, -infinity: no middle run, all points go
+// through the joint rules.
 inline double LastShortOfJointF(double hi) noexcept {
-  if (!(hi >= 0x1p-10 && hi <= 0x1p60)) return -HUGE_VAL;
-  // Neighbouring doubles: of a positive one by its bits, of any other by the library.
-  const auto next = [](double v, int64_t by) {
-    return v > 0.0 ? std::bit_cast<double>(std::bit_cast<int64_t>(v) + by)
-                   : std::nextafter(v, by * HUGE_VAL);
-  };
-  double last = hi - kJointF;
-  while (!(hi - last >= kJointF)) last = next(last, -1);
-  for (double up = next(last, 1); hi - up >= kJointF; up = next(last, 1)) last = up;
-  return last;
+  if (!(hi >= 0x1p-10)) return -HUGE_VAL;
+  const double nearest = hi - kJointF;
+  if (hi - nearest >= kJointF) return nearest;
+  return std::bit_cast<double>(std::bit_cast<int64_t>(nearest) - 1);
 }
 
 template <bool kAlongX, class Edge, class Inner>
