@@ -393,16 +393,18 @@ template <bool kShortInside, class Op>
 }
 
 // The segment of a chain that ChainSegmentF takes most often, from a joint it has splatted
-// already: under half a pixel, inside the clip, with to's splat inside it too. Drawn as
-// ChainSegmentF draws it, to's splat, and true; false, with nothing drawn, for any other. Never
-// calls out, so that a loop over it keeps its values in registers.
+// already (so the target has pixels): under half a pixel, inside the clip, with to's splat
+// inside it too. Drawn as ChainSegmentF draws it, to's splat, and true; false, with nothing
+// drawn, for any other. fromInside says that from is known to lie inside the clip; when it does
+// not, from is tested once it matters, and the answer kept. Never calls out, so that a loop over
+// it keeps its values in registers.
 template <class Op>
-[[gnu::always_inline]] inline bool SubPixelChainStepF(const ZSplatTarget& target,
-                                                      ZDoublePoint from, ZDoublePoint to,
+[[gnu::always_inline]] inline bool SubPixelChainStepF(const ZSplatTarget& target, ZDoublePoint from,
+                                                      ZDoublePoint to, bool& fromInside,
                                                       const Op& op) {
-  if (!HasOneWalkPointF(to.x - from.x, to.y - from.y) || !InsideClipF(target.clip, from, to) ||
-      target.pixels == nullptr)
-    return false;
+  if (!HasOneWalkPointF(to.x - from.x, to.y - from.y)) return false;
+  if (!fromInside && !(fromInside = InsideClipF(target.clip, from, from))) return false;
+  if (!InsideClipF(target.clip, to, to)) return false;
   const ZSplatCellF cell = SplatCellF(to.x, to.y);
   if (!CellInsideClipF(target.clip, cell)) return false;
   SplatInsideF(target, cell, op);
