@@ -115,19 +115,28 @@ struct ZChainInModeF {
         // To's tests if it is finite. The sub-pixel steps are splatted with no call, which
         // would make the loop keep its values in memory; other finite points are drawn to. After
         // a segment that leaves its end unsplatted, or at a point that is not finite, the points
-        // go on to To.
+        // go on to To. A sub-pixel step is never at the pen, and its end, inside the clip, is
+        // where the next one starts: only the first step after other points tests its start.
         const ZRaster::ZSplatTarget inner = target;
+        ZDoublePoint pen = chain.pen;
+        int32_t count = chain.count;
+        bool jointDrawn = true;
+        bool penInside = false;
         for (; i < points.size(); ++i) {
           const ZDoublePoint point = PolyLinePointF(points, i, origin);
-          if (SamePointF(point, chain.pen)) continue;
-          if (!ZRaster::SubPixelChainStepF(inner, chain.pen, point, op)) {
+          if (!ZRaster::SubPixelChainStepF(inner, pen, point, penInside, op)) {
+            if (SamePointF(point, pen)) continue;
             if (!std::isfinite(point.x) || !std::isfinite(point.y)) break;
-            chain.jointDrawn = draw(chain.pen, point, true);
+            jointDrawn = draw(pen, point, true);
+            penInside = false;
           }
-          chain.pen = point;
-          ++chain.count;
-          if (!chain.jointDrawn) break;
+          pen = point;
+          ++count;
+          if (!jointDrawn) break;
         }
+        chain.pen = pen;
+        chain.count = count;
+        chain.jointDrawn = jointDrawn;
         if (i == points.size()) break;
         previous = chain.pen;
         if (!chain.jointDrawn) continue;

@@ -5,6 +5,7 @@
 // weights. Neighbouring splats share pixels and blend into them again. op is a coverage step.
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -130,6 +131,17 @@ template <class Visit>
 // walk's rounding.
 inline constexpr double kJointF = 1e-6;
 
+// The largest coordinate v whose rounded distance hi - v is at least kJointF: every smaller v
+// passes too, as rounding is monotone. For hi of at least 2^-10, hi - v is exact near v, so v
+// is hi - kJointF rounded down. For any other hi, -infinity: no middle run, all points go
+// through the joint rules.
+inline double LastShortOfJointF(double hi) noexcept {
+  if (!(hi >= 0x1p-10)) return -HUGE_VAL;
+  const double nearest = hi - kJointF;
+  if (hi - nearest >= kJointF) return nearest;
+  return std::bit_cast<double>(std::bit_cast<int64_t>(nearest) - 1);
+}
+
 template <bool kAlongX, class Edge, class Inner>
 [[gnu::always_inline]] inline void WalkJointBandF(const ZWalkStepsF& walk, double lo, double hi,
                                                   Edge edge, Inner inner) {
@@ -137,11 +149,12 @@ template <bool kAlongX, class Edge, class Inner>
   double y = walk.first.y;
   const auto along = [&x, &y] { return kAlongX ? x : y; };
   // The walk only grows along its axis, and so do the rounded distances from lo: the points
-  // at least kJointF past lo and short of hi are the middle run, with no joint near.
+  // at least kJointF past lo and short of hi are the middle run, with no joint near. Its end
+  // is one bound, so that each of its points costs one test.
   for (; !(along() > walk.end) && !(along() - lo >= kJointF); x += walk.step.x, y += walk.step.y)
     edge(x, y);
-  for (; !(along() > walk.end) && hi - along() >= kJointF; x += walk.step.x, y += walk.step.y)
-    inner(x, y);
+  const double last = std::min(walk.end, LastShortOfJointF(hi));
+  for (; !(along() > last); x += walk.step.x, y += walk.step.y) inner(x, y);
   for (; !(along() > walk.end); x += walk.step.x, y += walk.step.y) edge(x, y);
 }
 
@@ -380,16 +393,18 @@ template <bool kShortInside, class Op>
 }
 
 // The segment of a chain that ChainSegmentF takes most often, from a joint it has splatted
-// already: under half a pixel, inside the clip, with to's splat inside it too. Drawn as
-// ChainSegmentF draws it, to's splat, and true; false, with nothing drawn, for any other. Never
-// calls out, so that a loop over it keeps its values in registers.
+// already (so the target has pixels): under half a pixel, inside the clip, with to's splat
+// inside it too. Drawn as ChainSegmentF draws it, to's splat, and true; false, with nothing
+// drawn, for any other. fromInside says that from is known to lie inside the clip; when it does
+// not, from is tested once it matters, and the answer kept. Never calls out, so that a loop over
+// it keeps its values in registers.
 template <class Op>
-[[gnu::always_inline]] inline bool SubPixelChainStepF(const ZSplatTarget& target,
-                                                      ZDoublePoint from, ZDoublePoint to,
+[[gnu::always_inline]] inline bool SubPixelChainStepF(const ZSplatTarget& target, ZDoublePoint from,
+                                                      ZDoublePoint to, bool& fromInside,
                                                       const Op& op) {
-  if (!HasOneWalkPointF(to.x - from.x, to.y - from.y) || !InsideClipF(target.clip, from, to) ||
-      target.pixels == nullptr)
-    return false;
+  if (!HasOneWalkPointF(to.x - from.x, to.y - from.y)) return false;
+  if (!fromInside && !(fromInside = InsideClipF(target.clip, from, from))) return false;
+  if (!InsideClipF(target.clip, to, to)) return false;
   const ZSplatCellF cell = SplatCellF(to.x, to.y);
   if (!CellInsideClipF(target.clip, cell)) return false;
   SplatInsideF(target, cell, op);

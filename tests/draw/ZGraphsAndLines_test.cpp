@@ -237,6 +237,25 @@ TEST(ZPolyLine, AFloatChainRunInPlaceEqualsOneThroughLineToF) {
     ASSERT_EQ(PixelsOf(inPlace), PixelsOf(throughLineTo)) << "round " << round;
   }
 
+  // A pen just outside the clip, splatted as the end of a longer segment, then a steep
+  // sub-pixel step back in: the step is clipped, its start splatted on the clip's edge.
+  {
+    ZBitmap inPlace(ZSize{44, 36});
+    ZBitmap throughLineTo(ZSize{44, 36});
+    inPlace.Fill(0xFF204060u);
+    throughLineTo.Fill(0xFF204060u);
+    inPlace.SetClipRect({4, 4, 39, 31});
+    throughLineTo.SetClipRect({4, 4, 39, 31});
+    ZDrawerToZBitmap own(&inPlace);
+    ForwardingChainDrawer forwarding(&throughLineTo);
+    const std::vector<ZDoublePoint> points{
+        {20, 10}, {20.2, 10.1}, {20.4, 10.2}, {4 - 5e-7, 10.25}, {4.001, 10.55}};
+    const ZPen pen{0xFFE0C0A0u, 1, M::AlphaBlend};
+    own.PolyLineF(points, pen, ZPoint{});
+    forwarding.PolyLineF(points, pen, ZPoint{});
+    EXPECT_EQ(PixelsOf(inPlace), PixelsOf(throughLineTo));
+  }
+
   // Without pixels the chain still moves the pen and counts.
   ZBitmap none;
   ZBitmap noneEither;

@@ -447,6 +447,28 @@ TEST(ZLines, FloatChainsOfEveryLengthSplatTheirWalksAndEachJointOnce) {
   }
 }
 
+TEST(ZLines, AJointBandStartsAtTheFirstCoordinateWithinTheJointDistance) {
+  // The middle run's bound: the largest coordinate still kJointF short of the joint as the
+  // walk rounds the distance, on whole, half and random coordinates; near zero, where the
+  // distance rounds over many ulps, no middle run at all.
+  std::mt19937 rng(2718);
+  std::vector<double> joints = {0.0,  5e-7,  1e-6,  2e-6,   0x1p-10,    3e-3, 0.5,
+                                24.0, 499.0, 500.0, 1024.0, 999.999999, 1e6};
+  for (int i = 0; i < 2000; ++i) {
+    const double column = static_cast<double>(rng() % 4096);
+    joints.push_back(i % 3 == 0 ? column : column + std::ldexp(double(rng()), -32));
+  }
+  for (const double joint : joints) {
+    const double last = ZRaster::LastShortOfJointF(joint);
+    if (joint < 0x1p-10) {
+      EXPECT_EQ(last, -HUGE_VAL) << joint;
+      continue;
+    }
+    EXPECT_GE(joint - last, ZRaster::kJointF) << joint;
+    EXPECT_LT(joint - std::nextafter(last, HUGE_VAL), ZRaster::kJointF) << joint;
+  }
+}
+
 TEST(ZLines, FloatPolyLinesBlendEveryModeAsTheirChains) {
   // Through the drawer's poly-line and LineToF, each mode's coverage step on the chain's writes.
   std::mt19937 rng(2718);
