@@ -40,7 +40,8 @@ void StreamSettings(ZXMLItem& root, ZBXStreamedSave& streamed, int32_t count, in
   }
 }
 
-TEST(ZBXStreamedSave, AnElementStreamedAsItGrowsGivesTheWholeDocumentsBytes) {
+// The pool writes runs of the element while this thread appends to it.
+TEST(ZBXStreamedSaveThreads, AnElementStreamedAsItGrowsGivesTheWholeDocumentsBytes) {
   struct Case {
     int32_t settings;
     int32_t burst;
