@@ -6,14 +6,10 @@
 // per unit.
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
-#include <exception>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/ZByteBuffer.h"
@@ -22,15 +18,15 @@
 #include "core/ZFoldAccent.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZTaggedValue.h"
-#include "core/ZThreadPool.h"
 #include "core/ZUtf8.h"
+#include "io/ZBXWriting.h"
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
 
 namespace {
 
-constexpr uint8_t kMagic[4] = {0x00, 'Z', 'B', 'X'};
+using detail::kZBXMagic;
 constexpr int64_t kReadPiece = 65536;
 
 // UTF-8 that keeps raw-byte code points apart from the bytes they stand for.
@@ -210,81 +206,6 @@ class ZBXRepeatedNames {
   ZXMLKey readKey_;
 };
 
-// An item with this many sub-items has them written in runs side by side on the task pool, each
-// into bytes of its own that follow each other in order: the same bytes as one walk. The walk of
-// a large document waits on memory more than it computes.
-constexpr int32_t kZBXSideBySideItems = 1024;
-constexpr int32_t kZBXRunItems = 256;
-// The list the runs wait in, as compressed pieces do.
-constexpr int32_t kZBXRunList = 1;
-// Runs write their own items one walk at a time.
-thread_local bool tZBXInRun = false;
-
-class ZBXRun final : public ZTask {
- public:
-  using Walk = std::function<void(ZBXWriter&)>;
-  explicit ZBXRun(Walk walk) : walk_(std::move(walk)) {}
-
-  void Run(ZThreadPool*, ZThreadPoolWorker*) override { Write(); }
-
-  // Writes the run once, on whichever thread comes first.
-  void Write() noexcept {
-    if (claimed_.exchange(true, std::memory_order_acq_rel)) return;
-    const bool wasInRun = std::exchange(tZBXInRun, true);
-    try {
-      ZBXWriter out(&bytes_);
-      walk_(out);
-      out.Finish();
-    } catch (...) {
-      failure_ = std::current_exception();
-    }
-    tZBXInRun = wasInRun;
-  }
-
-  // After the run: its bytes onto out, or what it threw.
-  void Emit(ZBXWriter& out) {
-    if (failure_ != nullptr) std::rethrow_exception(failure_);
-    out.Write(bytes_.GetData(), bytes_.GetSize());
-  }
-
- private:
-  Walk walk_;
-  ZMemoryStream bytes_;
-  std::atomic<bool> claimed_{false};
-  std::exception_ptr failure_;
-};
-
-// The runs of one item: queued at once, the ones no worker took written here, in order.
-class ZBXRuns {
- public:
-  ZBXRuns() : pool_(ZThreadPool::Started()) {}
-  ~ZBXRuns() {
-    for (const std::unique_ptr<ZBXRun>& run : runs_) {
-      pool_.WaitForTask(run.get(), 0);
-      run->SpinWait(false);
-    }
-  }
-  ZBXRuns(const ZBXRuns&) = delete;
-  ZBXRuns& operator=(const ZBXRuns&) = delete;
-
-  void Add(ZBXRun::Walk walk) {
-    runs_.push_back(std::make_unique<ZBXRun>(std::move(walk)));
-    pool_.AddTask(runs_.back().get(), kZBXRunList, false);
-  }
-  void Emit(ZBXWriter& out) {
-    for (const std::unique_ptr<ZBXRun>& run : runs_) run->Write();
-    for (const std::unique_ptr<ZBXRun>& run : runs_) {
-      pool_.WaitForTask(run.get(), 0);
-      run->SpinWait(false);
-      run->Emit(out);
-    }
-  }
-
- private:
-  ZThreadPool& pool_;
-  std::vector<std::unique_ptr<ZBXRun>> runs_;
-};
-
 }  // namespace
 
 ZString detail::Latin1Text(const uint8_t* bytes, int64_t n) {
@@ -308,18 +229,18 @@ void ZXMLItem::SaveZBX(ZStream& stream, bool compress) const {
   }
   if (compress) {
     // A large document compresses in pieces side by side: the same bytes, whatever the cores.
-    ZChunkedDeflateStream deflated(stream, 100);
+    ZChunkedDeflateStream deflated(stream, detail::kZBXSaveQuality);
     SaveZBX(deflated, false);
     deflated.Finish();
     return;
   }
   ZBXWriter out(&stream);
-  out.Write(kMagic, sizeof kMagic);
+  out.Write(kZBXMagic, sizeof kZBXMagic);
   WriteZBXItem(out, 0);
   out.Finish();
 }
 
-void ZXMLItem::WriteZBXItem(ZBXWriter& out, int32_t depth) const {
+void ZXMLItem::WriteZBXHead(ZBXWriter& out) const {
   out.WriteByte('X');
   WriteElementName(out, name_.Ref());
   for (const ZXMLAttributeNode* node = attributes_.First(); node != nullptr; node = node->next) {
@@ -332,21 +253,18 @@ void ZXMLItem::WriteZBXItem(ZBXWriter& out, int32_t depth) const {
     out.WriteByte('V');
     value_.WriteTagged(out);
   }
-  // Writes count sub-items from first on.
-  const auto walk = [depth](const ZXMLItem* first, int32_t count, ZBXWriter& to) {
-    for (const ZXMLItem* sub = first; sub != nullptr && count-- > 0; sub = sub->next_) {
-      // A large document's items lie scattered: the next one is fetched while this one is written.
-      if (sub->next_ != nullptr) __builtin_prefetch(sub->next_);
-      sub->WriteZBXItem(to, depth + 1);
-    }
-  };
-  if (count_ < kZBXSideBySideItems || tZBXInRun) {
-    walk(first_, count_, out);
+}
+
+void ZXMLItem::WriteZBXItem(ZBXWriter& out, int32_t depth) const {
+  WriteZBXHead(out);
+  if (count_ < detail::kZBXSideBySideItems || detail::InZBXRun()) {
+    detail::WriteZBXItems(first_, count_, depth + 1, out);
   } else {
-    ZBXRuns runs;
+    detail::ZBXRuns runs;
     int32_t k = 0;
     for (const ZXMLItem* sub = first_; sub != nullptr; sub = sub->next_, ++k)
-      if (k % kZBXRunItems == 0) runs.Add([walk, sub](ZBXWriter& to) { walk(sub, kZBXRunItems, to); });
+      if (k % detail::kZBXRunItems == 0)
+        runs.Add([sub, depth](ZBXWriter& to) { detail::WriteZBXItems(sub, detail::kZBXRunItems, depth + 1, to); });
     runs.Emit(out);
   }
   out.WriteByte(depth < 1 ? '~' : '/');
@@ -359,7 +277,7 @@ void ZXMLItem::LoadZBXAutoZlib(ZStream& stream) { detail::LoadInto(*this, stream
 namespace {
 
 void CheckZBXMagic(const uint8_t* magic, int64_t got) {
-  if (got < static_cast<int64_t>(sizeof kMagic) || std::memcmp(magic, kMagic, sizeof kMagic) != 0)
+  if (got < static_cast<int64_t>(sizeof kZBXMagic) || std::memcmp(magic, kZBXMagic, sizeof kZBXMagic) != 0)
     detail::ThrowInvalidContent("Not an ZBX file.");
 }
 
@@ -376,11 +294,11 @@ void ZXMLItem::LoadZBXInPlace(const uint8_t* bytes, int64_t size) {
   Clear();
   // Read as ReadZBX reads a memory stream, without one: a load reads thousands of small forms.
   CheckZBXMagic(bytes, size);
-  ParseZBXRecords(*this, bytes + sizeof kMagic, size - static_cast<int64_t>(sizeof kMagic));
+  ParseZBXRecords(*this, bytes + sizeof kZBXMagic, size - static_cast<int64_t>(sizeof kZBXMagic));
 }
 
 void detail::ReadZBX(ZXMLItem& root, ZStream& stream) {
-  uint8_t magic[sizeof kMagic];
+  uint8_t magic[sizeof kZBXMagic];
   int64_t got = 0;
   while (got < static_cast<int64_t>(sizeof magic)) {
     const int64_t n = stream.Read(magic + got, static_cast<int64_t>(sizeof magic) - got);

@@ -232,6 +232,8 @@ class ZXMLItem {
   void LoadZBXInPlace(const uint8_t* bytes, int64_t size);
   // One item record and those of its sub-items; the end byte is '~' at depth 0, else '/'.
   void WriteZBXItem(ZBXWriter& out, int32_t depth) const;
+  // The item's own part of its record: name, attributes and value, before any sub-item's.
+  void WriteZBXHead(ZBXWriter& out) const;
   // Parses the records from offset into this (empty) root.
   void ParseZBX(const ZByteBuffer& bytes, int64_t offset);
   // XML text: the declaration line, then the tree indented (or compact inside zlib).

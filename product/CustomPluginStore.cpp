@@ -245,7 +245,8 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
       return;
     }
     ZXMLItem* element = context.item->GetOrAddSubItem(name);
-    RackSettings.Store(*this, excluded, *element);
+    // The element is the last of a host's state: it may be compressed while it is built.
+    RackSettings.Store(*this, excluded, *element, context.streamedSave);
     if (element->SubItemCount() == 0) context.item->RemoveSubItem(element, false);
     return;
   }

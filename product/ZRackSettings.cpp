@@ -14,6 +14,7 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZShortString.h"
 #include "core/ZVariant.h"
+#include "io/ZBXStreamedSave.h"
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
@@ -442,10 +443,10 @@ bool ZRackSettings::SameRackForm(const uint8_t* form, size_t count, const Packed
          std::memcmp(form, baselineBytes_.data() + packed.bytesAt, count) == 0;
 }
 
-void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
-                          ZXMLItem& element) const {
+void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded, ZXMLItem& element,
+                          ZBXStreamedSave* streamed) const {
   ForEachChanged(plugin, excluded, {},
-                 [this, &element](size_t i, ZXMLItem& value, const uint8_t*, size_t) {
+                 [this, &element, streamed](size_t i, ZXMLItem& value, const uint8_t*, size_t) {
                    const Listed& entry = (*listed_)[i];
                    // A new item has no attribute to look through.
                    ZXMLItem* setting = element.AddSubItem(kSetting);
@@ -458,6 +459,7 @@ void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded,
                    value.Value().Clear();
                    value.Parent()->RemoveSubItem(&value, true);
                    setting->AppendSubItem(&value);
+                   if (streamed != nullptr) streamed->Grew(element);
                  });
 }
 

@@ -20,6 +20,7 @@
 #include "product/ZRackBaselines.h"
 
 class ZAudioPluginBase;
+class ZBXStreamedSave;
 class ZParameter;
 class ZParameterOwner;
 class ZXMLItem;
@@ -46,8 +47,10 @@ class ZRackSettings {
 
   // Takes the plug-in's settings as they stand now as the built-in rack's.
   void CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded);
-  // One "Setting" sub-item of element per setting that differs from the built-in rack's.
-  void Store(ZAudioPluginBase& plugin, const Exclusion& excluded, ZXMLItem& element) const;
+  // One "Setting" sub-item of element per setting that differs from the built-in rack's; with
+  // streamed, each is told to it once complete.
+  void Store(ZAudioPluginBase& plugin, const Exclusion& excluded, ZXMLItem& element,
+             ZBXStreamedSave* streamed = nullptr) const;
 
  private:
   struct Listed;

@@ -17,6 +17,7 @@
 #include "core/ZCompactString.h"
 #include "core/ZString.h"
 
+class ZBXStreamedSave;
 class ZXMLItem;
 
 // What every store-or-load operation receives.
@@ -27,6 +28,9 @@ struct ZStoreContext {
 
   uint8_t flags = 0;
   ZXMLItem* item = nullptr;
+  // A host's save of the document item roots, which may write the root's last element while it
+  // grows (ZBXStreamedSave::Grew); null for every other store and load.
+  ZBXStreamedSave* streamedSave = nullptr;
 
   bool IsStoring() const noexcept { return (flags & kStoring) != 0; }
   bool HasHashKeys() const noexcept { return (flags & kHashKeys) != 0; }

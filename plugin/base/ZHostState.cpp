@@ -4,6 +4,7 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZStringFormatter.h"
+#include "io/ZBXStreamedSave.h"
 #include "io/ZDocumentTeardown.h"
 #include "io/ZXMLItem.h"
 
@@ -17,10 +18,12 @@ void ShowFailure(const char* format, const ZString& pluginName, const ZString& m
       .ShowWarningBox();
 }
 
-void Run(const ZHostState::StoreFunction& store, ZXMLItem& root, bool storing) {
+void Run(const ZHostState::StoreFunction& store, ZXMLItem& root, bool storing,
+         ZBXStreamedSave* streamed = nullptr) {
   ZStoreContext context;
   context.flags = storing ? ZStoreContext::kStoring : 0;
   context.item = &root;
+  context.streamedSave = streamed;
   store(context);
 }
 
@@ -38,8 +41,10 @@ void ZHostState::Save(ZStream& stream, const ZString& pluginName, const StoreFun
   try {
     // Freed on the task pool: the host need not wait for that.
     const ZDocumentTeardown::Document root(new ZXMLItem(MakeRootName(pluginName)));
-    Run(store, *root, true);
-    root->SaveZBX(stream, true);
+    // After the root, so that it goes first: its runs read the root's items.
+    ZBXStreamedSave streamed(stream);
+    Run(store, *root, true, &streamed);
+    if (!streamed.Finish(*root)) root->SaveZBX(stream, true);
   } catch (const ZException& e) {
     ShowFailure("Error saving plugin settings for {0}.\n\n{1}", pluginName, e.GetMessage());
   } catch (...) {

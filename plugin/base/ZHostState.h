@@ -22,6 +22,8 @@ class ZHostState {
 
   // Writes the state as zlib-wrapped ZBX (or XML text while "DisableZBX" is on). A failure is
   // shown as "Error saving plugin settings for {0}.\n\n{1}"; the stream keeps what was written.
+  // The store's context offers a ZBXStreamedSave (streamedSave), through which the root's last
+  // element may be written while it grows: the same bytes.
   static void Save(ZStream& stream, const ZString& pluginName, const StoreFunction& store);
 
   // Reads every saved document form from the bytes, in place, and loads the state from it.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <set>
@@ -14,6 +15,7 @@
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
+#include "plugin/base/ZHostState.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "product/CustomPlugin.h"
 #include "product/ZRackSettings.h"
@@ -388,6 +390,41 @@ TEST(CustomPluginStore, TheRackElementHoldsTheSettingsMovedAwayFromTheBuiltInRac
     EXPECT_LT(positions, rack->SubItemCount());
     product->Uninitialize();
   }
+}
+
+// A host's save writes the rack element while it is built: the bytes stay those of the whole
+// document written after the store.
+TEST(CustomPluginStore, AHostSaveGivesTheBytesOfItsWholeDocument) {
+  const std::unique_ptr<CustomPlugin> product = producttest::StartProduct();
+  // Oversampling stays: at its highest factors the instance outgrows a test's memory.
+  for (int32_t i = product->GetHostParameterCount(), n = 0; i < product->GetParameterEntryCount();
+       ++i) {
+    ZParameter* parameter = product->GetParameterEntry(i).GetParameter();
+    if (!ZRackSettings::IsSetting(*parameter) || product->IsKeptOutsideRack(*parameter) ||
+        parameter->GetName(false).FindNoCase(ZString("oversampling"), 0) >= 0 || n++ % 3 != 0)
+      continue;
+    parameter->SetNormalized(parameter->GetNormalized() < 0.5 ? 0.67 : 0.33);
+    parameter->NotifyChanged(false, true, false);
+  }
+  const ZHostState::StoreFunction store = [&product](ZStoreContext& context) {
+    product->StoreLock(context, true, true);
+  };
+  ZMemoryStream saved;
+  ZHostState::Save(saved, product->GetHostName(), store);
+
+  ZXMLItem whole(ZHostState::MakeRootName(product->GetHostName()));
+  ZStoreContext context{ZStoreContext::kStoring, &whole};
+  store(context);
+  const ZXMLItem* rack = whole.FindSubItem(ZString("Rack"));
+  ASSERT_NE(rack, nullptr);
+  // More settings than one run of them, and a document of several compressed pieces.
+  EXPECT_GT(rack->SubItemCount(), 1024);
+  ZMemoryStream expected;
+  whole.SaveZBX(expected, true);
+  EXPECT_GT(expected.GetSize(), 8192);
+  ASSERT_EQ(saved.GetSize(), expected.GetSize());
+  EXPECT_EQ(std::memcmp(saved.GetData(), expected.GetData(), static_cast<size_t>(saved.GetSize())), 0);
+  product->Uninitialize();
 }
 
 }  // namespace
