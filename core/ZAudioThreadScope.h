@@ -13,6 +13,8 @@
 #include <atomic>
 #include <thread>
 
+#include "platform/RealtimeWatch.h"
+
 class ZBlockThread {
  public:
   ZBlockThread() = default;
@@ -49,8 +51,10 @@ class ZAudioThreadScope {
     instance.Enter();
   }
   // Audio-thread work that belongs to no instance's block.
-  ZAudioThreadScope() noexcept;
-  ~ZAudioThreadScope();
+  // The depth lives with the platform's real-time watch, so that the locks below the framework
+  // know a block when they see one. Inline: every module of a rack enters one per block.
+  ZAudioThreadScope() noexcept { platform::realtime::EnterBlock(); }
+  ~ZAudioThreadScope() { platform::realtime::LeaveBlock(); }
   ZAudioThreadScope(const ZAudioThreadScope&) = delete;
   ZAudioThreadScope& operator=(const ZAudioThreadScope&) = delete;
 

@@ -1,62 +1,19 @@
 #include "core/ZLockable.h"
 
-#include <algorithm>
-#include <array>
-
 #include "core/ZException.h"
 #include "platform/RealtimeWatch.h"
 
-namespace {
-
-// The critical sections the calling thread entered inside an audio block, so that entering one
-// of them again, which can never wait, is not reported as a wait. Kept only inside blocks: the
-// bookkeeping costs other threads nothing.
-struct HeldSections {
-  std::array<const ZCriticalSection*, 16> sections{};
-  int32_t count = 0;
-
-  bool Holds(const ZCriticalSection* section) const {
-    return std::find(sections.begin(), sections.begin() + count, section) !=
-           sections.begin() + count;
-  }
-  void Enter(const ZCriticalSection* section) {
-    if (count < static_cast<int32_t>(sections.size()))
-      sections[static_cast<size_t>(count++)] = section;
-  }
-  void Leave(const ZCriticalSection* section) {
-    // The latest entry of the section goes: holds end in reverse order.
-    for (int32_t i = count - 1; i >= 0; --i) {
-      if (sections[static_cast<size_t>(i)] != section) continue;
-      std::copy(sections.begin() + i + 1, sections.begin() + count, sections.begin() + i);
-      --count;
-      return;
-    }
-  }
-};
-
-thread_local HeldSections tHeldSections;
-
-}  // namespace
-
 bool ZCriticalSection::Lock(bool wait, bool /*exclusive*/, bool /*spin*/) {
-  const bool inBlock = platform::realtime::InBlock();
-  if (!wait) {
-    if (!section_.TryEnter()) return false;
-  } else {
-    // The waiting form, free or not, unless the thread holds the section already: inside an
-    // audio block only the tried one is allowed.
-    if (inBlock && !tHeldSections.Holds(this))
-      platform::realtime::Report(platform::realtime::Offence::kBlockingWait);
-    section_.Enter();
-  }
-  if (inBlock) tHeldSections.Enter(this);
+  if (!wait) return section_.TryEnter();
+  // The waiting form, free or not, unless the thread holds the section already: inside an
+  // audio block only the tried one is allowed.
+  if (!section_.HeldByCaller())
+    platform::realtime::Report(platform::realtime::Offence::kBlockingWait);
+  section_.Enter();
   return true;
 }
 
-void ZCriticalSection::Unlock(bool /*exclusive*/) {
-  if (platform::realtime::InBlock()) tHeldSections.Leave(this);
-  section_.Leave();
-}
+void ZCriticalSection::Unlock(bool /*exclusive*/) { section_.Leave(); }
 
 ZSemaphore::ZSemaphore(int32_t initialUnits, int32_t maximumUnits)
     : handle_(initialUnits, maximumUnits) {}

@@ -166,8 +166,9 @@ void ZAudioPluginBase::ProcessPassThrough(float** inputs, float** outputs, int32
 }
 
 ZBlockThread& ZAudioPluginBase::GetBlockThread() noexcept {
+  // Every module block asks this: one call per level of the tree.
   ZAudioPluginBase* top = this;
-  while (top->GetParent() != nullptr) top = top->GetParent();
+  for (ZAudioPluginBase* up = GetParent(); up != nullptr; up = up->GetParent()) top = up;
   return top->blockThread_;
 }
 
@@ -225,11 +226,13 @@ bool ZAudioPluginBase::PlayStandIn(float** inputs, float** outputs, int32_t coun
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
   if (PlayStandIn(inputs, outputs, count, transport)) return;
+  // Set when a module is attached to its container, before its first block.
+  const ZAudioPluginBase* const parent = GetParent();
   // Offline, a redesign or a curve's room that an earlier block or a change asked for is in
   // force in this block, however long the pause before it was. From the top, where no lock of
   // the tree is held yet.
   std::optional<ZCurveRoomService::OfflineBlock> offlineRooms;
-  if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0 && GetParent() == nullptr) {
+  if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0 && parent == nullptr) {
     offlineRooms.emplace();
     const ZOfflineWorkScope work;
     RunDeferredWork();
@@ -239,7 +242,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
   // A real-time block's waits for workers end within its period; a module's block keeps the
   // deadline of the block around it.
   std::optional<ZBlockDeadline> deadline;
-  if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) == 0 && GetParent() == nullptr &&
+  if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) == 0 && parent == nullptr &&
       GetSampleRate() > 0.0)
     deadline.emplace(ZBlockDeadline::kWaitShare * count / GetSampleRate());
   const bool sleepApplies = SleepOnSilenceApplies();
@@ -260,7 +263,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         UpdateTransport(transport);
         AdvanceWhileAsleep(count * GetOversamplingFactor());
         NoteLatencyInForce();
-        ServeBlockRefresh();
+        if (parent == nullptr) ServeBlockRefresh();
       }
     }
   }
@@ -284,7 +287,6 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
       if (automation.has_value() && automation->Held()) {
         // A module runs inside its container's block, which has just read the clock; the
         // readers only ask whether audio ran within the last second.
-        const ZAudioPluginBase* parent = GetParent();
         lastBlockTime_.store(parent != nullptr ? parent->GetLastBlockTime() : ZGetMilliseconds(),
                              std::memory_order_relaxed);
         if (!played_.load(std::memory_order_relaxed))
@@ -293,8 +295,9 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         GetAutomation().SettleBlockWork();
         // A re-setup inside the block may have changed the delay the block now has.
         NoteLatencyInForce();
-        ServeBlockRefresh();
-        for (int32_t bus = 0; bus < GetOutputBusCount(); ++bus) {
+        if (parent == nullptr) ServeBlockRefresh();
+        const int32_t outputBuses = GetOutputBusCount();
+        for (int32_t bus = 0; bus < outputBuses; ++bus) {
           for (int32_t c = 0; c < channelCount_; ++c) {
             float* out = outputs[bus * channelStride_ + c];
             // A NaN becomes silence, not a limit.

@@ -19,6 +19,9 @@ class ZMeterBallistics {
   // As the two above, but the post is left to the caller: true when the stored value moved.
   bool MovePeakMeter(ZNumberParameter& meter, double x, int32_t n) const;
   bool MoveDecibelMeter(ZNumberParameter& meter, double decibels, int32_t n) const;
+  // MoveDecibelMeter with 20 log10(magnitude), magnitude > 0, and the same result; the
+  // logarithm is left out when a bound of it shows that the meter's fall or floor wins.
+  bool MoveDecibelMeterToMagnitude(ZNumberParameter& meter, double magnitude, int32_t n) const;
   // Gain reduction in decibels from the linear gain g; the reduction shown decays like a peak.
   void UpdateGainReductionMeter(ZNumberParameter& meter, double gain, int32_t n) const;
 

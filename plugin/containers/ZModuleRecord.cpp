@@ -13,9 +13,6 @@
 
 namespace {
 
-// 20 / ln 10: decibels from a natural logarithm.
-constexpr double kDecibelsPerNeper = 8.685889638065037;
-
 // A meter is an output the host may read: never a setting, so never stored.
 void SetupMeter(ZNumberParameter& meter, const char* name) {
   ZParameter::SetupSimple(meter, nullptr, ZString::FromCString(name), ZString(), ZString());
@@ -158,8 +155,8 @@ void ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int3
   const ZMeterBallistics& meters = Owner->GetMeters();
   if (meters.MovePeakMeter(*MeasuredMeter(firstBit), std::sqrt(static_cast<double>(peak)), count))
     meterPosts_ |= 1u << firstBit;
-  if (meters.MoveDecibelMeter(*MeasuredMeter(firstBit + 1),
-                              std::log(std::max<double>(peak, 1e-10)) * kDecibelsPerNeper, count))
+  if (meters.MoveDecibelMeterToMagnitude(*MeasuredMeter(firstBit + 1),
+                                         std::max<double>(peak, 1e-10), count))
     meterPosts_ |= 1u << (firstBit + 1);
 }
 

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZSpinWait.h"
@@ -93,7 +94,12 @@ TEST(ZCriticalSection, IsReentrantForItsHolder) {
   ZCriticalSection section;
   ASSERT_TRUE(section.Lock(true, true, false));
   EXPECT_TRUE(section.Lock(false, true, false));
+  EXPECT_TRUE(section.Lock(true, false, true));
   section.Unlock(true);
+  section.Unlock(false);
+  section.Unlock(true);
+  // Free again: a later try takes it afresh.
+  EXPECT_TRUE(section.Lock(false, true, false));
   section.Unlock(true);
 }
 
@@ -129,6 +135,68 @@ TEST(ZLockGuardThreads, ATryOnABusySectionThrowsAndAWaitBlocksUntilItIsFree) {
   release = true;
   { ZLockGuard guard(section, true, true); }
   holder.join();
+}
+
+// Another thread's tries fail for as long as any of the holder's entries is left.
+TEST(ZCriticalSectionThreads, ATryFailsUntilTheHoldersLastEntryIsLeft) {
+  ZCriticalSection section;
+  std::atomic<int> step{0};
+  std::thread holder([&] {
+    section.Lock(true, true, false);
+    section.Lock(false, true, false);
+    step = 1;
+    while (step != 2) std::this_thread::yield();
+    section.Unlock(true);
+    step = 3;
+    while (step != 4) std::this_thread::yield();
+    section.Unlock(true);
+    step = 5;
+  });
+  while (step != 1) std::this_thread::yield();
+  EXPECT_FALSE(section.Lock(false, true, false));
+  step = 2;
+  while (step != 3) std::this_thread::yield();
+  EXPECT_FALSE(section.Lock(false, true, false));
+  step = 4;
+  while (step != 5) std::this_thread::yield();
+  EXPECT_TRUE(section.Lock(false, true, false));
+  section.Unlock(true);
+  holder.join();
+}
+
+// Waiting and trying threads, each entering again while it holds the section, update a plain
+// counter: no update may be lost, and each holder is alone inside (the thread sanitizer checks
+// that every hold is ordered after the last one).
+TEST(ZCriticalSectionThreads, HoldersAreAloneAndOrderedOneAfterAnother) {
+  ZCriticalSection section;
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 2000;
+  int64_t counter = 0;
+  std::atomic<int> inside{0}, overlaps{0}, taken{0};
+  auto hold = [&] {
+    if (inside.fetch_add(1) != 0) ++overlaps;
+    section.Lock(true, true, false);
+    ++counter;
+    section.Unlock(true);
+    inside.fetch_sub(1);
+  };
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kRounds; ++i) {
+        const bool waits = (i + t) % 2 == 0;
+        if (!section.Lock(waits, true, false)) continue;
+        ++taken;
+        hold();
+        section.Unlock(true);
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(overlaps, 0);
+  EXPECT_EQ(counter, taken);
+  EXPECT_GE(taken, kThreads * kRounds / 2);
+  EXPECT_TRUE(section.Lock(false, true, false));
+  section.Unlock(true);
 }
 
 TEST(ZCountingSemaphoreThreads, WakesOneSleeperPerUnit) {

@@ -68,6 +68,22 @@ TEST_F(ZRealtimeWatchdogTest, CountsWhatABlockMustNotDoAndNothingOutsideOne) {
   EXPECT_EQ(watchdog.Report(), "");
 }
 
+// Entering a section that the thread holds can never wait, whether the hold began inside the
+// block or before it.
+TEST_F(ZRealtimeWatchdogTest, EnteringAHeldSectionAgainIsNoWait) {
+  ZRealtimeWatchdog watchdog;
+  ZCriticalSection before, inside;
+  const ZLockGuard outer(before, true, true);
+  {
+    const ZAudioThreadScope block;
+    const ZTryLockGuard tried(inside, true);
+    ASSERT_TRUE(tried.Held());
+    { const ZLockGuard again(inside, true, true); }
+    { const ZLockGuard again(before, true, true); }
+  }
+  EXPECT_EQ(watchdog.Count(Offence::kBlockingWait), 0);
+}
+
 TEST_F(ZRealtimeWatchdogTest, SeesABlockOnAnyThread) {
   ZRealtimeWatchdog watchdog;
   std::thread audio([] { AllocateInsideBlock(); });

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <random>
 
 #include "plugin/parameters/ZNumberParameters.h"
 
@@ -57,6 +62,53 @@ TEST(ZMeterBallistics, ARateOfZeroDropsAtOnce) {
   ZNumberParameter peak(ZValueRef<double>::Own(1.0), 0.0, 1.0);
   meters.UpdatePeakMeter(peak, 0.25, 1);
   EXPECT_EQ(peak.GetValue().Get(), 0.25);
+}
+
+
+// The magnitude form shows exactly what the decibel form shows for 20 log10 of the magnitude,
+// whether its logarithm is needed or not: readings far below, just around and above the fall,
+// at and below the floor, at the bound's widest error (mantissa 1/ln 2) and not finite.
+TEST(ZMeterBallistics, AMagnitudeShowsWhatItsDecibelsShow) {
+  constexpr double kPerNeper = 8.685889638065037;
+  ZMeterBallistics meters;
+  meters.SetRate(48000.0);
+  std::mt19937_64 random(96);
+  SCOPED_TRACE("seed 96");
+  std::uniform_real_distribution<double> level(-90.0, 30.0);
+  std::uniform_int_distribution<int32_t> length(1, 512);
+  for (int trial = 0; trial < 4000; ++trial) {
+    const double start = trial % 7 == 0 ? -80.0 : level(random);
+    const int32_t n = length(random);
+    const double fallen = start - n * meters.GetFall();
+    const double near = std::pow(10.0, fallen / 20.0);
+    const double candidates[] = {near,
+                                 std::nextafter(near, 0.0),
+                                 std::nextafter(near, 2.0 * near),
+                                 near * (1.0 + 1e-12),
+                                 near * 0.93,
+                                 near * 1.07,
+                                 std::pow(10.0, level(random) / 20.0),
+                                 std::ldexp(1.0 / std::numbers::ln2, static_cast<int>(trial % 40) - 30),
+                                 1e-10,
+                                 std::numeric_limits<double>::infinity()};
+    for (const double magnitude : candidates) {
+      ZNumberParameter expected(ZValueRef<double>::Own(0.0), -80.0, 24.0);
+      ZNumberParameter shown(ZValueRef<double>::Own(0.0), -80.0, 24.0);
+      for (ZNumberParameter* meter : {&expected, &shown}) {
+        meter->GetValue().Set(start);
+        meter->SetProcessing(start);
+      }
+      const bool expectedMoved =
+          meters.MoveDecibelMeter(expected, std::log(magnitude) * kPerNeper, n);
+      const bool moved = meters.MoveDecibelMeterToMagnitude(shown, magnitude, n);
+      ASSERT_EQ(moved, expectedMoved) << start << " dB, " << n << ", " << magnitude;
+      ASSERT_EQ(std::bit_cast<uint64_t>(shown.GetValue().Get()),
+                std::bit_cast<uint64_t>(expected.GetValue().Get()))
+          << start << " dB, " << n << ", " << magnitude;
+      ASSERT_EQ(std::bit_cast<uint64_t>(shown.GetProcessing()),
+                std::bit_cast<uint64_t>(expected.GetProcessing()));
+    }
+  }
 }
 
 }  // namespace
