@@ -84,8 +84,9 @@ const ZXMLItem* ZBXStreamedSave::FirstNotHandedOut() const {
 }
 
 bool ZBXStreamedSave::Finish(const ZXMLItem& root) {
+  // ZBX may have been turned off since the stream started: the whole save then writes text.
   if (stream_ == nullptr || refused_ || root.LastSubItem() != element_ ||
-      element_->Parent() != &root)
+      element_->Parent() != &root || ZDocumentSettings::IsZBXDisabled())
     return false;
   // Only appended sub-items follow the last one handed out.
   int32_t after = 0;

@@ -58,7 +58,9 @@ void detail::ZBXRuns::Add(ZBXRun::Walk walk) {
 }
 
 void detail::ZBXRuns::EmitWritten(ZBXWriter& out) {
-  for (; emitted_ < runs_.size() && runs_[emitted_]->IsWritten(); ++emitted_) runs_[emitted_]->Emit(out);
+  for (; emitted_ < runs_.size() && runs_[emitted_]->IsWritten() && !runs_[emitted_]->Failed();
+       ++emitted_)
+    runs_[emitted_]->Emit(out);
 }
 
 void detail::ZBXRuns::Emit(ZBXWriter& out) {

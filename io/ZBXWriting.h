@@ -44,6 +44,8 @@ class ZBXRun final : public ZTask {
   void Write() noexcept;
   // True once its bytes (or what it threw) are complete.
   bool IsWritten() const noexcept { return written_.load(std::memory_order_acquire); }
+  // Once written: true when the walk threw.
+  bool Failed() const noexcept { return failure_ != nullptr; }
   // After the run: its bytes onto out, or what it threw.
   void Emit(ZBXWriter& out);
 
@@ -65,7 +67,8 @@ class ZBXRuns {
   ZBXRuns& operator=(const ZBXRuns&) = delete;
 
   void Add(ZBXRun::Walk walk);
-  // The bytes of the runs written by now, in order, up to the first that is not.
+  // The bytes of the runs written by now, in order, up to the first that is not or that failed
+  // (Emit throws its failure).
   void EmitWritten(ZBXWriter& out);
   // The bytes of every run not out yet, in order; the ones no worker took are written here.
   void Emit(ZBXWriter& out);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ZMemoryStream.h"
+#include "io/ZDocumentSettings.h"
 #include "io/ZXMLItem.h"
 #include "tests/io/ZXMLTestTrees.h"
 
@@ -71,6 +72,8 @@ TEST(ZBXStreamedSave, ADocumentChangedBesidesTheGrowingElementIsLeftToBeWrittenW
       [](ZXMLItem& root) { root.AddSubItem(ZString("After")); },
       [](ZXMLItem& root) { root.LastSubItem()->SetAttribute(ZXMLKey("Late"), ZVariant(1)); },
       [](ZXMLItem& root) { root.MoveSubItem(root.SubItemCount() - 1, 0); },
+      // A whole save would now write text.
+      [](ZXMLItem&) { ZDocumentSettings::SetZBXDisabled(true); },
   };
   for (size_t i = 0; i < std::size(changes); ++i) {
     SCOPED_TRACE(i);
@@ -83,6 +86,7 @@ TEST(ZBXStreamedSave, ADocumentChangedBesidesTheGrowingElementIsLeftToBeWrittenW
       changes[i](root);
       EXPECT_FALSE(streamed.Finish(root));
     }
+    ZDocumentSettings::SetZBXDisabled(false);
     EXPECT_EQ(stream.GetSize(), 0);
   }
 }

@@ -10,6 +10,7 @@
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "io/ZBXStreamedSave.h"
 #include "io/ZDocumentSettings.h"
 #include "hosts/ZHostEntry.h"
 #include "modules/dynamics/ZDynamics.h"
@@ -424,6 +425,22 @@ TEST(CustomPluginStore, AHostSaveGivesTheBytesOfItsWholeDocument) {
   EXPECT_GT(expected.GetSize(), 8192);
   ASSERT_EQ(saved.GetSize(), expected.GetSize());
   EXPECT_EQ(std::memcmp(saved.GetData(), expected.GetData(), static_cast<size_t>(saved.GetSize())), 0);
+
+  // The host's save falls back to the whole document when the stream refuses: this store must be
+  // the one streamed.
+  ZMemoryStream streamedBytes;
+  {
+    ZXMLItem root(ZHostState::MakeRootName(product->GetHostName()));
+    ZBXStreamedSave streamed(streamedBytes);
+    ZStoreContext streaming{ZStoreContext::kStoring, &root};
+    streaming.streamedSave = &streamed;
+    store(streaming);
+    ASSERT_TRUE(streamed.Finish(root));
+  }
+  ASSERT_EQ(streamedBytes.GetSize(), expected.GetSize());
+  EXPECT_EQ(std::memcmp(streamedBytes.GetData(), expected.GetData(),
+                        static_cast<size_t>(expected.GetSize())),
+            0);
   product->Uninitialize();
 }
 
