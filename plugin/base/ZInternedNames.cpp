@@ -54,8 +54,11 @@ void ZInternedNames::InsertNarrow(const char* stored, uint32_t hash) {
   // Kept at most three quarters full, so that probes stay short.
   if (4 * (narrowCount_ + 1) > 3 * static_cast<int32_t>(narrow_.size())) {
     const size_t size = narrow_.empty() ? 16 : 2 * narrow_.size();
-    const std::vector<const char*> old = std::exchange(narrow_, std::vector<const char*>(size));
-    narrowTags_.assign(size, 0);
+    // Both made before either is swapped in: a failed allocation leaves the table as it was.
+    std::vector<const char*> slots(size);
+    std::vector<uint8_t> tags(size);
+    const std::vector<const char*> old = std::exchange(narrow_, std::move(slots));
+    narrowTags_ = std::move(tags);
     narrowCount_ = 0;
     // A stored name is its units, so it gives its hash again.
     for (const char* kept : old)

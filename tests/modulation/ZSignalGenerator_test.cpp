@@ -427,8 +427,12 @@ TEST(ZSignalGenerator, AReservedGeneratorKeepsPinnedTablesWhileItsTablesAreMade)
   for (size_t i = 0; i < views.size(); ++i)
     EXPECT_EQ(std::vector<float>(views[i].Points(), views[i].Points() + kGenN), cycles[i]);
 
-
+  // A table of its own pinned (the construction table is the process's, which no render
+  // touches), then its other tables made.
   ZSignalGenerator fresh(ZSignalGenerator::RenderRoom::Reserved);
+  fresh.LiveShape.Shape = 2.5;
+  const std::vector<float> own = Rendered(fresh);
+  EXPECT_NE(own, cycles[0]);
   const ZSignalTableView first = fresh.ReadTable();
   fresh.ReserveRender();
   fresh.LiveShape.Shape = 0.5;
@@ -437,8 +441,8 @@ TEST(ZSignalGenerator, AReservedGeneratorKeepsPinnedTablesWhileItsTablesAreMade)
     const ZAudioThreadScope block;
     EXPECT_TRUE(fresh.UpdateIfChanged());
   }
-  EXPECT_NE(PublishedCycle(fresh), cycles[0]);
-  EXPECT_EQ(std::vector<float>(first.Points(), first.Points() + kGenN), cycles[0]);
+  EXPECT_NE(PublishedCycle(fresh), own);
+  EXPECT_EQ(std::vector<float>(first.Points(), first.Points() + kGenN), own);
 }
 
 // Generators without room publish one construction table between them, the very cycle a
