@@ -74,7 +74,7 @@ ZTextLayout::ZTextLayout(const ZRect& rect, ZTextSource& source, uint8_t flags)
     offset = std::max(0, rectHeight_ - totalHeight_);
   nextLineTop_ = rect.y1 + offset;
   if ((flags_ & kSingleLine) != 0) {
-    // The one line is the one just measured, from the start as StartLine would read it.
+    // The one line is the one just measured, from the start.
     PlaceLine(true);
     return;
   }
@@ -249,15 +249,8 @@ void ZTextLayout::MeasureSingleLine() {
 
 bool ZTextLayout::StartLine() {
   source_->SetPosition(consumed_);
-  bool last;
-  if ((flags_ & kSingleLine) != 0) {
-    MeasureSingleLine();
-    last = true;
-  } else {
-    BreakLine();
-    last = end_;
-  }
-  return PlaceLine(last);
+  BreakLine();
+  return PlaceLine(end_);
 }
 
 bool ZTextLayout::PlaceLine(bool last) {

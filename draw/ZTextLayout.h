@@ -112,7 +112,7 @@ class ZTextLayout {
               int32_t fontHeight) noexcept;
   // Ascent of a line without any character that has a face.
   void FinishLine() noexcept;
-  // False when the line consumes nothing.
+  // Breaks a layout's next line of several and places it; false when it consumes nothing.
   bool StartLine();
   // Aligns the line just measured or broken and moves past it; last: no line follows it.
   bool PlaceLine(bool last);
