@@ -400,9 +400,7 @@ ZAudioPluginBase::BlockRefresh ZAudioPluginBase::TakeBlockRefresh() noexcept {
 }
 
 void ZAudioPluginBase::ServeBlockRefresh() noexcept {
-  if (GetParent() != nullptr ||
-      blockRefresh_.load(std::memory_order_acquire) != BlockRefresh::kRequested)
-    return;
+  if (blockRefresh_.load(std::memory_order_acquire) != BlockRefresh::kRequested) return;
   tLatencyRefreshInBlock = true;
   bool current = false;
   try {

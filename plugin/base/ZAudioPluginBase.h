@@ -475,7 +475,7 @@ class ZAudioPluginBase : public ZPluginObject,
   void OnProgramChangeEvent(ZPluginProgramEvent* payload);
   // The entry's host name with the prefix, interned.
   const char* InternHostName(const ZString& prefix, const ZString& name);
-  // [audio thread, with the processing lock] Serves a requested refresh.
+  // [audio thread, top of the tree, with the processing lock] Serves a requested refresh.
   void ServeBlockRefresh() noexcept;
   // The block by the stand-in, when one is published; false otherwise.
   bool PlayStandIn(float** inputs, float** outputs, int32_t count,
