@@ -1,5 +1,5 @@
-// Every setting of the product's list moved by name, saved, and loaded into a fresh instance:
-// each one reads back where it was.
+// Every setting of the product's list moved, saved, and loaded into a fresh instance: each one
+// reads back where it was, and the state saves again as it was.
 
 #include <gtest/gtest.h>
 
@@ -72,7 +72,6 @@ TEST(CustomPluginEverySetting, EverySettingMovedComesBackInAFreshInstance) {
   CustomPlugin& a = saved.Product();
   CustomPlugin& b = loaded.Product();
   ASSERT_EQ(a.GetParameterEntryCount(), b.GetParameterEntryCount());
-  int32_t reported = 0;
   int32_t differing = 0;
   for (int32_t i = 0; i < a.GetParameterEntryCount(); ++i) {
     const ZParameter* pa = a.GetParameterEntry(i).GetParameter();
@@ -81,8 +80,7 @@ TEST(CustomPluginEverySetting, EverySettingMovedComesBackInAFreshInstance) {
     const int32_t steps = pa->GetStepCount();
     const double tolerance = steps >= 2 ? 0.5 / (steps - 1) : 1e-9;
     if (std::fabs(pa->GetNormalized() - pb->GetNormalized()) <= tolerance) continue;
-    ++differing;
-    if (reported++ < 400)
+    if (++differing <= 20)
       ADD_FAILURE() << a.GetHostParameterName(i, true).ToUtf8() << ": " << pa->GetNormalized()
                     << " saved, " << pb->GetNormalized() << " loaded";
   }
