@@ -80,7 +80,8 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   static constexpr char kVersionText[] = "1.6";
 
   // The settings the state keeps outside the rack's element: the multiparameters' values and
-  // the product's own keyless controls, which its keys store.
+  // the product's standard controls (bypass and oversampling), which its keys and its settings
+  // document store.
   bool IsKeptOutsideRack(const ZParameter& parameter) const;
   ZRackSettings::Exclusion RackExclusion() const;
 

@@ -269,8 +269,10 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
 }
 
 bool CustomPlugin::IsKeptOutsideRack(const ZParameter& parameter) const {
-  return IsMultiParameterValue(parameter) ||
-         (parameter.GetKey().Length() == 0 && parameter.GetOwner() == this);
+  // The product's modulators keep their settings without keys as well: the rack holds those.
+  return IsMultiParameterValue(parameter) || &parameter == &Bypass ||
+         &parameter == &OversamplingNormal || &parameter == &OversamplingOffline ||
+         &parameter == &HQOversampling;
 }
 
 bool CustomPlugin::IsLoadedBeforeRack(const ZParameterOwner* owner) const {

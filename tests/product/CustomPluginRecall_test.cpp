@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/ZMemoryStream.h"
+#include "core/ZSharedRandom.h"
 #include "hosts/ZHostEntry.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "io/ZDocumentSettings.h"
@@ -445,12 +446,18 @@ TEST(CustomPluginRecall, ARackReadAheadAppliesOnlyToTheElementItWasReadFrom) {
 }
 
 TEST(CustomPluginRecall, CommandSwitchesAreActionsNotSettings) {
-  // A command among the edits would start an action whose result lands when it is done.
-  HostedProduct first;
-  HostedProduct second;
-  MoveEverything(first, 1);
-  MoveEverything(second, 1);
-  EXPECT_EQ(first.Save(), second.Save());
+  // A command among the edits would start an action whose result lands when it is done. Both
+  // instances draw the same generator seeds: a moved generator setting builds its spectrum anew
+  // from its seed.
+  const uint64_t random = ZSharedRandom::GetState();
+  const ZScopedRestore restore([random] { ZSharedRandom::Seed(random); });
+  std::unique_ptr<HostedProduct> moved[2];
+  for (std::unique_ptr<HostedProduct>& instance : moved) {
+    ZSharedRandom::Seed(88);
+    instance = std::make_unique<HostedProduct>();
+    MoveEverything(*instance, 1);
+  }
+  EXPECT_EQ(moved[0]->Save(), moved[1]->Save());
 
   // A state that holds a command as a rack setting loads with no report and presses nothing.
   HostedProduct hosted;
