@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "core/ZLibraryContext.h"
 #include "core/ZLockable.h"
 #include "modulation/ZLFO.h"
@@ -11,7 +9,9 @@ const ZString kLFONoKey("~");
 
 // Every name and help text here is a program constant: each set shares it instead of a copy.
 ZString LFOText(const char* text) {
-  return ZString::Constant(text, static_cast<int32_t>(std::strlen(text)));
+  ZString shared;
+  shared.AssignLiteral(text);
+  return shared;
 }
 
 // The text that the library's dictionary holds under a display id; empty when it holds none.

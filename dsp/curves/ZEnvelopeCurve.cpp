@@ -400,6 +400,11 @@ int32_t ZEnvelopeCurve::Seek(double x) {
   const int32_t last = GetSegmentCount() - 1;
   int32_t s = std::clamp(cursorSegment_, 0, std::max(last, 0));
   while (s > 0 && x < Segment(s - 1).EndX) --s;
+  return SeekOn(s, x);
+}
+
+int32_t ZEnvelopeCurve::SeekOn(int32_t s, double x) {
+  const int32_t last = GetSegmentCount() - 1;
   while (s < last && x >= Segment(s).EndX) ++s;
   cursorSegment_ = s;
   cursorX_ = x;
@@ -422,15 +427,9 @@ void ZEnvelopeCurve::Render(T* out, double x0, double dx, int32_t count) {
   int32_t s = 0;
   while (done < count) {
     const double x = x0 + done * dx;
-    if (done == 0) {
-      s = Seek(x);
-    } else {
-      // Later runs start at or past the last one's start, which is not left of its segment:
-      // the search only walks on, as Seek would.
-      while (s < last && x >= Segment(s).EndX) ++s;
-      cursorSegment_ = s;
-      cursorX_ = x;
-    }
+    // Later runs start at or past the last one's start, which is not left of its segment: the
+    // search only walks on, as Seek would.
+    s = done == 0 ? Seek(x) : SeekOn(s, x);
     const ZEnvelopeSegment& segment = Segment(s);
     int32_t take = count - done;
     if (s < last && dx > 0.0) {

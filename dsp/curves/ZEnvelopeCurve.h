@@ -114,6 +114,8 @@ class ZEnvelopeCurve {
   void GetSmoothingWindow(int32_t index, double& left, double& right) const;
   // The segment that holds x, walking from the cursor; the cursor moves there.
   int32_t Seek(double x);
+  // Seek's walk on from segment s, for an x not left of s's start.
+  int32_t SeekOn(int32_t s, double x);
   template <class T>
   void Render(T* out, double x0, double dx, int32_t count);
   template <class T>
