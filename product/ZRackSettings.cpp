@@ -92,6 +92,14 @@ class RackPositionForm {
     std::memcpy(bytes_.data() + numberAt_, &position, sizeof position);
     return bytes_;
   }
+  // True when the count bytes at form are the form of a position, which goes into position.
+  bool Holds(const uint8_t* form, size_t count, double& position) const noexcept {
+    if (count != bytes_.size() || !IsKnown() || std::memcmp(form, bytes_.data(), numberAt_) != 0 ||
+        form[count - 1] != bytes_.back())
+      return false;
+    std::memcpy(&position, form + numberAt_, sizeof position);
+    return true;
+  }
 
  private:
   std::vector<uint8_t> bytes_;
@@ -144,12 +152,15 @@ void AddRackModulatorTargets(const ZParameterOwner* owner,
   }
 }
 
+void ApplyPosition(ZParameter& parameter, double position) {
+  // A damaged number leaves the parameter as it is.
+  if (!(position >= 0.0 && position <= 1.0)) return;
+  if (parameter.SetNormalized(position)) parameter.NotifyChanged(false, true, false);
+}
+
 void Apply(ZParameter& parameter, ZXMLItem& value) {
   if (value.HasAttribute(kPositionKey)) {
-    const double position = value.GetAttribute().GetDouble();
-    // A damaged number leaves the parameter as it is.
-    if (!(position >= 0.0 && position <= 1.0)) return;
-    if (parameter.SetNormalized(position)) parameter.NotifyChanged(false, true, false);
+    ApplyPosition(parameter, value.GetAttribute().GetDouble());
     return;
   }
   ZStoreContext context{ZStoreContext::kHashKeys, &value};
@@ -591,6 +602,8 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
   // as a number alone: nothing else changes the form, so the second pass need not read it again.
   std::vector<std::pair<const ZParameter*, double>> ownApplied(stored.size(), {nullptr, 0.0});
   ZXMLItem scratch(kValue);
+  // Most built-in forms are a position standing in: read without a parse.
+  const RackPositionForm position;
   RackOwnerRuns left(untouched);
   for (size_t i = 0; i < listing.size(); ++i) {
     if (i + kRackFetchAhead < packed_.size())
@@ -606,8 +619,13 @@ std::vector<ZString> ZRackSettings::Load(ZAudioPluginBase& plugin, const Exclusi
         ownApplied[own[i]] = {entry.parameter, entry.parameter->GetNormalized()};
     } else if (entry.baseline != nullptr) {
       // The built-in value back from its stored form; scratch serves every setting.
-      ReadStoredForm(baselineBytes_.data() + entry.bytesAt, entry.byteCount, baselineText_,
-                     scratch);
+      const uint8_t* form = baselineBytes_.data() + entry.bytesAt;
+      double at = 0.0;
+      if (!baselineText_ && position.Holds(form, entry.byteCount, at)) {
+        ApplyPosition(*entry.parameter, at);
+        continue;
+      }
+      ReadStoredForm(form, entry.byteCount, baselineText_, scratch);
       Apply(*entry.parameter, scratch);
     }
   }
