@@ -259,21 +259,25 @@ TEST(CustomPluginRecall, TheDefaultStateLoadsAsAFreshInstance) {
   ExpectSameSound(fresh, loaded);
 }
 
-TEST(CustomPluginRecall, AnInstanceMadeWhileZBXIsOffStillGoesBackToTheBuiltInRack) {
-  // Its built-in values are kept in their text form then; a load reads them back from it.
+TEST(CustomPluginRecall, AMovedInstanceGoesBackToTheBuiltInRackWhetherMadeWithZBXOnOrOff) {
+  // Its built-in values are kept in their text form while ZBX is off; a load reads them back
+  // from the form they were kept in.
   struct TextForms {
-    TextForms() { ZDocumentSettings::SetZBXDisabled(true); }
+    explicit TextForms(bool off) { ZDocumentSettings::SetZBXDisabled(off); }
     ~TextForms() { ZDocumentSettings::SetZBXDisabled(false); }
   };
-  std::unique_ptr<HostedProduct> moved;
-  {
-    const TextForms forms;
-    moved = std::make_unique<HostedProduct>();
+  for (const bool zbxOff : {false, true}) {
+    SCOPED_TRACE(zbxOff);
+    std::unique_ptr<HostedProduct> moved;
+    {
+      const TextForms forms(zbxOff);
+      moved = std::make_unique<HostedProduct>();
+    }
+    HostedProduct fresh;
+    MoveEverything(*moved, 1);
+    ASSERT_TRUE(moved->Load(fresh.Save()));
+    ExpectSameParameters(*fresh.product, *moved->product);
   }
-  HostedProduct fresh;
-  MoveEverything(*moved, 1);
-  ASSERT_TRUE(moved->Load(fresh.Save()));
-  ExpectSameParameters(*fresh.product, *moved->product);
 }
 
 TEST(CustomPluginRecall, StatesSavedBeforeTheRackWasStoredLoadAsTheyWereSaved) {
