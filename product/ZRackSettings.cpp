@@ -126,11 +126,33 @@ void FetchNextRackSetting(const ZXMLItem& setting) {
   __builtin_prefetch(next->FirstSubItem());
 }
 
-// True when item's attribute under key is a text of the same units as text.
-bool RackAttributeIs(const ZXMLItem& item, const ZXMLKey& key, const ZCompactString& text) {
-  const ZXMLAttributeNode* node = item.Attributes().Find(key);
-  if (node == nullptr || node->value.GetType() != ZVariant::kText) return false;
-  return detail::SameText(node->value.GetText().Ref(), text.Ref());
+// True when node's key is key unit for unit.
+bool RackKeyIsExactly(const ZXMLAttributeNode* node, const ZXMLKey& key) noexcept {
+  return node != nullptr && node->key.GetHash() == key.GetHash() &&
+         detail::SameText(node->key.GetName().Ref(), key.GetName().Ref());
+}
+
+// True when node is a text of the same units as text.
+bool RackTextIs(const ZXMLAttributeNode* node, const ZCompactString& text) {
+  return node != nullptr && node->value.GetType() == ZVariant::kText &&
+         detail::SameText(node->value.GetText().Ref(), text.Ref());
+}
+
+// True when setting's Id and Key are id and key. A state saved here writes them first and spelt
+// as looked up: those two nodes are what the folded look-ups would find.
+bool RackIdentityIs(const ZXMLItem& setting, const ZCompactString& id, const ZCompactString& key) {
+  const ZXMLAttributeNode* idNode = setting.Attributes().First();
+  const ZXMLAttributeNode* keyNode = idNode != nullptr ? idNode->next : nullptr;
+  if (RackKeyIsExactly(idNode, kIdKey) && RackKeyIsExactly(keyNode, kParameterKey))
+    return RackTextIs(idNode, id) && RackTextIs(keyNode, key);
+  return RackTextIs(setting.Attributes().Find(kIdKey), id) &&
+         RackTextIs(setting.Attributes().Find(kParameterKey), key);
+}
+
+// setting's stored form: its first sub-item where a state saved here puts it, else the look-up's.
+ZXMLItem* RackValueOf(const ZXMLItem& setting) {
+  ZXMLItem* first = setting.FirstSubItem();
+  return first != nullptr && first->IsNamed(kValue) ? first : setting.FindSubItem(kValue);
 }
 
 // Adds the targets of the running modulators of owner's module and of the containers around it,
@@ -528,12 +550,11 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
        setting != nullptr; setting = setting->NextSibling()) {
     FetchNextRackSetting(*setting);
     if (!setting->IsNamed(kSetting)) continue;
-    ZXMLItem* value = setting->FindSubItem(kValue);
+    ZXMLItem* value = RackValueOf(*setting);
     // A state saved here holds its settings in listing order: most need no look-up, nor a copy
     // of their texts.
     if (value != nullptr && next < listing.size() && listing[next].id.Length() > 0 &&
-        RackAttributeIs(*setting, kIdKey, listing[next].id) &&
-        RackAttributeIs(*setting, kParameterKey, listing[next].key)) {
+        RackIdentityIs(*setting, listing[next].id, listing[next].key)) {
       size_t& place = own[next];
       if (place == kUnlisted) {
         place = stored.size();
