@@ -174,12 +174,13 @@ void ZPolygonFill::SortEdges() {
 
 void ZPolygonFill::ReserveActive() {
   const size_t n = edges_.size();
-  // A spare slot for the ordering past the edges, and the slots a block read from the last edge
-  // reaches; slots no edge was put in read as 0.
+  // A spare slot for the ordering past the edges, and the slots a search from the last edge
+  // reads. Left unset (a drawer made for one paint would clear them at every fill): a row reads
+  // only its own edges and the slots Rebuild sets past them.
   const size_t slots = n + kPolygonReadSlots;
   if (activeCapacity_ < slots) {
-    active_ = std::make_unique<uint32_t[]>(kPolygonColumns * slots);
-    rebuilt_ = std::make_unique<uint32_t[]>(kPolygonColumns * slots);
+    active_ = std::make_unique_for_overwrite<uint32_t[]>(kPolygonColumns * slots);
+    rebuilt_ = std::make_unique_for_overwrite<uint32_t[]>(kPolygonColumns * slots);
     activeCapacity_ = slots;
   }
   // A run takes two edges.
@@ -212,7 +213,10 @@ size_t ZPolygonFill::PrepareRow(int32_t y, size_t length, size_t live, size_t jo
   return JoinRow(count, join, joinEnd);
 }
 
-size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) const noexcept {
+size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) noexcept {
+  // The search reads whole vectors: the slots past the row's edges hold no edge, but a value.
+  std::fill_n(ActiveColumn(kPolygonX) + length, kPolygonReadSlots, 0u);
+  std::fill_n(ActiveColumn(kPolygonBottomY) + length, kPolygonReadSlots, 0u);
   return ZWidestPolygonLoops().rebuild(active_.get(), rebuilt_.get(), activeCapacity_, length, y,
                                        edges_.data() + join, edges_.data() + joinEnd);
 }

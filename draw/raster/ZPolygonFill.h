@@ -57,7 +57,7 @@ class ZPolygonFill {
   size_t PrepareRow(int32_t y, size_t length, size_t live, size_t join, size_t joinEnd);
   // Forms in rebuilt_ the active edges that go on to row y with the joining ones placed among
   // them as if the active ones were in order. Returns how many there are.
-  size_t Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) const noexcept;
+  size_t Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) noexcept;
   // Whether the first count x of the columns are in order.
   bool Ordered(const uint32_t* columns, size_t count) const noexcept;
   // Puts the count active edges in x order, stably.
