@@ -98,9 +98,10 @@ size_t ScanPolygonRuns(const int32_t* x, const uint32_t* weight, size_t count, i
     const int32_t start = std::max(PolygonPixelAtOrRight(x[i]), earliest);
     // A run that starts right of the clip ends the row: no later one starts further left.
     if (start > x2) break;
-    uint32_t sum = weight[i];
-    while ((sum += weight[++i]) != 0) {
-    }
+    // Most runs close at the next edge: that one is added before the walk.
+    uint32_t sum = weight[i] + weight[i + 1];
+    ++i;
+    while (sum != 0) sum += weight[++i];
     // A run no edge closes (an outline that is not closed) writes nothing.
     if (!kInside && i == count) break;
     // A run always writes its first pixel, also between edges less than a pixel apart.
