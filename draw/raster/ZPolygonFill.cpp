@@ -150,26 +150,32 @@ void ZPolygonFill::SortEdges() {
   // Few rows for the edges (a graph's outline): counted into their top rows, in outline order,
   // then each row put in order by itself.
   rowEnds_.assign(rows + 1, 0);
-  for (const ZPolygonEdge& e : edges_) ++rowEnds_[static_cast<size_t>(e.topY - top) + 1];
-  for (size_t r = 1; r <= rows; ++r) rowEnds_[r] += rowEnds_[r - 1];
-  for (const ZPolygonEdge& e : edges_) scratch_[rowEnds_[static_cast<size_t>(e.topY - top)]++] = e;
-  std::copy(scratch_.begin(), scratch_.begin() + static_cast<ptrdiff_t>(n), edges_.begin());
-  // rowEnds_[r] is now where row r ends. A row in outline order is mostly in x order already:
+  // Through locals: an edge's or a count's store could otherwise reach the vectors' own fields.
+  size_t* const ends = rowEnds_.data();
+  ZPolygonEdge* const edges = edges_.data();
+  ZPolygonEdge* const sorted = scratch_.data();
+  for (size_t k = 0; k < n; ++k) ++ends[static_cast<size_t>(edges[k].topY - top) + 1];
+  for (size_t r = 1; r <= rows; ++r) ends[r] += ends[r - 1];
+  for (size_t k = 0; k < n; ++k)
+    sorted[ends[static_cast<size_t>(edges[k].topY - top)]++] = edges[k];
+  std::copy(sorted, sorted + n, edges);
+  // ends[r] is now where row r ends. A row in outline order is mostly in x order already:
   // an insertion sort, unless it has to move too much, when the stable merge sort takes over
   // (the part already sorted is sorted stably, so the order of equal edges stays).
-  for (size_t r = 0, first = 0; r < rows; first = rowEnds_[r++]) {
-    ZPolygonEdge* row = edges_.data() + first;
-    const size_t count = rowEnds_[r] - first;
+  for (size_t r = 0, first = 0; r < rows; first = ends[r++]) {
+    ZPolygonEdge* row = edges + first;
+    const size_t count = ends[r] - first;
     // An edge stopped short of its place has passed only edges that come after it.
     size_t moves = 4 * count + 16;
     for (size_t i = 1; i < count && moves > 0; ++i) {
+      // Most edges are in place already: neither read out nor stored back.
+      if (!rightFirst(row[i - 1], row[i])) continue;
       const ZPolygonEdge edge = row[i];
       size_t j = i;
       for (; j > 0 && moves > 0 && rightFirst(row[j - 1], edge); --j, --moves) row[j] = row[j - 1];
       row[j] = edge;
     }
-    if (moves == 0)
-      ZMergeSortWithScratch(row, static_cast<int32_t>(count), scratch_.data(), rightFirst);
+    if (moves == 0) ZMergeSortWithScratch(row, static_cast<int32_t>(count), sorted, rightFirst);
   }
 }
 
