@@ -1,14 +1,61 @@
 #pragma once
 // The vector loops over a polygon fill's active edges, which it keeps as columns of 32-bit fields
-// (capacity slots a column): stepping the edges to the next row and copying runs of slots. Each
-// loop is built for the baseline and in an AVX2 file from the same source (integer moves and
-// arithmetic, so the same bits), and the widest the processor runs is picked once.
+// (capacity slots a column): stepping the edges to the next row and forming the next row's
+// columns where edges join or end. Each loop is built for the baseline and in an AVX2 file from
+// the same source (integer moves and arithmetic, so the same bits), and the widest the processor
+// runs is picked once.
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
-inline constexpr size_t kPolygonColumns = 7;
+#include "draw/raster/ZPolygonEdge.h"
+
+// The fields of the active edges, one column each, so that a row's edges step together. x on
+// each row is x on its top row plus dx x (row - top) x 65536 / height rounded toward top x, in
+// 32-bit wrapping arithmetic, stepped exactly: the quotient splits into a whole step and a
+// remainder carried from row to row, where a carry adds one. (For dx < 0 the whole step is one
+// less and the remainder counts the other way, so that every edge carries upward.) The weight
+// is the edge's count on the row: its direction on its end rows, twice it between them.
+enum ZPolygonColumn : size_t {
+  kPolygonX,          // int32_t, 16.16
+  kPolygonRemainder,  // uint32_t
+  kPolygonCarryAt,    // uint32_t: height - step remainder, the remainder from which a row carries
+  kPolygonStepRemainder,  // uint32_t
+  kPolygonStepX,          // uint32_t
+  kPolygonBottomY,        // int32_t
+  kPolygonWeight,         // int32_t
+  kPolygonColumns
+};
+
+// The slots past the last edge that a loop may read: part of the columns, never an edge of the
+// row.
+inline constexpr size_t kPolygonReadSlots = 8;
+
+// Writes an edge joining on its top row into slot at of the columns.
+inline void PutPolygonEdge(uint32_t* columns, size_t capacity, size_t at,
+                           const ZPolygonEdge& edge) noexcept {
+  const int64_t dx = int64_t{edge.bottomX} - edge.topX;
+  const auto height = static_cast<uint64_t>(int64_t{edge.bottomY} - edge.topY);
+  // |dx| x 65536 is below 2^49; only its value modulo 2^32 reaches x.
+  const uint64_t step = static_cast<uint64_t>(dx < 0 ? -dx : dx) * 65536;
+  const auto whole = static_cast<uint32_t>(step / height);
+  const auto rest = static_cast<uint32_t>(step % height);
+  const auto h = static_cast<uint32_t>(height);
+  const auto put = [&](ZPolygonColumn column, uint32_t value) {
+    columns[column * capacity + at] = value;
+  };
+  put(kPolygonX, static_cast<uint32_t>(edge.currentX));
+  // Going left, x = top - whole x k - floor(rest x k / h) = top - (whole + 1) x k +
+  // floor((h - 1 + (h - rest) x k) / h).
+  put(kPolygonRemainder, dx < 0 ? h - 1 : 0);
+  put(kPolygonStepRemainder, dx < 0 ? h - rest : rest);
+  put(kPolygonCarryAt, dx < 0 ? rest : h - rest);
+  put(kPolygonStepX, dx < 0 ? 0u - whole - 1 : whole);
+  put(kPolygonBottomY, static_cast<uint32_t>(edge.bottomY));
+  put(kPolygonWeight, static_cast<uint32_t>(edge.direction));
+}
 
 struct ZPolygonColumnLoops {
   // Steps count edges of row y to the next row, every one, also an edge that ends on row y.
@@ -18,12 +65,15 @@ struct ZPolygonColumnLoops {
                             const uint32_t* __restrict stepRemainder,
                             const uint32_t* __restrict stepX, const int32_t* __restrict bottomY,
                             int32_t* __restrict weight) noexcept;
-  // Copies count slots of every column from one block to another.
-  using Copy = void (*)(const uint32_t* __restrict from, uint32_t* __restrict to,
-                        size_t capacity, size_t count) noexcept;
+  // Forms in to the length edges of from that go on to row y (those not ended above it), in
+  // their order, with the edges [join, joinEnd), which start on row y in x order, each put
+  // before the first of them whose x lies right of its own. Returns how many there are.
+  using Rebuild = size_t (*)(const uint32_t* __restrict from, uint32_t* __restrict to,
+                             size_t capacity, size_t length, int32_t y, const ZPolygonEdge* join,
+                             const ZPolygonEdge* joinEnd) noexcept;
 
   Step step;
-  Copy copy;
+  Rebuild rebuild;
 };
 
 // The widest loops this processor runs.
@@ -55,9 +105,11 @@ uint32_t StepPolygonColumns(size_t count, int32_t y, uint32_t* __restrict x,
   return ended;
 }
 
+// Copies count slots of every column from one block to another.
 template <int Level>
-void CopyPolygonSlots(const uint32_t* __restrict from, uint32_t* __restrict to, size_t capacity,
-                      size_t count) noexcept {
+[[gnu::always_inline]] inline void CopyPolygonSlots(const uint32_t* __restrict from,
+                                                    uint32_t* __restrict to, size_t capacity,
+                                                    size_t count) noexcept {
   // A run between two edges that join or end is short, too short for a copy call a column: one
   // vector of slots of every column a step, the last one once more.
   constexpr size_t kStep = Level >= kAvx2Loops ? 8 : 4;
@@ -76,6 +128,40 @@ void CopyPolygonSlots(const uint32_t* __restrict from, uint32_t* __restrict to, 
   }
 }
 
+// Events::Next(x, bottomY, i, length, y, joinX): the first slot from i on, up to length, whose
+// edge ended above row y or lies right of joinX; each level's file tests as many slots a step as
+// its vectors hold (at most kPolygonReadSlots past length).
+template <int Level, class Events>
+size_t RebuildPolygonColumns(const uint32_t* __restrict from, uint32_t* __restrict to,
+                             size_t capacity, size_t length, int32_t y, const ZPolygonEdge* join,
+                             const ZPolygonEdge* joinEnd) noexcept {
+  const auto* x = reinterpret_cast<const int32_t*>(from + kPolygonX * capacity);
+  const auto* bottomY = reinterpret_cast<const int32_t*>(from + kPolygonBottomY * capacity);
+  // No 16.16 top x is the largest int32_t.
+  const auto joinX = [&] {
+    return join < joinEnd ? join->currentX : std::numeric_limits<int32_t>::max();
+  };
+  int32_t nextJoinX = joinX();
+  size_t at = 0;
+  // The edges between one that ended and one that joins are copied as blocks.
+  for (size_t i = 0; i < length;) {
+    const size_t end = Events::Next(x, bottomY, i, length, y, nextJoinX);
+    CopyPolygonSlots<Level>(from + i, to + at, capacity, end - i);
+    at += end - i;
+    if (end == length) break;
+    if (bottomY[end] < y) {
+      i = end + 1;
+      continue;
+    }
+    PutPolygonEdge(to, capacity, at++, *join++);
+    nextJoinX = joinX();
+    i = end;
+  }
+  for (; join < joinEnd; ++join) PutPolygonEdge(to, capacity, at++, *join);
+  return at;
+}
+
+ZPolygonColumnLoops BaselinePolygonLoops() noexcept;
 ZPolygonColumnLoops Avx2PolygonLoops() noexcept;
 
 }  // namespace detail

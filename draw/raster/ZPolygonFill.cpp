@@ -79,33 +79,6 @@ bool BuildOutline(std::span<const Point> points, ZPoint origin, std::vector<ZPol
   return true;
 }
 
-// A block read of the active columns: the slots past the last edge that a read of kBlockSlots
-// slots from it reaches are part of the columns.
-constexpr size_t kBlockSlots = 4;
-
-// The first slot from i on, up to length, whose edge ended above row y or lies right of joinX.
-size_t NextPolygonEvent(const int32_t* x, const int32_t* bottomY, size_t i, size_t length,
-                        int32_t y, int32_t joinX) noexcept {
-#if defined(__SSE2__)
-  static_assert(kBlockSlots == 4, "one test covers four 32-bit slots");
-  const __m128i row = _mm_set1_epi32(y);
-  const __m128i right = _mm_set1_epi32(joinX);
-  for (; i < length; i += kBlockSlots) {
-    const __m128i ended =
-        _mm_cmpgt_epi32(row, _mm_loadu_si128(reinterpret_cast<const __m128i*>(bottomY + i)));
-    const __m128i beyond =
-        _mm_cmpgt_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(x + i)), right);
-    const int found = _mm_movemask_ps(_mm_castsi128_ps(_mm_or_si128(ended, beyond)));
-    // Slots past length hold no edge of the row.
-    if (found != 0) return std::min(i + static_cast<size_t>(__builtin_ctz(found)), length);
-  }
-  return length;
-#else
-  while (i < length && bottomY[i] >= y && x[i] <= joinX) ++i;
-  return i;
-#endif
-}
-
 // The first pixel at or right of a 16.16 x. Pixel positions of a 16.16 x lie within +-2^15 + 1.
 int32_t PolygonPixelAtOrRight(int32_t x) noexcept {
   return static_cast<int32_t>((int64_t{x} + 0xFFFF) >> 16);
@@ -125,9 +98,10 @@ size_t ScanPolygonRuns(const int32_t* x, const uint32_t* weight, size_t count, i
     const int32_t start = std::max(PolygonPixelAtOrRight(x[i]), earliest);
     // A run that starts right of the clip ends the row: no later one starts further left.
     if (start > x2) break;
-    uint32_t sum = weight[i];
-    while ((sum += weight[++i]) != 0) {
-    }
+    // Most runs close at the next edge: that one is added before the walk.
+    uint32_t sum = weight[i] + weight[i + 1];
+    ++i;
+    while (sum != 0) sum += weight[++i];
     // A run no edge closes (an outline that is not closed) writes nothing.
     if (!kInside && i == count) break;
     // A run always writes its first pixel, also between edges less than a pixel apart.
@@ -176,37 +150,44 @@ void ZPolygonFill::SortEdges() {
   // Few rows for the edges (a graph's outline): counted into their top rows, in outline order,
   // then each row put in order by itself.
   rowEnds_.assign(rows + 1, 0);
-  for (const ZPolygonEdge& e : edges_) ++rowEnds_[static_cast<size_t>(e.topY - top) + 1];
-  for (size_t r = 1; r <= rows; ++r) rowEnds_[r] += rowEnds_[r - 1];
-  for (const ZPolygonEdge& e : edges_) scratch_[rowEnds_[static_cast<size_t>(e.topY - top)]++] = e;
-  std::copy(scratch_.begin(), scratch_.begin() + static_cast<ptrdiff_t>(n), edges_.begin());
-  // rowEnds_[r] is now where row r ends. A row in outline order is mostly in x order already:
+  // Through locals: an edge's or a count's store could otherwise reach the vectors' own fields.
+  size_t* const ends = rowEnds_.data();
+  ZPolygonEdge* const edges = edges_.data();
+  ZPolygonEdge* const sorted = scratch_.data();
+  for (size_t k = 0; k < n; ++k) ++ends[static_cast<size_t>(edges[k].topY - top) + 1];
+  for (size_t r = 1; r <= rows; ++r) ends[r] += ends[r - 1];
+  for (size_t k = 0; k < n; ++k)
+    sorted[ends[static_cast<size_t>(edges[k].topY - top)]++] = edges[k];
+  std::copy(sorted, sorted + n, edges);
+  // ends[r] is now where row r ends. A row in outline order is mostly in x order already:
   // an insertion sort, unless it has to move too much, when the stable merge sort takes over
   // (the part already sorted is sorted stably, so the order of equal edges stays).
-  for (size_t r = 0, first = 0; r < rows; first = rowEnds_[r++]) {
-    ZPolygonEdge* row = edges_.data() + first;
-    const size_t count = rowEnds_[r] - first;
+  for (size_t r = 0, first = 0; r < rows; first = ends[r++]) {
+    ZPolygonEdge* row = edges + first;
+    const size_t count = ends[r] - first;
     // An edge stopped short of its place has passed only edges that come after it.
     size_t moves = 4 * count + 16;
     for (size_t i = 1; i < count && moves > 0; ++i) {
+      // Most edges are in place already: neither read out nor stored back.
+      if (!rightFirst(row[i - 1], row[i])) continue;
       const ZPolygonEdge edge = row[i];
       size_t j = i;
       for (; j > 0 && moves > 0 && rightFirst(row[j - 1], edge); --j, --moves) row[j] = row[j - 1];
       row[j] = edge;
     }
-    if (moves == 0)
-      ZMergeSortWithScratch(row, static_cast<int32_t>(count), scratch_.data(), rightFirst);
+    if (moves == 0) ZMergeSortWithScratch(row, static_cast<int32_t>(count), sorted, rightFirst);
   }
 }
 
 void ZPolygonFill::ReserveActive() {
   const size_t n = edges_.size();
-  // A spare slot for the ordering past the edges, and the slots a block read from the last edge
-  // reaches; slots no edge was put in read as 0.
-  const size_t slots = n + kBlockSlots;
+  // A spare slot for the ordering past the edges, and the slots a search from the last edge
+  // reads. Left unset (a drawer made for one paint would clear them at every fill): a row reads
+  // only its own edges and the slots Rebuild sets past them.
+  const size_t slots = n + kPolygonReadSlots;
   if (activeCapacity_ < slots) {
-    active_ = std::make_unique<uint32_t[]>(kColumns * slots);
-    rebuilt_ = std::make_unique<uint32_t[]>(kColumns * slots);
+    active_ = std::make_unique_for_overwrite<uint32_t[]>(kPolygonColumns * slots);
+    rebuilt_ = std::make_unique_for_overwrite<uint32_t[]>(kPolygonColumns * slots);
     activeCapacity_ = slots;
   }
   // A run takes two edges.
@@ -216,31 +197,8 @@ void ZPolygonFill::ReserveActive() {
 void ZPolygonFill::CopyActive(const uint32_t* from, size_t begin, size_t end, uint32_t* to,
                               size_t at) const noexcept {
   if (begin == end) return;
-  for (size_t c = 0; c < kColumns; ++c, from += activeCapacity_, to += activeCapacity_)
+  for (size_t c = 0; c < kPolygonColumns; ++c, from += activeCapacity_, to += activeCapacity_)
     std::memmove(to + at, from + begin, (end - begin) * sizeof(uint32_t));
-}
-
-void ZPolygonFill::PutJoining(uint32_t* columns, size_t at,
-                              const ZPolygonEdge& edge) const noexcept {
-  const int64_t dx = int64_t{edge.bottomX} - edge.topX;
-  const auto height = static_cast<uint64_t>(int64_t{edge.bottomY} - edge.topY);
-  // |dx| x 65536 is below 2^49; only its value modulo 2^32 reaches x.
-  const uint64_t step = static_cast<uint64_t>(dx < 0 ? -dx : dx) * 65536;
-  const auto whole = static_cast<uint32_t>(step / height);
-  const auto rest = static_cast<uint32_t>(step % height);
-  const auto h = static_cast<uint32_t>(height);
-  const auto put = [&](Column column, uint32_t value) {
-    columns[column * activeCapacity_ + at] = value;
-  };
-  put(kX, static_cast<uint32_t>(edge.currentX));
-  // Going left, x = top - whole x k - floor(rest x k / h) = top - (whole + 1) x k +
-  // floor((h - 1 + (h - rest) x k) / h).
-  put(kRemainder, dx < 0 ? h - 1 : 0);
-  put(kStepRemainder, dx < 0 ? h - rest : rest);
-  put(kCarryAt, dx < 0 ? rest : h - rest);
-  put(kStepX, dx < 0 ? 0u - whole - 1 : whole);
-  put(kBottomY, static_cast<uint32_t>(edge.bottomY));
-  put(kWeight, static_cast<uint32_t>(edge.direction));
 }
 
 size_t ZPolygonFill::PrepareRow(int32_t y, size_t length, size_t live, size_t join,
@@ -262,39 +220,16 @@ size_t ZPolygonFill::PrepareRow(int32_t y, size_t length, size_t live, size_t jo
   return JoinRow(count, join, joinEnd);
 }
 
-size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) const noexcept {
-  const uint32_t* from = active_.get();
-  uint32_t* to = rebuilt_.get();
-  const auto* x = reinterpret_cast<const int32_t*>(from + kX * activeCapacity_);
-  const auto* bottomY = reinterpret_cast<const int32_t*>(from + kBottomY * activeCapacity_);
-  // No 16.16 top x is the largest int32_t.
-  const auto joinX = [&] {
-    return join < joinEnd ? edges_[join].currentX : std::numeric_limits<int32_t>::max();
-  };
-  int32_t nextJoinX = joinX();
-  size_t at = 0;
-  // The edges between one that ended and one that joins are copied as blocks.
-  static_assert(kColumns == kPolygonColumns, "a copy moves every column");
-  const ZPolygonColumnLoops::Copy copy = ZWidestPolygonLoops().copy;
-  for (size_t i = 0; i < length;) {
-    const size_t end = NextPolygonEvent(x, bottomY, i, length, y, nextJoinX);
-    copy(from + i, to + at, activeCapacity_, end - i);
-    at += end - i;
-    if (end == length) break;
-    if (bottomY[end] < y) {
-      i = end + 1;
-      continue;
-    }
-    PutJoining(to, at++, edges_[join++]);
-    nextJoinX = joinX();
-    i = end;
-  }
-  for (; join < joinEnd; ++join) PutJoining(to, at++, edges_[join]);
-  return at;
+size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) noexcept {
+  // The search reads whole vectors: the slots past the row's edges hold no edge, but a value.
+  std::fill_n(ActiveColumn(kPolygonX) + length, kPolygonReadSlots, 0u);
+  std::fill_n(ActiveColumn(kPolygonBottomY) + length, kPolygonReadSlots, 0u);
+  return ZWidestPolygonLoops().rebuild(active_.get(), rebuilt_.get(), activeCapacity_, length, y,
+                                       edges_.data() + join, edges_.data() + joinEnd);
 }
 
 bool ZPolygonFill::Ordered(const uint32_t* columns, size_t count) const noexcept {
-  const auto* x = reinterpret_cast<const int32_t*>(columns + kX * activeCapacity_);
+  const auto* x = reinterpret_cast<const int32_t*>(columns + kPolygonX * activeCapacity_);
   uint32_t unordered = 0;
   for (size_t i = 1; i < count; ++i) unordered |= x[i] < x[i - 1] ? 1u : 0u;
   return unordered == 0;
@@ -302,7 +237,7 @@ bool ZPolygonFill::Ordered(const uint32_t* columns, size_t count) const noexcept
 
 void ZPolygonFill::SortActive(size_t count) noexcept {
   uint32_t* columns = active_.get();
-  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kX));
+  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kPolygonX));
   const size_t spare = activeCapacity_ - 1;
   // Stable: an edge moves left only past edges of larger x.
   for (size_t i = 1; i < count; ++i) {
@@ -318,7 +253,7 @@ void ZPolygonFill::SortActive(size_t count) noexcept {
 
 size_t ZPolygonFill::JoinRow(size_t count, size_t join, size_t joinEnd) noexcept {
   uint32_t* columns = active_.get();
-  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kX));
+  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kPolygonX));
   // From the right: an edge carried from the row above moves right by the joining edges left of
   // it.
   size_t carried = count;
@@ -328,14 +263,14 @@ size_t ZPolygonFill::JoinRow(size_t count, size_t join, size_t joinEnd) noexcept
     while (first > 0 && x[first - 1] > edges_[j].currentX) --first;
     CopyActive(columns, first, carried, columns, first + before + 1);
     carried = first;
-    PutJoining(columns, carried + before, edges_[j]);
+    PutPolygonEdge(columns, activeCapacity_, carried + before, edges_[j]);
   }
   return count + (joinEnd - join);
 }
 
 void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
-  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kX));
-  uint32_t* weight = ActiveColumn(kWeight);
+  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kPolygonX));
+  uint32_t* weight = ActiveColumn(kPolygonWeight);
   // The count over all of a closed outline's edges on a row is 0, so its runs close by its last
   // edge; a weight past the last edge brings any outline's count back to 0 there, so that a
   // run's walk needs no end test. Counts wrap in 32 bits, exact while |count| <= 2 x edges < 2^32.
@@ -355,8 +290,9 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
 
 size_t ZPolygonFill::StepRow(int32_t y, size_t length) noexcept {
   return length - ZWidestPolygonLoops().step(
-                      length, y, ActiveColumn(kX), ActiveColumn(kRemainder),
-                      ActiveColumn(kCarryAt), ActiveColumn(kStepRemainder), ActiveColumn(kStepX),
-                      reinterpret_cast<const int32_t*>(ActiveColumn(kBottomY)),
-                      reinterpret_cast<int32_t*>(ActiveColumn(kWeight)));
+                      length, y, ActiveColumn(kPolygonX), ActiveColumn(kPolygonRemainder),
+                      ActiveColumn(kPolygonCarryAt), ActiveColumn(kPolygonStepRemainder),
+                      ActiveColumn(kPolygonStepX),
+                      reinterpret_cast<const int32_t*>(ActiveColumn(kPolygonBottomY)),
+                      reinterpret_cast<int32_t*>(ActiveColumn(kPolygonWeight)));
 }

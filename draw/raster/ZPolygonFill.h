@@ -15,28 +15,8 @@
 #include "draw/ZBitmap.h"
 #include "draw/ZGeometry.h"
 #include "draw/blend/ZRowRun.h"
-
-// One non-horizontal edge. currentX: x on the row being filled, 16.16; on entry topX << 16.
-// direction: +1 when the outline runs down along the edge, -1 when it runs up.
-struct ZPolygonEdge {
-  int32_t currentX;
-  int32_t topX;
-  int32_t topY;
-  int32_t bottomX;
-  int32_t bottomY;
-  int32_t direction;
-
-  // The edge from -> to in the outline's direction; from.y != to.y.
-  static ZPolygonEdge Between(ZPoint from, ZPoint to) noexcept {
-    const bool down = from.y < to.y;
-    const ZPoint& top = down ? from : to;
-    const ZPoint& bottom = down ? to : from;
-    return ZPolygonEdge{static_cast<int32_t>(static_cast<uint32_t>(top.x) << 16), top.x, top.y,
-                        bottom.x, bottom.y, down ? 1 : -1};
-  }
-
-  bool operator==(const ZPolygonEdge&) const = default;
-};
+#include "draw/raster/ZPolygonColumns.h"
+#include "draw/raster/ZPolygonEdge.h"
 
 // Pixels [first, first + count) of a row of the fill, inside the clip.
 using ZPolygonRun = ZBlend::ZRowRun;
@@ -67,23 +47,6 @@ class ZPolygonFill {
   void Fill(ZBitmap& target, const Blend& blend);
 
  private:
-  // The fields of the active edges, one column each, so that a row's edges step together. x on
-  // each row is x on its top row plus dx x (row - top) x 65536 / height rounded toward top x, in
-  // 32-bit wrapping arithmetic, stepped exactly: the quotient splits into a whole step and a
-  // remainder carried from row to row, where a carry adds one. (For dx < 0 the whole step is one
-  // less and the remainder counts the other way, so that every edge carries upward.) The weight
-  // is the edge's count on the row: its direction on its end rows, twice it between them.
-  enum Column : size_t {
-    kX,              // int32_t, 16.16
-    kRemainder,      // uint32_t
-    kCarryAt,        // uint32_t: height - step remainder, the remainder from which a row carries
-    kStepRemainder,  // uint32_t
-    kStepX,          // uint32_t
-    kBottomY,        // int32_t
-    kWeight,         // int32_t
-    kColumns
-  };
-
   // Sorts the edges by top row, x, bottom x, top x (stable).
   void SortEdges();
   // Room for every edge of the list in the active columns (with spare slots) and for its runs.
@@ -94,7 +57,7 @@ class ZPolygonFill {
   size_t PrepareRow(int32_t y, size_t length, size_t live, size_t join, size_t joinEnd);
   // Forms in rebuilt_ the active edges that go on to row y with the joining ones placed among
   // them as if the active ones were in order. Returns how many there are.
-  size_t Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) const noexcept;
+  size_t Rebuild(int32_t y, size_t length, size_t join, size_t joinEnd) noexcept;
   // Whether the first count x of the columns are in order.
   bool Ordered(const uint32_t* columns, size_t count) const noexcept;
   // Puts the count active edges in x order, stably.
@@ -110,15 +73,13 @@ class ZPolygonFill {
   // same) block.
   void CopyActive(const uint32_t* from, size_t begin, size_t end, uint32_t* to,
                   size_t at) const noexcept;
-  // Writes an edge joining on its top row into slot at of a block.
-  void PutJoining(uint32_t* columns, size_t at, const ZPolygonEdge& edge) const noexcept;
-  uint32_t* ActiveColumn(Column column) const noexcept {
+  uint32_t* ActiveColumn(ZPolygonColumn column) const noexcept {
     return active_.get() + column * activeCapacity_;
   }
 
   std::vector<ZPolygonEdge> edges_;
   // The active edges, and the block the next row's are formed in when edges join or end; each
-  // kColumns columns of activeCapacity_ slots.
+  // kPolygonColumns columns of activeCapacity_ slots.
   std::unique_ptr<uint32_t[]> active_;
   std::unique_ptr<uint32_t[]> rebuilt_;
   size_t activeCapacity_ = 0;

@@ -67,25 +67,54 @@ TEST(ZPolygonColumns, TheWidestStepGivesTheBaselineColumns) {
   }
 }
 
-TEST(ZPolygonColumns, TheWidestCopyMovesTheBaselineSlotsOnly) {
+// Carried edges ending, going on and lying right of joining ones in every lane and over every
+// run length between events; the slots past the formed edges must stay as they were.
+TEST(ZPolygonColumns, TheWidestRebuildFormsTheBaselineColumns) {
   if (WidestIsBaseline())
     GTEST_SKIP() << "this processor runs the baseline only";
-  ASSERT_NE(ZWidestPolygonLoops().copy, &detail::CopyPolygonSlots<detail::kBaselineLoops>);
-  std::mt19937 rng(7);
-  constexpr size_t kCapacity = 48;
-  std::vector<uint32_t> from(kPolygonColumns * kCapacity);
-  for (uint32_t& slot : from) slot = uint32_t(rng());
-  for (size_t count = 0; count <= 40; ++count) {
-    std::vector<uint32_t> wide(from.size(), 0xA5A5A5A5u);
-    std::vector<uint32_t> plain = wide;
-    ZWidestPolygonLoops().copy(from.data() + 1, wide.data() + 3, kCapacity, count);
-    detail::CopyPolygonSlots<detail::kBaselineLoops>(from.data() + 1, plain.data() + 3, kCapacity,
-                                                     count);
-    ASSERT_EQ(wide, plain) << "count " << count;
-    for (size_t c = 0; c < kPolygonColumns; ++c)
-      for (size_t i = 0; i < kCapacity - 3; ++i)
-        ASSERT_EQ(plain[c * kCapacity + 3 + i],
-                  i < count ? from[c * kCapacity + 1 + i] : 0xA5A5A5A5u)
-            << "count " << count << " column " << c << " slot " << i;
+  const ZPolygonColumnLoops baseline = detail::BaselinePolygonLoops();
+  ASSERT_NE(ZWidestPolygonLoops().rebuild, baseline.rebuild);
+  std::mt19937 rng(20261221);
+  constexpr int32_t kRow = 10;
+  constexpr uint32_t kUntouched = 0xA5A5A5A5u;
+  for (size_t length = 0; length <= 40; ++length) {
+    for (int round = 0; round < 20; ++round) {
+      // Events from none to every slot: an edge ends with chance 1 in (1 + spread).
+      const uint32_t spread = uint32_t(round % 10) * 4;
+      // Joining edges in x order, some at a carried edge's x (they go after it), some past all.
+      std::vector<ZPolygonEdge> joining(rng() % 6 == 0 ? 0 : rng() % (length / 2 + 3));
+      int32_t joinAt = -1;
+      for (ZPolygonEdge& edge : joining) {
+        joinAt += int32_t(rng() % 4);
+        edge = ZPolygonEdge::Between(ZPoint{joinAt, kRow}, ZPoint{joinAt + int32_t(rng() % 9) - 4,
+                                                                  kRow + 1 + int32_t(rng() % 3)});
+      }
+      // As the fill's blocks: room for every edge and the slots a search reads past them.
+      const size_t capacity = length + joining.size() + kPolygonReadSlots;
+      std::vector<uint32_t> from(kPolygonColumns * capacity);
+      for (uint32_t& slot : from) slot = uint32_t(rng());
+      auto* x = reinterpret_cast<int32_t*>(from.data() + kPolygonX * capacity);
+      auto* bottomY = reinterpret_cast<int32_t*>(from.data() + kPolygonBottomY * capacity);
+      int32_t at = 0;
+      for (size_t i = 0; i < length; ++i) {
+        at += int32_t(rng() % 3) << 16;
+        x[i] = at;
+        bottomY[i] = rng() % (1 + spread) == 0 ? kRow - 1 - int32_t(rng() % 2) : kRow;
+      }
+      std::vector<uint32_t> wide(from.size(), kUntouched);
+      std::vector<uint32_t> plain = wide;
+      const ZPolygonEdge* join = joining.data();
+      const ZPolygonEdge* joinEnd = join + joining.size();
+      const size_t count = ZWidestPolygonLoops().rebuild(from.data(), wide.data(), capacity, length,
+                                                         kRow, join, joinEnd);
+      ASSERT_EQ(count,
+                baseline.rebuild(from.data(), plain.data(), capacity, length, kRow, join, joinEnd))
+          << "length " << length << " round " << round;
+      ASSERT_EQ(wide, plain) << "length " << length << " round " << round;
+      for (size_t c = 0; c < kPolygonColumns; ++c)
+        for (size_t i = count; i < capacity; ++i)
+          ASSERT_EQ(plain[c * capacity + i], kUntouched)
+              << "length " << length << " round " << round << " column " << c << " slot " << i;
+    }
   }
 }
