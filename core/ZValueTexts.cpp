@@ -39,9 +39,10 @@ ZString WithUnit(ZString number, const ZString& unit) {
   return number;
 }
 
-ZString Percent(double fraction, const ZString& wide, const ZString& narrow) {
-  const ZString& format = ShownBelow(fraction * 100.0, 2, 1.0) ? narrow : wide;
-  return ZStringFormatter(format).AppendDouble(fraction * 100.0).GetOutput();
+// Percents take two decimals where these show a magnitude below 1, else one. No magnitude of 1
+// or more is written below 1.00, so only smaller ones are written to be read back.
+bool PercentShownNarrow(double percent, ZString* shown = nullptr) {
+  return !(std::fabs(percent) >= 1.0) && ShownBelow(percent, 2, 1.0, shown);
 }
 
 double GainDecibels(double gain) { return std::log(gain) * 8.685889638065037; }
@@ -120,9 +121,18 @@ ZString FormatSecondsLabel(int32_t milliseconds, bool preferMilliseconds) {
   return text;
 }
 
-ZString FormatPercent(double fraction) { return Percent(fraction, "{0.1}%", "{0.2}%"); }
+ZString FormatPercent(double fraction) {
+  const double percent = fraction * 100.0;
+  ZString number;
+  if (!PercentShownNarrow(percent, &number)) number = Decimals(percent, 1);
+  return WithUnit(std::move(number), "%");
+}
 
-ZString FormatPercentSigned(double fraction) { return Percent(fraction, "{0+.1}%", "{0+.2}%"); }
+ZString FormatPercentSigned(double fraction) {
+  const double percent = fraction * 100.0;
+  const ZString format = PercentShownNarrow(percent) ? ZString("{0+.2}%") : ZString("{0+.1}%");
+  return ZStringFormatter(format).AppendDouble(percent).GetOutput();
+}
 
 ZString FormatGainDb(double gain) {
   if (!(gain >= 1e-10)) return "silence";

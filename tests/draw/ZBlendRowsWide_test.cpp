@@ -93,6 +93,34 @@ TEST(ZBlendRowsWide, ColorRowOfAnyLengthGivesTheBytesOfThePixelOperation) {
   }
 }
 
+// Coverage rows (a glyph's or a mask's) of every length, the pixels the vector steps leave done
+// as the mask loop does them, against the pixel operation; the pixels beside the row stay, and
+// a buffer that ends with the row shows any read past it (AddressSanitizer).
+TEST(ZBlendRowsWide, CoverageRowOfAnyLengthGivesTheBytesOfThePixelOperation) {
+  std::mt19937 rng(20261222);
+  const std::vector<WideRowCase> cases = WideRowCases(rng);
+  for (uint32_t alpha = 0; alpha <= 255; ++alpha) {
+    for (const WideRowCase& c : cases) {
+      const uint32_t color = (alpha << 24) | (blendtest::RandomPixel(rng) & 0x00FFFFFFu);
+      std::vector<uint8_t> coverage(c.destination.size());
+      for (uint8_t& m : coverage) m = static_cast<uint8_t>(rng());
+      if (c.count > 0) coverage[size_t(c.offset)] = 0;
+      if (c.count > 1) coverage.back() = 255;
+      std::vector<uint32_t> row = c.destination;
+      std::vector<uint32_t> plain = c.destination;
+      const ZBlend::ZColorBlend<M::AlphaBlend> op{color};
+      const int32_t done = ZBlend::AlphaBlendCoverageRowVector(
+          row.data() + c.offset, coverage.data() + c.offset, c.count, color);
+      for (int32_t i = 0; i < c.count; ++i) {
+        const auto k = size_t(c.offset + i);
+        if (i >= done) op(row[k], coverage[k]);
+        op(plain[k], coverage[k]);
+      }
+      ASSERT_EQ(row, plain) << "alpha " << alpha << " count " << c.count;
+    }
+  }
+}
+
 }  // namespace
 
 // The runs of a row, of every length up to 40 (the wide body's overlapping last steps and its
