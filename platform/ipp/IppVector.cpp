@@ -10,6 +10,7 @@
 #endif
 
 #include "platform/ipp/IppComplexBodies.h"
+#include "platform/ipp/IppMaxLoop.h"
 #include "platform/ipp/IppPhaseLanes.h"
 
 namespace ipp {
@@ -32,6 +33,21 @@ using PhaseLanes = detail::SsePhaseLanes<PhaseLevel>;
 void PhaseBaseline(const float* src, float* dst, int len) noexcept {
   detail::PhaseLoop<PhaseLanes, PhaseLanes>(src, dst, len);
 }
+
+struct SseMaxLanes {
+  using F = __m128;
+  static constexpr int kWidth = 4;
+  static F Set(float v) { return _mm_set1_ps(v); }
+  static F Load(const float* p) { return _mm_loadu_ps(p); }
+  static F Max(F a, F b) { return _mm_max_ps(a, b); }
+  static bool AnyEqual(F a, F b) { return _mm_movemask_ps(_mm_cmpeq_ps(a, b)) != 0; }
+  static float Largest(F v, float best) {
+    alignas(16) float four[4];
+    _mm_store_ps(four, v);
+    for (const float x : four) best = x > best ? x : best;
+    return best;
+  }
+};
 
 }  // namespace
 
@@ -94,35 +110,8 @@ float DotProduct(const float* __restrict src1, const float* __restrict src2, int
 }
 
 float Max(const float* src, int len, int* index) noexcept {
-  if (len <= 0 || !(src[0] == src[0])) {
-    // Empty, or a leading NaN, which no later value replaces.
-    if (index) *index = len > 0 ? 0 : -1;
-    return len > 0 ? src[0] : std::numeric_limits<float>::lowest();
-  }
-  int i = 0;
-  float best = src[0];
-#if defined(__SSE2__)
-  // maxps keeps its second operand when either is NaN: NaNs are passed over, as by the scan.
-  // Four chains of lanes, so that each maximum need not wait for the one before.
-  __m128 lanes[4] = {_mm_set1_ps(best), _mm_set1_ps(best), _mm_set1_ps(best), _mm_set1_ps(best)};
-  for (; i + 16 <= len; i += 16)
-    for (int k = 0; k < 4; ++k) lanes[k] = _mm_max_ps(_mm_loadu_ps(src + i + 4 * k), lanes[k]);
-  for (; i + 4 <= len; i += 4) lanes[0] = _mm_max_ps(_mm_loadu_ps(src + i), lanes[0]);
-  alignas(16) float four[4];
-  _mm_store_ps(four, _mm_max_ps(_mm_max_ps(lanes[0], lanes[1]), _mm_max_ps(lanes[2], lanes[3])));
-  for (const float v : four) best = v > best ? v : best;
-#endif
-  for (; i < len; ++i) best = src[i] > best ? src[i] : best;
-  // The first occurrence, whose value is also the one to return (+0 and -0 compare equal).
-  int at = 0;
-#if defined(__SSE2__)
-  const __m128 wanted = _mm_set1_ps(best);
-  for (; at + 4 <= len; at += 4)
-    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(src + at), wanted)) != 0) break;
-#endif
-  while (!(src[at] == best)) ++at;
-  if (index) *index = at;
-  return src[at];
+  static const auto body = avx2::Usable() ? &avx2::Max : &baseline::Max;
+  return body(src, len, index);
 }
 
 float MaxAbs(const float* __restrict src, int len) noexcept {
@@ -152,5 +141,13 @@ void Phase(const float* src, float* dst, int len) noexcept {
   static const auto body = avx2::Usable() ? &avx2::Phase : &PhaseBaseline;
   body(src, dst, len);
 }
+
+namespace baseline {
+
+float Max(const float* src, int len, int* index) noexcept {
+  return detail::MaxLoop<SseMaxLanes>(src, len, index);
+}
+
+}  // namespace baseline
 
 }  // namespace ipp

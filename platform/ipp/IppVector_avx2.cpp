@@ -1,8 +1,10 @@
-// The AVX2 level of ipp::Phase: eight pairs per step, then the baseline's steps of four for
-// what is left. Compiled without FMA, so that the bits equal the baseline's.
+// The AVX2 level of ipp::Phase and ipp::Max: eight lanes per step, then the baseline's steps
+// of four for what is left of a phase. Compiled without FMA, so that the bits equal the
+// baseline's.
 
 #include <immintrin.h>
 
+#include "platform/ipp/IppMaxLoop.h"
 #include "platform/ipp/IppPhaseLanes.h"
 
 namespace ipp::avx2 {
@@ -41,10 +43,32 @@ struct Avx2PhaseLanes {
 
 struct PhaseLevel {};
 
+struct Avx2MaxLanes {
+  using F = __m256;
+  static constexpr int kWidth = 8;
+  static F Set(float v) { return _mm256_set1_ps(v); }
+  static F Load(const float* p) { return _mm256_loadu_ps(p); }
+  static F Max(F a, F b) { return _mm256_max_ps(a, b); }
+  static bool AnyEqual(F a, F b) {
+    return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_EQ_OQ)) != 0;
+  }
+  static float Largest(F v, float best) {
+    const __m128 four = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+    alignas(16) float values[4];
+    _mm_store_ps(values, four);
+    for (const float x : values) best = x > best ? x : best;
+    return best;
+  }
+};
+
 }  // namespace
 
 void Phase(const float* src, float* dst, int len) noexcept {
   detail::PhaseLoop<Avx2PhaseLanes, detail::SsePhaseLanes<PhaseLevel>>(src, dst, len);
+}
+
+float Max(const float* src, int len, int* index) noexcept {
+  return detail::MaxLoop<Avx2MaxLanes>(src, len, index);
 }
 
 }  // namespace ipp::avx2
