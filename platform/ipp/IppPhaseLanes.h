@@ -27,6 +27,7 @@ struct SsePhaseLanes {
   static F Sub(F a, F b) { return _mm_sub_ps(a, b); }
   static F Mul(F a, F b) { return _mm_mul_ps(a, b); }
   static F Div(F a, F b) { return _mm_div_ps(a, b); }
+  static F Sqrt(F v) { return _mm_sqrt_ps(v); }
   // All ones in the lanes whose sign bit is set.
   static F SignMask(F x) { return _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(x), 31)); }
   static bool All(F mask) { return _mm_movemask_ps(mask) == 15; }

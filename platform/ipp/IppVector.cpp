@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 #include "platform/ipp/IppComplexBodies.h"
+#include "platform/ipp/IppMagnitudeLoop.h"
 #include "platform/ipp/IppMaxLoop.h"
 #include "platform/ipp/IppPhaseLanes.h"
 
@@ -120,21 +118,9 @@ float MaxAbs(const float* __restrict src, int len) noexcept {
   return best;
 }
 
-void Magnitude(const float* __restrict src, float* __restrict dst, int len) noexcept {
-  int i = 0;
-#if defined(__SSE2__)
-  // sqrtps rounds as sqrtf does: the same values, four at a time.
-  for (; i + 4 <= len; i += 4) {
-    __m128 re, im;
-    PhaseLanes::LoadPairs(src + 2 * i, re, im);
-    _mm_storeu_ps(dst + i, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
-  }
-#endif
-  for (; i < len; ++i) {
-    const float re = src[2 * i];
-    const float im = src[2 * i + 1];
-    dst[i] = std::sqrt(re * re + im * im);
-  }
+void Magnitude(const float* src, float* dst, int len) noexcept {
+  static const auto body = avx2::Usable() ? &avx2::Magnitude : &baseline::Magnitude;
+  body(src, dst, len);
 }
 
 void Phase(const float* src, float* dst, int len) noexcept {
@@ -143,6 +129,10 @@ void Phase(const float* src, float* dst, int len) noexcept {
 }
 
 namespace baseline {
+
+void Magnitude(const float* src, float* dst, int len) noexcept {
+  detail::MagnitudeLoop<PhaseLanes>(src, dst, len);
+}
 
 float Max(const float* src, int len, int* index) noexcept {
   return detail::MaxLoop<SseMaxLanes>(src, len, index);

@@ -1,9 +1,10 @@
-// The AVX2 level of ipp::Phase and ipp::Max: eight lanes per step, then the baseline's steps
-// of four for what is left of a phase. Compiled without FMA, so that the bits equal the
-// baseline's.
+// The AVX2 level of ipp::Phase, ipp::Magnitude and ipp::Max: eight lanes per step, then the
+// baseline's steps of four for what is left of a phase. Compiled without FMA, so that the bits
+// equal the baseline's.
 
 #include <immintrin.h>
 
+#include "platform/ipp/IppMagnitudeLoop.h"
 #include "platform/ipp/IppMaxLoop.h"
 #include "platform/ipp/IppPhaseLanes.h"
 
@@ -25,6 +26,7 @@ struct Avx2PhaseLanes {
   static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
   static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
   static F Div(F a, F b) { return _mm256_div_ps(a, b); }
+  static F Sqrt(F v) { return _mm256_sqrt_ps(v); }
   static F SignMask(F x) {
     return _mm256_castsi256_ps(_mm256_srai_epi32(_mm256_castps_si256(x), 31));
   }
@@ -65,6 +67,10 @@ struct Avx2MaxLanes {
 
 void Phase(const float* src, float* dst, int len) noexcept {
   detail::PhaseLoop<Avx2PhaseLanes, detail::SsePhaseLanes<PhaseLevel>>(src, dst, len);
+}
+
+void Magnitude(const float* src, float* dst, int len) noexcept {
+  detail::MagnitudeLoop<Avx2PhaseLanes>(src, dst, len);
 }
 
 float Max(const float* src, int len, int* index) noexcept {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ipp/IppComplexBodies.h"
+#include "platform/ipp/IppMagnitudeLoop.h"
 #include "platform/ipp/IppMaxLoop.h"
 #include "platform/ipp/IppMemory.h"
 #include "platform/ipp/IppWindow.h"
@@ -237,6 +238,33 @@ TEST(IppVector, Avx2MaxEqualsTheBaselineBitForBit) {
         ASSERT_EQ(wideIndex, baseIndex) << "len " << len << ", offset " << offset;
         ASSERT_EQ(std::bit_cast<uint32_t>(wide), std::bit_cast<uint32_t>(base));
       }
+    }
+  }
+}
+
+// Pairs with both parts small, huge (squares that overflow), zero of either sign, infinite
+// and NaN, at every length around the lanes and every offset, bit for bit.
+TEST(IppVector, Avx2MagnitudeEqualsTheBaselineBitForBit) {
+  if (!ipp::avx2::Usable()) GTEST_SKIP() << "this processor does not run the AVX2 level";
+  const float pool[] = {0.5f,  -3.25f, 1e-30f, 3e19f, 1e38f, -0.0f, 0.0f,
+                        std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN(), 0.7071f};
+  uint32_t seed = 5;
+  for (int len : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 33, 100}) {
+    for (int offset = 0; offset < 8; ++offset) {
+      std::vector<float> pairs(2 * (len + offset));
+      for (float& x : pairs) {
+        seed = seed * 1664525u + 1013904223u;
+        x = pool[(seed >> 16) % 10];
+      }
+      Guarded wide(len), base(len);
+      ipp::avx2::Magnitude(pairs.data() + 2 * offset, wide.data(), len);
+      ipp::baseline::Magnitude(pairs.data() + 2 * offset, base.data(), len);
+      for (int i = 0; i < len; ++i) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(wide.data()[i]), std::bit_cast<uint32_t>(base.data()[i]))
+            << "len " << len << ", offset " << offset << ", pair " << i;
+      }
+      EXPECT_TRUE(wide.GuardIntact());
     }
   }
 }
