@@ -1,8 +1,11 @@
 #pragma once
 // The largest value of an array and its first occurrence, written once over a level's lanes: L
-// gives the vector type F, kWidth, Set, Load, Max, AnyEqual and Largest. Maxima are exact, and
-// the value returned is read back from the first element equal to the largest, so every lane
-// width gives the same value, sign of zero and index.
+// gives the vector type F, kWidth, Set, Load, Max, AnyEqual and Four (its lanes' maxima folded
+// into the four lanes of an SSE register). Maxima are exact, and the value returned is read
+// back from the first element equal to the largest, so every lane width gives the same value,
+// sign of zero and index.
+
+#include <emmintrin.h>
 
 #include <limits>
 
@@ -25,7 +28,9 @@ float MaxLoop(const float* src, int len, int* index) noexcept {
   for (; i + 4 * kWidth <= len; i += 4 * kWidth)
     for (int k = 0; k < 4; ++k) lanes[k] = L::Max(L::Load(src + i + kWidth * k), lanes[k]);
   for (; i + kWidth <= len; i += kWidth) lanes[0] = L::Max(L::Load(src + i), lanes[0]);
-  best = L::Largest(L::Max(L::Max(lanes[0], lanes[1]), L::Max(lanes[2], lanes[3])), best);
+  alignas(16) float four[4];
+  _mm_store_ps(four, L::Four(L::Max(L::Max(lanes[0], lanes[1]), L::Max(lanes[2], lanes[3]))));
+  for (const float x : four) best = x > best ? x : best;
   for (; i < len; ++i) best = src[i] > best ? src[i] : best;
   // The first occurrence, whose value is also the one to return (+0 and -0 compare equal).
   int at = 0;

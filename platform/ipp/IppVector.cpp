@@ -32,21 +32,6 @@ void PhaseBaseline(const float* src, float* dst, int len) noexcept {
   detail::PhaseLoop<PhaseLanes, PhaseLanes>(src, dst, len);
 }
 
-struct SseMaxLanes {
-  using F = __m128;
-  static constexpr int kWidth = 4;
-  static F Set(float v) { return _mm_set1_ps(v); }
-  static F Load(const float* p) { return _mm_loadu_ps(p); }
-  static F Max(F a, F b) { return _mm_max_ps(a, b); }
-  static bool AnyEqual(F a, F b) { return _mm_movemask_ps(_mm_cmpeq_ps(a, b)) != 0; }
-  static float Largest(F v, float best) {
-    alignas(16) float four[4];
-    _mm_store_ps(four, v);
-    for (const float x : four) best = x > best ? x : best;
-    return best;
-  }
-};
-
 }  // namespace
 
 void Copy(const float* src, float* dst, int len) noexcept { CopyT(src, dst, len); }
@@ -135,7 +120,7 @@ void Magnitude(const float* src, float* dst, int len) noexcept {
 }
 
 float Max(const float* src, int len, int* index) noexcept {
-  return detail::MaxLoop<SseMaxLanes>(src, len, index);
+  return detail::MaxLoop<PhaseLanes>(src, len, index);
 }
 
 }  // namespace baseline

@@ -27,6 +27,12 @@ struct Avx2PhaseLanes {
   static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
   static F Div(F a, F b) { return _mm256_div_ps(a, b); }
   static F Sqrt(F v) { return _mm256_sqrt_ps(v); }
+  static F Max(F a, F b) { return _mm256_max_ps(a, b); }
+  static F Load(const float* p) { return _mm256_loadu_ps(p); }
+  static bool AnyEqual(F a, F b) { return _mm256_movemask_ps(Equal(a, b)) != 0; }
+  static __m128 Four(F v) {
+    return _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+  }
   static F SignMask(F x) {
     return _mm256_castsi256_ps(_mm256_srai_epi32(_mm256_castps_si256(x), 31));
   }
@@ -45,24 +51,6 @@ struct Avx2PhaseLanes {
 
 struct PhaseLevel {};
 
-struct Avx2MaxLanes {
-  using F = __m256;
-  static constexpr int kWidth = 8;
-  static F Set(float v) { return _mm256_set1_ps(v); }
-  static F Load(const float* p) { return _mm256_loadu_ps(p); }
-  static F Max(F a, F b) { return _mm256_max_ps(a, b); }
-  static bool AnyEqual(F a, F b) {
-    return _mm256_movemask_ps(_mm256_cmp_ps(a, b, _CMP_EQ_OQ)) != 0;
-  }
-  static float Largest(F v, float best) {
-    const __m128 four = _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
-    alignas(16) float values[4];
-    _mm_store_ps(values, four);
-    for (const float x : values) best = x > best ? x : best;
-    return best;
-  }
-};
-
 }  // namespace
 
 void Phase(const float* src, float* dst, int len) noexcept {
@@ -74,7 +62,7 @@ void Magnitude(const float* src, float* dst, int len) noexcept {
 }
 
 float Max(const float* src, int len, int* index) noexcept {
-  return detail::MaxLoop<Avx2MaxLanes>(src, len, index);
+  return detail::MaxLoop<Avx2PhaseLanes>(src, len, index);
 }
 
 }  // namespace ipp::avx2
