@@ -2,7 +2,8 @@
 // The phase of interleaved (re, im) pairs, written once over a level's lanes: L gives the
 // vector type F, its operations and LoadPairs. The levels run the same operations in the same
 // order (no fused multiply-add), so they give the same bits. Each level instantiates it with
-// lanes of its own, compiled with that level's flags only.
+// lanes of its own, compiled with that level's flags only; the magnitude and maximum loops run
+// on the same lanes.
 
 #include <emmintrin.h>
 
@@ -27,6 +28,11 @@ struct SsePhaseLanes {
   static F Sub(F a, F b) { return _mm_sub_ps(a, b); }
   static F Mul(F a, F b) { return _mm_mul_ps(a, b); }
   static F Div(F a, F b) { return _mm_div_ps(a, b); }
+  static F Sqrt(F v) { return _mm_sqrt_ps(v); }
+  static F Max(F a, F b) { return _mm_max_ps(a, b); }
+  static F Load(const float* p) { return _mm_loadu_ps(p); }
+  static bool AnyEqual(F a, F b) { return _mm_movemask_ps(Equal(a, b)) != 0; }
+  static __m128 Four(F v) { return v; }
   // All ones in the lanes whose sign bit is set.
   static F SignMask(F x) { return _mm_castsi128_ps(_mm_srai_epi32(_mm_castps_si128(x), 31)); }
   static bool All(F mask) { return _mm_movemask_ps(mask) == 15; }

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 #include "platform/ipp/IppComplexBodies.h"
+#include "platform/ipp/IppMagnitudeLoop.h"
+#include "platform/ipp/IppMaxLoop.h"
 #include "platform/ipp/IppPhaseLanes.h"
 
 namespace ipp {
@@ -94,35 +93,8 @@ float DotProduct(const float* __restrict src1, const float* __restrict src2, int
 }
 
 float Max(const float* src, int len, int* index) noexcept {
-  if (len <= 0 || !(src[0] == src[0])) {
-    // Empty, or a leading NaN, which no later value replaces.
-    if (index) *index = len > 0 ? 0 : -1;
-    return len > 0 ? src[0] : std::numeric_limits<float>::lowest();
-  }
-  int i = 0;
-  float best = src[0];
-#if defined(__SSE2__)
-  // maxps keeps its second operand when either is NaN: NaNs are passed over, as by the scan.
-  // Four chains of lanes, so that each maximum need not wait for the one before.
-  __m128 lanes[4] = {_mm_set1_ps(best), _mm_set1_ps(best), _mm_set1_ps(best), _mm_set1_ps(best)};
-  for (; i + 16 <= len; i += 16)
-    for (int k = 0; k < 4; ++k) lanes[k] = _mm_max_ps(_mm_loadu_ps(src + i + 4 * k), lanes[k]);
-  for (; i + 4 <= len; i += 4) lanes[0] = _mm_max_ps(_mm_loadu_ps(src + i), lanes[0]);
-  alignas(16) float four[4];
-  _mm_store_ps(four, _mm_max_ps(_mm_max_ps(lanes[0], lanes[1]), _mm_max_ps(lanes[2], lanes[3])));
-  for (const float v : four) best = v > best ? v : best;
-#endif
-  for (; i < len; ++i) best = src[i] > best ? src[i] : best;
-  // The first occurrence, whose value is also the one to return (+0 and -0 compare equal).
-  int at = 0;
-#if defined(__SSE2__)
-  const __m128 wanted = _mm_set1_ps(best);
-  for (; at + 4 <= len; at += 4)
-    if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_loadu_ps(src + at), wanted)) != 0) break;
-#endif
-  while (!(src[at] == best)) ++at;
-  if (index) *index = at;
-  return src[at];
+  static const auto body = avx2::Usable() ? &avx2::Max : &baseline::Max;
+  return body(src, len, index);
 }
 
 float MaxAbs(const float* __restrict src, int len) noexcept {
@@ -131,26 +103,26 @@ float MaxAbs(const float* __restrict src, int len) noexcept {
   return best;
 }
 
-void Magnitude(const float* __restrict src, float* __restrict dst, int len) noexcept {
-  int i = 0;
-#if defined(__SSE2__)
-  // sqrtps rounds as sqrtf does: the same values, four at a time.
-  for (; i + 4 <= len; i += 4) {
-    __m128 re, im;
-    PhaseLanes::LoadPairs(src + 2 * i, re, im);
-    _mm_storeu_ps(dst + i, _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(re, re), _mm_mul_ps(im, im))));
-  }
-#endif
-  for (; i < len; ++i) {
-    const float re = src[2 * i];
-    const float im = src[2 * i + 1];
-    dst[i] = std::sqrt(re * re + im * im);
-  }
+void Magnitude(const float* src, float* dst, int len) noexcept {
+  static const auto body = avx2::Usable() ? &avx2::Magnitude : &baseline::Magnitude;
+  body(src, dst, len);
 }
 
 void Phase(const float* src, float* dst, int len) noexcept {
   static const auto body = avx2::Usable() ? &avx2::Phase : &PhaseBaseline;
   body(src, dst, len);
 }
+
+namespace baseline {
+
+void Magnitude(const float* src, float* dst, int len) noexcept {
+  detail::MagnitudeLoop<PhaseLanes>(src, dst, len);
+}
+
+float Max(const float* src, int len, int* index) noexcept {
+  return detail::MaxLoop<PhaseLanes>(src, len, index);
+}
+
+}  // namespace baseline
 
 }  // namespace ipp

@@ -1,8 +1,11 @@
-// The AVX2 level of ipp::Phase: eight pairs per step, then the baseline's steps of four for
-// what is left. Compiled without FMA, so that the bits equal the baseline's.
+// The AVX2 level of ipp::Phase, ipp::Magnitude and ipp::Max: eight lanes per step, then the
+// baseline's steps of four for what is left of a phase. Compiled without FMA, so that the bits
+// equal the baseline's.
 
 #include <immintrin.h>
 
+#include "platform/ipp/IppMagnitudeLoop.h"
+#include "platform/ipp/IppMaxLoop.h"
 #include "platform/ipp/IppPhaseLanes.h"
 
 namespace ipp::avx2 {
@@ -23,6 +26,13 @@ struct Avx2PhaseLanes {
   static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
   static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
   static F Div(F a, F b) { return _mm256_div_ps(a, b); }
+  static F Sqrt(F v) { return _mm256_sqrt_ps(v); }
+  static F Max(F a, F b) { return _mm256_max_ps(a, b); }
+  static F Load(const float* p) { return _mm256_loadu_ps(p); }
+  static bool AnyEqual(F a, F b) { return _mm256_movemask_ps(Equal(a, b)) != 0; }
+  static __m128 Four(F v) {
+    return _mm_max_ps(_mm256_castps256_ps128(v), _mm256_extractf128_ps(v, 1));
+  }
   static F SignMask(F x) {
     return _mm256_castsi256_ps(_mm256_srai_epi32(_mm256_castps_si256(x), 31));
   }
@@ -45,6 +55,14 @@ struct PhaseLevel {};
 
 void Phase(const float* src, float* dst, int len) noexcept {
   detail::PhaseLoop<Avx2PhaseLanes, detail::SsePhaseLanes<PhaseLevel>>(src, dst, len);
+}
+
+void Magnitude(const float* src, float* dst, int len) noexcept {
+  detail::MagnitudeLoop<Avx2PhaseLanes>(src, dst, len);
+}
+
+float Max(const float* src, int len, int* index) noexcept {
+  return detail::MaxLoop<Avx2PhaseLanes>(src, len, index);
 }
 
 }  // namespace ipp::avx2

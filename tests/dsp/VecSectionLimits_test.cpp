@@ -158,6 +158,32 @@ TEST_P(VecSectionLimits, CascadesLimitEachSection) {
   }
 }
 
+// One growing section, on one channel and on two side by side (the equaliser's cut): a pass of a
+// lone stage keeps its history in registers and hands it to the sample-by-sample rerun itself.
+TEST_P(VecSectionLimits, ALoneSectionLimitsEachOutputOnOneAndTwoChannels) {
+  if (!HasCascades()) GTEST_SKIP() << "no cascades of its own";
+  const std::vector<double> x = Input(603);
+  const std::vector<float> xf(x.begin(), x.end());
+  const std::vector<float> xg(xf.rbegin(), xf.rend());
+  std::vector<ZFilter> s = {Growing(1.0)};
+  const auto expected = [&](const std::vector<float>& in) {
+    return SectionsInTurn(s, std::vector<double>(in.begin(), in.end()));
+  };
+  ZFilterState alone;
+  std::vector<float> y(xf.size());
+  B().VecProcessFloatAsDouble(s.data(), &alone, 1, xf.data(), y.data(), 603, false);
+  ExpectNear(std::vector<double>(y.begin(), y.end()), expected(xf), 1e-5);
+
+  ZFilterState st[2];
+  ZFilterState* states[2] = {&st[0], &st[1]};
+  std::vector<float> y0(xf.size()), y1(xg.size());
+  const float* in[2] = {xf.data(), xg.data()};
+  float* out[2] = {y0.data(), y1.data()};
+  B().VecProcessChannelsAsDouble(s.data(), states, 1, in, out, 2, 603, false);
+  ExpectNear(std::vector<double>(y0.begin(), y0.end()), expected(xf), 1e-5);
+  ExpectNear(std::vector<double>(y1.begin(), y1.end()), expected(xg), 1e-5);
+}
+
 // Every way the cascades share their passes out (pairs alone, pairs and an odd section,
 // sections alone, one pass or several), over blocks that span chunks, in one call or split
 // after a whole group or before a per-sample tail.

@@ -5,9 +5,13 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
+#include "platform/ipp/IppComplexBodies.h"
+#include "platform/ipp/IppMagnitudeLoop.h"
+#include "platform/ipp/IppMaxLoop.h"
 #include "platform/ipp/IppMemory.h"
 #include "platform/ipp/IppWindow.h"
 
@@ -150,6 +154,15 @@ TEST(IppVector, PhaseGroupsOfFourGiveTheSameBitsOnEveryPath) {
   }
 }
 
+using MaxBody = float (*)(const float*, int, int*) noexcept;
+
+// The public call and each level's body; the wide one only where this processor runs it.
+std::vector<MaxBody> MaxBodies() {
+  std::vector<MaxBody> bodies = {&ipp::Max, &ipp::baseline::Max};
+  if (ipp::avx2::Usable()) bodies.push_back(&ipp::avx2::Max);
+  return bodies;
+}
+
 TEST(IppVector, MaxPassesOverNaNsAndKeepsTheFirstOfEqualValues) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   struct Case {
@@ -187,17 +200,78 @@ TEST(IppVector, MaxPassesOverNaNsAndKeepsTheFirstOfEqualValues) {
        }(),
        2, 18},
   };
-  for (const Case& c : cases) {
-    int index = -2;
-    const float max = ipp::Max(c.values.data(), static_cast<int>(c.values.size()), &index);
-    EXPECT_EQ(index, c.index);
-    if (std::isnan(c.max)) {
-      EXPECT_TRUE(std::isnan(max));
-    } else {
-      EXPECT_EQ(max, c.max);
-      EXPECT_EQ(std::signbit(max), std::signbit(c.max));
+  for (const MaxBody body : MaxBodies()) {
+    for (const Case& c : cases) {
+      int index = -2;
+      const float max = body(c.values.data(), static_cast<int>(c.values.size()), &index);
+      EXPECT_EQ(index, c.index);
+      if (std::isnan(c.max)) {
+        EXPECT_TRUE(std::isnan(max));
+      } else {
+        EXPECT_EQ(max, c.max);
+        EXPECT_EQ(std::signbit(max), std::signbit(c.max));
+      }
     }
   }
+}
+
+// The wide body against the baseline on data with repeats, signed zeros and NaNs, at lengths
+// around its chains and at every offset from alignment.
+TEST(IppVector, Avx2MaxEqualsTheBaselineBitForBit) {
+  if (!ipp::avx2::Usable()) GTEST_SKIP() << "this processor does not run the AVX2 level";
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float pool[] = {-0.0f, 0.0f, 1.0f, -3.0f, 7.5f, 7.5f, nan, -1e30f};
+  uint32_t seed = 1;
+  for (int len : {1, 2, 7, 8, 9, 15, 31, 32, 33, 63, 64, 65, 100, 2049}) {
+    for (int offset = 0; offset < 8; ++offset) {
+      for (int trial = 0; trial < 8; ++trial) {
+        std::vector<float> v(len + offset);
+        for (float& x : v) {
+          seed = seed * 1664525u + 1013904223u;
+          x = pool[seed >> 29];
+        }
+        // Most trials start with a number, as a leading NaN ends the scan at once.
+        if (trial > 0 && std::isnan(v[offset])) v[offset] = -5.0f;
+        int wideIndex = -2, baseIndex = -3;
+        const float wide = ipp::avx2::Max(v.data() + offset, len, &wideIndex);
+        const float base = ipp::baseline::Max(v.data() + offset, len, &baseIndex);
+        ASSERT_EQ(wideIndex, baseIndex) << "len " << len << ", offset " << offset;
+        ASSERT_EQ(std::bit_cast<uint32_t>(wide), std::bit_cast<uint32_t>(base));
+      }
+    }
+  }
+}
+
+// Pairs with both parts small, huge (squares that overflow), zero of either sign, infinite
+// and NaN, at every length around the lanes and every offset, bit for bit.
+TEST(IppVector, Avx2MagnitudeEqualsTheBaselineBitForBit) {
+  if (!ipp::avx2::Usable()) GTEST_SKIP() << "this processor does not run the AVX2 level";
+  const float pool[] = {0.5f,  -3.25f, 1e-30f, 3e19f, 1e38f, -0.0f, 0.0f,
+                        std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN(), 0.7071f};
+  uint32_t seed = 5;
+  for (int len : {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 33, 100}) {
+    for (int offset = 0; offset < 8; ++offset) {
+      std::vector<float> pairs(2 * (len + offset));
+      for (float& x : pairs) {
+        seed = seed * 1664525u + 1013904223u;
+        x = pool[(seed >> 16) % 10];
+      }
+      Guarded wide(len), base(len);
+      ipp::avx2::Magnitude(pairs.data() + 2 * offset, wide.data(), len);
+      ipp::baseline::Magnitude(pairs.data() + 2 * offset, base.data(), len);
+      for (int i = 0; i < len; ++i) {
+        ASSERT_EQ(std::bit_cast<uint32_t>(wide.data()[i]), std::bit_cast<uint32_t>(base.data()[i]))
+            << "len " << len << ", offset " << offset << ", pair " << i;
+      }
+      EXPECT_TRUE(wide.GuardIntact());
+    }
+  }
+}
+
+TEST(IppVector, AnAvx2ProcessorRunsTheAvx2Level) {
+  __builtin_cpu_init();
+  EXPECT_EQ(ipp::avx2::Usable(), __builtin_cpu_supports("avx2") != 0);
 }
 
 TEST(IppVector, MoveHandlesOverlapInBothDirections) {

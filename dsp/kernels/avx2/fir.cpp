@@ -5,23 +5,30 @@ namespace detail::vec_avx2 {
 
 namespace {
 
+// acc plus one group of taps (`group` of them) as two fused chains, the odd taps onto acc and the
+// even taps onto the first product, added at the end; tap(t) is tap t of the group in every lane.
+template <typename L, typename Tap>
+[[gnu::always_inline]] inline typename L::F GroupSum(typename L::F acc, const float* x,
+                                                     int32_t group, Tap tap) {
+  auto odd = acc;
+  auto even = tap(0) * L::Load(x);
+  for (int32_t t = 1; t < group; t += 2) {
+    odd = Fma(tap(t), L::Load(x - t), odd);
+    if (t + 1 < group) {
+      even = Fma(tap(t + 1), L::Load(x - t - 1), even);
+    }
+  }
+  return odd + even;
+}
+
 // One group of outputs from y (L::kWidth of them) through every tap: taps in groups of `group`
-// (8 or 4; 1 for none) as two fused chains, the odd taps onto y and the even taps onto the first product,
-// added at the end; then the taps that fill no group one by one.
+// (8 or 4; 1 for none), then the taps that fill no group one by one.
 template <typename L>
 void Outputs(const float* x, float* y, const float* h, int32_t taps, int32_t group) {
   auto acc = L::Load(y);
   int32_t k = 0;
   for (; group > 1 && k + group <= taps; k += group) {
-    auto odd = acc;
-    auto even = h[k] * L::Load(x - k);
-    for (int32_t t = 1; t < group; t += 2) {
-      odd = Fma(typename L::F(h[k + t]), L::Load(x - k - t), odd);
-      if (t + 1 < group) {
-        even = Fma(typename L::F(h[k + t + 1]), L::Load(x - k - t - 1), even);
-      }
-    }
-    acc = odd + even;
+    acc = GroupSum<L>(acc, x - k, group, [&](int32_t t) { return typename L::F(h[k + t]); });
   }
   for (; k < taps; ++k) {
     acc = Fma(typename L::F(h[k]), L::Load(x - k), acc);
@@ -42,8 +49,14 @@ void VecFirAccumulate(const float* x, float* y, int32_t n, const float* h, int32
   const int32_t wide = WholeSteps(n, 8);
   const int32_t tapGroups = WholeSteps(taps, 8);
   for (int32_t k0 = 0; k0 < tapGroups; k0 += 8) {
+    // The group's taps are spread over the lanes once for all the outputs they weigh.
+    F8 spread[8];
+    for (int32_t t = 0; t < 8; ++t) {
+      spread[t] = F8(h[k0 + t]);
+    }
     for (int32_t j = 0; j < wide; j += 8) {
-      Outputs<Wide>(x + j - k0, y + j, h + k0, 8, 8);
+      Wide::Store(y + j, GroupSum<Wide>(Wide::Load(y + j), x + j - k0, 8,
+                                        [&](int32_t t) { return spread[t]; }));
     }
   }
   for (int32_t j = 0; j < wide; j += 8) {

@@ -46,11 +46,14 @@ void CascadePass(PairStage (*pairs)[kCascadePassStages],
       if (edge && (g < s || g - s >= groups)) {
         return;
       }
+      // A pass of one stage per channel keeps its histories in registers.
+      constexpr bool kInRegisters = kStages == 1;
       CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
         if constexpr (s < NP) {
-          carry[c][s + 1] = pairs[c][s].Step(carry[c][s], ph[c][s]);
+          carry[c][s + 1] = pairs[c][s].template Step<kInRegisters>(carry[c][s], ph[c][s]);
         } else {
-          carry[c][s + 1] = singles[c][s - NP].Step(carry[c][s], sh[c][s - NP]);
+          carry[c][s + 1] =
+              singles[c][s - NP].template Step<kInRegisters>(carry[c][s], sh[c][s - NP]);
         }
       });
     };

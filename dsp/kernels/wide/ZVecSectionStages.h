@@ -66,19 +66,30 @@ struct StageGroup {
 // Takes and returns the lanes by value: a stage whose history had its address taken would keep
 // it in memory on the common path too.
 template <typename State, typename Record>
-[[gnu::cold, gnu::noinline]] StageGroup RerunGroup(Record* record, __m256d x, StageHistory h) {
+[[gnu::cold, gnu::noinline]] StageGroup RerunGroup(Record* record, __m256d x, __m256d prevX,
+                                                   __m256d y) {
   alignas(32) double group[4];
   _mm256_store_pd(group, x);
   State s;
-  StoreHistory(h, s);
+  StoreHistory(StageHistory{prevX, y}, s);
   RecurseGroup(record, &s, group);
   // A reset inside the group also cleared the input history.
   return {_mm256_load_pd(group), HistoryOf(s)};
 }
 
+// The same with the history as one struct, which is passed in memory.
+template <typename State, typename Record>
+[[gnu::cold, gnu::noinline]] StageGroup RerunGroup(Record* record, __m256d x, StageHistory h) {
+  return RerunGroup<State>(record, x, h.prevX, h.y);
+}
+
 // The group's outputs and history when the outputs are all in range, else the group run again
 // sample by sample. Nothing here takes an address, so the history can stay in registers.
-template <typename State, typename Record>
+// kHistoryInRegisters passes the rerun the history's two vectors, which travel in registers, so
+// that a lone stage keeps its history there between groups and its recursion makes no round
+// trip through memory. Passes of several stages pass the struct: their histories then stay in
+// memory, which costs less than the spills of keeping them all in registers.
+template <typename State, bool kHistoryInRegisters, typename Record>
 [[gnu::always_inline]] inline StageGroup KeepOrRerun(Record* record, __m256d out, __m256d x,
                                                      StageHistory h) {
   if (SectionGroupInRange(out)) {
@@ -86,7 +97,12 @@ template <typename State, typename Record>
   }
   // Taken apart here: the call returns through memory, and a result that both ways shared
   // would keep the common way's history there too.
-  const StageGroup rerun = RerunGroup<State>(record, x, h);
+  StageGroup rerun;
+  if constexpr (kHistoryInRegisters) {
+    rerun = RerunGroup<State>(record, x, h.prevX, h.y);
+  } else {
+    rerun = RerunGroup<State>(record, x, h);
+  }
   return {rerun.out, {rerun.history.prevX, rerun.history.y}};
 }
 
@@ -105,6 +121,7 @@ class SectionStage {
 
   // The same with the history held by the caller (a pass keeps its stages' histories in an
   // array of its own, which stays in registers more readily than the whole stages).
+  template <bool kHistoryInRegisters = false>
   [[gnu::always_inline]] __m256d Step(__m256d x, StageHistory& h) const {
     const __m256d xm2 = _mm256_permute2f128_pd(h.prevX, x, 0x21);  // x[n-2 .. n+1]
     const __m256d xm1 = _mm256_shuffle_pd(xm2, x, 0x5);           // x[n-1 .. n+2]
@@ -126,7 +143,7 @@ class SectionStage {
         _mm256_fmadd_pd(_mm256_load_pd(t_ + 4), SectionBroadcast<3>(h.y),
                         _mm256_mul_pd(_mm256_load_pd(t_), SectionBroadcast<2>(h.y)));
     const __m256d acc = _mm256_add_pd(_mm256_add_pd(early, late), past);
-    const StageGroup kept = KeepOrRerun<ZFilterState>(section_, acc, x, h);
+    const StageGroup kept = KeepOrRerun<ZFilterState, kHistoryInRegisters>(section_, acc, x, h);
     h = kept.history;
     return kept.out;
   }
@@ -157,6 +174,7 @@ class PairStage {
 
   __m256d Step(__m256d x) { return Step(x, h_); }
 
+  template <bool kHistoryInRegisters = false>
   [[gnu::always_inline]] __m256d Step(__m256d x, StageHistory& h) const {
     // Four partial sums: the group's own inputs in two, the history in two, so that neither the
     // stage before (through x) nor this stage's last outputs (through y) wait on a long chain.
@@ -179,7 +197,7 @@ class PairStage {
                         _mm256_mul_pd(_mm256_load_pd(t + 40), SectionBroadcast<1>(h.y)));
     const __m256d out =
         _mm256_add_pd(_mm256_add_pd(inLow, inHigh), _mm256_add_pd(recent, older));
-    const StageGroup kept = KeepOrRerun<ZFilterState4>(pair_, out, x, h);
+    const StageGroup kept = KeepOrRerun<ZFilterState4, kHistoryInRegisters>(pair_, out, x, h);
     h = kept.history;
     return kept.out;
   }
