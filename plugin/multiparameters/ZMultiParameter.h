@@ -211,7 +211,10 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   bool MayNeedBlockWork() const override { return MayMove(); }
   bool NeedsAnimation() override { return NeedsBlockWork(); }
   bool IsMeterMode() const override { return Mode == kModeMeter; }
-  void UpdateMeter() override { ProcessMeter(); }
+  // Inline: the meter pass asks every part, and most are no meters.
+  void UpdateMeter() override {
+    if (Mode == kModeMeter) ProcessMeter();
+  }
   void Animate(int32_t count) override { Advance(count); }
   bool NeedsStoring() const override { return HasContent(); }
   void ClearDrivers() override { ClearDependents(); }
