@@ -102,7 +102,7 @@ struct ZChainInModeF {
                          uint32_t color) noexcept {
     ZFloatChain chain{bitmap.PenPointF(), 0, false};
     const ZRaster::ZSplatTarget target(bitmap);
-    const ZRaster::ZCoverageOp<M> op{color};
+    const auto op = ZRaster::SplatOpF(ZRaster::ZCoverageOp<M>{color});
     const auto draw = [&target, &op](ZDoublePoint from, ZDoublePoint to, bool fromSplatted)
                           __attribute__((always_inline)) {
                             return ZRaster::ChainSegmentF(target, from, to, fromSplatted, op);

@@ -89,21 +89,26 @@ inline int32_t EveryFourPixels(uint32_t* dst, const uint32_t* src, int32_t count
   return i;
 }
 
-// AlphaBlend of s into d with the effective alphas a, each in both 16-bit halves of its pixel's
-// lane: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays. The weights
+// AlphaBlend of the source s, given as its BlueRed and GreenAlpha halves, into d with the
+// effective alphas a, each in both 16-bit halves of its pixel's lane: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays. The weights
 // 256 and 0 at a = 0, 0 and 256 at a = 255 give those exact ends without a select; in between
 // they are 255 - a and a.
-inline __m128i MixColorHalves(__m128i d, __m128i s, __m128i a) noexcept {
+inline __m128i MixColorHalves(__m128i d, __m128i sourceBlueRed, __m128i sourceGreenAlpha,
+                              __m128i a) noexcept {
   const __m128i full = _mm_set1_epi16(255);
   const __m128i ws = _mm_sub_epi16(a, _mm_cmpeq_epi16(a, full));
   const __m128i wd =
       _mm_sub_epi16(_mm_sub_epi16(full, a), _mm_cmpeq_epi16(a, _mm_setzero_si128()));
   const __m128i br =
-      _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(BlueRed(s), ws));
+      _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(sourceBlueRed, ws));
   const __m128i ga =
-      _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(GreenAlpha(s), ws));
+      _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(sourceGreenAlpha, ws));
   const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
   return _mm_or_si128(JoinColor(br, ga), _mm_and_si128(d, alpha));
+}
+// The same with the source's pixels whole.
+inline __m128i MixColorHalves(__m128i d, __m128i s, __m128i a) noexcept {
+  return MixColorHalves(d, BlueRed(s), GreenAlpha(s), a);
 }
 // The same with one alpha (0..255) per 32-bit lane.
 inline __m128i MixColor4(__m128i d, __m128i s, __m128i a) noexcept {
@@ -161,11 +166,24 @@ inline int32_t AlphaBlendCoverageRowVector(uint32_t* dst, const uint8_t* coverag
   return i;
 }
 
+// A colour's lanes for AlphaBlend line splats, worked out once for a run of them: alpha + 1 in
+// every 16-bit lane, and its B, R and G, A bytes each in a 16-bit half.
+struct ZSplatColor {
+  explicit ZSplatColor(uint32_t color) noexcept
+      : alphaPlusOne(_mm_set1_epi16(static_cast<int16_t>((color >> 24) + 1))),
+        blueRed(detail::BlueRed(_mm_set1_epi32(static_cast<int32_t>(color)))),
+        greenAlpha(detail::GreenAlpha(_mm_set1_epi32(static_cast<int32_t>(color)))) {}
+
+  __m128i alphaPlusOne;
+  __m128i blueRed;
+  __m128i greenAlpha;
+};
+
 // AlphaBlend of one colour into the 2 x 2 pixels top[0], top[1], bottom[0], bottom[1] of a
 // line splat with the fractions fx, fy (0..255) of its point: the weights (256 - fx, fx + 1)
 // across and (255 - fy, fy) down, coverage = weight >> 8 (0 keeps the pixel). Returns true.
-inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t color, uint32_t fx,
-                                  uint32_t fy) noexcept {
+inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, const ZSplatColor& color,
+                                  uint32_t fx, uint32_t fy) noexcept {
   using namespace detail;
   int64_t upper;
   int64_t lower;
@@ -178,9 +196,8 @@ inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t colo
       _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.down[fy & 255u]));
   // Both factors fit 9 bits and their product 16; (alpha + 1) x m fits 16 as well.
   const __m128i m = _mm_srli_epi16(_mm_mullo_epi16(across, down), 8);
-  const __m128i alphaPlusOne = _mm_set1_epi16(static_cast<int16_t>((color >> 24) + 1));
-  const __m128i a = _mm_srli_epi16(_mm_mullo_epi16(alphaPlusOne, m), 8);
-  const __m128i out = MixColorHalves(d, _mm_set1_epi32(static_cast<int32_t>(color)), a);
+  const __m128i a = _mm_srli_epi16(_mm_mullo_epi16(color.alphaPlusOne, m), 8);
+  const __m128i out = MixColorHalves(d, color.blueRed, color.greenAlpha, a);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_unpackhi_epi64(out, out));
   return true;
@@ -308,7 +325,11 @@ class ZColorRowBlend {
   int32_t RowPairs(uint32_t*, int64_t, int32_t, int32_t) const noexcept { return 0; }
   int32_t Column(uint32_t*, int64_t, int32_t) const noexcept { return 0; }
 };
-inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, uint32_t, uint32_t, uint32_t) noexcept {
+struct ZSplatColor {
+  explicit ZSplatColor(uint32_t) noexcept {}
+};
+inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, const ZSplatColor&, uint32_t,
+                                  uint32_t) noexcept {
   return false;
 }
 inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t) noexcept {

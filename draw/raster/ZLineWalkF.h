@@ -180,6 +180,33 @@ struct ZSplatTarget {
   ZRect clip;
 };
 
+// AlphaBlend's coverage step with its colour's splat lanes worked out once, for a run of
+// splats: where a walk is not inlined into a loop, each splat would broadcast them again.
+struct ZAlphaBlendSplatOpF : ZBlend::ZColorBlend<ZBlendModes::AlphaBlend> {
+  explicit ZAlphaBlendSplatOpF(ZBlend::ZColorBlend<ZBlendModes::AlphaBlend> op) noexcept
+      : ZColorBlend(op), lanes(op.color) {}
+  ZBlend::ZSplatColor lanes;
+};
+
+// The coverage step op as a run of splats takes it.
+template <class Op>
+Op SplatOpF(const Op& op) noexcept {
+  return op;
+}
+inline ZAlphaBlendSplatOpF SplatOpF(ZBlend::ZColorBlend<ZBlendModes::AlphaBlend> op) noexcept {
+  return ZAlphaBlendSplatOpF(op);
+}
+
+// The coverage step op of a single pixel: a splat op without its lanes.
+template <class Op>
+const Op& PixelOpF(const Op& op) noexcept {
+  return op;
+}
+inline ZBlend::ZColorBlend<ZBlendModes::AlphaBlend> PixelOpF(
+    const ZAlphaBlendSplatOpF& op) noexcept {
+  return op;
+}
+
 // The pixel (ix, iy) of a splat's top left corner and the fractions fx, fy (0..255) of (x, y)
 // in it: both coordinates truncated, their remainders scaled by 255 and truncated to a byte.
 struct ZSplatCellF {
@@ -216,8 +243,8 @@ template <class Op>
   uint32_t* p = target.pixels + cell.ix + cell.iy * width;
   const uint32_t fx = cell.fx;
   const uint32_t fy = cell.fy;
-  if constexpr (std::is_same_v<Op, ZBlend::ZColorBlend<ZBlendModes::AlphaBlend>>) {
-    if (ZBlend::AlphaBlendSplatVector(p, p + width, op.color, fx, fy)) return;
+  if constexpr (std::is_same_v<Op, ZAlphaBlendSplatOpF>) {
+    if (ZBlend::AlphaBlendSplatVector(p, p + width, op.lanes, fx, fy)) return;
   }
   const uint32_t w11 = (fx + 1) * fy;
   const uint32_t w10 = (fx + 1) * (255 - fy);
@@ -276,7 +303,7 @@ template <class Op>
     SplatInsideF(target, cell, op);
     return;
   }
-  SplatAcrossClipF(target, cell, op);
+  SplatAcrossClipF(target, cell, PixelOpF(op));
 }
 
 // True when every splat of the walk over the clipped segment p (left end) to q lies whole
@@ -302,7 +329,8 @@ template <class Op>
 void LineF(ZBitmap& bitmap, ZDoublePoint& from, ZDoublePoint& to, const Op& op) {
   if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), from, to)) return;
   const ZSplatTarget target(bitmap);
-  WalkSegmentF(from, to, [target, op](double x, double y) { Splat(target, x, y, op); });
+  WalkSegmentF(from, to,
+               [target, op = SplatOpF(op)](double x, double y) { Splat(target, x, y, op); });
 }
 
 // The joint rules of a chain segment's walk from the joint from to the joint to: no splat within
@@ -335,7 +363,7 @@ struct ZChainJointsF {
   }
 
   ZSplatTarget target;
-  Op op;
+  const Op& op;
   ZDoublePoint from;
   ZDoublePoint to;
   bool fromSplatted;
@@ -439,7 +467,7 @@ template <class Op>
 [[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
                                                  ZDoublePoint to, bool fromSplatted,
                                                  const Op& op) {
-  return ChainSegmentF(ZSplatTarget(bitmap), from, to, fromSplatted, op);
+  return ChainSegmentF(ZSplatTarget(bitmap), from, to, fromSplatted, SplatOpF(op));
 }
 
 }  // namespace ZRaster
