@@ -117,19 +117,20 @@ inline __m128i MixColor4(__m128i d, __m128i s, __m128i a) noexcept {
 }  // namespace detail
 
 // The splat's weights of the four pixels (top left, top right, bottom left, bottom right) for a
-// fraction f: across (256 - f, f + 1), down (255 - f, f), each in both 16-bit halves of its
-// pixel's lane, so that 16-bit products give every weight in both halves at once.
+// fraction f: across (256 - f, f + 1), down (255 - f, f) times 256, each in both 16-bit halves
+// of its pixel's lane, so that one high 16-bit product gives (across x down) >> 8 in both
+// halves at once.
 struct ZSplatWeights {
-  alignas(16) int32_t across[256][4];
-  alignas(16) int32_t down[256][4];
+  alignas(16) uint32_t across[256][4];
+  alignas(16) uint32_t down[256][4];
 
   constexpr ZSplatWeights() noexcept : across{}, down{} {
-    constexpr int32_t kBoth = 0x10001;
-    for (int32_t f = 0; f < 256; ++f) {
+    constexpr uint32_t kBoth = 0x10001;
+    for (uint32_t f = 0; f < 256; ++f) {
       across[f][0] = across[f][2] = (256 - f) * kBoth;
       across[f][1] = across[f][3] = (f + 1) * kBoth;
-      down[f][0] = down[f][1] = (255 - f) * kBoth;
-      down[f][2] = down[f][3] = f * kBoth;
+      down[f][0] = down[f][1] = ((255 - f) << 8) * kBoth;
+      down[f][2] = down[f][3] = (f << 8) * kBoth;
     }
   }
 };
@@ -194,8 +195,9 @@ inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, const ZSplatC
       _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.across[fx & 255u]));
   const __m128i down =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.down[fy & 255u]));
-  // Both factors fit 9 bits and their product 16; (alpha + 1) x m fits 16 as well.
-  const __m128i m = _mm_srli_epi16(_mm_mullo_epi16(across, down), 8);
+  // across x down x 256 fits 32 bits: its high 16 are (across x down) >> 8. (alpha + 1) x m
+  // fits 16.
+  const __m128i m = _mm_mulhi_epu16(across, down);
   const __m128i a = _mm_srli_epi16(_mm_mullo_epi16(color.alphaPlusOne, m), 8);
   const __m128i out = MixColorHalves(d, color.blueRed, color.greenAlpha, a);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
