@@ -92,11 +92,12 @@ inline int32_t EveryFourPixels(uint32_t* dst, const uint32_t* src, int32_t count
 // AlphaBlend of the source s, given as its BlueRed and GreenAlpha halves, into d with the
 // effective alphas a, each in both 16-bit halves of its pixel's lane: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays. The weights
 // 256 and 0 at a = 0, 0 and 256 at a = 255 give those exact ends without a select; in between
-// they are 255 - a and a.
+// they are 255 - a and a. kBelowFull: no a is 255.
+template <bool kBelowFull = false>
 inline __m128i MixColorHalves(__m128i d, __m128i sourceBlueRed, __m128i sourceGreenAlpha,
                               __m128i a) noexcept {
   const __m128i full = _mm_set1_epi16(255);
-  const __m128i ws = _mm_sub_epi16(a, _mm_cmpeq_epi16(a, full));
+  const __m128i ws = kBelowFull ? a : _mm_sub_epi16(a, _mm_cmpeq_epi16(a, full));
   const __m128i wd =
       _mm_sub_epi16(_mm_sub_epi16(full, a), _mm_cmpeq_epi16(a, _mm_setzero_si128()));
   const __m128i br =
@@ -167,11 +168,12 @@ inline int32_t AlphaBlendCoverageRowVector(uint32_t* dst, const uint8_t* coverag
   return i;
 }
 
-// A colour's lanes for AlphaBlend line splats, worked out once for a run of them: alpha + 1 in
-// every 16-bit lane, and its B, R and G, A bytes each in a 16-bit half.
+// A colour's lanes for AlphaBlend line splats, worked out once for a run of them: (alpha + 1)
+// x 256 in every 16-bit lane (its low 16 bits: 0 for an opaque colour), and its B, R and G, A
+// bytes each in a 16-bit half.
 struct ZSplatColor {
   explicit ZSplatColor(uint32_t color) noexcept
-      : alphaPlusOne(_mm_set1_epi16(static_cast<int16_t>((color >> 24) + 1))),
+      : alphaPlusOne(_mm_set1_epi16(static_cast<int16_t>(((color >> 24) + 1) << 8))),
         blueRed(detail::BlueRed(_mm_set1_epi32(static_cast<int32_t>(color)))),
         greenAlpha(detail::GreenAlpha(_mm_set1_epi32(static_cast<int32_t>(color)))) {}
 
@@ -183,6 +185,8 @@ struct ZSplatColor {
 // AlphaBlend of one colour into the 2 x 2 pixels top[0], top[1], bottom[0], bottom[1] of a
 // line splat with the fractions fx, fy (0..255) of its point: the weights (256 - fx, fx + 1)
 // across and (255 - fy, fy) down, coverage = weight >> 8 (0 keeps the pixel). Returns true.
+// kOpaque says the colour's alpha is 255; without it the alpha must be below 255.
+template <bool kOpaque>
 inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, const ZSplatColor& color,
                                   uint32_t fx, uint32_t fy) noexcept {
   using namespace detail;
@@ -195,11 +199,12 @@ inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, const ZSplatC
       _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.across[fx & 255u]));
   const __m128i down =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.down[fy & 255u]));
-  // across x down x 256 fits 32 bits: its high 16 are (across x down) >> 8. (alpha + 1) x m
-  // fits 16.
+  // across x down x 256 fits 32 bits: its high 16 are (across x down) >> 8. So does
+  // (alpha + 1) x 256 x m below an opaque alpha, which gives the effective alphas a <= 254; at
+  // 255, a is m.
   const __m128i m = _mm_mulhi_epu16(across, down);
-  const __m128i a = _mm_srli_epi16(_mm_mullo_epi16(color.alphaPlusOne, m), 8);
-  const __m128i out = MixColorHalves(d, color.blueRed, color.greenAlpha, a);
+  const __m128i a = kOpaque ? m : _mm_mulhi_epu16(color.alphaPlusOne, m);
+  const __m128i out = MixColorHalves<!kOpaque>(d, color.blueRed, color.greenAlpha, a);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_unpackhi_epi64(out, out));
   return true;
@@ -330,6 +335,7 @@ class ZColorRowBlend {
 struct ZSplatColor {
   explicit ZSplatColor(uint32_t) noexcept {}
 };
+template <bool kOpaque>
 inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, const ZSplatColor&, uint32_t,
                                   uint32_t) noexcept {
   return false;
