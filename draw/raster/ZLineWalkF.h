@@ -379,6 +379,8 @@ struct ZChainJointsF {
   }
 
   ZSplatTarget target;
+  // The caller's, not a copy: a splat op may hold its colour's lanes, which each walk would
+  // copy again.
   const Op& op;
   ZDoublePoint from;
   ZDoublePoint to;
