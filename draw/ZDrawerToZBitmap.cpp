@@ -100,9 +100,16 @@ struct ZChainInModeF {
 
   static ZFloatChain Run(ZBitmap& bitmap, std::span<const ZDoublePoint> points, ZPoint origin,
                          uint32_t color) noexcept {
+    return ZRaster::WithSplatOpF(ZRaster::ZCoverageOp<M>{color}, [&](const auto& op) {
+      return RunWithSplats(bitmap, points, origin, op);
+    });
+  }
+
+  template <class Op>
+  static ZFloatChain RunWithSplats(ZBitmap& bitmap, std::span<const ZDoublePoint> points,
+                                   ZPoint origin, const Op& op) noexcept {
     ZFloatChain chain{bitmap.PenPointF(), 0, false};
     const ZRaster::ZSplatTarget target(bitmap);
-    const ZRaster::ZCoverageOp<M> op{color};
     const auto draw = [&target, &op](ZDoublePoint from, ZDoublePoint to, bool fromSplatted)
                           __attribute__((always_inline)) {
                             return ZRaster::ChainSegmentF(target, from, to, fromSplatted, op);

@@ -89,21 +89,27 @@ inline int32_t EveryFourPixels(uint32_t* dst, const uint32_t* src, int32_t count
   return i;
 }
 
-// AlphaBlend of s into d with the effective alphas a, each in both 16-bit halves of its pixel's
-// lane: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays. The weights
+// AlphaBlend of the source s, given as its BlueRed and GreenAlpha halves, into d with the
+// effective alphas a, each in both 16-bit halves of its pixel's lane: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays. The weights
 // 256 and 0 at a = 0, 0 and 256 at a = 255 give those exact ends without a select; in between
-// they are 255 - a and a.
-inline __m128i MixColorHalves(__m128i d, __m128i s, __m128i a) noexcept {
+// they are 255 - a and a. kBelowFull: no a is 255.
+template <bool kBelowFull = false>
+inline __m128i MixColorHalves(__m128i d, __m128i sourceBlueRed, __m128i sourceGreenAlpha,
+                              __m128i a) noexcept {
   const __m128i full = _mm_set1_epi16(255);
-  const __m128i ws = _mm_sub_epi16(a, _mm_cmpeq_epi16(a, full));
+  const __m128i ws = kBelowFull ? a : _mm_sub_epi16(a, _mm_cmpeq_epi16(a, full));
   const __m128i wd =
       _mm_sub_epi16(_mm_sub_epi16(full, a), _mm_cmpeq_epi16(a, _mm_setzero_si128()));
   const __m128i br =
-      _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(BlueRed(s), ws));
+      _mm_add_epi16(_mm_mullo_epi16(BlueRed(d), wd), _mm_mullo_epi16(sourceBlueRed, ws));
   const __m128i ga =
-      _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(GreenAlpha(s), ws));
+      _mm_add_epi16(_mm_mullo_epi16(GreenAlpha(d), wd), _mm_mullo_epi16(sourceGreenAlpha, ws));
   const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(0xFF000000u));
   return _mm_or_si128(JoinColor(br, ga), _mm_and_si128(d, alpha));
+}
+// The same with the source's pixels whole.
+inline __m128i MixColorHalves(__m128i d, __m128i s, __m128i a) noexcept {
+  return MixColorHalves(d, BlueRed(s), GreenAlpha(s), a);
 }
 // The same with one alpha (0..255) per 32-bit lane.
 inline __m128i MixColor4(__m128i d, __m128i s, __m128i a) noexcept {
@@ -112,19 +118,20 @@ inline __m128i MixColor4(__m128i d, __m128i s, __m128i a) noexcept {
 }  // namespace detail
 
 // The splat's weights of the four pixels (top left, top right, bottom left, bottom right) for a
-// fraction f: across (256 - f, f + 1), down (255 - f, f), each in both 16-bit halves of its
-// pixel's lane, so that 16-bit products give every weight in both halves at once.
+// fraction f: across (256 - f, f + 1), down (255 - f, f) times 256, each in both 16-bit halves
+// of its pixel's lane, so that one high 16-bit product gives (across x down) >> 8 in both
+// halves at once.
 struct ZSplatWeights {
-  alignas(16) int32_t across[256][4];
-  alignas(16) int32_t down[256][4];
+  alignas(16) uint32_t across[256][4];
+  alignas(16) uint32_t down[256][4];
 
   constexpr ZSplatWeights() noexcept : across{}, down{} {
-    constexpr int32_t kBoth = 0x10001;
-    for (int32_t f = 0; f < 256; ++f) {
+    constexpr uint32_t kBoth = 0x10001;
+    for (uint32_t f = 0; f < 256; ++f) {
       across[f][0] = across[f][2] = (256 - f) * kBoth;
       across[f][1] = across[f][3] = (f + 1) * kBoth;
-      down[f][0] = down[f][1] = (255 - f) * kBoth;
-      down[f][2] = down[f][3] = f * kBoth;
+      down[f][0] = down[f][1] = ((255 - f) << 8) * kBoth;
+      down[f][2] = down[f][3] = (f << 8) * kBoth;
     }
   }
 };
@@ -161,11 +168,27 @@ inline int32_t AlphaBlendCoverageRowVector(uint32_t* dst, const uint8_t* coverag
   return i;
 }
 
+// A colour's lanes for AlphaBlend line splats, worked out once for a run of them: (alpha + 1)
+// x 256 in every 16-bit lane (its low 16 bits: 0 for an opaque colour), and its B, R and G, A
+// bytes each in a 16-bit half.
+struct ZSplatColor {
+  explicit ZSplatColor(uint32_t color) noexcept
+      : alphaPlusOne(_mm_set1_epi16(static_cast<int16_t>(((color >> 24) + 1) << 8))),
+        blueRed(detail::BlueRed(_mm_set1_epi32(static_cast<int32_t>(color)))),
+        greenAlpha(detail::GreenAlpha(_mm_set1_epi32(static_cast<int32_t>(color)))) {}
+
+  __m128i alphaPlusOne;
+  __m128i blueRed;
+  __m128i greenAlpha;
+};
+
 // AlphaBlend of one colour into the 2 x 2 pixels top[0], top[1], bottom[0], bottom[1] of a
 // line splat with the fractions fx, fy (0..255) of its point: the weights (256 - fx, fx + 1)
 // across and (255 - fy, fy) down, coverage = weight >> 8 (0 keeps the pixel). Returns true.
-inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t color, uint32_t fx,
-                                  uint32_t fy) noexcept {
+// kOpaque says the colour's alpha is 255; without it the alpha must be below 255.
+template <bool kOpaque>
+inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, const ZSplatColor& color,
+                                  uint32_t fx, uint32_t fy) noexcept {
   using namespace detail;
   int64_t upper;
   int64_t lower;
@@ -176,11 +199,12 @@ inline bool AlphaBlendSplatVector(uint32_t* top, uint32_t* bottom, uint32_t colo
       _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.across[fx & 255u]));
   const __m128i down =
       _mm_load_si128(reinterpret_cast<const __m128i*>(kSplatWeights.down[fy & 255u]));
-  // Both factors fit 9 bits and their product 16; (alpha + 1) x m fits 16 as well.
-  const __m128i m = _mm_srli_epi16(_mm_mullo_epi16(across, down), 8);
-  const __m128i alphaPlusOne = _mm_set1_epi16(static_cast<int16_t>((color >> 24) + 1));
-  const __m128i a = _mm_srli_epi16(_mm_mullo_epi16(alphaPlusOne, m), 8);
-  const __m128i out = MixColorHalves(d, _mm_set1_epi32(static_cast<int32_t>(color)), a);
+  // across x down x 256 fits 32 bits: its high 16 are (across x down) >> 8. So does
+  // (alpha + 1) x 256 x m below an opaque alpha, which gives the effective alphas a <= 254; at
+  // 255, a is m.
+  const __m128i m = _mm_mulhi_epu16(across, down);
+  const __m128i a = kOpaque ? m : _mm_mulhi_epu16(color.alphaPlusOne, m);
+  const __m128i out = MixColorHalves<!kOpaque>(d, color.blueRed, color.greenAlpha, a);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(top), out);
   _mm_storel_epi64(reinterpret_cast<__m128i*>(bottom), _mm_unpackhi_epi64(out, out));
   return true;
@@ -308,7 +332,12 @@ class ZColorRowBlend {
   int32_t RowPairs(uint32_t*, int64_t, int32_t, int32_t) const noexcept { return 0; }
   int32_t Column(uint32_t*, int64_t, int32_t) const noexcept { return 0; }
 };
-inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, uint32_t, uint32_t, uint32_t) noexcept {
+struct ZSplatColor {
+  explicit ZSplatColor(uint32_t) noexcept {}
+};
+template <bool kOpaque>
+inline bool AlphaBlendSplatVector(uint32_t*, uint32_t*, const ZSplatColor&, uint32_t,
+                                  uint32_t) noexcept {
   return false;
 }
 inline int32_t AlphaBlendRowVector(uint32_t*, const uint32_t*, int32_t, uint32_t) noexcept {

@@ -180,6 +180,47 @@ struct ZSplatTarget {
   ZRect clip;
 };
 
+// AlphaBlend's coverage step with its colour's splat lanes worked out once, for a run of
+// splats: where a walk is not inlined into a loop, each splat would broadcast them again.
+// kOpaque: the colour's alpha is 255, else it is below.
+template <bool kOpaque>
+struct ZAlphaBlendSplatOpF : ZBlend::ZColorBlend<ZBlendModes::AlphaBlend> {
+  explicit ZAlphaBlendSplatOpF(ZBlend::ZColorBlend<ZBlendModes::AlphaBlend> op) noexcept
+      : ZColorBlend(op), lanes(op.color) {}
+
+  // The splat of the 2 x 2 pixels top[0], top[1], bottom[0], bottom[1]; false, with nothing
+  // done, where the processor has no vector body.
+  bool Splat(uint32_t* top, uint32_t* bottom, uint32_t fx, uint32_t fy) const noexcept {
+    return ZBlend::AlphaBlendSplatVector<kOpaque>(top, bottom, lanes, fx, fy);
+  }
+
+  ZBlend::ZSplatColor lanes;
+};
+
+// Runs run(op) with the coverage step op as a run of splats takes it, and returns what it
+// returns. AlphaBlend has a body for opaque and one for translucent colours, each without the
+// other's terms.
+template <class Op, class Run>
+[[gnu::always_inline]] inline decltype(auto) WithSplatOpF(const Op& op, Run&& run) {
+  if constexpr (std::is_same_v<Op, ZBlend::ZColorBlend<ZBlendModes::AlphaBlend>>) {
+    if ((op.color >> 24) == 255) return run(ZAlphaBlendSplatOpF<true>(op));
+    return run(ZAlphaBlendSplatOpF<false>(op));
+  } else {
+    return run(op);
+  }
+}
+
+// The coverage step op of a single pixel: a splat op without its lanes.
+template <class Op>
+const Op& PixelOpF(const Op& op) noexcept {
+  return op;
+}
+template <bool kOpaque>
+ZBlend::ZColorBlend<ZBlendModes::AlphaBlend> PixelOpF(
+    const ZAlphaBlendSplatOpF<kOpaque>& op) noexcept {
+  return op;
+}
+
 // The pixel (ix, iy) of a splat's top left corner and the fractions fx, fy (0..255) of (x, y)
 // in it: both coordinates truncated, their remainders scaled by 255 and truncated to a byte.
 struct ZSplatCellF {
@@ -216,8 +257,8 @@ template <class Op>
   uint32_t* p = target.pixels + cell.ix + cell.iy * width;
   const uint32_t fx = cell.fx;
   const uint32_t fy = cell.fy;
-  if constexpr (std::is_same_v<Op, ZBlend::ZColorBlend<ZBlendModes::AlphaBlend>>) {
-    if (ZBlend::AlphaBlendSplatVector(p, p + width, op.color, fx, fy)) return;
+  if constexpr (requires { op.Splat(p, p, fx, fy); }) {
+    if (op.Splat(p, p + width, fx, fy)) return;
   }
   const uint32_t w11 = (fx + 1) * fy;
   const uint32_t w10 = (fx + 1) * (255 - fy);
@@ -276,7 +317,7 @@ template <class Op>
     SplatInsideF(target, cell, op);
     return;
   }
-  SplatAcrossClipF(target, cell, op);
+  SplatAcrossClipF(target, cell, PixelOpF(op));
 }
 
 // True when every splat of the walk over the clipped segment p (left end) to q lies whole
@@ -302,7 +343,10 @@ template <class Op>
 void LineF(ZBitmap& bitmap, ZDoublePoint& from, ZDoublePoint& to, const Op& op) {
   if (bitmap.Pixels() == nullptr || !ClipSegmentInlineF(bitmap.Clip(), from, to)) return;
   const ZSplatTarget target(bitmap);
-  WalkSegmentF(from, to, [target, op](double x, double y) { Splat(target, x, y, op); });
+  WithSplatOpF(op, [&](const auto& splatOp) {
+    WalkSegmentF(from, to,
+                 [target, splatOp](double x, double y) { Splat(target, x, y, splatOp); });
+  });
 }
 
 // The joint rules of a chain segment's walk from the joint from to the joint to: no splat within
@@ -335,7 +379,9 @@ struct ZChainJointsF {
   }
 
   ZSplatTarget target;
-  Op op;
+  // The caller's, not a copy: a splat op may hold its colour's lanes, which each walk would
+  // copy again.
+  const Op& op;
   ZDoublePoint from;
   ZDoublePoint to;
   bool fromSplatted;
@@ -439,7 +485,9 @@ template <class Op>
 [[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
                                                  ZDoublePoint to, bool fromSplatted,
                                                  const Op& op) {
-  return ChainSegmentF(ZSplatTarget(bitmap), from, to, fromSplatted, op);
+  return WithSplatOpF(op, [&](const auto& splatOp) {
+    return ChainSegmentF(ZSplatTarget(bitmap), from, to, fromSplatted, splatOp);
+  });
 }
 
 }  // namespace ZRaster
