@@ -27,6 +27,9 @@ struct ZFilterPair {
   // Ahead of the table, in the room its alignment leaves.
   double* kernelTablePtr = nullptr;
   bool dirty = false;
+  // The revisions of the two sections it was computed from.
+  uint32_t sectionRevision = 0;
+  uint32_t partnerRevision = 0;
   alignas(32) double kernelTable[48] = {};
 };
 
@@ -107,14 +110,12 @@ struct ZFilter {
   double alpha = 0.0;
   double omega = 0.0;
   double* kernelTablePtr = nullptr;
-  // What the pair was computed from: the partner and both sections' revisions then.
+  // The partner the pair was computed with.
   const ZFilter* pairPartner = nullptr;
   alignas(32) double kernelTable[24] = {};
   // Kept inside the section so that pairing, which a type change can switch on during a block,
   // never allocates.
   ZFilterPair pair;
-  uint32_t pairRevision = 0;
-  uint32_t partnerRevision = 0;
 
  private:
   void CopyDesign(const ZFilter& other);
