@@ -26,7 +26,7 @@ int32_t EqDelaySamples(double samples) {
 void ZEqBand::ReserveChains(int32_t channels) {
   if (static_cast<int32_t>(Chains.size()) < channels) Chains.resize(static_cast<size_t>(channels));
   for (ZEqFilterChain& chain : Chains) chain.ReserveSections();
-  DetectorChain.ReserveSections();
+  DetectorChain.ReserveSections(ZEqFilterChain::kMaxIsolationSections);
   spare_.ReserveSections();
 }
 

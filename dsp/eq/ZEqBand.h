@@ -50,8 +50,8 @@ class ZEqBand {
   ZEqBand(const ZEqBand&) = delete;
   ZEqBand& operator=(const ZEqBand&) = delete;
 
-  // [set-up] Constructs a chain per channel with room for any design, so that a set-up
-  // allocates nothing.
+  // [set-up] Constructs a chain per channel with room for any design, and the detector chain
+  // with room for any isolation design, so that a set-up allocates nothing.
   void ReserveChains(int32_t channels);
   // [set-up] Records for a gain shape of up to points points, so that its copy at an update on
   // the audio thread allocates nothing.
@@ -62,7 +62,8 @@ class ZEqBand {
   // Sets the instance up to play what a band of bandType contributes, for listening.
   void SetupListen(const EqBandDynamics& dynamics, int32_t bandType, double gain, double frequency,
                    double sampleRate, double q, double qPosition, double order);
-  // One chain of the design case, no dynamics.
+  // One chain of the design case, no dynamics; the detector chain takes a copy, so the case's
+  // design stays within kMaxIsolationSections (the engine's listening band-pass is one section).
   void SetupFixed(int32_t designCase, double gain, double frequency, double sampleRate, double q,
                   double qPosition, double order);
 
@@ -74,6 +75,7 @@ class ZEqBand {
   bool ChannelEnabled[2] = {true, true};
   int32_t Mode = 0;
   int32_t Shape = 0;
+  // Isolation designs only, or a copy of a chain of their size.
   ZEqFilterChain DetectorChain;
   const EqShape* Source = nullptr;
   double Gain = 0.0;

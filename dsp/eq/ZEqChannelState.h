@@ -13,6 +13,7 @@
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/eq/ZEqBandLists.h"
+#include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/eq/ZEqStateTable.h"
 #include "dsp/filters/ZDelayLine.h"
 #include "dsp/filters/ZFilter.h"
@@ -45,7 +46,7 @@ struct ZEqChannelState {
   // Per detector, like DetectorChannels: the detector delay and the states of the instance's
   // detector chain.
   std::vector<ZDelayLine> DetectorDelays;
-  ZEqStateTable DetectorChainStates;
+  ZEqStateTable DetectorChainStates{ZEqFilterChain::kMaxIsolationSections};
   ZFilterState DetectorHighPassState;
   ZFilterState DetectorLowPassState;
   // This channel's scratch block, set at the start of every processed block.

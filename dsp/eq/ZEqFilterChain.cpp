@@ -90,9 +90,10 @@ void ZEqFilterChain::Clear() noexcept {
   SectionCount = 0;
 }
 
-void ZEqFilterChain::ReserveSections() {
-  Sections.reserve(kMaxSections);
-  Weights.reserve(kMaxSections);
+void ZEqFilterChain::ReserveSections(int32_t count) {
+  const auto room = static_cast<size_t>(std::max(count, 0));
+  Sections.reserve(room);
+  Weights.reserve(room);
 }
 
 void ZEqFilterChain::Restart(int32_t designCase) noexcept {

@@ -63,6 +63,9 @@ class ZEqFilterChain {
   // longest neighbouring Butterworth cascades. Octave shelves of a slope stay below it at any
   // rate up to far beyond what hosts run.
   static constexpr int32_t kMaxSections = 2 * (2 * kMaxOrderIndex + 1);
+  // Most sections an isolation design holds: its sides follow no gain, so a band shelf's two
+  // edges take one Butterworth cascade each.
+  static constexpr int32_t kMaxIsolationSections = 2 * (kMaxOrderIndex + 1);
   // Q_i of the cascade of order index k, i = 0..k, most resonant first.
   static double ButterworthQ(int32_t orderIndex, int32_t section) noexcept;
 
@@ -107,8 +110,10 @@ class ZEqFilterChain {
   // section's denominator vanishes there.
   double LevelAt(double frequency) const;
 
-  // [set-up] Room for kMaxSections, so that designs on the audio thread allocate nothing.
-  void ReserveSections();
+  // [set-up] Room for count sections (kMaxSections for any design, kMaxIsolationSections for a
+  // chain that only holds isolation designs), so that designs on the audio thread allocate
+  // nothing.
+  void ReserveSections(int32_t count = kMaxSections);
   // Frees every section and weight.
   void Clear() noexcept;
 

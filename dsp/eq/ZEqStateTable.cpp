@@ -13,7 +13,7 @@ void ZEqStateRow::Zero() noexcept { std::fill_n(states_, count_, ZFilterState{})
 void ZEqStateTable::Reserve(int32_t rows) {
   const auto count = static_cast<size_t>(std::max(rows, 0));
   if (count <= rows_.size()) return;
-  const auto room = static_cast<size_t>(kRowRoom);
+  const auto room = static_cast<size_t>(rowRoom_);
   auto block = std::make_unique_for_overwrite<std::byte[]>(count * room * sizeof(ZFilterState));
   auto* states = reinterpret_cast<ZFilterState*>(block.get());
   rows_.resize(count);

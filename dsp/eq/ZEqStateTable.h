@@ -1,6 +1,6 @@
 #pragma once
 // ZEqStateRow: the section states of one band instance's chain, a view into the block of its
-// ZEqStateTable with room for the most sections a chain holds. ZEqStateTable: one channel's
+// ZEqStateTable with room for the most sections its chains hold. ZEqStateTable: one channel's
 // rows in one block. Rows the bands never fill leave their pages untouched; a block per row
 // made every row resident through the allocator's headers.
 
@@ -37,8 +37,11 @@ class ZEqStateRow {
 
 class ZEqStateTable {
  public:
-  // States per row: the most sections a chain holds.
+  // States per row of a table for any chain: the most sections a chain holds.
   static constexpr int32_t kRowRoom = ZEqFilterChain::kMaxSections;
+
+  // Rows of rowRoom states: the most sections the chains whose states it keeps hold.
+  explicit ZEqStateTable(int32_t rowRoom = kRowRoom) noexcept : rowRoom_(rowRoom) {}
 
   // [set-up] At least rows rows; rows already there keep their states.
   void Reserve(int32_t rows);
@@ -52,4 +55,5 @@ class ZEqStateTable {
   // Unset until a row is fitted: the bands fill few of the rows reserved for them.
   std::unique_ptr<std::byte[]> block_;
   std::vector<ZEqStateRow> rows_;
+  int32_t rowRoom_;
 };

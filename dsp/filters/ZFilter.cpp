@@ -203,8 +203,8 @@ void ZFilter::Design(double A) {
 ZFilterPair* ZFilter::CombineWith(ZFilter& next, ZFilterState* state, ZFilterState* nextState) {
   const bool partnered = paired && pairPartner == &next;
   // Revisions, not only the dirty flags: another pairing may have rebuilt next's table since.
-  if (partnered && !dirty && !next.dirty && pairRevision == revision &&
-      partnerRevision == next.revision) {
+  if (partnered && !dirty && !next.dirty && pair.sectionRevision == revision &&
+      pair.partnerRevision == next.revision) {
     return &pair;
   }
   if (!partnered) {
@@ -223,8 +223,8 @@ ZFilterPair* ZFilter::CombineWith(ZFilter& next, ZFilterState* state, ZFilterSta
     }
   }
   VecMultiplySections(&pair, this, &next);
-  pairRevision = revision;
-  partnerRevision = next.revision;
+  pair.sectionRevision = revision;
+  pair.partnerRevision = next.revision;
   return &pair;
 }
 

@@ -24,9 +24,13 @@ struct ZFilterState4 {
 struct ZFilterPair {
   double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0;
   double fb1 = 0.0, fb2 = 0.0, fb3 = 0.0, fb4 = 0.0;
-  bool dirty = false;
-  alignas(32) double kernelTable[48] = {};
+  // Ahead of the table, in the room its alignment leaves.
   double* kernelTablePtr = nullptr;
+  bool dirty = false;
+  // The revisions of the two sections it was computed from.
+  uint32_t sectionRevision = 0;
+  uint32_t partnerRevision = 0;
+  alignas(32) double kernelTable[48] = {};
 };
 
 // One recursive section in double precision, first or second order:
@@ -95,23 +99,23 @@ struct ZFilter {
   double b1 = 0.0;
   double fb2 = 0.0;
   double b2 = 0.0;
+  // The small fields fill the room before the aligned tables: chains and graphs reserve
+  // sections by the thousand.
   bool dirty = false;         // set by every design, cleared when the kernel table is rebuilt
-  uint32_t revision = 0;      // moves with every design
   bool allowPairing = false;  // lets a cascade fuse this section with the next one
+  bool paired = false;        // combined since the last copy
+  uint32_t revision = 0;      // moves with every design
   int32_t type = Peak;
   double cosOmega = 0.0;
   double alpha = 0.0;
   double omega = 0.0;
-  alignas(32) double kernelTable[24] = {};
   double* kernelTablePtr = nullptr;
-  // Kept inside the section so that pairing, which a type change can switch on during a block,
-  // never allocates; `paired` says it was combined since the last copy.
-  ZFilterPair pair;
-  bool paired = false;
-  // What the pair was computed from: the partner and both sections' revisions then.
+  // The partner the pair was computed with.
   const ZFilter* pairPartner = nullptr;
-  uint32_t pairRevision = 0;
-  uint32_t partnerRevision = 0;
+  alignas(32) double kernelTable[24] = {};
+  // Kept inside the section so that pairing, which a type change can switch on during a block,
+  // never allocates.
+  ZFilterPair pair;
 
  private:
   void CopyDesign(const ZFilter& other);

@@ -9,8 +9,6 @@
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/parameters/ZParameter.h"
 
-class ZHostEntryListeners;
-
 class ZAudioPluginBase::Parameter {
  public:
   Parameter(ZParameter* parameter, ZAudioPluginBase* plugin, const char* hostName, bool childEntry)
@@ -39,7 +37,7 @@ class ZAudioPluginBase::Parameter {
   // The ZHostEntryListeners events that Connect chose.
   uint8_t GetListenedEvents() const { return listenedEvents_; }
   // The parameter's listeners are going: there is nothing left to leave.
-  void ForgetListeners() { listeners_ = nullptr; }
+  void ForgetListeners() { joined_ = false; }
 
   void OnEdit(ZParameterEvent* payload);
   void OnAutomationRefresh(ZParameterEvent* payload);
@@ -49,11 +47,13 @@ class ZAudioPluginBase::Parameter {
 
  private:
   ZParameter* parameter_;
-  ZHostEntryListeners* listeners_ = nullptr;
   ZAudioPluginBase* plugin_;
   const char* hostName_;
   double lastValue_ = 0.0;
   int32_t index_ = -1;
   bool childEntry_;
   uint8_t listenedEvents_ = 0;
+  // Joined the parameter's listeners, which the parameter keeps: entries are held by the ten
+  // thousand, and a pointer of their own would take them into the next allocator size.
+  bool joined_ = false;
 };

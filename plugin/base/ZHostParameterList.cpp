@@ -42,7 +42,7 @@ ZString Latin1(std::string_view text) {
 ZAudioPluginBase::Parameter::~Parameter() {
   // The listeners forget their entries under this lock when their parameter goes first.
   const ZGlobalEventGuard guard;
-  if (listeners_ != nullptr) listeners_->Leave(*this);
+  if (joined_) parameter_->GetHostEntryListeners()->Leave(*this);
 }
 
 void ZAudioPluginBase::Parameter::Connect() {
@@ -50,8 +50,9 @@ void ZAudioPluginBase::Parameter::Connect() {
   if (plugin_->GetHostInterface() != nullptr) events |= ZHostEntryListeners::kAutomationRefresh;
   if (!childEntry_) events |= ZHostEntryListeners::kChangeRequest;
   listenedEvents_ = events;
-  listeners_ = &ZHostEntryListeners::Of(*parameter_);
-  listeners_->Join(*this);
+  ZHostEntryListeners& listeners = ZHostEntryListeners::Of(*parameter_);
+  joined_ = true;
+  listeners.Join(*this);
 }
 
 void ZAudioPluginBase::Parameter::OnEdit(ZParameterEvent*) {

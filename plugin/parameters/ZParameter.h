@@ -202,9 +202,10 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   uint8_t flagsD_ = 0x00;
   ZParameterOwner* owner_ = nullptr;
   ZParameterBase* nextLinked_ = nullptr;
-  int32_t hostIndex_ = 0;
   ZCompactString key_;
   ZCompactString helpText_;
+  // Last: a parameter's own small fields fill the room after it.
+  int32_t hostIndex_ = 0;
 };
 
 class ZHostEntryListeners;
@@ -328,14 +329,16 @@ class ZParameter : public ZParameterBase {
   }
 
  private:
+  // First, in the room the base leaves after its last field: an instance holds thousands of
+  // parameters.
   uint8_t flagsE_ = 0x5E;
+  uint8_t style_[3] = {0, 0, 1};
+  int32_t width_ = 100;
+  uint32_t colour_ = 0x00808080;
   ZCompactString name_;
   ZCompactString secondName_;
   // Made by the first fill: an instance holds thousands of parameters and few fill a slot.
   std::unique_ptr<std::array<AttachmentSlot, kAttachmentSlots>> slots_;
-  uint8_t style_[3] = {0, 0, 1};
-  int32_t width_ = 100;
-  uint32_t colour_ = 0x00808080;
   ZParameterControl* control_ = nullptr;
   // Last, so that it leaves the events before anything else of the parameter goes.
   std::unique_ptr<ZHostEntryListeners, ZHostEntryListenersDelete> hostEntries_;

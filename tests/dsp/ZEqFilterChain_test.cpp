@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -198,6 +199,30 @@ TEST(ZEqFilterChain, IsolationPassesWhatTheBandContributes) {
   chain.DesignIsolation(EqDesignCase::LowShelfHO, 12.0, 300.0, 48000.0, 1.0, 0.5, 0, true);
   EXPECT_NEAR(CascadeDb(chain, 20.0), 12.0, 0.1);
   EXPECT_LT(CascadeDb(chain, 5000.0), -30.0);
+}
+
+// Detector chains are reserved for isolation designs only: every case, at the steepest Q
+// positions and orders, must stay in that room, so that a redesign never reallocates.
+TEST(ZEqFilterChain, IsolationDesignsStayWithinTheIsolationRoom) {
+  ZEqFilterChain chain;
+  chain.ReserveSections(ZEqFilterChain::kMaxIsolationSections);
+  const ZFilter* storage = chain.Sections.data();
+  int32_t longest = 0;
+  for (int32_t designCase = 0; designCase <= EqDesignCase::AllPass; ++designCase) {
+    for (const double qPosition : {0.0, 0.001, 0.5, 1.0}) {
+      for (const double order : {-3.0, 0.0, 2.5, 9.0, 9.5, 10.0, 40.0}) {
+        for (const bool listening : {false, true}) {
+          chain.DesignIsolation(designCase, 6.0, 1000.0, 48000.0, 1.0, qPosition, order,
+                                listening);
+          ASSERT_LE(chain.SectionCount, ZEqFilterChain::kMaxIsolationSections)
+              << designCase << " " << qPosition << " " << order;
+          longest = std::max(longest, chain.SectionCount);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(longest, ZEqFilterChain::kMaxIsolationSections) << "a band shelf's two cascades";
+  EXPECT_EQ(chain.Sections.data(), storage);
 }
 
 TEST(ZEqFilterChain, ALevelAtAPoleOnTheCircleCannotBeEvaluated) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,25 @@ TEST(ZAudioPluginBase, TheEntriesOfEveryLevelHearAnEditInTheOrderTheyConnected) 
   log.clear();
   child.gain.NotifyChanged(true, false, false);
   EXPECT_TRUE(log.empty());
+}
+
+TEST(ZAudioPluginBase, AnEntryLeavesItsParameterOrLetsGoOfOneThatWentFirst) {
+  ZTestPlugin plugin;
+  for (const bool parameterFirst : {false, true}) {
+    auto parameter = std::make_unique<ZNumberParameter>(ZValueRef<double>::Own(0.0), 0.0, 1.0);
+    auto entry =
+        std::make_unique<ZAudioPluginBase::Parameter>(parameter.get(), &plugin, "Gain", false);
+    entry->Connect();
+    ASSERT_EQ(parameter->OnEdit.ListenerCount(), 1);
+    if (parameterFirst) {
+      // The entry must not reach the parameter it outlives.
+      parameter.reset();
+      entry.reset();
+    } else {
+      entry.reset();
+      EXPECT_EQ(parameter->OnEdit.ListenerCount(), 0);
+    }
+  }
 }
 
 TEST(ZAudioPluginBase, AChildRebuildRebuildsItsContainer) {
