@@ -35,7 +35,7 @@ std::vector<ZShortString> FilledFromArena(detail::ZStringBlockArena& arena, int3
   return texts;
 }
 
-TEST(ZStringBlockArena, TextsReadShareAndOutliveTheArenaAsHeapTextsDo) {
+TEST(ZStringBlockArenaThreads, TextsReadShareAndOutliveTheArenaAsHeapTextsDo) {
   std::vector<ZShortString> copies;
   std::vector<ZShortString> texts;
   {
