@@ -16,7 +16,8 @@ struct ZStringArenaChunk {
 namespace {
 
 constexpr size_t kArenaChunkBytes = 16384;
-// Blocks carved after the first ones of an arena, and only those that leave a chunk mostly used.
+// An arena's first blocks come from the heap, so that a small document takes no chunk; so do
+// blocks too large to leave a chunk well used.
 constexpr int32_t kArenaHeapBlocksFirst = 16;
 constexpr int32_t kArenaLargestBlock = 1024;
 // Each carved block is preceded by its chunk's address.
@@ -43,6 +44,7 @@ void ZStringBlockArena::DropChunk() noexcept {
 }
 
 char16_t* ZStringBlockArena::Allocate(int32_t units) {
+  // A length out of range fails as it does on the heap.
   if (units < 0 || units > kMaxStringLength) return AllocateStringBlock(units);
   const int32_t size = StringBlockSize(units);
   if (++allocated_ <= kArenaHeapBlocksFirst || size > kArenaLargestBlock) return AllocateStringBlock(units);
