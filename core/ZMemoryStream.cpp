@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <memory>
 #include <utility>
 
 #include "core/ZException.h"
@@ -56,6 +57,34 @@ void ZMemoryStream::Write(const void* data, int64_t size) {
   std::memcpy(storage_.data + position_, data, static_cast<size_t>(size));
   position_ += size;
   size_ = std::max(size_, position_);
+}
+
+int64_t ZMemoryStream::WriteFrom(ZStream& source, int64_t maxCount) {
+  constexpr int64_t kPiece = 65536;
+  // A read that finds no room goes through a block of its own and a write, so that the storage
+  // grows only by what was read: a source that refuses its next byte leaves the capacity a copy
+  // would leave.
+  std::unique_ptr<uint8_t[]> spill;
+  int64_t total = 0;
+  while (maxCount > 0) {
+    const int64_t room = storage_.size - position_;
+    int64_t n;
+    if (room > 0) {
+      n = source.Read(storage_.data + position_, std::min({maxCount, room, kPiece}));
+      if (n > 0) {
+        position_ += n;
+        size_ = std::max(size_, position_);
+      }
+    } else {
+      if (spill == nullptr) spill = std::make_unique<uint8_t[]>(kPiece);
+      n = source.Read(spill.get(), std::min(maxCount, kPiece));
+      if (n > 0) Write(spill.get(), n);
+    }
+    if (n < 1) break;
+    total += n;
+    maxCount -= n;
+  }
+  return total;
 }
 
 int64_t ZMemoryStream::Read(void* buffer, int64_t size) {

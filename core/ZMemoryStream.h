@@ -35,6 +35,9 @@ class ZMemoryStream : public ZStream {
   bool IsExternal() const noexcept { return storage_.external; }
 
   void Write(const void* data, int64_t size) override;
+  // What source.CopyTo(*this, maxCount) writes, read straight into the storage: a large inflated
+  // document is not copied a second time.
+  int64_t WriteFrom(ZStream& source, int64_t maxCount);
   int64_t Read(void* buffer, int64_t size) override;
   int32_t ReadLine(char* buffer, int64_t size) override;
   void Seek(int64_t offset, int32_t origin) override;

@@ -31,12 +31,12 @@ class ZStringForm : public ZStringStorage<InlineUnits> {
     this->Release();
     this->CopyFrom(text.Ref());
   }
-  // Releases the old text and keeps src's units in storage of its own, inline when they fit:
-  // what Assign gives for a text built from them, without building it. src must lie outside
-  // this string.
-  void AssignUnits(const ZTextRef& src) {
+  // Releases the old text and keeps src's units in storage of its own, inline when they fit
+  // (else in a block, from the arena when one is given): what Assign gives for a text built from
+  // them, without building it. src must lie outside this string.
+  void AssignUnits(const ZTextRef& src, ZStringBlockArena* arena = nullptr) {
     this->Release();
-    if (src.len > 0) this->AssignOwned(src, 0, src.len, src.len);
+    if (src.len > 0) this->AssignOwned(src, 0, src.len, src.len, arena);
   }
   void Copy(const ZStringForm& other) {
     if (this != &other) {

@@ -6,6 +6,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "core/ZStringBlockArena.h"
+
 namespace detail {
 
 namespace {
@@ -34,7 +36,14 @@ char16_t* GrowStringBlock(char16_t* text, int32_t units) {
   ZStringBlockHeader* header = StringBlockHeader(text);
   if (units < 0 || units > kMaxStringLength) throw std::length_error("text too long");
   const int32_t size = StringBlockSize(units);
-  if (header->capacity >= size) return text;
+  if (StringBlockCapacity(text) >= size) return text;
+  if ((header->capacity & kArenaBlockFlag) != 0) {
+    // A carved block cannot grow where it lies: its units move to a heap block of their own.
+    char16_t* grown = AllocateStringBlock(units);
+    std::memcpy(grown, text, static_cast<size_t>(StringBlockCapacity(text)) - sizeof(ZStringBlockHeader));
+    ReleaseStringBlock(text);
+    return grown;
+  }
   auto* grown = static_cast<ZStringBlockHeader*>(std::realloc(header, static_cast<size_t>(size)));
   if (!grown) throw std::bad_alloc();
   grown->capacity = size;
@@ -43,8 +52,8 @@ char16_t* GrowStringBlock(char16_t* text, int32_t units) {
 
 void ReleaseStringBlock(const char16_t* text) noexcept {
   ZStringBlockHeader* header = StringBlockHeader(text);
-  if (std::atomic_ref<int32_t>(header->count).fetch_sub(1, std::memory_order_acq_rel) == 1)
-    std::free(header);
+  if (std::atomic_ref<int32_t>(header->count).fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+  if ((header->capacity & kArenaBlockFlag) != 0) ReleaseArenaBlock(header); else std::free(header);
 }
 
 }  // namespace detail

@@ -17,16 +17,21 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/ZStringBlockArena.h"
+
 namespace detail {
 
 // Longest text a block can hold with its size still a positive int32.
 inline constexpr int32_t kMaxStringLength = (1 << 29) - 5;
 
 struct ZStringBlockHeader {
-  int32_t capacity;
-  int32_t count;  // touched only through std::atomic_ref
+  int32_t capacity;  // with kArenaBlockFlag for a block carved by a ZStringBlockArena
+  int32_t count;     // touched only through std::atomic_ref
 };
 static_assert(sizeof(ZStringBlockHeader) == 8);
+
+// Block sizes are powers of two from 16 up, which leaves the capacity's low bit free.
+inline constexpr int32_t kArenaBlockFlag = 1;
 
 inline ZStringBlockHeader* StringBlockHeader(const char16_t* text) noexcept {
   return reinterpret_cast<ZStringBlockHeader*>(
@@ -48,7 +53,7 @@ inline void AddRefStringBlock(const char16_t* text) noexcept {
   std::atomic_ref<int32_t>(StringBlockHeader(text)->count).fetch_add(1, std::memory_order_relaxed);
 }
 inline int32_t StringBlockCapacity(const char16_t* text) noexcept {
-  return StringBlockHeader(text)->capacity;
+  return StringBlockHeader(text)->capacity & ~kArenaBlockFlag;
 }
 inline int32_t StringBlockCount(const char16_t* text) noexcept {
   return std::atomic_ref<int32_t>(StringBlockHeader(text)->count).load(std::memory_order_acquire);
@@ -163,15 +168,18 @@ class ZStringStorage {
   }
 
   // Stores `count` units of `src` from `start` in storage of this string's own, with room for
-  // at least `room` units: inline when that fits, else a new block. The old text must already be
-  // released (or still referenced by the caller) and must not be `src`'s inline storage.
-  void AssignOwned(const ZTextRef& src, int32_t start, int32_t count, int32_t room) {
+  // at least `room` units: inline when that fits, else a new block (from the arena when one is
+  // given). The old text must already be released (or still referenced by the caller) and must
+  // not be `src`'s inline storage.
+  void AssignOwned(const ZTextRef& src, int32_t start, int32_t count, int32_t room,
+                   ZStringBlockArena* arena = nullptr) {
     char16_t* units;
     if (room <= InlineUnits && count <= InlineUnits) {
       units = inline_;
       kind_ = kKindInline;
     } else {
-      units = AllocateStringBlock(room > count ? room : count);
+      const int32_t blockUnits = room > count ? room : count;
+      units = arena != nullptr ? arena->Allocate(blockUnits) : AllocateStringBlock(blockUnits);
       text_ = units;
       kind_ = kKindBlock;
     }

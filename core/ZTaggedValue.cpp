@@ -104,7 +104,7 @@ void ZVariant::WriteTagged(ZBXWriter& out) const {
   }
 }
 
-int64_t ZVariant::ReadTagged(const ZByteBuffer& source, int64_t offset) {
+int64_t ZVariant::ReadTagged(const ZByteBuffer& source, int64_t offset, detail::ZStringBlockArena* texts) {
   source.CheckRange(offset, 1);
   const int64_t o = offset + 1;
   switch (source.data[offset]) {
@@ -129,7 +129,7 @@ int64_t ZVariant::ReadTagged(const ZByteBuffer& source, int64_t offset) {
     case 's': {
       // The text and its terminating zero lie inside the block, or GetStringLength throws.
       const int64_t length = source.GetStringLength(o);
-      text_.AssignUnits({source.data + o, static_cast<int32_t>(length), ZShortString::kKindConstant});
+      text_.AssignUnits({source.data + o, static_cast<int32_t>(length), ZShortString::kKindConstant}, texts);
       type_ = kText;
       return o + length + 1;
     }

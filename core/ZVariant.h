@@ -99,8 +99,10 @@ class ZVariant {
   // The tagged byte form: one tag byte and a little-endian payload.
   void WriteTagged(ZBXWriter& out) const;
   // Reads the value whose tag is at offset; returns the offset behind it. Every count and payload
-  // is checked against the block: a short or malformed value throws ZException.
-  int64_t ReadTagged(const ZByteBuffer& source, int64_t offset);
+  // is checked against the block: a short or malformed value throws ZException. A long 8-bit
+  // text takes its block from texts when given (a document's parse reads thousands).
+  int64_t ReadTagged(const ZByteBuffer& source, int64_t offset,
+                     detail::ZStringBlockArena* texts = nullptr);
 
  private:
   template <class T>

@@ -330,6 +330,7 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
     ZXMLItem* current = nullptr;
     int32_t depth = 0;
     ZBXRepeatedNames names;
+    detail::ZStringBlockArena texts;
     for (;;) {
       bytes.CheckRange(offset, 1);
       const uint8_t tag = bytes.data[offset++];
@@ -354,11 +355,11 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
           ZXMLAttributeNode* node = ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, length));
           offset += length + 1;
           current->attributes_.Append(node);
-          offset = node->value.ReadTagged(bytes, offset);
+          offset = node->value.ReadTagged(bytes, offset, &texts);
           break;
         }
         case 'V':
-          offset = current->value_.ReadTagged(bytes, offset);
+          offset = current->value_.ReadTagged(bytes, offset, &texts);
           break;
         case '/':
           if (current->parent_ == nullptr || current == this) detail::ThrowInvalidContent("Incorrect ZBX ending.");

@@ -22,7 +22,7 @@ bool InflateWhole(ZStream& stream, ZMemoryStream& inflated) {
   zlib.SetReadLimit(detail::kMaxInflatedDocument);
   try {
     zlib.Init(&stream, false, 0);
-    zlib.CopyTo(inflated, ZStream::kCopyAll);
+    inflated.WriteFrom(zlib, ZStream::kCopyAll);
     return true;
   } catch (const ZException&) {
     if (zlib.GetPosition() > detail::kMaxInflatedDocument) throw;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "core/ZTestStreams.h"
 
 namespace {
 
@@ -138,6 +139,41 @@ TEST(ZMemoryStream, AttachedBufferIsReadInPlaceAndDetachedAsExternal) {
   EXPECT_TRUE(view.external);
   EXPECT_EQ(view.data, reinterpret_cast<uint8_t*>(block));
   EXPECT_EQ(view.size, 4);
+}
+
+// Reading straight into the storage leaves what a copy through the stream's own writes leaves:
+// over data already there, from a source of short pieces, up to a count, into storage of its own
+// or someone else's.
+TEST(ZMemoryStream, WritingFromASourceLeavesWhatACopyLeaves) {
+  std::string bytes(200000, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  struct WriteFromCase {
+    int64_t piece;
+    int64_t maxCount;
+    int64_t startAt;
+  };
+  for (const WriteFromCase c : {WriteFromCase{INT64_MAX, ZStream::kCopyAll, 0}, WriteFromCase{1000, ZStream::kCopyAll, 5},
+                                WriteFromCase{65536, 150000, 3}, WriteFromCase{7, 20, 1}, WriteFromCase{100, 0, 2}}) {
+    ZMemoryStream copied;
+    ZMemoryStream read;
+    for (ZMemoryStream* stream : {&copied, &read}) {
+      stream->Write("abcdef", 6);
+      stream->Seek(c.startAt, 0);
+    }
+    ZTestSource first(bytes, c.piece);
+    ZTestSource second(bytes, c.piece);
+    const int64_t copiedCount = first.CopyTo(copied, c.maxCount);
+    EXPECT_EQ(read.WriteFrom(second, c.maxCount), copiedCount) << c.piece;
+    EXPECT_EQ(Contents(read), Contents(copied)) << c.piece;
+    EXPECT_EQ(read.GetPosition(), copied.GetPosition()) << c.piece;
+  }
+
+  char block[64];
+  ZMemoryStream attached;
+  attached.Attach(block, sizeof block);
+  ZTestSource exact(bytes.substr(0, sizeof block), 10);
+  EXPECT_EQ(attached.WriteFrom(exact, ZStream::kCopyAll), 64);
+  EXPECT_EQ(std::memcmp(block, bytes.data(), sizeof block), 0);
 }
 
 }  // namespace

@@ -300,6 +300,37 @@ TEST(ZXMLBinary, ItemsThatShareANameKeepItApart) {
   EXPECT_EQ(kept.FirstSubItem()->GetName(), ZString(u"Parameters"));
 }
 
+// A long document's long texts: what is kept of them, moved to another tree or written to, stays
+// as read after the document goes.
+TEST(ZXMLBinary, LongTextsOfALargeDocumentOutliveIt) {
+  const auto textOf = [](int i) { return std::string(static_cast<size_t>(24 + i % 90), static_cast<char>('a' + i % 26)); };
+  std::string bytes = kMagic + "Xroot\0"s;
+  for (int i = 0; i < 300; ++i) bytes += "XSetting\0AId\0s"s + textOf(i) + "\0Vs"s + textOf(i + 1) + "\0/"s;
+  ZMemoryStream in;
+  Fill(in, bytes + "~");
+  std::vector<ZString> kept;
+  ZXMLItem moved;
+  {
+    ZXMLItem loaded;
+    loaded.LoadZBX(in);
+    for (ZXMLItem* item = loaded.FirstSubItem(); item != nullptr; item = item->NextSibling())
+      kept.push_back(item->GetValue().GetText().ToString());
+    ZXMLItem* last = loaded.LastSubItem();
+    loaded.RemoveSubItem(last, true);
+    moved.AppendSubItem(last);
+  }
+  ASSERT_EQ(kept.size(), 300u);
+  for (int i = 0; i < 300; ++i) {
+    ZString& text = kept[static_cast<size_t>(i)];
+    ASSERT_EQ(text, ZString::FromCString(textOf(i + 1).c_str())) << i;
+    if (i % 2 == 0) text.Append(ZString(u"!"));
+  }
+  EXPECT_EQ(kept[298], ZString::FromCString((textOf(299) + "!").c_str()));
+  EXPECT_EQ(kept[299], ZString::FromCString(textOf(300).c_str()));
+  ASSERT_TRUE(moved.FirstSubItem()->HasAttribute(ZXMLKey("Id")));
+  EXPECT_EQ(moved.FirstSubItem()->GetAttribute().ToString(), ZString::FromCString(textOf(299).c_str()));
+}
+
 TEST(ZXMLBinary, RepeatedAttributesAndLateRecordsAreKeptAsWritten) {
   ZMemoryStream in;
   Fill(in, kMagic + "Xr\0" "Ak\0" "11" "Ak\0" "12" "Xs\0/" "Vs\x41\0" "~"s);
