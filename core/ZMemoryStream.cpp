@@ -63,11 +63,13 @@ int64_t ZMemoryStream::WriteFrom(ZStream& source, int64_t maxCount) {
   constexpr int64_t kPiece = 65536;
   // A read that finds no room goes through a block of its own and a write, so that the storage
   // grows only by what was read: a source that refuses its next byte leaves the capacity a copy
-  // would leave.
+  // would leave. Only room past the data and in storage of its own is read into, so that a source
+  // that throws part way leaves every byte a copy would leave.
   std::unique_ptr<uint8_t[]> spill;
   int64_t total = 0;
   while (maxCount > 0) {
-    const int64_t room = storage_.size - position_;
+    const int64_t room =
+        position_ == size_ && !storage_.external ? storage_.size - position_ : 0;
     int64_t n;
     if (room > 0) {
       n = source.Read(storage_.data + position_, std::min({maxCount, room, kPiece}));

@@ -8,8 +8,10 @@
 //
 // Heap block: int32 capacity (bytes, header included), int32 reference count, then the units and
 // a zero unit. Blocks are sized 2n + 10 bytes rounded up to a power of two and may be shared by
-// strings of any of the three forms. Nothing in a string points into the string itself, so arrays
-// of strings may move them as raw memory.
+// strings of any of the three forms. A block carved from a ZStringBlockArena's chunk has the low
+// bit of its capacity set and its chunk's address just before the header: read the capacity
+// through StringBlockCapacity. Nothing in a string points into the string itself, so arrays of
+// strings may move them as raw memory.
 
 #include <atomic>
 #include <bit>

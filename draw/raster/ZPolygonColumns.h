@@ -34,8 +34,8 @@ enum ZPolygonColumn : size_t {
 inline constexpr size_t kPolygonReadSlots = 8;
 
 // Writes an edge joining on its top row into slot at of the columns.
-inline void PutPolygonEdge(uint32_t* columns, size_t capacity, size_t at,
-                           const ZPolygonEdge& edge) noexcept {
+[[gnu::always_inline]] inline void PutPolygonEdge(uint32_t* columns, size_t capacity, size_t at,
+                                                  const ZPolygonEdge& edge) noexcept {
   const int64_t dx = int64_t{edge.bottomX} - edge.topX;
   const auto height = static_cast<uint64_t>(int64_t{edge.bottomY} - edge.topY);
   // |dx| x 65536 is below 2^49; only its value modulo 2^32 reaches x.

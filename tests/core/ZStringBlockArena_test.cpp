@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <thread>
 #include <vector>
@@ -48,11 +49,13 @@ TEST(ZStringBlockArenaThreads, TextsReadShareAndOutliveTheArenaAsHeapTextsDo) {
     EXPECT_EQ(texts[i].BlockSize(), detail::StringBlockSize(ArenaTestText(i).Length())) << i;
     EXPECT_EQ(texts[i].ShareCount(), i % 3 == 0 ? 2 : 1) << i;
   }
-  // Released out of order and on two threads: every chunk goes when its last text does.
+  // Released out of order and on two threads: every chunk goes when its last text does, on
+  // whichever thread that is.
   std::thread other([&copies] { copies.clear(); });
   for (size_t i = 1; i < texts.size(); i += 2) texts[i] = ZShortString();
-  other.join();
   for (size_t i = 0; i < texts.size(); i += 2) EXPECT_EQ(texts[i].ToString(), ArenaTestText(i)) << i;
+  texts.clear();
+  other.join();
 }
 
 TEST(ZStringBlockArena, ACarvedTextWrittenToMovesOrCopiesAndLeavesItsNeighboursAlone) {
@@ -73,9 +76,15 @@ TEST(ZStringBlockArena, ACarvedTextWrittenToMovesOrCopiesAndLeavesItsNeighboursA
   EXPECT_EQ(writer, Joined(ArenaTestText(44), tail));
   EXPECT_EQ(texts[44].ToString(), ArenaTestText(44));
 
+  // Carved blocks lie side by side, each after its chunk's address.
+  const auto at = [&texts](size_t i) { return static_cast<const char*>(texts[i].Ref().data); };
+  EXPECT_EQ(at(21) - at(20), static_cast<ptrdiff_t>(sizeof(void*)) + texts[20].BlockSize());
+
   // Room left in a sole owner's carved block is written in place.
+  const char* const before = at(42);
   texts[42].Reserve(texts[42].Length() + 2);
   texts[42].Append(ZString(u"zz"));
+  EXPECT_EQ(at(42), before);
   EXPECT_EQ(texts[42].ToString(), Joined(ArenaTestText(42), ZString(u"zz")));
   for (size_t i = 30; i < texts.size(); ++i)
     if (i != 38 && i != 42) EXPECT_EQ(texts[i].ToString(), ArenaTestText(i)) << i;

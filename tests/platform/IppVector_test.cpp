@@ -243,9 +243,10 @@ TEST(IppVector, Avx2MaxEqualsTheBaselineBitForBit) {
 }
 
 // Pairs with both parts small, huge (squares that overflow), zero of either sign, infinite
-// and NaN, at every length around the lanes and every offset, bit for bit.
-TEST(IppVector, Avx2MagnitudeEqualsTheBaselineBitForBit) {
-  if (!ipp::avx2::Usable()) GTEST_SKIP() << "this processor does not run the AVX2 level";
+// and NaN, at every length around the lanes and every offset: each level gives the scalar
+// rule's bits.
+TEST(IppVector, MagnitudeLevelsGiveTheScalarRuleBitForBit) {
+  const bool wideUsable = ipp::avx2::Usable();
   const float pool[] = {0.5f,  -3.25f, 1e-30f, 3e19f, 1e38f, -0.0f, 0.0f,
                         std::numeric_limits<float>::infinity(),
                         std::numeric_limits<float>::quiet_NaN(), 0.7071f};
@@ -257,13 +258,21 @@ TEST(IppVector, Avx2MagnitudeEqualsTheBaselineBitForBit) {
         seed = seed * 1664525u + 1013904223u;
         x = pool[(seed >> 16) % 10];
       }
+      const float* src = pairs.data() + 2 * offset;
       Guarded wide(len), base(len);
-      ipp::avx2::Magnitude(pairs.data() + 2 * offset, wide.data(), len);
-      ipp::baseline::Magnitude(pairs.data() + 2 * offset, base.data(), len);
+      ipp::baseline::Magnitude(src, base.data(), len);
+      if (wideUsable) ipp::avx2::Magnitude(src, wide.data(), len);
       for (int i = 0; i < len; ++i) {
-        ASSERT_EQ(std::bit_cast<uint32_t>(wide.data()[i]), std::bit_cast<uint32_t>(base.data()[i]))
+        const float re = src[2 * i], im = src[2 * i + 1];
+        const uint32_t rule = std::bit_cast<uint32_t>(std::sqrt(re * re + im * im));
+        ASSERT_EQ(std::bit_cast<uint32_t>(base.data()[i]), rule)
             << "len " << len << ", offset " << offset << ", pair " << i;
+        if (wideUsable) {
+          ASSERT_EQ(std::bit_cast<uint32_t>(wide.data()[i]), rule)
+              << "len " << len << ", offset " << offset << ", pair " << i;
+        }
       }
+      EXPECT_TRUE(base.GuardIntact());
       EXPECT_TRUE(wide.GuardIntact());
     }
   }
