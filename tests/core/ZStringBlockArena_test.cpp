@@ -86,8 +86,11 @@ TEST(ZStringBlockArena, ACarvedTextWrittenToMovesOrCopiesAndLeavesItsNeighboursA
   texts[42].Append(ZString(u"zz"));
   EXPECT_EQ(at(42), before);
   EXPECT_EQ(texts[42].ToString(), Joined(ArenaTestText(42), ZString(u"zz")));
-  for (size_t i = 30; i < texts.size(); ++i)
-    if (i != 38 && i != 42) EXPECT_EQ(texts[i].ToString(), ArenaTestText(i)) << i;
+  for (size_t i = 30; i < texts.size(); ++i) {
+    if (i != 38 && i != 42) {
+      EXPECT_EQ(texts[i].ToString(), ArenaTestText(i)) << i;
+    }
+  }
 }
 
 }  // namespace
