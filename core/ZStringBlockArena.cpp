@@ -47,7 +47,8 @@ char16_t* ZStringBlockArena::Allocate(int32_t units) {
   // A length out of range fails as it does on the heap.
   if (units < 0 || units > kMaxStringLength) return AllocateStringBlock(units);
   const int32_t size = StringBlockSize(units);
-  if (++allocated_ <= kArenaHeapBlocksFirst || size > kArenaLargestBlock) return AllocateStringBlock(units);
+  if (++allocated_ <= kArenaHeapBlocksFirst || size > kArenaLargestBlock)
+    return AllocateStringBlock(units);
   const size_t bytes = kArenaBlockPrefix + static_cast<size_t>(size);
   if (next_ == nullptr || static_cast<size_t>(limit_ - next_) < bytes) {
     void* storage = std::malloc(kArenaChunkBytes);

@@ -40,7 +40,8 @@ char16_t* GrowStringBlock(char16_t* text, int32_t units) {
   if ((header->capacity & kArenaBlockFlag) != 0) {
     // A carved block cannot grow where it lies: its units move to a heap block of their own.
     char16_t* grown = AllocateStringBlock(units);
-    std::memcpy(grown, text, static_cast<size_t>(StringBlockCapacity(text)) - sizeof(ZStringBlockHeader));
+    std::memcpy(grown, text,
+                static_cast<size_t>(StringBlockCapacity(text)) - sizeof(ZStringBlockHeader));
     ReleaseStringBlock(text);
     return grown;
   }
@@ -53,7 +54,10 @@ char16_t* GrowStringBlock(char16_t* text, int32_t units) {
 void ReleaseStringBlock(const char16_t* text) noexcept {
   ZStringBlockHeader* header = StringBlockHeader(text);
   if (std::atomic_ref<int32_t>(header->count).fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-  if ((header->capacity & kArenaBlockFlag) != 0) ReleaseArenaBlock(header); else std::free(header);
+  if ((header->capacity & kArenaBlockFlag) != 0)
+    ReleaseArenaBlock(header);
+  else
+    std::free(header);
 }
 
 }  // namespace detail

@@ -90,9 +90,10 @@ inline int32_t EveryFourPixels(uint32_t* dst, const uint32_t* src, int32_t count
 }
 
 // AlphaBlend of the source s, given as its BlueRed and GreenAlpha halves, into d with the
-// effective alphas a, each in both 16-bit halves of its pixel's lane: a = 0 keeps the pixel, a = 255 takes the source's B, G, R, the alpha stays. The weights
-// 256 and 0 at a = 0, 0 and 256 at a = 255 give those exact ends without a select; in between
-// they are 255 - a and a. kBelowFull: no a is 255.
+// effective alphas a, each in both 16-bit halves of its pixel's lane: a = 0 keeps the pixel,
+// a = 255 takes the source's B, G, R, the alpha stays. The weights 256 and 0 at a = 0, 0 and 256
+// at a = 255 give those exact ends without a select; in between they are 255 - a and a.
+// kBelowFull: no a is 255.
 template <bool kBelowFull = false>
 inline __m128i MixColorHalves(__m128i d, __m128i sourceBlueRed, __m128i sourceGreenAlpha,
                               __m128i a) noexcept {

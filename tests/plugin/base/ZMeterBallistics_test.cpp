@@ -64,7 +64,6 @@ TEST(ZMeterBallistics, ARateOfZeroDropsAtOnce) {
   EXPECT_EQ(peak.GetValue().Get(), 0.25);
 }
 
-
 // The magnitude form shows exactly what the decibel form shows for 20 log10 of the magnitude,
 // whether its logarithm is needed or not: readings far below, just around and above the fall,
 // at and below the floor, at the bound's widest error (mantissa 1/ln 2) and not finite.
