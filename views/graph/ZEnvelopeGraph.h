@@ -242,5 +242,7 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   ZEnvelope edit_;
   ZEnvelope paint_;
   std::vector<double> samples_;
+  // The curvature handles' centres of a paint, last segment first.
+  std::vector<ZPoint> handles_;
   std::map<const ZXMLItem*, std::unique_ptr<ZBitmap>> thumbnails_;
 };

@@ -161,16 +161,21 @@ void ZEnvelopeGraph::PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32
   }
   clip.SetClip(editor.ClipRect, true);
   if (clip.IsEmpty()) return;
-  const int32_t radius = drawer.ScaleX(4);
-  for (int32_t i = 0; i + 1 < paint_.GetPointCount(); ++i) {
+  // Found from the last segment back: the render left the curve's cursor at the right end, so
+  // each search walks only from one handle to the one before it.
+  handles_.clear();
+  for (int32_t i = paint_.GetPointCount() - 2; i >= 0; --i) {
     if ((ZControlPoint::Capabilities(paint_.GetPoint(i).type) &
          (ZControlPoint::kUsesSecondCurvature | ZControlPoint::kUsesCurvature)) == 0)
       continue;
     double hx, hy;
     ComputeCurvatureHandle(paint_, Curve, i, hx, hy);
-    const ZPoint centre{static_cast<int32_t>(ToPixelX(hx)), static_cast<int32_t>(ToPixelY(hy))};
-    drawer.FillCircle(centre, radius, handleFill, ZBlendModes::AlphaBlend);
-    drawer.Circle(centre, radius, color, ZBlendModes::AlphaBlend);
+    handles_.push_back({static_cast<int32_t>(ToPixelX(hx)), static_cast<int32_t>(ToPixelY(hy))});
+  }
+  const int32_t radius = drawer.ScaleX(4);
+  for (auto centre = handles_.rbegin(); centre != handles_.rend(); ++centre) {
+    drawer.FillCircle(*centre, radius, handleFill, ZBlendModes::AlphaBlend);
+    drawer.Circle(*centre, radius, color, ZBlendModes::AlphaBlend);
   }
 }
 
