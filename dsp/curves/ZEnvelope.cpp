@@ -152,8 +152,14 @@ void ZEnvelope::PushPoint(const ZControlPoint& point) {
 
 void ZEnvelope::CopyPointsFrom(const ZEnvelope& other) {
   if (&other == this) return;
-  RemoveAllPoints();
-  for (const auto& point : other.points_) PushPoint(*point);
+  // The records in hand take the points in place: only a change of count moves records.
+  const size_t count = other.points_.size();
+  while (points_.size() > count) {
+    KeepRecord(std::move(points_.back()));
+    points_.pop_back();
+  }
+  for (size_t i = 0; i < points_.size(); ++i) *points_[i] = *other.points_[i];
+  for (size_t i = points_.size(); i < count; ++i) PushPoint(*other.points_[i]);
   MinX = other.MinX;
   MaxX = other.MaxX;
   MinY = other.MinY;

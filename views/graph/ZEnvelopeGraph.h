@@ -235,6 +235,8 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   void PaintCurve(ZGraphEditor& editor, ZDrawer& drawer, int32_t left, int32_t right,
                   uint32_t color);
   void PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32_t color, uint32_t handleFill);
+  // The paint copy's points in pixels, once a paint for every step that draws them.
+  void MapPointsToPixels();
   void SetTooltip(ZGraphEditor& editor);
   void PointText(ZGraphEditor& editor, ZString& out, const ZControlPoint& point);
 
@@ -242,5 +244,13 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   ZEnvelope edit_;
   ZEnvelope paint_;
   std::vector<double> samples_;
+  // A point's place in pixels, and rounded to the nearest pixel.
+  struct PointPixels {
+    double x, y;
+    int32_t column, row;
+  };
+  std::vector<PointPixels> pointPixels_;
+  // The curvature handles' centres of a paint, last segment first.
+  std::vector<ZPoint> handles_;
   std::map<const ZXMLItem*, std::unique_ptr<ZBitmap>> thumbnails_;
 };

@@ -67,6 +67,7 @@ void ZEnvelopeGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
     paint_.DrawingMode = Envelope->DrawingMode;
     Curve.Build(*Envelope, true, false);
   }
+  MapPointsToPixels();
   const int32_t n = right - left + 1;
   samples_.resize(static_cast<size_t>(n));
   const double x0 = FromPixelX(left);
@@ -97,22 +98,35 @@ void ZEnvelopeGraph::PaintCurve(ZGraphEditor& editor, ZDrawer& drawer, int32_t l
                                 uint32_t color) {
   const bool exact = (Flags & kInteractive) != 0;
   const ZPen pen{color, drawer.ScaleX(2), ZBlendModes::AlphaBlend};
+  const ZAxisMapping mapY = MappingY();
+  const int32_t plotRight = editor.PlotRect.x2;
   const auto sample = [&](int32_t column) {
-    return ToPixelY(samples_[static_cast<size_t>(column - left)]);
+    return mapY.ToPixel(samples_[static_cast<size_t>(column - left)]);
   };
-  for (int32_t i = 0; i + 1 < paint_.GetPointCount(); ++i) {
-    const ZControlPoint& p = paint_.GetPoint(i);
-    const ZControlPoint& q = paint_.GetPoint(i + 1);
-    const int32_t qs = Rounded(ToPixelX(p.x)), qe = Rounded(ToPixelX(q.x));
-    if (qe < 0 || qs >= editor.PlotRect.x2) continue;
+  for (size_t i = 0; i + 1 < pointPixels_.size(); ++i) {
+    const PointPixels& p = pointPixels_[i];
+    const PointPixels& q = pointPixels_[i + 1];
+    const int32_t qs = p.column, qe = q.column;
+    if (qe < 0 || qs >= plotRight) continue;
     const int32_t j0 = std::clamp(qs, left, right), j1 = std::clamp(qe, left, right);
     if (exact && j0 == qs)
-      drawer.LineToF({static_cast<double>(qs), ToPixelY(p.y)}, pen);
+      drawer.LineToF({static_cast<double>(qs), p.y}, pen);
     else
       drawer.LineToF({static_cast<double>(j0), sample(j0)}, pen);
     for (int32_t j = j0 + 1; j <= j1; ++j) drawer.LineToF({static_cast<double>(j), sample(j)}, pen);
-    if (exact) drawer.LineToF({ToPixelX(q.x), ToPixelY(q.y)}, pen);
+    if (exact) drawer.LineToF({q.x, q.y}, pen);
     drawer.EndLineChain();
+  }
+}
+
+void ZEnvelopeGraph::MapPointsToPixels() {
+  const ZAxisMapping mapX = MappingX(), mapY = MappingY();
+  const int32_t count = paint_.GetPointCount();
+  pointPixels_.resize(static_cast<size_t>(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const ZControlPoint& p = paint_.GetPoint(i);
+    const double x = mapX.ToPixel(p.x), y = mapY.ToPixel(p.y);
+    pointPixels_[static_cast<size_t>(i)] = PointPixels{x, y, Rounded(x), Rounded(y)};
   }
 }
 
@@ -140,7 +154,8 @@ void ZEnvelopeGraph::PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32
     const int32_t count = paint_.GetPointCount();
     for (int32_t i = 0; i < count; ++i) {
       const ZControlPoint& p = paint_.GetPoint(i);
-      const int32_t x = Rounded(ToPixelX(p.x)), y = Rounded(ToPixelY(p.y));
+      const int32_t x = pointPixels_[static_cast<size_t>(i)].column;
+      const int32_t y = pointPixels_[static_cast<size_t>(i)].row;
       if (count >= 2) {
         double l, r;
         paint_.GetSmoothingExtent(i, l, r);
@@ -161,16 +176,21 @@ void ZEnvelopeGraph::PaintControls(ZGraphEditor& editor, ZDrawer& drawer, uint32
   }
   clip.SetClip(editor.ClipRect, true);
   if (clip.IsEmpty()) return;
-  const int32_t radius = drawer.ScaleX(4);
-  for (int32_t i = 0; i + 1 < paint_.GetPointCount(); ++i) {
+  // Found from the last segment back: the render left the curve's cursor at the right end, so
+  // each search walks only from one handle to the one before it.
+  handles_.clear();
+  for (int32_t i = paint_.GetPointCount() - 2; i >= 0; --i) {
     if ((ZControlPoint::Capabilities(paint_.GetPoint(i).type) &
          (ZControlPoint::kUsesSecondCurvature | ZControlPoint::kUsesCurvature)) == 0)
       continue;
     double hx, hy;
     ComputeCurvatureHandle(paint_, Curve, i, hx, hy);
-    const ZPoint centre{static_cast<int32_t>(ToPixelX(hx)), static_cast<int32_t>(ToPixelY(hy))};
-    drawer.FillCircle(centre, radius, handleFill, ZBlendModes::AlphaBlend);
-    drawer.Circle(centre, radius, color, ZBlendModes::AlphaBlend);
+    handles_.push_back({static_cast<int32_t>(ToPixelX(hx)), static_cast<int32_t>(ToPixelY(hy))});
+  }
+  const int32_t radius = drawer.ScaleX(4);
+  for (auto centre = handles_.rbegin(); centre != handles_.rend(); ++centre) {
+    drawer.FillCircle(*centre, radius, handleFill, ZBlendModes::AlphaBlend);
+    drawer.Circle(*centre, radius, color, ZBlendModes::AlphaBlend);
   }
 }
 

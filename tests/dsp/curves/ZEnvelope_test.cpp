@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <tuple>
 #include <vector>
 
 #include "core/ZException.h"
@@ -205,6 +206,35 @@ TEST(ZEnvelope, CopyFromDropsTheBindingAndDrawsANewRevision) {
   EXPECT_EQ(copy.GetCachedPoint(31).y, 0.75);
   copy.GetPoint(0).y = 0.5;
   EXPECT_EQ(original.GetPoint(0).y, 0.1);
+}
+
+TEST(ZEnvelope, CopiedPointsAreWholeAtAnyChangeOfCountAndTakeNoNewRecords) {
+  ZEnvelope copy;
+  copy.ReservePoints(7);
+  const int32_t reserved = copy.GetReservedPoints();
+  // Longer, as long, shorter, empty, then longer again than the copy holds.
+  const int32_t counts[] = {5, 5, 3, 0, 7};
+  for (int32_t round = 0; round < 5; ++round) {
+    const int32_t count = counts[round];
+    SCOPED_TRACE(round);
+    ZEnvelope source;
+    for (int32_t i = 0; i < count; ++i) {
+      Add(source, 0.1 * i, 0.05 * round + 0.01 * i, static_cast<uint8_t>(i + round));
+      source.GetPoint(i).type = (i + round) % 13;
+      source.GetPoint(i).curvature = 0.1 * round;
+      source.GetPoint(i).smoothX1 = 0.01 * i;
+    }
+    const int32_t revision = copy.GetRevision();
+    copy.CopyPointsFrom(source);
+    ASSERT_EQ(copy.GetPointCount(), count);
+    for (int32_t i = 0; i < count; ++i) {
+      const ZControlPoint &p = copy.GetPoint(i), &q = source.GetPoint(i);
+      EXPECT_EQ(std::tie(p.x, p.y, p.type, p.flags, p.curvature, p.smoothX1),
+                std::tie(q.x, q.y, q.type, q.flags, q.curvature, q.smoothX1));
+    }
+    EXPECT_NE(copy.GetRevision(), revision);
+    EXPECT_EQ(copy.GetReservedPoints(), reserved);
+  }
 }
 
 TEST(ZEnvelope, FitScaleAndOffset) {

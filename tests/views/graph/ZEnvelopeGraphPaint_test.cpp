@@ -137,6 +137,25 @@ TEST_F(ZEnvelopeGraphPaintTest, RodsReachEightPixelsAndALonePointHasNone) {
   EXPECT_EQ(rects[2].rect, (ZRect{x + 7, y - 5, x + 9, y + 5}));
 }
 
+TEST_F(ZEnvelopeGraphPaintTest, HandlesOverlapInSegmentOrderEachDiscUnderItsRing) {
+  // Handles 4 pixels apart, of radius 4: each covers part of the one before.
+  SetPoints({{0.1, 0.5}, {0.11, 0.5}, {0.12, 0.5}, {0.13, 0.5}, {0.14, 0.5}});
+  const ZShapeNotingDrawer& d = Paint();
+  const auto first = std::find_if(d.calls.begin(), d.calls.end(),
+                                  [](const auto& c) { return c.color == 0xC855AAFFu; });
+  std::vector<std::pair<std::string, int32_t>> handles;
+  for (auto c = first; c != d.calls.end(); ++c)
+    handles.emplace_back(c->kind, c->kind == "disc" ? c->rect.x1 + 4 : 0);
+  std::vector<std::pair<std::string, int32_t>> expected;
+  for (int32_t i = 0; i < 4; ++i) {
+    double hx, hy;
+    graph.GetCurvatureHandle(i, hx, hy);
+    expected.emplace_back("disc", static_cast<int32_t>(graph.ToPixelX(hx)));
+    expected.emplace_back("circle", 0);
+  }
+  EXPECT_EQ(handles, expected);
+}
+
 TEST_F(ZEnvelopeGraphPaintTest, APassiveLayerOrDrawingModeShowsOnlyFillAndCurve) {
   SetPoints({{0.2, 0.2}, {0.8, 0.6}});
   Env().DrawingMode = true;
