@@ -28,11 +28,13 @@
 
 namespace {
 
-const ZString kSetting("Setting");
-const ZString kValue("Value");
-const ZXMLKey kIdKey("Id");
-const ZXMLKey kParameterKey("Key");
-const ZXMLKey kPositionKey("~Position");
+// Held as 16-bit units, as a parsed document holds its names: an exact comparison with one of
+// those is then one memcmp, not a loop that widens every byte.
+const ZString kSetting(u"Setting");
+const ZString kValue(u"Value");
+const ZXMLKey kIdKey{ZString(u"Id")};
+const ZXMLKey kParameterKey{ZString(u"Key")};
+const ZXMLKey kPositionKey{ZString(u"~Position")};
 
 std::string IdentityOf(std::string idUtf8, const ZString& key) {
   idUtf8 += '\n';
@@ -180,9 +182,16 @@ void ApplyPosition(ZParameter& parameter, double position) {
   if (parameter.SetNormalized(position)) parameter.NotifyChanged(false, true, false);
 }
 
+// value's position standing in, or null. A state saved here writes it as the only attribute,
+// spelt as looked up: then it is the node the folded look-up would find.
+const ZXMLAttributeNode* RackPositionOf(const ZXMLItem& value) {
+  const ZXMLAttributeNode* first = value.Attributes().First();
+  return RackKeyIsExactly(first, kPositionKey) ? first : value.Attributes().Find(kPositionKey);
+}
+
 void Apply(ZParameter& parameter, ZXMLItem& value) {
-  if (value.HasAttribute(kPositionKey)) {
-    ApplyPosition(parameter, value.GetAttribute().GetDouble());
+  if (const ZXMLAttributeNode* position = RackPositionOf(value)) {
+    ApplyPosition(parameter, position->value.GetDouble());
     return;
   }
   ZStoreContext context{ZStoreContext::kHashKeys, &value};

@@ -23,6 +23,7 @@
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/multiparameters/ZMultiParameterLink.h"
+#include "plugin/parameters/ZIndexedProxyParameter.h"
 #include "product/CustomPlugin.h"
 #include "product/ZRackSettings.h"
 #include "tests/hosts/ZVST2TestHost.h"
@@ -385,6 +386,77 @@ TEST(CustomPluginRecall, ARackSettingStoredTwiceTakesItsLaterFormAndOnlyAGoneOne
   const std::string reported = report.text.ToUtf8();
   EXPECT_NE(reported.find("'Gone - Gain'"), std::string::npos) << reported;
   EXPECT_EQ(reported.find(twice.ToUtf8()), std::string::npos) << reported;
+}
+
+// A state need not be laid out as a save here writes it: names in another case, the identity
+// in another order, the stored form behind another sub-item and its position behind another
+// attribute are found as a look-up finds them, in either document form.
+TEST(CustomPluginRecall, ARackSettingSpeltOtherwiseThanASaveWritesItIsAppliedAlike) {
+  struct Spelling {
+    const char* name;
+    const char* id;
+    const char* key;
+    bool keyFirst;
+    bool valueBehindAnother;
+    const char* valueName;
+    const char* positionKey;
+    bool positionBehindAnother;
+  };
+  const Spelling spellings[] = {
+      {"as saved", "Id", "Key", false, false, "Value", "~Position", false},
+      {"position in other case", "Id", "Key", false, false, "Value", "~POSITION", false},
+      {"position behind another attribute", "Id", "Key", false, false, "Value", "~Position", true},
+      {"identity in other case and order", "id", "KEY", true, false, "Value", "~Position", false},
+      {"value in other case behind another item", "Id", "Key", false, true, "VALUE", "~Position",
+       false},
+  };
+  for (const bool zbx : {true, false}) {
+    SCOPED_TRACE(zbx ? "ZBX" : "text");
+    HostedProduct hosted;
+    CustomPlugin& product = *hosted.product;
+    const auto modulated = ZRackSettings::ModulatorTargets(product);
+    std::vector<int32_t> entries;
+    for (int32_t i : StoredRackEntries(product)) {
+      const ZParameter& parameter = *product.GetParameterEntry(i).GetParameter();
+      // An envelope's point may hold a coordinate fixed.
+      if (modulated.count(&parameter) == 0 && parameter.GetStepCount() == 0 &&
+          dynamic_cast<const ZIndexedProxyParameter*>(&parameter) == nullptr &&
+          entries.size() < std::size(spellings))
+        entries.push_back(i);
+    }
+    ASSERT_EQ(entries.size(), std::size(spellings));
+    ZXMLItem state("Lowdriftsettings");
+    ZXMLItem* rack = state.AddSubItem(ZString("Rack"));
+    std::vector<double> wanted;
+    for (size_t k = 0; k < entries.size(); ++k) {
+      const Spelling& s = spellings[k];
+      const ZParameter& parameter = *product.GetParameterEntry(entries[k]).GetParameter();
+      ZXMLItem* setting = rack->AddSubItem(ZString("Setting"));
+      const ZVariant id(product.GetHostParameterName(entries[k], true));
+      const ZVariant key(parameter.GetKey());
+      if (s.keyFirst) setting->SetAttribute(ZXMLKey(s.key), key);
+      setting->SetAttribute(ZXMLKey(s.id), id);
+      if (!s.keyFirst) setting->SetAttribute(ZXMLKey(s.key), key);
+      if (s.valueBehindAnother) setting->AddSubItem(ZString("Note"));
+      ZXMLItem* value = setting->AddSubItem(ZString::FromCString(s.valueName));
+      if (s.positionBehindAnother) value->SetAttribute(ZXMLKey("Note"), ZVariant(1.0));
+      wanted.push_back(parameter.GetNormalized() < 0.5 ? 0.75 : 0.25);
+      value->SetAttribute(ZXMLKey(s.positionKey), ZVariant(wanted.back()));
+    }
+    ZMemoryStream bytes;
+    if (zbx) {
+      state.SaveZBX(bytes, true);
+    } else {
+      state.SaveText(bytes, false);
+    }
+    ASSERT_TRUE(hosted.Load({bytes.GetData(), bytes.GetData() + bytes.GetSize()}));
+    for (size_t k = 0; k < entries.size(); ++k)
+      EXPECT_NEAR(product.GetParameterEntry(entries[k]).GetParameter()->GetNormalized(),
+                  wanted[k], 1e-9)
+          << spellings[k].name;
+    ZPluginDialogRequest report;
+    EXPECT_FALSE(product.PendingDialogs.TakeNext(report)) << report.text.ToUtf8();
+  }
 }
 
 // A state refused part-way, after the product's keys and the modules before the refusal took
