@@ -84,8 +84,8 @@ int32_t PolygonPixelAtOrRight(int32_t x) noexcept {
   return static_cast<int32_t>((int64_t{x} + 0xFFFF) >> 16);
 }
 
-// The walk from a run's opening edge i to its closing one: the count over the edges from i on
-// first comes back to 0 there. Most runs close at the next edge: that one is added before the walk.
+// The walk from a run's opening edge i to its closing one, where the count over the edges from i
+// on first comes back to 0. Most runs close at the next edge: it is added before the walk.
 [[gnu::always_inline]] inline size_t PolygonRunClose(const uint32_t* weight, size_t i) noexcept {
   uint32_t sum = weight[i] + weight[i + 1];
   ++i;
