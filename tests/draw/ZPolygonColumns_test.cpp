@@ -121,9 +121,10 @@ TEST(ZPolygonColumns, TheWidestRebuildFormsTheBaselineColumns) {
         for (size_t i = count; i < capacity; ++i) {
           ASSERT_EQ(plain[c * capacity + i], kUntouched)
               << "length " << length << " round " << round << " column " << c << " slot " << i;
-          if (i >= count + kPolygonReadSlots - 1)
+          if (i >= count + kPolygonReadSlots - 1) {
             ASSERT_EQ(wide[c * capacity + i], kUntouched)
                 << "length " << length << " round " << round << " column " << c << " slot " << i;
+          }
         }
       }
     }
