@@ -33,6 +33,16 @@ struct ZBaselinePolygonEvents {
     return i;
 #endif
   }
+
+  static void Copy(const uint32_t* __restrict from, uint32_t* __restrict to, size_t capacity,
+                   size_t count) noexcept {
+    if (count >= 4) {
+      detail::CopyPolygonVectors<4>(from, to, capacity, count);
+      return;
+    }
+    for (size_t i = 0; i < count; ++i)
+      for (size_t c = 0; c < kPolygonColumns; ++c) to[c * capacity + i] = from[c * capacity + i];
+  }
 };
 
 }  // namespace

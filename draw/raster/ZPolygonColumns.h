@@ -29,8 +29,8 @@ enum ZPolygonColumn : size_t {
   kPolygonColumns
 };
 
-// The slots past the last edge that a loop may read: part of the columns, never an edge of the
-// row.
+// The slots past the last edge that a loop may read (or write, in the block it forms): part of
+// the columns, never an edge of the row.
 inline constexpr size_t kPolygonReadSlots = 8;
 
 // Writes an edge joining on its top row into slot at of the columns.
@@ -67,7 +67,8 @@ struct ZPolygonColumnLoops {
                             int32_t* __restrict weight) noexcept;
   // Forms in to the length edges of from that go on to row y (those not ended above it), in
   // their order, with the edges [join, joinEnd), which start on row y in x order, each put
-  // before the first of them whose x lies right of its own. Returns how many there are.
+  // before the first of them whose x lies right of its own. Returns how many there are; the
+  // kPolygonReadSlots - 1 slots past them may be written too.
   using Rebuild = size_t (*)(const uint32_t* __restrict from, uint32_t* __restrict to,
                              size_t capacity, size_t length, int32_t y, const ZPolygonEdge* join,
                              const ZPolygonEdge* joinEnd) noexcept;
@@ -105,32 +106,25 @@ uint32_t StepPolygonColumns(size_t count, int32_t y, uint32_t* __restrict x,
   return ended;
 }
 
-// Copies count slots of every column from one block to another.
-template <int Level>
-[[gnu::always_inline]] inline void CopyPolygonSlots(const uint32_t* __restrict from,
-                                                    uint32_t* __restrict to, size_t capacity,
-                                                    size_t count) noexcept {
-  // A run between two edges that join or end is short, too short for a copy call a column: one
-  // vector of slots of every column a step, the last one once more.
-  constexpr size_t kStep = Level >= kAvx2Loops ? 8 : 4;
-  const auto copy = [&](size_t i, size_t slots) {
+// Copies count >= kStep slots of every column from one block to another: one vector of kStep
+// slots of every column a step, the last one once more.
+template <size_t kStep>
+[[gnu::always_inline]] inline void CopyPolygonVectors(const uint32_t* __restrict from,
+                                                      uint32_t* __restrict to, size_t capacity,
+                                                      size_t count) noexcept {
+  const auto copy = [&](size_t i) {
     for (size_t c = 0; c < kPolygonColumns; ++c)
-      std::memcpy(to + c * capacity + i, from + c * capacity + i, slots * sizeof(uint32_t));
+      std::memcpy(to + c * capacity + i, from + c * capacity + i, kStep * sizeof(uint32_t));
   };
-  if (count >= kStep) {
-    for (size_t i = 0; i + kStep < count; i += kStep) copy(i, kStep);
-    copy(count - kStep, kStep);
-  } else if (kStep > 4 && count >= 4) {
-    copy(0, 4);
-    copy(count - 4, 4);
-  } else {
-    for (size_t i = 0; i < count; ++i) copy(i, 1);
-  }
+  for (size_t i = 0; i + kStep < count; i += kStep) copy(i);
+  copy(count - kStep);
 }
 
 // Events::Next(x, bottomY, i, length, y, joinX): the first slot from i on, up to length, whose
 // edge ended above row y or lies right of joinX; each level's file tests as many slots a step as
-// its vectors hold (at most kPolygonReadSlots past length).
+// its vectors hold (at most kPolygonReadSlots past length). Events::Copy(from, to, capacity,
+// count): count slots of every column from one block to another, as short as the runs between
+// events mostly are; it may write up to kPolygonReadSlots - 1 slots past them.
 template <int Level, class Events>
 size_t RebuildPolygonColumns(const uint32_t* __restrict from, uint32_t* __restrict to,
                              size_t capacity, size_t length, int32_t y, const ZPolygonEdge* join,
@@ -146,7 +140,7 @@ size_t RebuildPolygonColumns(const uint32_t* __restrict from, uint32_t* __restri
   // The edges between one that ended and one that joins are copied as blocks.
   for (size_t i = 0; i < length;) {
     const size_t end = Events::Next(x, bottomY, i, length, y, nextJoinX);
-    CopyPolygonSlots<Level>(from + i, to + at, capacity, end - i);
+    Events::Copy(from + i, to + at, capacity, end - i);
     at += end - i;
     if (end == length) break;
     if (bottomY[end] < y) {

@@ -26,6 +26,23 @@ struct ZAvx2PolygonEvents {
     }
     return length;
   }
+
+  static void Copy(const uint32_t* __restrict from, uint32_t* __restrict to, size_t capacity,
+                   size_t count) noexcept {
+    if (count >= 8) {
+      detail::CopyPolygonVectors<8>(from, to, capacity, count);
+      return;
+    }
+    if (count == 0) return;
+    // Fewer than eight: only those are read (a masked load leaves the others 0); the store's
+    // other slots lie where the next slots are formed or past them.
+    const __m256i due = _mm256_cmpgt_epi32(_mm256_set1_epi32(static_cast<int32_t>(count)),
+                                           _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    for (size_t c = 0; c < kPolygonColumns; ++c)
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(to + c * capacity),
+          _mm256_maskload_epi32(reinterpret_cast<const int*>(from + c * capacity), due));
+  }
 };
 
 }  // namespace

@@ -68,7 +68,8 @@ TEST(ZPolygonColumns, TheWidestStepGivesTheBaselineColumns) {
 }
 
 // Carried edges ending, going on and lying right of joining ones in every lane and over every
-// run length between events; the slots past the formed edges must stay as they were.
+// run length between events. The baseline leaves the slots past the formed edges as they were;
+// the widest may write the kPolygonReadSlots - 1 next to them, never further.
 TEST(ZPolygonColumns, TheWidestRebuildFormsTheBaselineColumns) {
   if (WidestIsBaseline())
     GTEST_SKIP() << "this processor runs the baseline only";
@@ -110,11 +111,22 @@ TEST(ZPolygonColumns, TheWidestRebuildFormsTheBaselineColumns) {
       ASSERT_EQ(count,
                 baseline.rebuild(from.data(), plain.data(), capacity, length, kRow, join, joinEnd))
           << "length " << length << " round " << round;
-      ASSERT_EQ(wide, plain) << "length " << length << " round " << round;
-      for (size_t c = 0; c < kPolygonColumns; ++c)
-        for (size_t i = count; i < capacity; ++i)
+      for (size_t c = 0; c < kPolygonColumns; ++c) {
+        const auto column = [&](const std::vector<uint32_t>& block, size_t end) {
+          return std::vector<uint32_t>(block.begin() + c * capacity,
+                                       block.begin() + c * capacity + end);
+        };
+        ASSERT_EQ(column(wide, count), column(plain, count))
+            << "length " << length << " round " << round << " column " << c;
+        for (size_t i = count; i < capacity; ++i) {
           ASSERT_EQ(plain[c * capacity + i], kUntouched)
               << "length " << length << " round " << round << " column " << c << " slot " << i;
+          if (i >= count + kPolygonReadSlots - 1) {
+            ASSERT_EQ(wide[c * capacity + i], kUntouched)
+                << "length " << length << " round " << round << " column " << c << " slot " << i;
+          }
+        }
+      }
     }
   }
 }
