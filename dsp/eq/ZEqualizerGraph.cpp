@@ -149,6 +149,7 @@ void ZEqualizerGraph::RebuildBands() {
   }
   // Any band may lead a block's cascade; set under the lock so the display's copy never races it.
   for (ZEqualizerGraphBand& band : Bands) band.Filter.allowPairing = true;
+  LendPairRooms();
   CurveDirty.store(true, std::memory_order_release);
 }
 
@@ -163,6 +164,15 @@ void ZEqualizerGraph::PrepareChannel(ZEqualizerGraphChannel& state) {
   Bands.reserve(static_cast<size_t>(capacity));
   state.BandStates.Grow(capacity);
   state.Reset();
+  const auto rooms = static_cast<size_t>(state.BandStates.Count() + 1) / 2;
+  if (bandPairRooms_.size() < rooms) bandPairRooms_.resize(rooms);
+  LendPairRooms();
+}
+
+void ZEqualizerGraph::LendPairRooms() noexcept {
+  // Bands beyond the rooms exceed every prepared channel's states, so they never run.
+  const size_t lent = std::min(Bands.size(), 2 * bandPairRooms_.size());
+  for (size_t i = 0; i < lent; ++i) Bands[i].Filter.pairRoom = &bandPairRooms_[i / 2];
 }
 
 ZEqualizerGraphBand* ZEqualizerGraph::AddSection(const ZEqualizerGraphBandPoint& band, int32_t type,
