@@ -164,14 +164,15 @@ void ZEqualizerGraph::PrepareChannel(ZEqualizerGraphChannel& state) {
   Bands.reserve(static_cast<size_t>(capacity));
   state.BandStates.Grow(capacity);
   state.Reset();
-  const auto rooms = static_cast<size_t>(state.BandStates.Count() + 1) / 2;
-  if (bandPairRooms_.size() < rooms) bandPairRooms_.resize(rooms);
+  bandPairRooms_.reserve(static_cast<size_t>(state.BandStates.Count() + 1) / 2);
   LendPairRooms();
 }
 
 void ZEqualizerGraph::LendPairRooms() noexcept {
-  // Bands beyond the rooms exceed every prepared channel's states, so they never run.
-  const size_t lent = std::min(Bands.size(), 2 * bandPairRooms_.size());
+  // Made as bands need them, within the reserved room; bands beyond it exceed every prepared
+  // channel's states, so they never run.
+  const size_t lent = std::min(Bands.size(), 2 * bandPairRooms_.capacity());
+  if (bandPairRooms_.size() < (lent + 1) / 2) bandPairRooms_.resize((lent + 1) / 2);
   for (size_t i = 0; i < lent; ++i) Bands[i].Filter.pairRoom = &bandPairRooms_[i / 2];
 }
 

@@ -192,7 +192,7 @@ class ZEqualizerGraph {
   void LendPairRooms() noexcept;
 
   std::atomic<ZLockable*> lock_{nullptr};
-  // One for every two bands a prepared channel holds states for.
+  // One for every two bands, reserved for as many as a prepared channel holds states for.
   std::vector<ZFilterPair> bandPairRooms_;
   ZCriticalSection ownLock_;
 };
