@@ -7,6 +7,7 @@
 #include "bench/VecBenchBuilds.h"
 #include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/eq/ZEqualizerGraph.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZProcessorLevel.h"
 #include "tests/dsp/DspTestSignals.h"
@@ -70,6 +71,8 @@ template <typename Run>
 void CascadeSixteenBandsStereo(benchmark::State& state, Run run) {
   std::vector<ZFilter> sections = SixteenBands();
   for (ZFilter& s : sections) s.allowPairing = true;
+  ZFilterPairRooms rooms;
+  rooms.Lend(sections.data(), kBands);
   std::vector<ZFilterState> states(kBands * 2);
   std::vector<float> x = Noise(kBlock, 1), y(kBlock);
   for (auto _ : state) {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "tests/dsp/DspTestSignals.h"
 
@@ -31,6 +32,8 @@ void Report(benchmark::State& state, int64_t n) {
 void BM_CascadeKernel(benchmark::State& state, bool pairing) {
   const auto n = static_cast<int32_t>(state.range(0));
   std::vector<ZFilter> sections = Cascade(pairing);
+  ZFilterPairRooms rooms;
+  rooms.Lend(sections.data(), kSections);
   std::vector<ZFilterState> states(kSections);
   std::vector<float> x = Noise(n, 1), y(n);
   for (auto _ : state) {

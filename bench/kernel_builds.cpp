@@ -13,6 +13,7 @@
 #include "bench/VecBenchBuilds.h"
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
 #include "platform/ipp/IppMemory.h"
@@ -74,6 +75,7 @@ struct Buffers {
       sectionAt.push_back(&sections[i]);
       stateAt.push_back(&states[i]);
     }
+    rooms.Lend(sections.data(), kSections);
     pair = sections[0].CombineWith(sections[1], &states[0], &states[1]);
     svf.Setup(ZStateVariableFilter::Bell, 6.0, 1000.0, 48000.0, 0.7);
   }
@@ -85,6 +87,7 @@ struct Buffers {
   ipp::AlignedArray<float> table;
   const float* points;
   std::vector<ZFilter> sections;
+  ZFilterPairRooms rooms;
   std::vector<ZFilterState> states;
   std::vector<ZFilter*> sectionAt;
   std::vector<ZFilterState*> stateAt;

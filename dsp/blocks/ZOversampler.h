@@ -16,6 +16,7 @@
 
 #include "dsp/filters/ZFFTFilter.h"
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 #include "platform/ipp/IppMemory.h"
 
 inline constexpr int32_t kOversamplerSectionCount = 10;
@@ -75,7 +76,7 @@ class ZOversampler {
   void DesignNormal();
 
   ZFFTFilter fir_;
-  ZFilter sections_[kOversamplerSectionCount];
+  ZPairedSections<kOversamplerSectionCount> sections_;
   int32_t sectionCount_ = kOversamplerSectionCount;
   double sampleRate_ = 0.0;
   int32_t factor_ = 1;

@@ -27,11 +27,11 @@ void EqCutCascades::Take(bool highActive, const ZFilter* high, int32_t highCount
   HighPassActive = highActive;
   LowPassActive = lowActive;
   if (highActive) {
-    std::copy(high, high + kEqCutSections, HighPassSections);
+    std::copy(high, high + kEqCutSections, HighPassSections.sections);
     HighPassCount = highCount;
   }
   if (lowActive) {
-    std::copy(low, low + kEqCutSections, LowPassSections);
+    std::copy(low, low + kEqCutSections, LowPassSections.sections);
     LowPassCount = lowCount;
   }
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 
 constexpr int32_t kEqCutSections = 10;
 constexpr int32_t kEqCutTypeCount = 12;
@@ -21,9 +22,9 @@ int32_t EqDesignCutCascade(ZFilter* sections, int32_t firstOrderType, int32_t se
 struct EqCutCascades {
   bool HighPassActive = false;
   bool LowPassActive = false;
-  ZFilter HighPassSections[kEqCutSections];
+  ZPairedSections<kEqCutSections> HighPassSections;
   int32_t HighPassCount = kEqCutSections;
-  ZFilter LowPassSections[kEqCutSections];
+  ZPairedSections<kEqCutSections> LowPassSections;
   int32_t LowPassCount = kEqCutSections;
 
   bool Any() const noexcept { return HighPassActive || LowPassActive; }

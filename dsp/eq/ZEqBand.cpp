@@ -27,7 +27,6 @@ void ZEqBand::ReserveChains(int32_t channels) {
   if (static_cast<int32_t>(Chains.size()) < channels) Chains.resize(static_cast<size_t>(channels));
   for (ZEqFilterChain& chain : Chains) chain.ReserveSections();
   DetectorChain.ReserveSections(ZEqFilterChain::kMaxIsolationSections);
-  spare_.ReserveSections();
 }
 
 ZEqBand::ZEqBand() {
@@ -40,17 +39,18 @@ void ZEqBand::UseChains(int32_t count) {
   ChainCount = count;
 }
 
-void ZEqBand::DesignKept(ZEqFilterChain& chain, int32_t designCase, double gain,
-                         const ZEqBandSetup& s) {
+void ZEqBand::DesignKept(ZEqFilterChain& chain, ZEqFilterChain& spare, int32_t designCase,
+                         double gain, const ZEqBandSetup& s) {
   try {
-    spare_.Design(designCase, gain, s.Frequency, s.SampleRate, s.Q, s.QPosition, s.Order);
+    spare.Design(designCase, gain, s.Frequency, s.SampleRate, s.Q, s.QPosition, s.Order);
   } catch (const ZException&) {
     return;
   }
-  std::swap(chain, spare_);
+  std::swap(chain, spare);
 }
 
-void ZEqBand::Setup(EqBandDynamics& d, int32_t bandType, const ZEqBandSetup& s) {
+void ZEqBand::Setup(EqBandDynamics& d, int32_t bandType, const ZEqBandSetup& s,
+                    ZEqFilterChain& spare) {
   Mode = d.Mode;
   Shape = d.Shape;
   Gain = s.Gain;
@@ -84,11 +84,11 @@ void ZEqBand::Setup(EqBandDynamics& d, int32_t bandType, const ZEqBandSetup& s) 
   InputMeasurement = d.InputMeasurement;
 
   UseChains(PerChannel ? std::max(s.Channels, 1) : 1);
-  DesignKept(Chains[0], designCase, start, s);
+  DesignKept(Chains[0], spare, designCase, start, s);
   if (PerChannel) {
     for (int32_t c = 1; c < ChainCount; ++c) {
       if (channelStarts != nullptr) {
-        DesignKept(Chains[static_cast<size_t>(c)], designCase, channelStarts[c], s);
+        DesignKept(Chains[static_cast<size_t>(c)], spare, designCase, channelStarts[c], s);
       } else {
         Chains[static_cast<size_t>(c)] = Chains[0];
       }
@@ -194,7 +194,7 @@ void ZEqBand::SetupListen(const EqBandDynamics& d, int32_t bandType, double gain
 }
 
 void ZEqBand::SetupFixed(int32_t designCase, double gain, double frequency, double sampleRate,
-                         double q, double qPosition, double order) {
+                         double q, double qPosition, double order, ZEqFilterChain& spare) {
   SetupPlain(gain, false, false);
   ZEqBandSetup s;
   s.Frequency = frequency;
@@ -202,6 +202,6 @@ void ZEqBand::SetupFixed(int32_t designCase, double gain, double frequency, doub
   s.Q = q;
   s.QPosition = qPosition;
   s.Order = order;
-  DesignKept(Chains[0], designCase, gain, s);
+  DesignKept(Chains[0], spare, designCase, gain, s);
   DetectorChain = Chains[0];
 }

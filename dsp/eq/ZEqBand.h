@@ -57,15 +57,18 @@ class ZEqBand {
   // the audio thread allocates nothing.
   void ReserveGainShape(int32_t points) { shiftedShape_.ReservePoints(points); }
   int32_t GainShapeRoom() const { return shiftedShape_.GetReservedPoints(); }
-  // Sets the instance up for sound from the band's dynamics record and type (0..14).
-  void Setup(EqBandDynamics& dynamics, int32_t bandType, const ZEqBandSetup& setup);
+  // Sets the instance up for sound from the band's dynamics record and type (0..14). Designs go
+  // into spare (room for any design, shared by the engine's instances) and are swapped in, so
+  // that a failed one keeps the chain's previous design.
+  void Setup(EqBandDynamics& dynamics, int32_t bandType, const ZEqBandSetup& setup,
+             ZEqFilterChain& spare);
   // Sets the instance up to play what a band of bandType contributes, for listening.
   void SetupListen(const EqBandDynamics& dynamics, int32_t bandType, double gain, double frequency,
                    double sampleRate, double q, double qPosition, double order);
   // One chain of the design case, no dynamics; the detector chain takes a copy, so the case's
   // design stays within kMaxIsolationSections (the engine's listening band-pass is one section).
   void SetupFixed(int32_t designCase, double gain, double frequency, double sampleRate, double q,
-                  double qPosition, double order);
+                  double qPosition, double order, ZEqFilterChain& spare);
 
   bool PerChannel = false;
   // One chain per channel when PerChannel, else one for all; chains beyond the count in use are
@@ -109,7 +112,8 @@ class ZEqBand {
  private:
   // Designs chain, or keeps its previous design when the design cannot be evaluated (the update
   // runs on the audio thread, which must not see the exception).
-  void DesignKept(ZEqFilterChain& chain, int32_t designCase, double gain, const ZEqBandSetup& s);
+  void DesignKept(ZEqFilterChain& chain, ZEqFilterChain& spare, int32_t designCase, double gain,
+                  const ZEqBandSetup& s);
   void UseChains(int32_t count);
   // The fields a band without dynamics shares, with one chain in use.
   void SetupPlain(double gain, bool listen, bool sideChain);
@@ -117,6 +121,5 @@ class ZEqBand {
   void SetupTransient(const EqBandDynamics& d, double sampleRate);
   void RenderGainShape(EqBandDynamics& d);
 
-  ZEqFilterChain spare_;
   ZEnvelope shiftedShape_;
 };

@@ -87,13 +87,20 @@ ZEqFilterChain& ZEqFilterChain::operator=(const ZEqFilterChain& other) {
 void ZEqFilterChain::Clear() noexcept {
   Sections = {};
   Weights = {};
+  pairRooms_.Clear();
   SectionCount = 0;
 }
 
 void ZEqFilterChain::ReserveSections(int32_t count) {
-  const auto room = static_cast<size_t>(std::max(count, 0));
-  Sections.reserve(room);
-  Weights.reserve(room);
+  ReserveRoom(static_cast<size_t>(std::max(count, 0)));
+}
+
+void ZEqFilterChain::ReserveRoom(size_t count) {
+  Sections.reserve(count);
+  Weights.reserve(count);
+  pairRooms_.Reserve(static_cast<int32_t>(count));
+  // A reallocation copied the sections, which come without rooms, or moved the rooms.
+  pairRooms_.Lend(Sections.data(), static_cast<int32_t>(Sections.size()));
 }
 
 void ZEqFilterChain::Restart(int32_t designCase) noexcept {
@@ -106,13 +113,10 @@ ZFilter& ZEqFilterChain::NextSection(double weight) {
   if (index == Sections.size()) {
     // Capacity: exactly what is needed below 3, else the next power of two.
     const size_t needed = index + 1;
-    if (Sections.capacity() < needed) {
-      const size_t capacity = needed < 3 ? needed : std::bit_ceil(needed);
-      Sections.reserve(capacity);
-      Weights.reserve(capacity);
-    }
+    if (Sections.capacity() < needed) ReserveRoom(needed < 3 ? needed : std::bit_ceil(needed));
     Sections.emplace_back();
     Weights.push_back(0.0);
+    pairRooms_.Lend(Sections.data(), static_cast<int32_t>(Sections.size()));
   }
   Weights[index] = weight;
   ++SectionCount;

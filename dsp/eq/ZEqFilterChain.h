@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 
 // What a band's shape asks of the designer. Band types select a case through EqDesignCaseOf;
 // 8, 9 and 10 are selected by no band type.
@@ -142,6 +143,8 @@ class ZEqFilterChain {
   void Restart(int32_t designCase) noexcept;
   // The next section slot, constructed zeroed when the chain has never held that many.
   ZFilter& NextSection(double weight);
+  // Room for count sections and their pair rooms.
+  void ReserveRoom(size_t count);
   void DesignLowSlope(double gain, double frequency, double sampleRate);
   void DesignHighSlope(double gain, double frequency, double sampleRate);
   // Rescales the slope's shelves until the chain's level at reference is the gain.
@@ -150,4 +153,7 @@ class ZEqFilterChain {
   // Turns the first section's numerator into that of H - 1: only the band's own contribution.
   void SubtractPassThrough() noexcept;
   void ScaleFirstNumerator(double factor) noexcept;
+
+  // Lent to the constructed sections; moves with them.
+  ZFilterPairRooms pairRooms_;
 };

@@ -8,6 +8,7 @@
 #include "dsp/eq/EqShape.h"
 
 void ZEqualizerCore::ReserveInstances(int32_t count) {
+  DesignSpare.ReserveSections();
   Instances.Reserve(count);
   for (int32_t i = 0; i < Instances.Constructed(); ++i) {
     Instances[i].ReserveChains(Channels);
@@ -135,7 +136,7 @@ int32_t ZEqualizerCore::MakeBandInstances(EqShape& band, float gainScale, bool b
     s.DynamicGain = dynamicGain;
     s.StartGain = Processed ? InstanceGains.Row(index)[0] : gain;
     s.ChannelStartGains = Processed ? InstanceGains.Row(index) : nullptr;
-    instance.Setup(d, band.Type, s);
+    instance.Setup(d, band.Type, s, DesignSpare);
     if (!gainFree) {
       usedDetectors_ = index + 1;
       Detectors.Resize(usedDetectors_);

@@ -69,6 +69,10 @@ class ZEqualizerCore {
   ZEqBandDetectorList Detectors;
 
  protected:
+  // What the instances design into before swapping a design in (ZEqBand::Setup); reserved with
+  // them.
+  ZEqFilterChain DesignSpare;
+
   // The next instance slot, in use from now on.
   ZEqBand& NextInstance();
 

@@ -217,7 +217,7 @@ void ZEqualizerEngine::BuildBands() {
   if (Listening) {
     ZEqBand& instance = NextInstance();
     instance.SetupFixed(EqDesignCase::BandPass, 0.0, std::min(0.499 * SampleRate, ListenFrequency),
-                        SampleRate, EqQOfPosition(ListenShape), ListenShape, 1.0);
+                        SampleRate, EqQOfPosition(ListenShape), ListenShape, 1.0, DesignSpare);
     instance.HasDynamics = false;
   } else {
     int32_t first = 0;

@@ -19,6 +19,7 @@
 #include "dsp/eq/ZEqChannelState.h"
 #include "dsp/eq/ZEqualizerCore.h"
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 
 class EqDisplayView;
 class EqDynamicsDisplay;
@@ -97,9 +98,9 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   float EffectiveDryWet = 1.0f;
   bool HighPassOn = false;
   bool LowPassOn = false;
-  ZFilter HighPassSections[kCascadeSections];
+  ZPairedSections<kCascadeSections> HighPassSections;
   int32_t HighPassCount = kCascadeSections;
-  ZFilter LowPassSections[kCascadeSections];
+  ZPairedSections<kCascadeSections> LowPassSections;
   int32_t LowPassCount = kCascadeSections;
   int32_t ListenBand = -1;
   int32_t ListenInstance = -1;

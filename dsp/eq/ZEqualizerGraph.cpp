@@ -149,6 +149,7 @@ void ZEqualizerGraph::RebuildBands() {
   }
   // Any band may lead a block's cascade; set under the lock so the display's copy never races it.
   for (ZEqualizerGraphBand& band : Bands) band.Filter.allowPairing = true;
+  LendPairRooms();
   CurveDirty.store(true, std::memory_order_release);
 }
 
@@ -163,6 +164,16 @@ void ZEqualizerGraph::PrepareChannel(ZEqualizerGraphChannel& state) {
   Bands.reserve(static_cast<size_t>(capacity));
   state.BandStates.Grow(capacity);
   state.Reset();
+  bandPairRooms_.reserve(static_cast<size_t>(state.BandStates.Count() + 1) / 2);
+  LendPairRooms();
+}
+
+void ZEqualizerGraph::LendPairRooms() noexcept {
+  // Made as bands need them, within the reserved room; bands beyond it exceed every prepared
+  // channel's states, so they never run.
+  const size_t lent = std::min(Bands.size(), 2 * bandPairRooms_.capacity());
+  if (bandPairRooms_.size() < (lent + 1) / 2) bandPairRooms_.resize((lent + 1) / 2);
+  for (size_t i = 0; i < lent; ++i) Bands[i].Filter.pairRoom = &bandPairRooms_[i / 2];
 }
 
 ZEqualizerGraphBand* ZEqualizerGraph::AddSection(const ZEqualizerGraphBandPoint& band, int32_t type,

@@ -188,7 +188,11 @@ class ZEqualizerGraph {
                      int32_t count);
   void ProcessParallel(int32_t parity, ZEqualizerGraphChannel& state, const float* in, float* out,
                        int32_t count);
+  // Every band its pair room, as far as the prepared rooms reach.
+  void LendPairRooms() noexcept;
 
   std::atomic<ZLockable*> lock_{nullptr};
+  // One for every two bands, reserved for as many as a prepared channel holds states for.
+  std::vector<ZFilterPair> bandPairRooms_;
   ZCriticalSection ownLock_;
 };

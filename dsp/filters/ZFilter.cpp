@@ -201,7 +201,8 @@ void ZFilter::Design(double A) {
 }
 
 ZFilterPair* ZFilter::CombineWith(ZFilter& next, ZFilterState* state, ZFilterState* nextState) {
-  const bool partnered = paired && pairPartner == &next;
+  ZFilterPair& pair = *pairRoom;
+  const bool partnered = paired && pair.first == this && pair.partner == &next;
   // Revisions, not only the dirty flags: another pairing may have rebuilt next's table since.
   if (partnered && !dirty && !next.dirty && pair.sectionRevision == revision &&
       pair.partnerRevision == next.revision) {
@@ -209,8 +210,9 @@ ZFilterPair* ZFilter::CombineWith(ZFilter& next, ZFilterState* state, ZFilterSta
   }
   if (!partnered) {
     pair = ZFilterPair{};
+    pair.first = this;
+    pair.partner = &next;
     paired = true;
-    pairPartner = &next;
     for (ZFilterState* s : {state, nextState}) {
       if (s) {
         *s = ZFilterState{};

@@ -16,20 +16,26 @@ struct ZFilterState4 {
   double y1 = 0.0, y2 = 0.0, y3 = 0.0, y4 = 0.0;
 };
 
+struct ZFilter;
+
 // Two sections multiplied into one fourth-order section:
 //   y[n] = b0·x[n] + b1·x[n-1] + ... + b4·x[n-4] + fb1·y[n-1] + ... + fb4·y[n-4]
 // The feedback coefficients are stored with the sign that makes them added. The table holds
 // the recursion unrolled over groups of four samples (VecPrepareSection4); `dirty` says it is
-// out of date.
+// out of date. A pair lives in room its sections' owner lends them (ZFilterPairRooms), one for
+// two neighbouring sections, since only the first of a pair uses one.
 struct ZFilterPair {
   double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0;
   double fb1 = 0.0, fb2 = 0.0, fb3 = 0.0, fb4 = 0.0;
   // Ahead of the table, in the room its alignment leaves.
   double* kernelTablePtr = nullptr;
-  bool dirty = false;
-  // The revisions of the two sections it was computed from.
+  // The two sections it was computed from, and their revisions then: a room that neighbours
+  // share holds the product of whichever combined last.
+  const ZFilter* first = nullptr;
+  const ZFilter* partner = nullptr;
   uint32_t sectionRevision = 0;
   uint32_t partnerRevision = 0;
+  bool dirty = false;
   alignas(32) double kernelTable[48] = {};
 };
 
@@ -85,9 +91,10 @@ struct ZFilter {
   // keeping frequency and Q: cheap enough to run once per sample.
   void Design(double A);
 
-  // The fourth-order section equal to this section followed by next, cached for that partner
-  // and recomputed when either section was redesigned since. Its first creation for a partner
-  // clears both states (either may be null), so a pair starts from silence.
+  // The fourth-order section equal to this section followed by next, kept in the section's pair
+  // room for that partner and recomputed when either section was redesigned since, or when the
+  // room's other section used it. Its first creation for a partner clears both states (either
+  // may be null), so a pair starts from silence. Needs a pair room.
   ZFilterPair* CombineWith(ZFilter& next, ZFilterState* state, ZFilterState* nextState);
 
   double gain = 0.0;
@@ -110,12 +117,10 @@ struct ZFilter {
   double alpha = 0.0;
   double omega = 0.0;
   double* kernelTablePtr = nullptr;
-  // The partner the pair was computed with.
-  const ZFilter* pairPartner = nullptr;
+  // Lent by the owner of the sections, so that pairing, which a type change can switch on during
+  // a block, never allocates; an assigned design keeps the room it is assigned to.
+  ZFilterPair* pairRoom = nullptr;
   alignas(32) double kernelTable[24] = {};
-  // Kept inside the section so that pairing, which a type change can switch on during a block,
-  // never allocates.
-  ZFilterPair pair;
 
  private:
   void CopyDesign(const ZFilter& other);

@@ -24,7 +24,7 @@ void ZPairedCascade::Run() noexcept {
   }
   VecProcessFloatAsDouble2(sections_, states_, n_, from_, out_, count_, true);
   for (int32_t j = 0; j + 1 < n_; j += 2)
-    ZToSectionForm(sections_[j]->pair, *sections_[j], *sections_[j + 1], *states_[j],
+    ZToSectionForm(*sections_[j]->pairRoom, *sections_[j], *sections_[j + 1], *states_[j],
                    *states_[j + 1]);
   from_ = out_;
   ran_ = true;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 #include "tests/dsp/VecKernelCases.h"
 
 // References of the recursive filter kernels: each recursion written out plainly in double
@@ -240,6 +241,8 @@ Case CascadeCase(Run run) {
     for (int32_t i = 0; i < d; ++i) {
       sections.push_back(RandomSection(t));
     }
+    ZFilterPairRooms rooms;
+    rooms.Lend(sections.data(), d);
     std::vector<ZFilterState> states(d);
     auto in = t.Random<float>(t.n);
     auto out = t.Random<float>(t.n);
@@ -274,6 +277,9 @@ void ChannelCascadeCase(const B& b, const Trial& t) {
     sections.push_back(RandomSection(t));
   }
   std::vector<ZFilter> alone = sections;
+  ZFilterPairRooms rooms, aloneRooms;
+  rooms.Lend(sections.data(), d);
+  aloneRooms.Lend(alone.data(), d);
   std::vector<std::vector<ZFilterState>> states(static_cast<size_t>(channels));
   std::vector<Guarded<float>> in, out;
   std::vector<const float*> from;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "tests/dsp/DspTestSignals.h"
 
@@ -109,7 +110,7 @@ TEST(VecFilterKernels, SectionProductsAndTables) {
 
 TEST(VecFilterKernels, CascadeEdgeCountsAndPairingByte) {
   std::vector<float> in = Noise(1000, 4), out(1000, 9.0f);
-  ZFilter s[3];
+  ZPairedSections<3> s;
   s[0].Setup(ZFilter::LowPass, 0.0, 500.0, 48000.0, 0.7);
   s[1].Setup(ZFilter::Peak, 5.0, 1500.0, 48000.0, 1.0);
   s[2].Setup(ZFilter::HighPass, 0.0, 50.0, 48000.0, 0.7);

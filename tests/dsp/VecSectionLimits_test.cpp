@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
 #include "tests/dsp/DspTestSignals.h"
@@ -139,6 +140,8 @@ TEST_P(VecSectionLimits, CascadesLimitEachSection) {
     std::vector<ZFilter> s = Equaliser(6);
     s[2] = Growing(1.0), s[3] = Growing(0.5);
     s[0].allowPairing = true;
+    ZFilterPairRooms rooms;
+    rooms.Lend(s.data(), 6);
     std::vector<ZFilterState> st(s.size());
     std::vector<float> y(xf.size());
     B().VecProcessFloatAsDouble(s.data(), st.data(), 6, xf.data(), y.data(), 603, pairing);
@@ -194,6 +197,8 @@ TEST_P(VecSectionLimits, LongCascadesMatchTheSectionsInTurn) {
     for (bool pairing : {false, true}) {
       std::vector<ZFilter> s = Equaliser(count);
       s[0].allowPairing = true;
+      ZFilterPairRooms rooms;
+      rooms.Lend(s.data(), count);
       const auto expected = SectionsInTurn(s, std::vector<double>(x.begin(), x.end()));
       for (int32_t split : {1000, 260, 263}) {
         SCOPED_TRACE(testing::Message() << count << " sections, pairing " << pairing

@@ -194,7 +194,8 @@ TEST(ZEqBand, SetupDerivesDynamicsDetectorAndChains) {
   s.QPosition = s.DetectorQPosition = 0.5;
   s.DynamicGain = 0.00005;
   ZEqBand instance;
-  instance.Setup(d, kEqBandPeak, s);
+  ZEqFilterChain spare;
+  instance.Setup(d, kEqBandPeak, s, spare);
   EXPECT_FALSE(instance.HasDynamics);
   EXPECT_EQ(instance.ChainCount, 1);
 
@@ -204,7 +205,7 @@ TEST(ZEqBand, SetupDerivesDynamicsDetectorAndChains) {
   s.StartGain = 1.0;
   s.ChannelStartGains = kept;
   d.LinkChannels = 0.5;
-  instance.Setup(d, kEqBandPeak, s);
+  instance.Setup(d, kEqBandPeak, s, spare);
   ASSERT_EQ(instance.ChainCount, 2);
   EXPECT_EQ(instance.Chains[1].Sections[0].gain, -2.0);
   EXPECT_NEAR(instance.DynamicRange, 6.0 * 2.0 * std::sqrt(2.0), 1e-12);
@@ -215,20 +216,20 @@ TEST(ZEqBand, SetupDerivesDynamicsDetectorAndChains) {
   d.Mode = kEqDynamicsEntireSpectrum;
   d.BandPassEnabled = true;
   d.HighPass = std::log10(40.0);
-  whole.Setup(d, kEqBandPeak, s);
+  whole.Setup(d, kEqBandPeak, s, spare);
   EXPECT_EQ(whole.DetectorChain.SectionCount, 0);
   EXPECT_TRUE(whole.DetectorHighPassEnabled);
   EXPECT_FALSE(whole.DetectorLowPassEnabled);
   EXPECT_NEAR(whole.DynamicRange, 6.0 * (0.45 * std::log10(40.0) + 0.41453650195120839), 1e-12);
   d.HighPass = EqBandDynamics::kLog20Hz;
-  whole.Setup(d, kEqBandPeak, s);
+  whole.Setup(d, kEqBandPeak, s, spare);
   EXPECT_FALSE(whole.DetectorHighPassEnabled);
 
   // Logarithmic thresholds are clamped before the logarithm.
   d.Shape = kEqShapeLogarithmic;
   for (const double threshold : {1.0, 0.0}) {
     d.Threshold = threshold;
-    whole.Setup(d, kEqBandPeak, s);
+    whole.Setup(d, kEqBandPeak, s, spare);
     EXPECT_FLOAT_EQ(whole.Threshold, static_cast<float>(std::log(threshold > 0 ? 0.99999 : 1e-10)));
   }
 
@@ -236,35 +237,36 @@ TEST(ZEqBand, SetupDerivesDynamicsDetectorAndChains) {
   for (const auto& [seconds, samples] : {std::pair{0.001, 48}, std::pair{1e300, 2147483647},
                                          std::pair{-1.0, 0}, std::pair{std::nan(""), 0}}) {
     d.DetectorDelay = seconds;
-    whole.Setup(d, kEqBandPeak, s);
+    whole.Setup(d, kEqBandPeak, s, spare);
     EXPECT_EQ(whole.DetectorDelay, samples) << seconds;
   }
 
   // The transient window's calibration at its default length.
   d.Transient = 0.5;
-  whole.Setup(d, kEqBandPeak, s);
+  whole.Setup(d, kEqBandPeak, s, spare);
   EXPECT_NEAR(whole.TransientCalibration, 0.0076460762, 1e-9);
   EXPECT_EQ(whole.TransientSmoothers[0].GetLength(), 480);
 
   // An unshifted gain shape is rendered as it stands, its revision untouched.
   d.GainShapeEnabled = true;
   const int32_t revision = d.GainShape.GetRevision();
-  whole.Setup(d, kEqBandPeak, s);
+  whole.Setup(d, kEqBandPeak, s, spare);
   EXPECT_EQ(d.GainShape.GetRevision(), revision);
   EXPECT_GT(whole.GainShapeCurve.GetSegmentCount(), 0);
   d.GainShapeScale = 2.0;
-  whole.Setup(d, kEqBandPeak, s);
+  whole.Setup(d, kEqBandPeak, s, spare);
   EXPECT_EQ(d.GainShape.GetRevision(), revision + 1);
   EXPECT_NEAR(whole.GainShapeCurve.Evaluate(whole.GainShapeCurve.GetMaxX()), 2.0, 1e-9);
 }
 
 TEST(ZEqBand, ADesignThatCannotBeEvaluatedKeepsThePreviousOne) {
   ZEqBand instance;
-  instance.SetupFixed(EqDesignCase::LowSlope, 6.0, 30.0, 48000.0, 1.0, 0.5, 0);
+  ZEqFilterChain spare;
+  instance.SetupFixed(EqDesignCase::LowSlope, 6.0, 30.0, 48000.0, 1.0, 0.5, 0, spare);
   const int32_t sections = instance.Chains[0].SectionCount;
   const double b0 = instance.Chains[0].Sections[0].b0;
   // At an infinite rate every shelf has its poles at z = 1, where the slope's level is read.
-  instance.SetupFixed(EqDesignCase::LowSlope, 6.0, 30.0, INFINITY, 1.0, 0.5, 0);
+  instance.SetupFixed(EqDesignCase::LowSlope, 6.0, 30.0, INFINITY, 1.0, 0.5, 0, spare);
   EXPECT_EQ(instance.Chains[0].SectionCount, sections);
   EXPECT_EQ(instance.Chains[0].Sections[0].b0, b0);
   EXPECT_EQ(instance.Chains[0].Sections[0].sampleRate, 48000.0);

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "dsp/filters/ZFilterPairRooms.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "tests/dsp/DspTestSignals.h"
 
@@ -27,13 +28,13 @@ TEST(ZFilterPairForm, ConversionsCarryTheCascadeOnWithoutAStep) {
                         {ZFilter::OnePoleLowPass, ZFilter::OnePoleHighPass}};
   const std::vector<float> x = Noise(300, 5);
   for (const Case& c : cases) {
-    ZFilter sections[2];
+    ZPairedSections<2> sections;
     sections[0].Setup(c.first, 6.0, 700.0, kPairRate, 0.8);
     sections[1].Setup(c.second, -4.0, 3000.0, kPairRate, 1.3);
     sections[0].allowPairing = true;
 
     std::vector<float> expected = x;
-    for (ZFilter& s : sections) {
+    for (ZFilter& s : sections.sections) {
       ZFilterState state;
       VecBiquad(&s, &state, expected.data(), expected.data(), 300);
     }

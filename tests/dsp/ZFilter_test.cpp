@@ -1,4 +1,5 @@
 #include "dsp/filters/ZFilter.h"
+#include "dsp/filters/ZFilterPairRooms.h"
 
 #include <gtest/gtest.h>
 
@@ -162,8 +163,11 @@ TEST(ZFilter, CombineWithCachesThePairUntilASectionIsRedesigned) {
   ZFilter a, b;
   a.Setup(ZFilter::LowPass, 0.0, 1000.0, kRate, 0.7);
   b.Setup(ZFilter::HighShelf, 3.0, 5000.0, kRate, 0.7);
+  ZFilterPair room;
+  a.pairRoom = &room;
   ZFilterState sa{1, 2, 3, 4}, sb{5, 6, 7, 8};
   ZFilterPair* pair = a.CombineWith(b, &sa, &sb);
+  EXPECT_EQ(pair, &room);
   EXPECT_EQ(sa.y1 + sa.x1 + sa.y2 + sa.x2 + sb.y1 + sb.x1 + sb.y2 + sb.x2, 0.0);
   EXPECT_FALSE(a.dirty || b.dirty);
   EXPECT_DOUBLE_EQ(pair->b0, a.b0 * b.b0);
@@ -186,9 +190,14 @@ TEST(ZFilter, CombineWithKeysThePairOnItsPartner) {
   a.Setup(ZFilter::Peak, 4.0, 300.0, kRate, 1.2);
   b.Setup(ZFilter::LowShelf, -3.0, 150.0, kRate, 0.7);
   c.Setup(ZFilter::HighShelf, 5.0, 6000.0, kRate, 0.7);
+  ZFilterPair rooms[2];
+  a.pairRoom = &rooms[0];
+  b.pairRoom = &rooms[1];
   const auto fresh = [](const ZFilter& first, const ZFilter& second) {
     ZFilter x = first;
     ZFilter y = second;
+    ZFilterPair room;
+    x.pairRoom = &room;
     return *x.CombineWith(y, nullptr, nullptr);
   };
   const auto expectProduct = [](const ZFilterPair& got, const ZFilterPair& want) {
@@ -205,8 +214,39 @@ TEST(ZFilter, CombineWithKeysThePairOnItsPartner) {
   expectProduct(*a.CombineWith(b, nullptr, nullptr), fresh(a, b));
 }
 
+// Neighbours share one room, as a cascade whose channels skip a section pairs either of them:
+// each gets its own product back, bit for bit, whichever used the room last.
+TEST(ZFilter, NeighboursSharingAPairRoomEachGetTheirOwnProduct) {
+  ZPairedSections<3> s;
+  s[0].Setup(ZFilter::Peak, 4.0, 300.0, kRate, 1.2);
+  s[1].Setup(ZFilter::LowShelf, -3.0, 150.0, kRate, 0.7);
+  s[2].Setup(ZFilter::HighShelf, 5.0, 6000.0, kRate, 0.7);
+  ASSERT_EQ(s[0].pairRoom, s[1].pairRoom);
+  const auto product = [](const ZFilterPair& p) {
+    VecPrepareSection4(const_cast<ZFilterPair*>(&p));
+    std::vector<double> v{p.b0, p.b1, p.b2, p.b3, p.b4, p.fb1, p.fb2, p.fb3, p.fb4};
+    v.insert(v.end(), p.kernelTable, p.kernelTable + 48);
+    return v;
+  };
+  const auto first = product(*s[0].CombineWith(s[1], nullptr, nullptr));
+  const auto second = product(*s[1].CombineWith(s[2], nullptr, nullptr));
+  EXPECT_NE(first, second);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(product(*s[0].CombineWith(s[1], nullptr, nullptr)), first);
+    EXPECT_EQ(product(*s[1].CombineWith(s[2], nullptr, nullptr)), second);
+  }
+  // Both with the same partner, as when each channel skips the other neighbour.
+  const auto skipping = product(*s[0].CombineWith(s[2], nullptr, nullptr));
+  EXPECT_EQ(product(*s[1].CombineWith(s[2], nullptr, nullptr)), second);
+  EXPECT_EQ(product(*s[0].CombineWith(s[2], nullptr, nullptr)), skipping);
+  // A copy's sections keep their own rooms.
+  const ZPairedSections<3> copy = s;
+  EXPECT_EQ(copy.sections[0].pairRoom, &copy.rooms[0]);
+  EXPECT_EQ(copy.sections[2].pairRoom, &copy.rooms[1]);
+}
+
 TEST(ZFilter, CascadeWithPairsEqualsTheSectionsRunInTurn) {
-  std::vector<ZFilter> sections(5);
+  ZPairedSections<5> sections;
   const int types[] = {ZFilter::LowShelf, ZFilter::Peak, ZFilter::HighPass, ZFilter::Notch,
                        ZFilter::LowPass6};
   for (int i = 0; i < 5; ++i) {
@@ -214,7 +254,7 @@ TEST(ZFilter, CascadeWithPairsEqualsTheSectionsRunInTurn) {
   }
   const std::vector<float> x = Noise(1003, 3);
   std::vector<float> expected = x;
-  for (ZFilter& s : sections) {
+  for (ZFilter& s : sections.sections) {
     ZFilterState st;
     VecBiquad(&s, &st, expected.data(), expected.data(), static_cast<int32_t>(x.size()));
   }
@@ -222,7 +262,7 @@ TEST(ZFilter, CascadeWithPairsEqualsTheSectionsRunInTurn) {
     sections[0].allowPairing = pairing;
     std::vector<ZFilterState> states(5);
     std::vector<float> y(x.size());
-    VecProcessFloatAsDouble(sections.data(), states.data(), 5, x.data(), y.data(),
+    VecProcessFloatAsDouble(sections, states.data(), 5, x.data(), y.data(),
                             static_cast<int32_t>(x.size()), true);
     for (size_t i = 0; i < x.size(); ++i) {
       ASSERT_NEAR(y[i], expected[i], 2e-5) << "pairing " << pairing << " at " << i;
@@ -240,7 +280,9 @@ TEST(ZFilter, NanInputResetsTheHistoryInEverySectionPath) {
   x[10] = std::numeric_limits<float>::quiet_NaN();
   std::vector<float> clean(x.begin() + 11, x.end());
   for (int32_t n : {64, 7}) {
-    ZFilter sections[2] = {a, b};
+    ZPairedSections<2> sections;
+    sections[0] = a;
+    sections[1] = b;
     sections[0].allowPairing = true;
     ZFilterState states[2];
     std::vector<float> y(x.size());

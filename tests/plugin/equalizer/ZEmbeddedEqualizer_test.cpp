@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -452,6 +453,48 @@ TEST(ZEmbeddedEqualizer, RedesignsOfEveryBandTypeInABlockAllocateNothing) {
   for (float v : audio[1]) ASSERT_TRUE(std::isfinite(v));
 }
 
+
+// Each band designs into a spare that the engine's instances share and swaps it in, so sections
+// and the pairs kept with them pass from band to band over updates: after many updates the
+// output is bit for bit that of an engine set up with the last designs alone.
+TEST(ZEmbeddedEqualizer, BandsRedesignedThroughTheSharedSpareSoundAsIfDesignedOnce) {
+  constexpr int32_t kTypes[] = {kEqBandBandShelfHO, kEqBandPeak, kEqBandHighSlope,
+                                kEqBandLowShelfHO, kEqBandNotch, kEqBandLowSlope};
+  const auto design = [&](EqualizerRig& rig, int32_t round) {
+    for (int32_t b = 0; b < 4; ++b) {
+      EqShape& band = rig.Enable(b, 80.0 * std::pow(3.0, b), b % 2 == 0 ? 4.0 : -5.0,
+                                 kTypes[(b + round) % 6]);
+      band.Order = (b + round) % 10;
+      band.Q = 0.2 + 0.15 * ((b + round) % 5);
+      band.CommitApplied();
+    }
+  };
+  const auto settle = [](EqualizerRig& rig) {
+    Channels audio{Noise(512, 21), Noise(512, 22)};
+    rig.Run(audio);
+    for (int32_t c = 0; c < rig.eq.States.Count(); ++c) rig.eq.ResetChannelState(rig.eq.States[c]);
+  };
+  EqualizerRig churned(4), once(4);
+  design(churned, 1);
+  churned.SetUp();
+  for (int32_t round = 1; round <= 7; ++round) {
+    design(churned, round);
+    Channels audio{Noise(700, round), Noise(700, round + 10)};
+    churned.Run(audio, 256);
+  }
+  design(churned, 0);
+  settle(churned);
+  design(once, 0);
+  once.SetUp();
+  settle(once);
+  const std::vector<float> input = Noise(2000, 23);
+  Channels a{input, input}, b{input, input};
+  churned.Run(a, 500);
+  once.Run(b, 500);
+  for (size_t c = 0; c < 2; ++c)
+    for (size_t i = 0; i < input.size(); ++i)
+      ASSERT_EQ(std::bit_cast<uint32_t>(a[c][i]), std::bit_cast<uint32_t>(b[c][i])) << c << ", " << i;
+}
 
 // The set-up makes one instance per band; a band's harmonic copies switched on inside a block
 // find no instances made for them: that block allocates nothing and keeps the last build, and
