@@ -485,7 +485,8 @@ template <class Op>
 [[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
                                                  ZDoublePoint to, bool fromSplatted,
                                                  const Op& op) {
-  return WithSplatOpF(op, [&](const auto& splatOp) {
+  // Inlined, so that the points reach the walk in registers, not through the captures.
+  return WithSplatOpF(op, [&](const auto& splatOp) __attribute__((always_inline)) {
     return ChainSegmentF(ZSplatTarget(bitmap), from, to, fromSplatted, splatOp);
   });
 }
