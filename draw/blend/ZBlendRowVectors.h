@@ -34,7 +34,8 @@ inline __m128i EffectiveAlpha4(__m128i s, __m128i opacity32) noexcept {
 // A lane's value in both of its 16-bit halves.
 inline __m128i BothHalves(__m128i v) noexcept { return _mm_or_si128(v, _mm_slli_epi32(v, 16)); }
 inline __m128i BlueRed(__m128i p) noexcept { return _mm_and_si128(p, _mm_set1_epi32(0x00FF00FF)); }
-inline __m128i GreenAlpha(__m128i p) noexcept { return BlueRed(_mm_srli_epi32(p, 8)); }
+// The high byte of each 16-bit half, moved down: one shift, no mask.
+inline __m128i GreenAlpha(__m128i p) noexcept { return _mm_srli_epi16(p, 8); }
 // B and R from the high bytes of br's halves, G from the high byte of ga's low half.
 inline __m128i JoinColor(__m128i br, __m128i ga) noexcept {
   return _mm_or_si128(_mm_srli_epi16(br, 8), _mm_and_si128(ga, _mm_set1_epi32(0x0000FF00)));

@@ -392,19 +392,25 @@ struct ZChainJointsF {
 // costs more than it saves.
 inline constexpr double kLongWalkF = 4.0;
 
-// The walk of a chain segment over its clipped p (left end) to q. kShortInside is for a segment
-// the clip left whole, of a walk under kLongWalkF; a longer walk then takes the joint rules at
-// every point: the same splats, only slower.
-template <bool kShortInside, class Op>
+// What a chain segment's walk knows of its segment beforehand: nothing (it is clipped first),
+// or that the clip leaves it whole and its walk is under kLongWalkF, or at least that long.
+enum class ZChainSpanF { kAny, kShortInside, kLongInside };
+
+// The walk of a chain segment over its clipped p (left end) to q. A short walk inside the clip
+// takes the joint rules at every point: the same splats, only slower.
+template <ZChainSpanF kSpan, class Op>
 [[gnu::always_inline]] inline bool WalkChainSegmentF(ZChainJointsF<Op>& joints, ZDoublePoint p,
                                                      ZDoublePoint q) {
   const auto edge = [&joints](double x, double y)
                         __attribute__((always_inline)) { joints.Visit(x, y); };
   const ZSplatTarget& target = joints.target;
   const Op& op = joints.op;
-  if (HasOneWalkPointF(q.x - p.x, q.y - p.y)) {
+  // A long walk has more than one point.
+  if (kSpan != ZChainSpanF::kLongInside && HasOneWalkPointF(q.x - p.x, q.y - p.y)) {
     edge(p.x, p.y);
-  } else if (const ZWalkStepsF walk = WalkStepsF(p, q); kShortInside || walk.length < kLongWalkF) {
+  } else if (const ZWalkStepsF walk = WalkStepsF(p, q);
+             kSpan == ZChainSpanF::kShortInside ||
+             (kSpan == ZChainSpanF::kAny && walk.length < kLongWalkF)) {
     WalkF(walk, edge);
   } else if (WalkSplatsInsideF(target.clip, p, q)) {
     WalkJointsApartF(walk, joints.from, joints.to, edge,
@@ -416,26 +422,25 @@ template <bool kShortInside, class Op>
                      [target, op](double x, double y)
                          __attribute__((always_inline)) { Splat(target, x, y, op); });
   }
-  return joints.template Finish<kShortInside>(p, q);
+  return joints.template Finish<kSpan != ZChainSpanF::kAny>(p, q);
 }
 
-// ChainSegmentF's walk, out of line. kShortInside: a segment inside the clip, of a walk under
-// kLongWalkF, without the long walks' loops, so that it saves few registers; otherwise the
-// segment is clipped first.
-template <bool kShortInside, class Op>
+// ChainSegmentF's walk, out of line. Segments the clip leaves whole are only put in order; the
+// short ones' walk has none of the long walks' loops, so that it saves few registers.
+template <ZChainSpanF kSpan, class Op>
 [[gnu::noinline]] bool ChainWalkF(const ZSplatTarget& target, ZDoublePoint from, ZDoublePoint to,
                                   bool fromSplatted, const Op& op) {
   // Built from the coordinates, not copied whole: a 16-byte copy of the two 8-byte halves just
   // stored for the call waits for both stores.
   ZDoublePoint p{from.x, from.y};
   ZDoublePoint q{to.x, to.y};
-  if constexpr (kShortInside) {
+  if constexpr (kSpan != ZChainSpanF::kAny) {
     if (p.x > q.x) std::swap(p, q);
   } else if (target.pixels == nullptr || !ClipSegmentInlineF(target.clip, p, q)) {
     return false;
   }
   ZChainJointsF<Op> joints{target, op, from, to, fromSplatted};
-  return WalkChainSegmentF<kShortInside>(joints, p, q);
+  return WalkChainSegmentF<kSpan>(joints, p, q);
 }
 
 // The segment of a chain that ChainSegmentF takes most often, from a joint it has splatted
@@ -467,25 +472,30 @@ template <class Op>
                                                  const Op& op) {
   const double dx = to.x - from.x;
   const double dy = to.y - from.y;
-  if (dx * dx + dy * dy < kLongWalkF * kLongWalkF && InsideClipF(target.clip, from, to) &&
-      target.pixels != nullptr) {
-    // The sub-pixel segments of a dense curve: their one walk point is the joint at from,
-    // already splatted, so to's splat is all they draw. Taken here without the walk's set-up,
-    // which costs more than the splat.
-    if (fromSplatted && HasOneWalkPointF(dx, dy)) {
-      Splat(target, to.x, to.y, op);
-      return true;
-    }
-    return ChainWalkF<true>(target, from, to, fromSplatted, op);
+  if (!InsideClipF(target.clip, from, to) || target.pixels == nullptr) {
+    return ChainWalkF<ZChainSpanF::kAny>(target, from, to, fromSplatted, op);
   }
-  return ChainWalkF<false>(target, from, to, fromSplatted, op);
+  // The same squares as the walk's length has (its ends only swap), and a square root is
+  // under kLongWalkF exactly when its argument is under the square.
+  if (!(dx * dx + dy * dy < kLongWalkF * kLongWalkF)) {
+    return ChainWalkF<ZChainSpanF::kLongInside>(target, from, to, fromSplatted, op);
+  }
+  // The sub-pixel segments of a dense curve: their one walk point is the joint at from,
+  // already splatted, so to's splat is all they draw. Taken here without the walk's set-up,
+  // which costs more than the splat.
+  if (fromSplatted && HasOneWalkPointF(dx, dy)) {
+    Splat(target, to.x, to.y, op);
+    return true;
+  }
+  return ChainWalkF<ZChainSpanF::kShortInside>(target, from, to, fromSplatted, op);
 }
 
 template <class Op>
 [[gnu::always_inline]] inline bool ChainSegmentF(ZBitmap& bitmap, ZDoublePoint from,
                                                  ZDoublePoint to, bool fromSplatted,
                                                  const Op& op) {
-  return WithSplatOpF(op, [&](const auto& splatOp) {
+  // Inlined, so that the points reach the walk in registers, not through the captures.
+  return WithSplatOpF(op, [&](const auto& splatOp) __attribute__((always_inline)) {
     return ChainSegmentF(ZSplatTarget(bitmap), from, to, fromSplatted, splatOp);
   });
 }

@@ -371,8 +371,9 @@ TEST(ZLines, ChainedSubPixelSegmentsSplatAsTheirWalkDoes) {
     const ZDoublePoint to{from.x + step.x, from.y + step.y};
     const bool fromSplatted = i % 3 != 0;
     std::vector<Write> walked, chained;
-    const bool walkEnd = ZRaster::ChainWalkF<false>(ZRaster::ZSplatTarget(bitmap), from, to,
-                                                    fromSplatted, Recorder{&bitmap, &walked});
+    const bool walkEnd =
+        ZRaster::ChainWalkF<ZRaster::ZChainSpanF::kAny>(ZRaster::ZSplatTarget(bitmap), from, to,
+                                                        fromSplatted, Recorder{&bitmap, &walked});
     const bool chainEnd =
         ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, Recorder{&bitmap, &chained});
     ASSERT_EQ(chained, walked) << i;
