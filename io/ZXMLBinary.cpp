@@ -23,6 +23,7 @@
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
+#include "io/ZXMLPoolBatches.h"
 
 namespace {
 
@@ -331,6 +332,7 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
     int32_t depth = 0;
     ZBXRepeatedNames names;
     detail::ZStringBlockArena texts;
+    detail::ZXMLPoolBatches pools;
     for (;;) {
       bytes.CheckRange(offset, 1);
       const uint8_t tag = bytes.data[offset++];
@@ -345,14 +347,15 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
             current = this;
           } else {
             if (++depth > kMaxLoadDepth) detail::ThrowInvalidContent("ZBX elements are nested too deeply.");
-            current = current->NewSubItem(name);
+            current = current->NewSubItem(name, pools.AllocateItem());
           }
           break;
         }
         case 'A': {
           const int64_t length = bytes.GetStringLength(offset);
           // Read into the node where it will stay: a state holds thousands of attributes.
-          ZXMLAttributeNode* node = ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, length));
+          ZXMLAttributeNode* node =
+              ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, length), pools);
           offset += length + 1;
           current->attributes_.Append(node);
           offset = node->value.ReadTagged(bytes, offset, &texts);

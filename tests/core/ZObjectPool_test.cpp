@@ -26,7 +26,7 @@ TEST(ZObjectPool, ABatchHandsItsReleasesBackAtItsEndInTheOrderSingleReleasesLeav
   void* c = pool.Allocate();
   void* node = other.Allocate();
   {
-    const detail::ZFixedPool::ReleaseBatch batch(pool);
+    const detail::ZFixedPool::Batch batch(pool);
     pool.Release(a);
     pool.Release(b);
     // Another pool's releases take their lock as before; this pool's wait for the batch's end.
