@@ -399,6 +399,8 @@ TEST(ZXMLBinary, MalformedDataFailsAndLeavesTheDocumentAlone) {
       {kMagic + "Xa\0Ak\0" "4\x01"s, u"Data range not available."},
       {kMagic + "Xa\0Ak\0sabc"s, u"Not a terminated string for GetStringLength."},
       {kMagic + "Xa"s, u"Not a terminated string for GetStringLength."},
+      {kMagic + "Xa\0A"s + std::string(16, 'k'), u"Not a terminated string for GetStringLength."},
+      {kMagic + "X"s + std::string(40, 'e'), u"Not a terminated string for GetStringLength."},
       {kMagic + "Xa\0"s, u"Data range not available."},
       {kMagic + "Xa\0A"s, u"Invalid buffer GetStringLength call."},
       {kMagic + "Ak\0" "11Xa\0~"s, u"ZBX record outside of any element."},
