@@ -20,13 +20,15 @@ ZFixedPool::~ZFixedPool() {
 
 void* ZFixedPool::Allocate() {
   const std::lock_guard<std::mutex> guard(lock_);
-  if (freeList_ != nullptr) {
-    void* object = freeList_;
-    freeList_ = *static_cast<void**>(object);
-    // Freed slots are cold: the next allocation's link is fetched while this slot is filled.
-    if (freeList_ != nullptr) __builtin_prefetch(freeList_, 1);
-    return object;
-  }
+  void* object = free_.head;
+  if (object == nullptr) return Carve();
+  free_.head = *static_cast<void**>(object);
+  // Freed slots are cold: the next allocation's link is fetched while this slot is filled.
+  if (free_.head != nullptr) __builtin_prefetch(free_.head, 1);
+  return object;
+}
+
+void* ZFixedPool::Carve() {
   if (nextSlot_ >= slotLimit_) {
     char* chunk = static_cast<char*>(std::malloc(chunkBytes_));
     if (chunk == nullptr) throw std::bad_alloc();
@@ -40,35 +42,50 @@ void* ZFixedPool::Allocate() {
   return object;
 }
 
+void* ZFixedPool::Refill(FreeList& list) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  void* object = free_.head;
+  if (object == nullptr) return Carve();
+  list.head = *static_cast<void**>(object);
+  list.tail = free_.tail;
+  free_.head = nullptr;
+  return object;
+}
+
 namespace {
 
 // The batches open on this thread, innermost first.
-thread_local ZFixedPool::ReleaseBatch* tOpenReleaseBatches = nullptr;
+thread_local ZFixedPool::Batch* tOpenPoolBatches = nullptr;
 
 }  // namespace
 
-ZFixedPool::ReleaseBatch::ReleaseBatch(ZFixedPool& pool) noexcept
-    : pool_(pool), outer_(tOpenReleaseBatches) {
-  tOpenReleaseBatches = this;
+ZFixedPool::Batch* ZFixedPool::OpenBatch() const noexcept {
+  for (Batch* batch = tOpenPoolBatches; batch != nullptr; batch = batch->outer_)
+    if (&batch->pool_ == this) return batch;
+  return nullptr;
 }
 
-ZFixedPool::ReleaseBatch::~ReleaseBatch() {
-  tOpenReleaseBatches = outer_;
-  if (head_ == nullptr) return;
+ZFixedPool::Batch::Batch(ZFixedPool& pool) noexcept : pool_(pool), outer_(tOpenPoolBatches), list_(&own_) {
+  if (Batch* enclosing = pool.OpenBatch()) list_ = enclosing->list_;
+  tOpenPoolBatches = this;
+}
+
+ZFixedPool::Batch::~Batch() {
+  tOpenPoolBatches = outer_;
+  if (list_ != &own_ || own_.head == nullptr) return;
   const std::lock_guard<std::mutex> guard(pool_.lock_);
-  *static_cast<void**>(tail_) = pool_.freeList_;
-  pool_.freeList_ = head_;
+  *static_cast<void**>(own_.tail) = pool_.free_.head;
+  if (pool_.free_.head == nullptr) pool_.free_.tail = own_.tail;
+  pool_.free_.head = own_.head;
 }
 
 void ZFixedPool::Release(void* object) {
-  for (ReleaseBatch* batch = tOpenReleaseBatches; batch != nullptr; batch = batch->outer_) {
-    if (&batch->pool_ != this) continue;
+  if (Batch* batch = OpenBatch()) {
     batch->Add(object);
     return;
   }
   const std::lock_guard<std::mutex> guard(lock_);
-  *static_cast<void**>(object) = freeList_;
-  freeList_ = object;
+  free_.Push(object);
 }
 
 int32_t ZFixedPool::ChunkCount() {

@@ -15,6 +15,18 @@
 namespace detail {
 
 class ZFixedPool {
+  // Slots linked through their first word, with the last one kept so that a whole list joins
+  // another in one step; tail is stale while head is null.
+  struct FreeList {
+    void* head = nullptr;
+    void* tail = nullptr;
+    void Push(void* object) noexcept {
+      *static_cast<void**>(object) = head;
+      if (head == nullptr) tail = object;
+      head = object;
+    }
+  };
+
  public:
   ZFixedPool(size_t slotWidth, size_t chunkBytes);
   ZFixedPool(const ZFixedPool&) = delete;
@@ -27,31 +39,42 @@ class ZFixedPool {
   // the object owns). An object from another pool is a caller error that goes undetected.
   void Release(void* object);
 
-  // While it lives, this thread's releases to the pool gather on a list of the batch's own,
-  // which joins the free list under one lock at its end, in the order single releases would
-  // have left: a document of thousands of nodes is freed without taking the lock for each.
-  // Batches nest; a release goes to the innermost batch of its pool.
-  class ReleaseBatch {
+  // One thread's work on many objects of the pool (a parse, a teardown), one lock per pass over
+  // the free list instead of one per object. While the batch lives, the thread's releases to the
+  // pool go onto the batch's list. The batch's Allocate pops that list; finding it empty, it
+  // takes the pool's whole free list under one lock (or carves a fresh slot when there is none).
+  // At its end the batch joins what is left in front of the pool's list, again under one lock.
+  // A thread alone thus sees the order single calls give; other threads meanwhile carve fresh
+  // slots. A batch opened inside another of its pool on the same thread shares that one's list.
+  // The pool's own Allocate never takes from a batch.
+  class Batch {
    public:
-    explicit ReleaseBatch(ZFixedPool& pool) noexcept;
-    ~ReleaseBatch();
-    ReleaseBatch(const ReleaseBatch&) = delete;
-    ReleaseBatch& operator=(const ReleaseBatch&) = delete;
+    explicit Batch(ZFixedPool& pool) noexcept;
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Raw storage for one object, most recently released first.
+    void* Allocate() {
+      FreeList& list = *list_;
+      void* object = list.head;
+      if (object == nullptr) return pool_.Refill(list);
+      list.head = *static_cast<void**>(object);
+      // Freed slots are cold: the next allocation's link is fetched while this slot is filled.
+      if (list.head != nullptr) __builtin_prefetch(list.head, 1);
+      return object;
+    }
 
     // Release of an object of the batch's pool straight into the batch, for a caller that holds
     // it: no look-up of the open batches.
-    void Add(void* object) noexcept {
-      *static_cast<void**>(object) = head_;
-      if (head_ == nullptr) tail_ = object;
-      head_ = object;
-    }
+    void Add(void* object) noexcept { list_->Push(object); }
 
    private:
     friend class ZFixedPool;
     ZFixedPool& pool_;
-    ReleaseBatch* outer_;
-    void* head_ = nullptr;
-    void* tail_ = nullptr;
+    Batch* outer_;
+    FreeList own_;
+    FreeList* list_;
   };
 
   // Chunks taken from the heap so far.
@@ -62,12 +85,20 @@ class ZFixedPool {
   size_t SlotsPerChunk() const { return chunkBytes_ / slotWidth_ - 8; }
 
  private:
+  // Under the lock: the pool's free list moved into an empty batch list and its first slot
+  // popped, or a fresh slot when the pool has none.
+  void* Refill(FreeList& list);
+  // A fresh slot from the chunks, under the lock.
+  void* Carve();
+  // This thread's innermost open batch of the pool, else null.
+  Batch* OpenBatch() const noexcept;
+
   const size_t slotWidth_;
   const size_t chunkBytes_;
   void* chunks_ = nullptr;
   char* nextSlot_ = nullptr;
   char* slotLimit_ = nullptr;
-  void* freeList_ = nullptr;
+  FreeList free_;
   // A plain mutex: a document takes a node per attribute, and nothing here calls out.
   std::mutex lock_;
 };

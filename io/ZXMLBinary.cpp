@@ -23,6 +23,7 @@
 #include "io/ZDocumentSettings.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
+#include "io/ZXMLPoolBatches.h"
 
 namespace {
 
@@ -281,6 +282,15 @@ void CheckZBXMagic(const uint8_t* magic, int64_t got) {
     detail::ThrowInvalidContent("Not an ZBX file.");
 }
 
+// The length of the name at offset: names are a few bytes, found by a plain scan before a call
+// to memchr would return; a longer or unterminated one (and its error) is the buffer's.
+int64_t ZBXNameLength(const ZByteBuffer& bytes, int64_t offset) {
+  const int64_t scanned = std::min(bytes.size, offset + 16);
+  for (int64_t at = offset; at < scanned; ++at)
+    if (bytes.data[at] == 0) return at - offset;
+  return bytes.GetStringLength(offset);
+}
+
 // The records after the magic, read where they lie.
 void ParseZBXRecords(ZXMLItem& root, const uint8_t* records, int64_t size) {
   ZByteBuffer bytes;
@@ -331,13 +341,15 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
     int32_t depth = 0;
     ZBXRepeatedNames names;
     detail::ZStringBlockArena texts;
+    detail::ZXMLPoolBatches pools;
     for (;;) {
-      bytes.CheckRange(offset, 1);
+      // The buffer's check only for its error: a document has a record per attribute.
+      if (offset >= bytes.size) bytes.CheckRange(offset, 1);
       const uint8_t tag = bytes.data[offset++];
       if (tag != 'X' && current == nullptr) detail::ThrowInvalidContent("ZBX record outside of any element.");
       switch (tag) {
         case 'X': {
-          const int64_t length = bytes.GetStringLength(offset);
+          const int64_t length = ZBXNameLength(bytes, offset);
           const ZXMLItemName& name = names.ElementName(bytes.data + offset, length);
           offset += length + 1;
           if (current == nullptr) {
@@ -345,14 +357,15 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
             current = this;
           } else {
             if (++depth > kMaxLoadDepth) detail::ThrowInvalidContent("ZBX elements are nested too deeply.");
-            current = current->NewSubItem(name);
+            current = current->NewSubItem(name, pools.AllocateItem());
           }
           break;
         }
         case 'A': {
-          const int64_t length = bytes.GetStringLength(offset);
+          const int64_t length = ZBXNameLength(bytes, offset);
           // Read into the node where it will stay: a state holds thousands of attributes.
-          ZXMLAttributeNode* node = ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, length));
+          ZXMLAttributeNode* node =
+              ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, length), pools);
           offset += length + 1;
           current->attributes_.Append(node);
           offset = node->value.ReadTagged(bytes, offset, &texts);

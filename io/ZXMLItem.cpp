@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <optional>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZObjectPool.h"
 #include "core/ZStringFormatter.h"
+#include "io/ZXMLPoolBatches.h"
 
 namespace {
 
@@ -27,45 +27,10 @@ class ZXMLItemPool : public detail::ZFixedPool {
   }
 };
 
-// The outermost teardown of a tree gathers its items and nodes and hands them back to their
-// pools at its end, one lock each.
-thread_local bool tXMLTeardownOpen = false;
-
 }  // namespace
 
-namespace detail {
-
-class ZXMLTeardownBatches {
- public:
-  ZXMLTeardownBatches() noexcept {
-    if (tXMLTeardownOpen) return;
-    tXMLTeardownOpen = true;
-    items_.emplace(ZXMLItemPool::Global());
-    nodes_.emplace(ZNodePool::Global());
-  }
-  ~ZXMLTeardownBatches() {
-    if (!items_.has_value()) return;
-    nodes_.reset();
-    items_.reset();
-    tXMLTeardownOpen = false;
-  }
-  ZXMLTeardownBatches(const ZXMLTeardownBatches&) = delete;
-  ZXMLTeardownBatches& operator=(const ZXMLTeardownBatches&) = delete;
-
-  // A destroyed node or item back to its pool; an inner teardown's through the outer batches.
-  void ReleaseNode(ZXMLAttributeNode* node) noexcept {
-    if (nodes_.has_value()) nodes_->Add(node); else ZNodePool::Global().Release(node);
-  }
-  void ReleaseItem(ZXMLItem* item) noexcept {
-    if (items_.has_value()) items_->Add(item); else ZXMLItem::Release(item);
-  }
-
- private:
-  std::optional<ZFixedPool::ReleaseBatch> items_;
-  std::optional<ZFixedPool::ReleaseBatch> nodes_;
-};
-
-}  // namespace detail
+detail::ZXMLPoolBatches::ZXMLPoolBatches() noexcept
+    : items_(ZXMLItemPool::Global()), nodes_(ZNodePool::Global()) {}
 
 namespace {
 
@@ -75,12 +40,8 @@ bool NamesEqual(const ZXMLItemName& a, const ZString& b) noexcept {
   return detail::CompareNamesFolded(a.Ref(), b.Ref()) == 0;
 }
 
-}  // namespace
-
-// --- Attribute nodes and lists ---
-
-ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key) {
-  void* storage = ZNodePool::Global().Allocate();
+// A node with an empty value in storage from the node pool, which goes back on a failure.
+ZXMLAttributeNode* ConstructAttributeNode(void* storage, const ZXMLKey& key) {
   try {
     return new (storage) ZXMLAttributeNode{nullptr, nullptr, key, {}};
   } catch (...) {
@@ -89,8 +50,16 @@ ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key) {
   }
 }
 
+}  // namespace
+
+// --- Attribute nodes and lists ---
+
+ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key, detail::ZXMLPoolBatches& pools) {
+  return ConstructAttributeNode(pools.AllocateNode(), key);
+}
+
 ZXMLAttributeNode* ZXMLAttributeNode::Create(const ZXMLKey& key, const ZVariant& value) {
-  ZXMLAttributeNode* node = Create(key);
+  ZXMLAttributeNode* node = ConstructAttributeNode(ZNodePool::Global().Allocate(), key);
   try {
     node->value = value;
     return node;
@@ -320,7 +289,7 @@ bool ZXMLItem::SearchRecursive(const ZString& name) noexcept {
 
 ZXMLItem* ZXMLItem::GetOrAddSubItem(const ZString& name) {
   if (ZXMLItem* found = FindSubItem(name)) return found;
-  return NewSubItem(name);
+  return NewSubItem(name, Allocate());
 }
 
 ZXMLItem* ZXMLItem::FindSubItem(const ZString& name) const noexcept {
@@ -340,7 +309,7 @@ ZXMLItem* ZXMLItem::GetRequiredSubItem(const ZString& name) const {
 ZXMLItem* ZXMLItem::GetOrAddSubItemByAttribute(const ZString& name, const ZString& attributeName,
                                                const ZVariant& value) {
   if (ZXMLItem* found = FindSubItemByAttribute(name, attributeName, value)) return found;
-  ZXMLItem* item = NewSubItem(name);
+  ZXMLItem* item = NewSubItem(name, Allocate());
   item->SetAttribute(ZXMLKey(attributeName), value);
   return item;
 }
@@ -369,7 +338,7 @@ int32_t ZXMLItem::CountSubItemsRecursive(const ZString& name) const noexcept {
   return n;
 }
 
-ZXMLItem* ZXMLItem::AddSubItem(const ZString& name) { return NewSubItem(name); }
+ZXMLItem* ZXMLItem::AddSubItem(const ZString& name) { return NewSubItem(name, Allocate()); }
 
 void ZXMLItem::RemoveSubItems(const ZString& name) noexcept {
   for (ZXMLItem* sub = first_; sub != nullptr;) {
@@ -407,8 +376,7 @@ void ZXMLItem::DestroySubItems() noexcept {
 }
 
 template <class Name>
-ZXMLItem* ZXMLItem::NewSubItem(const Name& name) {
-  void* storage = Allocate();
+ZXMLItem* ZXMLItem::NewSubItem(const Name& name, void* storage) {
   ZXMLItem* item;
   try {
     item = new (storage) ZXMLItem(name);
@@ -420,8 +388,8 @@ ZXMLItem* ZXMLItem::NewSubItem(const Name& name) {
   return item;
 }
 
-template ZXMLItem* ZXMLItem::NewSubItem(const ZString& name);
-template ZXMLItem* ZXMLItem::NewSubItem(const ZXMLItemName& name);
+template ZXMLItem* ZXMLItem::NewSubItem(const ZString& name, void* storage);
+template ZXMLItem* ZXMLItem::NewSubItem(const ZXMLItemName& name, void* storage);
 
 void ZXMLItem::AppendSubItem(ZXMLItem* item) noexcept {
   item->parent_ = this;
@@ -452,7 +420,7 @@ void ZXMLItem::MoveSubItem(int32_t from, int32_t to) noexcept {
 }
 
 ZXMLItem* ZXMLItem::AppendCopy(const ZXMLItem& other, bool withSubItems) {
-  ZXMLItem* copy = NewSubItem(other.name_);
+  ZXMLItem* copy = NewSubItem(other.name_, Allocate());
   try {
     copy->value_ = other.value_;
     copy->attributes_.Assign(other.attributes_);
@@ -524,11 +492,11 @@ void ZXMLItem::Delete() noexcept {
 void ZXMLItem::DestroyNodes() noexcept {
   // Every item of a tree is destroyed through here, most of them already emptied.
   if (attributes_.First() == nullptr && first_ == nullptr) return;
-  detail::ZXMLTeardownBatches batches;
+  detail::ZXMLPoolBatches batches;
   ReleaseContents(batches);
 }
 
-void ZXMLItem::ReleaseContents(detail::ZXMLTeardownBatches& batches) noexcept {
+void ZXMLItem::ReleaseContents(detail::ZXMLPoolBatches& batches) noexcept {
   for (ZXMLAttributeNode* node = attributes_.First(); node != nullptr;) {
     ZXMLAttributeNode* next = node->next;
     node->~ZXMLAttributeNode();

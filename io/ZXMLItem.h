@@ -26,7 +26,7 @@
 class ZBXWriter;
 class ZByteBuffer;
 namespace detail {
-class ZXMLTeardownBatches;
+class ZXMLPoolBatches;
 }
 class ZSearchQuery;
 class ZStream;
@@ -40,8 +40,8 @@ struct ZXMLAttributeNode {
 
   // A new unlinked node from the node pool holding copies of key and value.
   static ZXMLAttributeNode* Create(const ZXMLKey& key, const ZVariant& value);
-  // The same with the empty text for a value, for a reader to fill in place.
-  static ZXMLAttributeNode* Create(const ZXMLKey& key);
+  // The same with the empty text for a value, for a reader to fill in place, from its batches.
+  static ZXMLAttributeNode* Create(const ZXMLKey& key, detail::ZXMLPoolBatches& pools);
   // Destroys the node's key and value and returns it to the pool; null does nothing.
   static void Destroy(ZXMLAttributeNode* node) noexcept;
 };
@@ -269,10 +269,10 @@ class ZXMLItem {
   friend class ZXMLSubItemIterator;
 
   explicit ZXMLItem(const ZXMLItemName& name) : name_(name) {}
-  // Storage of a new sub-item from the pool, constructed and appended (Name: ZString or
-  // ZXMLItemName).
+  // A new sub-item constructed in storage from the item pool and appended (Name: ZString or
+  // ZXMLItemName); the storage goes back to the pool on a failure.
   template <class Name>
-  ZXMLItem* NewSubItem(const Name& name);
+  ZXMLItem* NewSubItem(const Name& name, void* storage);
   // A deep copy of other (name, value, attributes, sub-items) appended here.
   ZXMLItem* AppendCopy(const ZXMLItem& other, bool withSubItems);
   // Destroys the attribute nodes and the sub-items, all of them back to their pools together;
@@ -280,7 +280,7 @@ class ZXMLItem {
   void DestroyNodes() noexcept;
   // Destroys the attribute nodes and the sub-items, depth first, into the batches, in the order
   // their own destructors would release them, and empties both lists.
-  void ReleaseContents(detail::ZXMLTeardownBatches& batches) noexcept;
+  void ReleaseContents(detail::ZXMLPoolBatches& batches) noexcept;
   // Destroys a sub-item that is already unlinked and returns its slot.
   static void DestroyPooled(ZXMLItem* item) noexcept;
   bool SearchRecursive(const ZString& name) noexcept;

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "core/ZMemoryStream.h"
 #include "core/ZTestStreams.h"
 #include "core/ZZlibStream.h"
+#include "io/ZDocumentTeardown.h"
 #include "io/ZXMLDocumentLoad.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLTestTrees.h"
@@ -331,6 +333,42 @@ TEST(ZXMLBinary, LongTextsOfALargeDocumentOutliveIt) {
   EXPECT_EQ(moved.FirstSubItem()->GetAttribute().ToString(), ZString::FromCString(textOf(299).c_str()));
 }
 
+// Two large documents parsed at once while the documents parsed before go on the teardown
+// task: each parse takes its pool slots in batches while other threads take and free theirs.
+TEST(ZXMLBinaryThreads, ParsesAtOnceBesideATeardownReadWhatTheyRead) {
+  std::string records = kMagic + "Xroot\0"s;
+  for (int i = 0; i < 400; ++i)
+    records += "XSetting\0AId\0s"s + std::string(static_cast<size_t>(20 + i % 40), static_cast<char>('a' + i % 26)) +
+               "\0AKey\0sk\0APos\0" "1"s + static_cast<char>(i % 100) + "Xv\0AN\0" "1\x01/Vs!\0/"s;
+  records += "~";
+  ZMemoryStream in;
+  Fill(in, records);
+  ZXMLItem reference;
+  reference.LoadZBX(in);
+  ZMemoryStream saved;
+  reference.SaveZBX(saved, false);
+  const std::string bytes(reinterpret_cast<const char*>(saved.GetData()), static_cast<size_t>(saved.GetSize()));
+  ASSERT_EQ(reference.CountSubItemsRecursive(ZString("Setting")), 400);
+
+  std::vector<std::thread> parsers;
+  int mismatches[2] = {};
+  for (int t = 0; t < 2; ++t)
+    parsers.emplace_back([&, t] {
+      for (int round = 0; round < 12; ++round) {
+        ZDocumentTeardown::Document document(new ZXMLItem);
+        document->LoadZBXInPlace(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int64_t>(bytes.size()));
+        ZMemoryStream again;
+        document->SaveZBX(again, false);
+        if (std::string(reinterpret_cast<const char*>(again.GetData()), static_cast<size_t>(again.GetSize())) != bytes)
+          ++mismatches[t];
+      }
+    });
+  for (auto& parser : parsers) parser.join();
+  ZDocumentTeardown::Drain();
+  EXPECT_EQ(mismatches[0], 0);
+  EXPECT_EQ(mismatches[1], 0);
+}
+
 TEST(ZXMLBinary, RepeatedAttributesAndLateRecordsAreKeptAsWritten) {
   ZMemoryStream in;
   Fill(in, kMagic + "Xr\0" "Ak\0" "11" "Ak\0" "12" "Xs\0/" "Vs\x41\0" "~"s);
@@ -361,6 +399,8 @@ TEST(ZXMLBinary, MalformedDataFailsAndLeavesTheDocumentAlone) {
       {kMagic + "Xa\0Ak\0" "4\x01"s, u"Data range not available."},
       {kMagic + "Xa\0Ak\0sabc"s, u"Not a terminated string for GetStringLength."},
       {kMagic + "Xa"s, u"Not a terminated string for GetStringLength."},
+      {kMagic + "Xa\0A"s + std::string(16, 'k'), u"Not a terminated string for GetStringLength."},
+      {kMagic + "X"s + std::string(40, 'e'), u"Not a terminated string for GetStringLength."},
       {kMagic + "Xa\0"s, u"Data range not available."},
       {kMagic + "Xa\0A"s, u"Invalid buffer GetStringLength call."},
       {kMagic + "Ak\0" "11Xa\0~"s, u"ZBX record outside of any element."},
