@@ -315,7 +315,9 @@ int32_t ZAudioPluginBase::FindParameterIndexByObject(const ZParameter* parameter
     for (const auto& entry : entries_) parameters.push_back(entry->GetParameter());
     objectIndex_.Build(parameters);
   }
-  return objectIndex_.Find(parameter);
+  return objectIndex_.Find(parameter, [this](int32_t position) -> const ZParameter* {
+    return entries_[static_cast<size_t>(position)]->GetParameter();
+  });
 }
 
 ZString ZAudioPluginBase::GetFullName() const {
