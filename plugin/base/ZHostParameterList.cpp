@@ -99,7 +99,7 @@ const char* ZAudioPluginBase::InternHostName(const ZString& prefix, const ZStrin
 
 ZAudioPluginBase::Parameter& ZAudioPluginBase::AddParameter(ZParameter* parameter, ZString prefix) {
   const char* name = InternHostName(prefix, parameter->GetName(true));
-  entries_.push_back(std::make_unique<Parameter>(parameter, this, name, false));
+  entries_.push_back(&entryStore_.Emplace(parameter, this, name, false));
   DropLookupIndexes();
   if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
   return *entries_.back();
@@ -122,7 +122,7 @@ ZAudioPluginBase::Parameter& ZAudioPluginBase::AddVersionedParameter(ZParameter*
 ZAudioPluginBase::Parameter& ZAudioPluginBase::AddChildParameter(const Parameter& childEntry,
                                                                  const ZString& prefix) {
   const char* name = InternHostName(prefix, ZString::FromCString(childEntry.GetHostName()));
-  entries_.push_back(std::make_unique<Parameter>(childEntry.GetParameter(), this, name, true));
+  entries_.push_back(&entryStore_.Emplace(childEntry.GetParameter(), this, name, true));
   DropLookupIndexes();
   return *entries_.back();
 }
@@ -229,6 +229,7 @@ void ZAudioPluginBase::ClearParameters() {
     nameResolver_.ClearSimilarityCache(false);
     entries_.clear();
     entries_.shrink_to_fit();
+    entryStore_.Clear();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginBase::ClearParameters");
