@@ -87,7 +87,8 @@ void ZParameterObjectIndex::Build(const std::vector<const ZParameter*>& paramete
     uintptr_t address;
     int32_t index;
   };
-  const uint32_t count = detail::BucketCountFor(static_cast<int32_t>(parameters.size()));
+  // About four items a bucket: a lookup's few more compares cost less than a start per item.
+  const uint32_t count = detail::BucketCountFor((static_cast<int32_t>(parameters.size()) + 3) / 4);
   std::vector<Item> items;
   items.reserve(parameters.size());
   for (size_t i = 0; i < parameters.size(); ++i)
