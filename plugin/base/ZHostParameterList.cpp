@@ -184,6 +184,8 @@ void ZAudioPluginBase::RebuildParameters(bool resolveLinks) {
   {
     const ZLockGuard guard(parameterListLock_, true, true);
     BuildHostParameterList();
+    // Appending left up to half the room unused; the list stays this long until it is cleared.
+    entries_.shrink_to_fit();
     if ((GetStateFlags() & kStateCopy) == 0) {
       // One forward pass: each automatable entry swaps with the next front position, so the
       // automatable ones keep their order of addition.
