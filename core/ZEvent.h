@@ -196,6 +196,11 @@ class ZEvent : public ZEventBase {
   int32_t ListenerCount() const;
   int32_t PendingCount() const;
 
+ protected:
+  // Whether the room for pending payloads comes with the body (so that no post, not even an
+  // audio block's, makes it) or with the first post, for an event that is delivered at once.
+  virtual bool PendingRoomWithListeners() const noexcept { return true; }
+
  private:
   using Thunk = void (*)(ZEventLinks* listener, const unsigned char* method, T* payload);
   static constexpr size_t kMethodBytes = 2 * sizeof(void*);
@@ -223,15 +228,34 @@ class ZEvent : public ZEventBase {
   void RemoveQueueEntries();
   void UnlinkAll();
 
-  // The listener records and the pending payloads, made with the first listener: most events
-  // never get one, and a post without listeners is dropped, so an audio-thread post never
-  // makes it. Kept until the event goes.
+  using Pending = ZFifoArray<ZAlignedSmallArray<T, 1>>;
+  // The listener records and the room for pending payloads, made with the first listener: most
+  // events never get one, and a post without listeners is dropped, so an audio-thread post
+  // never makes them. Kept until the event goes.
   struct Body {
     ZArray<Record, kZEventInlineListeners<T>> listeners;
-    ZFifoArray<ZAlignedSmallArray<T, 1>> pending;
+    std::unique_ptr<Pending> pending;
   };
+  // The pending payloads, or null while there is no room for them; under the global lock.
+  Pending* PendingRoom() const noexcept {
+    return body_ != nullptr ? body_->pending.get() : nullptr;
+  }
+
   std::unique_ptr<Body> body_;
 };
+
+namespace detail {
+
+// An event that is delivered at once only (a parameter's change, edit and notice events, held
+// by the ten thousand): its body leaves out the room for pending payloads, which a post, should
+// one come, makes then. Never posted from an audio block.
+template <class T, class Filter = ZNoEventFilter>
+class ZImmediateEvent final : public ZEvent<T, Filter> {
+ protected:
+  bool PendingRoomWithListeners() const noexcept override { return false; }
+};
+
+}  // namespace detail
 
 template <class T, class Filter>
 template <class L, class R>
@@ -243,6 +267,8 @@ void ZEvent<T, Filter>::Add(L* listener, R (L::*method)(T*), Filter filter, bool
   const Thunk thunk = &Invoke<L, R>;
   ZGlobalEventGuard guard;
   if (body_ == nullptr) body_ = std::make_unique<Body>();
+  if (body_->pending == nullptr && PendingRoomWithListeners())
+    body_->pending = std::make_unique<Pending>();
   auto& listeners = body_->listeners;
   if (once) {
     for (const Record& record : listeners)
@@ -266,7 +292,8 @@ template <class T, class Filter>
 bool ZEvent<T, Filter>::Post(ZEventQueue* queue, const T& payload) {
   ZGlobalEventGuard guard;
   if (body_ == nullptr || body_->listeners.Count() == 0) return false;
-  T& queued = body_->pending.Append(payload);
+  if (body_->pending == nullptr) body_->pending = std::make_unique<Pending>();
+  T& queued = body_->pending->Append(payload);
   queued.queue = queue;
   queue->AddEvent(this);
   return true;
@@ -306,9 +333,10 @@ void ZEvent<T, Filter>::ExecutePendingEvent() {
   T payload;
   {
     ZGlobalEventGuard guard;
-    if (body_ == nullptr || body_->pending.Count() == 0) return;
-    payload = body_->pending[0];
-    body_->pending.RemoveAt(0);
+    Pending* pending = PendingRoom();
+    if (pending == nullptr || pending->Count() == 0) return;
+    payload = (*pending)[0];
+    pending->RemoveAt(0);
     payload.queue->RemoveOneEvent(this);
   }
   Deliver(&payload, true);
@@ -319,8 +347,8 @@ void ZEvent<T, Filter>::ExecuteQueuedEvent(ZEventQueue* queue) {
   T payload;
   {
     ZGlobalEventGuard guard;
-    if (body_ == nullptr) return;
-    auto& pending = body_->pending;
+    if (PendingRoom() == nullptr) return;
+    Pending& pending = *PendingRoom();
     int32_t i = 0;
     while (i < pending.Count() && pending[i].queue != queue) ++i;
     if (i == pending.Count()) return;
@@ -333,16 +361,16 @@ void ZEvent<T, Filter>::ExecuteQueuedEvent(ZEventQueue* queue) {
 template <class T, class Filter>
 void ZEvent<T, Filter>::DropQueuedEvents(ZEventQueue* queue) {
   ZGlobalEventGuard guard;
-  if (body_ == nullptr) return;
-  auto& pending = body_->pending;
+  if (PendingRoom() == nullptr) return;
+  Pending& pending = *PendingRoom();
   for (int32_t i = pending.Count() - 1; i >= 0; --i)
     if (pending[i].queue == queue) pending.RemoveAt(i);
 }
 
 template <class T, class Filter>
 void ZEvent<T, Filter>::RemoveQueueEntries() {
-  if (body_ == nullptr) return;
-  const auto& pending = body_->pending;
+  if (PendingRoom() == nullptr) return;
+  const Pending& pending = *PendingRoom();
   for (int32_t i = 0; i < pending.Count(); ++i) {
     ZEventQueue* queue = pending[i].queue;
     bool seen = false;
@@ -354,9 +382,9 @@ void ZEvent<T, Filter>::RemoveQueueEntries() {
 template <class T, class Filter>
 void ZEvent<T, Filter>::CancelPendingEvents() {
   ZGlobalEventGuard guard;
-  if (body_ == nullptr) return;
+  if (PendingRoom() == nullptr) return;
   RemoveQueueEntries();
-  body_->pending.Clear();
+  PendingRoom()->Clear();
 }
 
 template <class T, class Filter>
@@ -381,13 +409,14 @@ void ZEvent<T, Filter>::UnlinkAll() {
   RemoveQueueEntries();
   for (const Record& record : body_->listeners) record.listener->RemoveLink(this);
   body_->listeners.Clear(false);
-  body_->pending.Clear();
+  if (PendingRoom() != nullptr) PendingRoom()->Clear();
 }
 
 template <class T, class Filter>
 ZEvent<T, Filter>::~ZEvent() {
-  if (body_ != nullptr && (body_->pending.Count() > 0 || body_->listeners.Count() > 0))
-    UnlinkAll();
+  const Pending* pending = PendingRoom();
+  const bool pendingLeft = pending != nullptr && pending->Count() > 0;
+  if (body_ != nullptr && (pendingLeft || body_->listeners.Count() > 0)) UnlinkAll();
 }
 
 template <class T, class Filter>
@@ -399,5 +428,5 @@ int32_t ZEvent<T, Filter>::ListenerCount() const {
 template <class T, class Filter>
 int32_t ZEvent<T, Filter>::PendingCount() const {
   ZGlobalEventGuard guard;
-  return body_ != nullptr ? body_->pending.Count() : 0;
+  return PendingRoom() != nullptr ? PendingRoom()->Count() : 0;
 }

@@ -1,5 +1,7 @@
 #include "core/ZStringSet.h"
 
+#include <algorithm>
+
 #include "core/ZException.h"
 #include "core/ZFoldAccent.h"
 
@@ -7,8 +9,11 @@ const char* ZStringSet::Store(const ZString& text) {
   if (const char* bytes = text.Bytes()) return bytes;
   const int32_t length = text.Length();
   if (length >= kPageSize) throw ZException({}, "ZStringSet failure", ZException::kGeneral);
-  if (length + used_ + 1 > kPageSize) {
-    pages_.push_back(std::make_unique_for_overwrite<char[]>(kPageSize));
+  if (length + used_ + 1 > pageSize_) {
+    int32_t size = pages_.empty() ? kFirstPageSize : std::min(kPageSize, 2 * pageSize_);
+    while (size < length + 1) size *= 2;
+    pages_.push_back(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size)));
+    pageSize_ = size;
     used_ = 0;
   }
   char* copy = pages_.back().get() + used_;

@@ -1,6 +1,7 @@
 #pragma once
-// ZStringSet: interns 8-bit, zero-terminated copies of texts in 8 KB pages, so that many short
-// texts (parameter names) cost one allocation per page instead of one per text. Stored texts never
+// ZStringSet: interns 8-bit, zero-terminated copies of texts in pages, so that many short texts
+// (parameter names) cost one allocation per page instead of one per text. The pages double from
+// kFirstPageSize up to kPageSize, so that a set of a few names stays small. Stored texts never
 // move and live as long as the set; the set only grows.
 //
 // Written by its one owner's thread; the stored texts may be read from any thread.
@@ -13,7 +14,9 @@
 
 class ZStringSet {
  public:
+  // The largest page; a text takes its units and a terminator.
   static constexpr int32_t kPageSize = 8192;
+  static constexpr int32_t kFirstPageSize = 512;
 
   ZStringSet() = default;
   ZStringSet(const ZStringSet&) = delete;
@@ -29,5 +32,7 @@ class ZStringSet {
 
  private:
   std::vector<std::unique_ptr<char[]>> pages_;
-  int32_t used_ = kPageSize;  // bytes used in the last page; full, so the first store makes one
+  // The last page's size and the bytes used in it; none yet, so the first store makes one.
+  int32_t pageSize_ = 0;
+  int32_t used_ = 0;
 };

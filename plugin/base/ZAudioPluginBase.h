@@ -16,6 +16,7 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZEvent.h"
+#include "core/ZObjectChunks.h"
 #include "plugin/base/ZDeferredWork.h"
 #include "plugin/base/ZHostParameterIndex.h"
 #include "plugin/base/ZInternedNames.h"
@@ -493,7 +494,9 @@ class ZAudioPluginBase : public ZPluginObject,
   ZAudioPluginInterface* hostInterface_ = nullptr;
   uint8_t pluginFlags_ = kImmediateHostChanges;
   double meterRate_ = 0.0;
-  std::vector<std::unique_ptr<Parameter>> entries_;
+  // The entries in list order; they live in entryStore_, which frees them with the list.
+  detail::ZObjectChunks<Parameter> entryStore_;
+  std::vector<Parameter*> entries_;
   ZInternedNames hostNames_;
   ZCriticalSection parameterListLock_;
   int32_t hostParameterCount_ = 0;

@@ -83,21 +83,20 @@ uint32_t ZParameterObjectIndex::Hash(uintptr_t address) {
 }
 
 void ZParameterObjectIndex::Build(const std::vector<const ZParameter*>& parameters) {
-  const uint32_t count = detail::BucketCountFor(static_cast<int32_t>(parameters.size()));
-  items_.clear();
-  items_.reserve(parameters.size());
+  struct Item {
+    uintptr_t address;
+    int32_t index;
+  };
+  // About four items a bucket: a lookup's few more compares cost less than a start per item.
+  const uint32_t count = detail::BucketCountFor((static_cast<int32_t>(parameters.size()) + 3) / 4);
+  std::vector<Item> items;
+  items.reserve(parameters.size());
   for (size_t i = 0; i < parameters.size(); ++i)
-    items_.push_back({reinterpret_cast<uintptr_t>(parameters[i]), static_cast<int32_t>(i)});
+    items.push_back({reinterpret_cast<uintptr_t>(parameters[i]), static_cast<int32_t>(i)});
   FillHostIndexBuckets(
-      items_, starts_, count, [count](const Item& item) { return Hash(item.address) & (count - 1); },
+      items, starts_, count, [count](const Item& item) { return Hash(item.address) & (count - 1); },
       [](const Item& a, const Item& b) { return a.address < b.address; });
-}
-
-int32_t ZParameterObjectIndex::Find(const ZParameter* parameter) const {
-  if (starts_.empty()) return -1;
-  const auto address = reinterpret_cast<uintptr_t>(parameter);
-  const uint32_t bucket = Hash(address) & static_cast<uint32_t>(starts_.size() - 2);
-  const Item* item = LowerBoundInHostIndexBucket(
-      items_, starts_, bucket, address, [](const Item& i, uintptr_t a) { return i.address < a; });
-  return item != nullptr && item->address == address ? item->index : -1;
+  positions_.clear();
+  positions_.reserve(items.size());
+  for (const Item& item : items) positions_.push_back(item.index);
 }

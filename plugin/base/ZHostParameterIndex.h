@@ -5,6 +5,7 @@
 // array, each found by its start. Built on first use after a rebuild,
 // dropped with the list; lookups are exact (names compare byte by byte, case counts).
 
+#include <algorithm>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -44,23 +45,37 @@ class ZHostNameIndex {
   std::vector<uint32_t> starts_;  // bucket b holds items_[starts_[b], starts_[b + 1])
 };
 
+// Keeps only entry positions: the caller's list gives each position's parameter back, so an
+// item costs four bytes instead of an address and a position.
 class ZParameterObjectIndex {
  public:
   bool IsBuilt() const { return !starts_.empty(); }
+  // parameters[i] is the parameter of entry i; the list that Find reads must stay the same.
   void Build(const std::vector<const ZParameter*>& parameters);
   void Clear() {
-    items_.clear();
+    positions_.clear();
     starts_.clear();
   }
-  // The entry index, or -1.
-  int32_t Find(const ZParameter* parameter) const;
+  // The entry index, or -1; parameterAt(i) is the parameter of entry i.
+  template <class ParameterAt>
+  int32_t Find(const ZParameter* parameter, ParameterAt parameterAt) const;
 
  private:
-  struct Item {
-    uintptr_t address;
-    int32_t index;
-  };
   static uint32_t Hash(uintptr_t address);
-  std::vector<Item> items_;
+  // Bucket after bucket, each sorted by address (of two equal ones the earlier entry first).
+  std::vector<int32_t> positions_;
   std::vector<uint32_t> starts_;
 };
+
+template <class ParameterAt>
+int32_t ZParameterObjectIndex::Find(const ZParameter* parameter, ParameterAt parameterAt) const {
+  if (starts_.empty()) return -1;
+  const auto address = reinterpret_cast<uintptr_t>(parameter);
+  const uint32_t bucket = Hash(address) & static_cast<uint32_t>(starts_.size() - 2);
+  const auto end = positions_.begin() + starts_[bucket + 1];
+  const auto it = std::lower_bound(
+      positions_.begin() + starts_[bucket], end, address, [&](int32_t position, uintptr_t a) {
+        return reinterpret_cast<uintptr_t>(parameterAt(position)) < a;
+      });
+  return it != end && parameterAt(*it) == parameter ? *it : -1;
+}

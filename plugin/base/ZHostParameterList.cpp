@@ -99,7 +99,7 @@ const char* ZAudioPluginBase::InternHostName(const ZString& prefix, const ZStrin
 
 ZAudioPluginBase::Parameter& ZAudioPluginBase::AddParameter(ZParameter* parameter, ZString prefix) {
   const char* name = InternHostName(prefix, parameter->GetName(true));
-  entries_.push_back(std::make_unique<Parameter>(parameter, this, name, false));
+  entries_.push_back(&entryStore_.Emplace(parameter, this, name, false));
   DropLookupIndexes();
   if (parameter->GetOwner() == nullptr) parameter->SetOwner(this);
   return *entries_.back();
@@ -122,7 +122,7 @@ ZAudioPluginBase::Parameter& ZAudioPluginBase::AddVersionedParameter(ZParameter*
 ZAudioPluginBase::Parameter& ZAudioPluginBase::AddChildParameter(const Parameter& childEntry,
                                                                  const ZString& prefix) {
   const char* name = InternHostName(prefix, ZString::FromCString(childEntry.GetHostName()));
-  entries_.push_back(std::make_unique<Parameter>(childEntry.GetParameter(), this, name, true));
+  entries_.push_back(&entryStore_.Emplace(childEntry.GetParameter(), this, name, true));
   DropLookupIndexes();
   return *entries_.back();
 }
@@ -184,6 +184,8 @@ void ZAudioPluginBase::RebuildParameters(bool resolveLinks) {
   {
     const ZLockGuard guard(parameterListLock_, true, true);
     BuildHostParameterList();
+    // Appending left up to half the room unused; the list stays this long until it is cleared.
+    entries_.shrink_to_fit();
     if ((GetStateFlags() & kStateCopy) == 0) {
       // One forward pass: each automatable entry swaps with the next front position, so the
       // automatable ones keep their order of addition.
@@ -229,6 +231,7 @@ void ZAudioPluginBase::ClearParameters() {
     nameResolver_.ClearSimilarityCache(false);
     entries_.clear();
     entries_.shrink_to_fit();
+    entryStore_.Clear();
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginBase::ClearParameters");
@@ -315,7 +318,9 @@ int32_t ZAudioPluginBase::FindParameterIndexByObject(const ZParameter* parameter
     for (const auto& entry : entries_) parameters.push_back(entry->GetParameter());
     objectIndex_.Build(parameters);
   }
-  return objectIndex_.Find(parameter);
+  return objectIndex_.Find(parameter, [this](int32_t position) -> const ZParameter* {
+    return entries_[static_cast<size_t>(position)]->GetParameter();
+  });
 }
 
 ZString ZAudioPluginBase::GetFullName() const {

@@ -173,11 +173,12 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   void SetHelpText(const ZString& text) { helpText_.Assign(text); }
 
   ZEvent<ZParameterEvent> OnChangePosted;
-  ZEvent<ZParameterEvent> OnChange;
-  ZEvent<ZParameterEvent> OnEdit;
-  ZEvent<ZParameterEvent> OnChangeRequest;
-  ZEvent<ZParameterEvent> OnAutomationRefresh;
-  ZEvent<ZParameterNotifyEvent> OnValueNotify;
+  // Delivered at once only: their bodies carry no room for posts.
+  detail::ZImmediateEvent<ZParameterEvent> OnChange;
+  detail::ZImmediateEvent<ZParameterEvent> OnEdit;
+  detail::ZImmediateEvent<ZParameterEvent> OnChangeRequest;
+  detail::ZImmediateEvent<ZParameterEvent> OnAutomationRefresh;
+  detail::ZImmediateEvent<ZParameterNotifyEvent> OnValueNotify;
 
  protected:
   // Fires an event of this parameter at once with {null, this, null}; inside an audio block it

@@ -292,6 +292,36 @@ TEST(ZEvent, ADestroyedQueueDropsOnlyThePayloadsPostedToIt) {
   EXPECT_EQ(recorder.queues, (std::vector<ZEventQueue*>{&kept}));
 }
 
+// An event delivered at once makes its room for payloads only with a post: before that every
+// pending-side call finds none, and after it posts follow the ordinary rules.
+TEST(ZEvent, AnImmediateEventTakesPostsInTheRoomTheFirstPostMakes) {
+  Recorder recorder;
+  ZEventQueue kept;
+  {
+    detail::ZImmediateEvent<Payload> event;
+    event.AddListener(&recorder, &Recorder::OnEvent);
+    EXPECT_EQ(event.PendingCount(), 0);
+    event.ExecutePendingEvent();
+    event.CancelPendingEvents();
+    Payload now{nullptr, 5};
+    EXPECT_TRUE(event.ExecuteImmediately(&now));
+    {
+      ZEventQueue gone;
+      EXPECT_TRUE(event.Post(&gone, Payload{nullptr, 1}));
+      EXPECT_TRUE(event.Post(&kept, Payload{nullptr, 2}));
+    }
+    EXPECT_EQ(event.PendingCount(), 1);
+    event.Post(&kept, Payload{nullptr, 3});
+    event.ExecutePendingEvent();
+    event.Post(&kept, Payload{nullptr, 4});
+    EXPECT_EQ(kept.Count(), 2);
+  }
+  // The event took its entries with it.
+  EXPECT_EQ(kept.Count(), 0);
+  EXPECT_EQ(recorder.values, (std::vector<int>{5, 2}));
+  EXPECT_EQ(recorder.LinkCount(), 0);
+}
+
 TEST(ZEvent, AListenerRemovedDuringADeliveryIsNotCalledPastTheRemainingRecords) {
   ZEvent<Payload> event;
   Recorder later;

@@ -4,30 +4,31 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "tests/core/ZCaught.h"
 
 namespace {
 
-TEST(ZStringSet, PacksTextsIntoPagesThatNeverMove) {
+TEST(ZStringSet, PacksTextsIntoGrowingPagesThatNeverMove) {
   ZStringSet set;
   EXPECT_EQ(set.GetPageCount(), 0);
   const std::u16string hundred(100, u'x');
-  const char* first = nullptr;
-  const char* previous = nullptr;
-  for (int i = 1; i <= 100; ++i) {
-    const char* stored = set.Store(ZString(hundred.c_str()));
-    ASSERT_EQ(std::strlen(stored), 100u);
-    if (i == 1) first = stored;
-    // 81 texts of 101 bytes (8181) fill the first page; the 82nd starts the second.
-    EXPECT_EQ(set.GetPageCount(), i <= 81 ? 1 : 2) << i;
-    if (i > 1 && i != 82) {
-      EXPECT_EQ(stored, previous + 101) << i;
+  // Texts of 101 bytes: 5 fill the 512-byte first page, 10 the next, then 20, 40 and 81 in the
+  // 8 KB pages that follow.
+  const int firstOfPage[] = {1, 6, 16, 36, 76, 157, 238};
+  std::vector<const char*> stored;
+  int page = 0;
+  for (int i = 1; i <= 200; ++i) {
+    stored.push_back(set.Store(ZString(hundred.c_str())));
+    ASSERT_EQ(std::strlen(stored.back()), 100u);
+    if (i == firstOfPage[page + 1]) ++page;
+    EXPECT_EQ(set.GetPageCount(), page + 1) << i;
+    if (i != firstOfPage[page]) {
+      EXPECT_EQ(stored.back(), stored[size_t(i - 2)] + 101) << i;
     }
-    previous = stored;
   }
-  EXPECT_EQ(first[0], 'x');
-  EXPECT_EQ(first[100], 0);
+  EXPECT_EQ(std::string(stored[0]), std::string(100, 'x'));
 }
 
 TEST(ZStringSet, NarrowsUnitsAndReturnsEightBitTextAsItIs) {

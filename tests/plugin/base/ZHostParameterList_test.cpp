@@ -152,14 +152,18 @@ TEST(ZHostParameterIndex, FindsEveryEntryAndTheEarlierOfTwoEqualNames) {
   std::vector<int> objects(300);
   std::vector<const ZParameter*> parameters;
   for (int& object : objects) parameters.push_back(reinterpret_cast<const ZParameter*>(&object));
+  // A parameter listed twice is found at its earlier entry.
+  parameters.push_back(parameters[7]);
+  const auto at = [&](int32_t i) { return parameters[size_t(i)]; };
   ZParameterObjectIndex byObject;
   byObject.Build(parameters);
-  for (size_t i = 0; i < parameters.size(); ++i)
-    EXPECT_EQ(byObject.Find(parameters[i]), static_cast<int32_t>(i)) << i;
-  EXPECT_EQ(byObject.Find(nullptr), -1);
+  for (size_t i = 0; i + 1 < parameters.size(); ++i)
+    EXPECT_EQ(byObject.Find(parameters[i], at), static_cast<int32_t>(i)) << i;
+  EXPECT_EQ(byObject.Find(nullptr, at), -1);
+  EXPECT_EQ(byObject.Find(reinterpret_cast<const ZParameter*>(&texts), at), -1);
   byObject.Clear();
   EXPECT_FALSE(byObject.IsBuilt());
-  EXPECT_EQ(byObject.Find(parameters[0]), -1);
+  EXPECT_EQ(byObject.Find(parameters[0], at), -1);
 }
 
 TEST(ZAudioPluginBase, BusNames) {
