@@ -199,6 +199,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // UpdateLatencyCompensation last took it over.
   bool LimiterOn = false;
   bool AGCOn = false;
+  // Off, every block takes the general path, whose bits ProcessLean must give.
+  bool LeanBlocks = true;
   // The state of "Bypass", bound to it at construction: IsBypassOn is Bypass.IsOn() without the
   // parameter's own lines.
   std::atomic<bool> BypassState{false};
@@ -364,6 +366,11 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Cuts the block (processing-rate samples) at queued MIDI events, automation events and
   // modulation steps, and runs ProcessAudio for each piece.
   void ProcessSubBlocks(float** inputs, float** outputs, int32_t count);
+  // True when the bypass, pass-through, AGC, limiter, oversampling, channel-mode and audition
+  // steps would leave a one-piece block alone: ProcessLean then gives it the same bits.
+  bool RunsLean(int32_t inputBuses) const noexcept;
+  void ProcessLean(float** inputs, float** outputs, int32_t count, int32_t inputBuses,
+                   int32_t outputBuses);
   // Dispatches the queued MIDI events due now; returns the length of the sub-block that may be
   // processed before the next one (at most limit).
   int32_t DispatchMIDIEvents(int32_t limit, bool boundByAutomation);

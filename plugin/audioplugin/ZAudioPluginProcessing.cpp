@@ -50,6 +50,22 @@ bool ChannelViewKeepsPointers(int32_t mode, int32_t processChannels, int32_t ena
   return mode == 0 || processChannels != 2;
 }
 
+// Points the piece's input slots at copies of its samples in scratch, kMaxPieceLength apart, so
+// that the processing reads its inputs even where it writes its outputs over them.
+float** CopyDryInputs(float** pieceIn, ZChannelPointers& dry, float* scratch, int32_t buses,
+                      int32_t stride, int32_t channels, int32_t length) {
+  std::copy_n(pieceIn, buses * stride, dry.begin());
+  for (int32_t bus = 0; bus < buses; ++bus) {
+    for (int32_t c = 0; c < channels; ++c, scratch += ZAudioPlugin::kMaxPieceLength) {
+      float*& pointer = dry[static_cast<size_t>(bus * stride + c)];
+      if (pointer == nullptr) continue;
+      std::memcpy(scratch, pointer, static_cast<size_t>(length) * sizeof(float));
+      pointer = scratch;
+    }
+  }
+  return dry.data();
+}
+
 }  // namespace
 
 void ZAudioPlugin::ReserveBlockScratch() {
@@ -124,6 +140,11 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
     ProcessPassThrough(inputs, outputs, count, false);
     return;
   }
+  const int32_t pieceLength = PieceLength(HostMaxBlockSize);
+  if (count <= pieceLength && RunsLean(inputBuses)) {
+    ProcessLean(inputs, outputs, count, inputBuses, outputBuses);
+    return;
+  }
   TrackBypass();
   PassThroughUnprocessedChannels(inputs, outputs, count);
   if (BypassSkipsProcessing()) {
@@ -137,7 +158,6 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
   ZChannelPointers out;
   float** pieceIn = inputs;
   float** pieceOut = outputs;
-  const int32_t pieceLength = PieceLength(HostMaxBlockSize);
   if (count > pieceLength) {
     if (inputs != nullptr) std::copy_n(inputs, inputBuses * stride, in.begin());
     std::copy_n(outputs, outputBuses * stride, out.begin());
@@ -169,19 +189,9 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
         AGCProcessor.MeasureInput(pieceIn, length, channels);
     }
     float** dryInputs = inputBuses > 0 ? pieceIn : nullptr;
-    if (dryCopy) {
-      std::copy_n(pieceIn, inputBuses * stride, dry.begin());
-      float* scratch = DryScratch.Data();
-      for (int32_t bus = 0; bus < inputBuses; ++bus) {
-        for (int32_t c = 0; c < channels; ++c, scratch += kMaxPieceLength) {
-          float*& pointer = dry[static_cast<size_t>(bus * stride + c)];
-          if (pointer == nullptr) continue;
-          std::memcpy(scratch, pointer, static_cast<size_t>(length) * sizeof(float));
-          pointer = scratch;
-        }
-      }
-      dryInputs = dry.data();
-    }
+    if (dryCopy)
+      dryInputs = CopyDryInputs(pieceIn, dry, DryScratch.Data(), inputBuses, stride, channels,
+                                length);
     if (upsampled)
       ProcessUpsampled(dryInputs, pieceOut, length);
     else
@@ -196,6 +206,34 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
     AdvanceChannels(in, inputBuses, stride, channels, length);
     AdvanceChannels(out, outputBuses, stride, channels, length);
   }
+}
+
+bool ZAudioPlugin::RunsLean(int32_t inputBuses) const noexcept {
+  // Each term is the condition under which a step of the general path leaves the block alone:
+  // the bypass follower and fade, the pass-through, the AGC, the limiter, the oversampler, the
+  // channel mode's view and the audition.
+  const int32_t stride = GetChannelStride();
+  return LeanBlocks && !IsBypassOn() && !BypassFade.IsBypassed() && BypassFade.IsSettled() &&
+         (DryDelays.empty() || inputBuses == 0) && !AGCOn && !LimiterOn &&
+         OversamplingFactor < 2 && EffectiveChannelMode == 0 &&
+         (AuditionDifference == 0 || inputBuses == 0) &&
+         std::min(GetChannelCount(), stride) <= std::min(ProcessChannelCount, stride);
+}
+
+void ZAudioPlugin::ProcessLean(float** inputs, float** outputs, int32_t count,
+                               int32_t inputBuses, int32_t outputBuses) {
+  // The bypass follower's rate is left as it is: only a change of state starts a fade, and that
+  // takes the general path, which sets the rate first.
+  UpdateModulatorBlockSize(count);
+  const int32_t stride = GetChannelStride();
+  const int32_t channels = std::min(ProcessChannelCount, stride);
+  float** dryInputs = inputBuses > 0 ? inputs : nullptr;
+  ZChannelPointers dry;
+  if (inputBuses > 0 && inputs[0] == (outputBuses > 0 ? outputs[0] : nullptr) &&
+      DryScratch.Count() >= inputBuses * channels * kMaxPieceLength)
+    dryInputs =
+        CopyDryInputs(inputs, dry, DryScratch.Data(), inputBuses, stride, channels, count);
+  ProcessSubBlocks(dryInputs, outputs, count);
 }
 
 void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {
@@ -225,18 +263,23 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
   int32_t blockSize = ModulatorBlockSize;
   const int32_t first = std::max(1, InterpolationPrepare(count, blockSize, SmallerBlockSize));
   ZHostMIDIQueue& queue = GetMIDIQueue();
-  queue.SortByPosition();
+  // An effect's queue is nearly always empty; a clear pending meanwhile is taken by its next
+  // write.
+  const bool midi = queue.GetCount() > 0;
   int32_t next = first;
-  for (int32_t i = 0; i < queue.GetCount(); ++i) {
-    const int32_t position = ZHostMIDIQueue::PositionOf(queue.At(i));
-    if (position > 0) {
-      next = std::min(next, position);
-      break;
+  if (midi) {
+    queue.SortByPosition();
+    for (int32_t i = 0; i < queue.GetCount(); ++i) {
+      const int32_t position = ZHostMIDIQueue::PositionOf(queue.At(i));
+      if (position > 0) {
+        next = std::min(next, position);
+        break;
+      }
     }
   }
   SubBlockPosition = 0;
   if (next >= count || !fits) {
-    DispatchMIDIEvents(count, false);
+    if (midi) DispatchMIDIEvents(count, false);
     InterpolationProcess(count, count);
     ProcessAudio(processIn, processOut, count);
   } else {
@@ -259,7 +302,9 @@ void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t cou
     }
   }
   InterpolationFinish();
-  if (fits) ConvertChannelOutputs(blockInputs, outputs, processIn, processOut, count);
+  // Mode 0 neither converts nor weights a channel.
+  if (fits && EffectiveChannelMode != 0)
+    ConvertChannelOutputs(blockInputs, outputs, processIn, processOut, count);
   if (AuditionDifference != 0 && blockInputs != nullptr)
     ApplyAuditionDifference(inputs, outputs, count);
 }

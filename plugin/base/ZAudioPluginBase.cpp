@@ -29,6 +29,13 @@ void PostIfIdle(ZEvent<Payload>& event, const Payload& payload) {
   }
 }
 
+// Clears a flag of the block however the block ends.
+struct PluginBlockFlagClear {
+  std::atomic<bool>& flag;
+  std::memory_order order;
+  ~PluginBlockFlagClear() { flag.store(false, order); }
+};
+
 }  // namespace
 
 ZAudioPluginBase::ZAudioPluginBase(const ZPluginCreationContext& context)
@@ -212,10 +219,7 @@ bool ZAudioPluginBase::PlayStandIn(float** inputs, float** outputs, int32_t coun
   // inside, or this block sees the stand-in gone.
   inStandIn_.store(true);
   // Whatever leaves the block, the withdrawal must not wait for it.
-  struct Leave {
-    std::atomic<bool>& inside;
-    ~Leave() { inside.store(false); }
-  } leave{inStandIn_};
+  const PluginBlockFlagClear leave{inStandIn_, std::memory_order_seq_cst};
   ZAudioPluginBase* standIn = standIn_.load();
   if (standIn == nullptr) return false;
   standIn->ProcessBlock(inputs, outputs, count, transport);
@@ -238,7 +242,13 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
     RunDeferredWork();
     ZCurveRoomService::Instance().Serve();
   }
-  const ZAudioThreadScope audioThread(GetBlockThread());
+  // A module called inside its container's block skips the walk to the top, whose thread
+  // the container's block entered; one called alone enters it.
+  const bool nested = parent != nullptr && parent->inBlock_.load(std::memory_order_relaxed);
+  const ZAudioThreadScope audioThread =
+      nested ? ZAudioThreadScope() : ZAudioThreadScope(GetBlockThread());
+  inBlock_.store(true, std::memory_order_relaxed);
+  const PluginBlockFlagClear leaveBlock{inBlock_, std::memory_order_relaxed};
   // A real-time block's waits for workers end within its period; a module's block keeps the
   // deadline of the block around it.
   std::optional<ZBlockDeadline> deadline;

@@ -547,6 +547,9 @@ class ZAudioPluginBase : public ZPluginObject,
   std::atomic<uint8_t> runFlags_{0};
   std::atomic<bool> inStandIn_{false};
   std::atomic<bool> played_{false};
+  // While this plug-in's block runs: its modules' blocks inside it find the top's thread
+  // entered already.
+  std::atomic<bool> inBlock_{false};
 };
 
 // An object that adds parameters of its own to a plug-in's host list (an LFO modulator, for

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "tests/plugin/audioplugin/ZIdleModulationPart.h"
 #include "tests/core/ZTempHome.h"
@@ -193,6 +194,23 @@ TEST_F(BlockFixture, ABlockLongerThanTheSetUpsMaximumRunsInPiecesOfIt) {
 
 TEST_F(BlockFixture, AuditionLeavesOnlyWhatTheProcessingAdded) {
   plugin.AuditionDifference = 1;
+  Process(256);
+  EXPECT_TRUE(std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return v == 0.25f; }));
+}
+
+// The block path is chosen per block: a settings load between two blocks reaches the next.
+TEST_F(BlockFixture, ALoadThatTurnsTheAuditionOnReachesTheNextBlock) {
+  plugin.OptionFlagsH |= ZAudioPlugin::kOffersAuditionDifference;
+  plugin.AuditionDifference = 1;
+  ZXMLItem document(ZString("Root"));
+  ZStoreContext storing{ZStoreContext::kStoring, &document};
+  plugin.StoreLock(storing, true, true);
+  plugin.AuditionDifference = 0;
+  Process(256);
+  EXPECT_TRUE(std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return v == 0.5f; }));
+  ZStoreContext loading{0, &document};
+  plugin.StoreLock(loading, true, true);
+  ASSERT_EQ(plugin.AuditionDifference, 1);
   Process(256);
   EXPECT_TRUE(std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return v == 0.25f; }));
 }

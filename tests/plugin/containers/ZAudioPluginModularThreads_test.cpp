@@ -109,25 +109,41 @@ TEST(ZAudioPluginModularThreads, ModulesComeAndGoWhileTheAudioThreadProcesses) {
   rack.Uninitialize();
 }
 
-TEST(ZAudioPluginModularThreads, ABlockThatFindsTheRackBeingBuiltPassesItsInputThrough) {
-  SerialRack rack;
-  const ZModuleTypeEntry& gain = rack.AddModuleType(GainType());
-  rack.Initialize();
-  rack.SetSampleRate(48000.0);
-  rack.HostMaxBlockSize = kRackBlock;
-  rack.SetChannelCount(2);
-  rack.Setup();
-  rack.CreateModule({0, 0}, gain);
-  rack.RebuildRoutingLocked();
+// A set-up serial rack of one gain module and a block of kLevel for it.
+struct OneGainRack {
+  OneGainRack() : gain(&rack.AddModuleType(GainType())) {
+    rack.Initialize();
+    rack.SetSampleRate(48000.0);
+    rack.HostMaxBlockSize = kRackBlock;
+    rack.SetChannelCount(2);
+    rack.Setup();
+    module = &rack.CreateModule({0, 0}, *gain).GetModule();
+    rack.RebuildRoutingLocked();
+  }
+  // The rack's block on a thread of its own, as a host's audio thread runs it.
+  void PlayOnThread() {
+    std::thread audio([this] { rack.ProcessBlock(inputs, outputs, kRackBlock, ZTransportInfo()); });
+    audio.join();
+  }
 
-  std::vector<float> left(kRackBlock, kLevel), right(kRackBlock, kLevel);
-  std::vector<float> outLeft(kRackBlock), outRight(kRackBlock);
+  SerialRack rack;
+  const ZModuleTypeEntry* gain;
+  ZAudioPlugin* module = nullptr;
+  std::vector<float> left = std::vector<float>(kRackBlock, kLevel);
+  std::vector<float> right = left;
+  std::vector<float> outLeft = std::vector<float>(kRackBlock);
+  std::vector<float> outRight = outLeft;
   float* inputs[2] = {left.data(), right.data()};
   float* outputs[2] = {outLeft.data(), outRight.data()};
-  const auto block = [&] {
-    std::thread audio([&] { rack.ProcessBlock(inputs, outputs, kRackBlock, ZTransportInfo()); });
-    audio.join();
-  };
+};
+
+TEST(ZAudioPluginModularThreads, ABlockThatFindsTheRackBeingBuiltPassesItsInputThrough) {
+  OneGainRack played;
+  SerialRack& rack = played.rack;
+  const ZModuleTypeEntry& gain = *played.gain;
+  const std::vector<float>& outLeft = played.outLeft;
+  const std::vector<float>& outRight = played.outRight;
+  const auto block = [&] { played.PlayOnThread(); };
   block();
   EXPECT_EQ(outLeft[kRackBlock - 1], kLevel * GainModule::kGain);
   {
@@ -142,6 +158,21 @@ TEST(ZAudioPluginModularThreads, ABlockThatFindsTheRackBeingBuiltPassesItsInputT
   }
   block();
   EXPECT_EQ(outLeft[kRackBlock - 1], kLevel * GainModule::kGain * GainModule::kGain);
+  rack.Uninitialize();
+}
+
+// A module's block called alone, outside its rack's block, names its thread for the rack as the
+// rack's own block does; the rack's next block on the host thread takes it back.
+TEST(ZAudioPluginModularThreads, AModulesBlockCalledAloneNamesItsThreadForItsRack) {
+  OneGainRack played;
+  SerialRack& rack = played.rack;
+  played.PlayOnThread();
+  EXPECT_FALSE(rack.GetBlockThread().IsCurrent());
+  played.module->ProcessBlock(played.inputs, played.outputs, kRackBlock, ZTransportInfo());
+  EXPECT_TRUE(rack.GetBlockThread().IsCurrent());
+  EXPECT_TRUE(played.module->GetBlockThread().IsCurrent());
+  played.PlayOnThread();
+  EXPECT_FALSE(rack.GetBlockThread().IsCurrent());
   rack.Uninitialize();
 }
 
