@@ -72,6 +72,25 @@ ZFilter& ZFilter::operator=(const ZFilter& other) {
 
 ZFilter::~ZFilter() = default;
 
+ZFilterPair& ZFilterPair::operator=(const ZFilterPair& other) noexcept {
+  b0 = other.b0;
+  b1 = other.b1;
+  b2 = other.b2;
+  b3 = other.b3;
+  b4 = other.b4;
+  fb1 = other.fb1;
+  fb2 = other.fb2;
+  fb3 = other.fb3;
+  fb4 = other.fb4;
+  kernelTablePtr = nullptr;
+  first = other.first;
+  partner = other.partner;
+  sectionRevision = other.sectionRevision;
+  partnerRevision = other.partnerRevision;
+  dirty = true;
+  return *this;
+}
+
 void ZFilter::CopyDesign(const ZFilter& other) {
   gain = other.gain;
   frequency = other.frequency;

@@ -25,6 +25,12 @@ struct ZFilter;
 // out of date. A pair lives in room its sections' owner lends them (ZFilterPairRooms), one for
 // two neighbouring sections, since only the first of a pair uses one.
 struct ZFilterPair {
+  ZFilterPair() = default;
+  // Rooms move when their owner's run grows: a copy keeps the product and builds its table
+  // where it lies, never reading the old room's.
+  ZFilterPair(const ZFilterPair& other) noexcept { *this = other; }
+  ZFilterPair& operator=(const ZFilterPair& other) noexcept;
+
   double b0 = 0.0, b1 = 0.0, b2 = 0.0, b3 = 0.0, b4 = 0.0;
   double fb1 = 0.0, fb2 = 0.0, fb3 = 0.0, fb4 = 0.0;
   // Ahead of the table, in the room its alignment leaves.

@@ -236,13 +236,38 @@ TEST(ZFilter, NeighboursSharingAPairRoomEachGetTheirOwnProduct) {
     EXPECT_EQ(product(*s[1].CombineWith(s[2], nullptr, nullptr)), second);
   }
   // Both with the same partner, as when each channel skips the other neighbour.
-  const auto skipping = product(*s[0].CombineWith(s[2], nullptr, nullptr));
+  ZFilter alone = s[0], partner = s[2];
+  ZFilterPair room;
+  alone.pairRoom = &room;
+  const auto skipping = product(*alone.CombineWith(partner, nullptr, nullptr));
+  EXPECT_EQ(product(*s[0].CombineWith(s[2], nullptr, nullptr)), skipping);
   EXPECT_EQ(product(*s[1].CombineWith(s[2], nullptr, nullptr)), second);
   EXPECT_EQ(product(*s[0].CombineWith(s[2], nullptr, nullptr)), skipping);
   // A copy's sections keep their own rooms.
   const ZPairedSections<3> copy = s;
   EXPECT_EQ(copy.sections[0].pairRoom, &copy.rooms[0]);
   EXPECT_EQ(copy.sections[2].pairRoom, &copy.rooms[1]);
+}
+
+// An owner whose run of rooms grew moves them: the sections, lent the moved rooms, run as
+// before and never read a table left in the old ones.
+TEST(ZFilter, PairsInMovedRoomsRunAsBefore) {
+  ZFilter sections[2];
+  sections[0].Setup(ZFilter::Peak, 4.0, 300.0, kRate, 1.2);
+  sections[1].Setup(ZFilter::LowShelf, -3.0, 150.0, kRate, 0.7);
+  const std::vector<float> x = Noise(515, 5);
+  const auto run = [&](ZFilterPairRooms& rooms) {
+    rooms.Lend(sections, 2);
+    std::vector<ZFilterState> states(2);
+    std::vector<float> y(x.size());
+    VecProcessFloatAsDouble(sections, states.data(), 2, x.data(), y.data(),
+                            static_cast<int32_t>(x.size()), true);
+    return y;
+  };
+  ZFilterPairRooms rooms;
+  const std::vector<float> before = run(rooms);
+  rooms.Reserve(64);
+  EXPECT_EQ(run(rooms), before);
 }
 
 TEST(ZFilter, CascadeWithPairsEqualsTheSectionsRunInTurn) {

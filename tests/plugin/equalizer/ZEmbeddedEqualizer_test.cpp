@@ -466,6 +466,8 @@ TEST(ZEmbeddedEqualizer, BandsRedesignedThroughTheSharedSpareSoundAsIfDesignedOn
                                  kTypes[(b + round) % 6]);
       band.Order = (b + round) % 10;
       band.Q = 0.2 + 0.15 * ((b + round) % 5);
+      // One band on one channel only: neighbouring sections then take turns in a shared room.
+      band.Left = b != 1;
       band.CommitApplied();
     }
   };
