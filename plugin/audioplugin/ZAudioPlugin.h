@@ -371,6 +371,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   bool RunsLean(int32_t inputBuses) const noexcept;
   void ProcessLean(float** inputs, float** outputs, int32_t count, int32_t inputBuses,
                    int32_t outputBuses);
+  // Whether a block's inputs are kept aside before processing: in place, or seen through the
+  // channel mode, while the scratch holds them.
+  bool CopiesDryInputs(float** inputs, float** outputs, int32_t inputBuses, int32_t outputBuses,
+                       int32_t channels) const noexcept;
   // Dispatches the queued MIDI events due now; returns the length of the sub-block that may be
   // processed before the next one (at most limit).
   int32_t DispatchMIDIEvents(int32_t limit, bool boundByAutomation);

@@ -141,7 +141,8 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
     return;
   }
   const int32_t pieceLength = PieceLength(HostMaxBlockSize);
-  if (count <= pieceLength && RunsLean(inputBuses)) {
+  // An empty block keeps the general path's piece loop, which does nothing with it.
+  if (count > 0 && count <= pieceLength && RunsLean(inputBuses)) {
     ProcessLean(inputs, outputs, count, inputBuses, outputBuses);
     return;
   }
@@ -165,10 +166,7 @@ void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t c
     pieceOut = out.data();
   }
   const int32_t channels = std::min(ProcessChannelCount, stride);
-  const float* const firstOut = outputBuses > 0 ? outputs[0] : nullptr;
-  const bool dryCopy =
-      inputBuses > 0 && (inputs[0] == firstOut || EffectiveChannelMode != 0) &&
-      DryScratch.Count() >= inputBuses * channels * kMaxPieceLength;
+  const bool dryCopy = CopiesDryInputs(inputs, outputs, inputBuses, outputBuses, channels);
   ZChannelPointers dry;
   // The filter's pointer lies in a line that a block without oversampling never needs. Written
   // as a branch: as one && expression the compiler loaded it at every block.
@@ -229,11 +227,17 @@ void ZAudioPlugin::ProcessLean(float** inputs, float** outputs, int32_t count,
   const int32_t channels = std::min(ProcessChannelCount, stride);
   float** dryInputs = inputBuses > 0 ? inputs : nullptr;
   ZChannelPointers dry;
-  if (inputBuses > 0 && inputs[0] == (outputBuses > 0 ? outputs[0] : nullptr) &&
-      DryScratch.Count() >= inputBuses * channels * kMaxPieceLength)
+  if (CopiesDryInputs(inputs, outputs, inputBuses, outputBuses, channels))
     dryInputs =
         CopyDryInputs(inputs, dry, DryScratch.Data(), inputBuses, stride, channels, count);
   ProcessSubBlocks(dryInputs, outputs, count);
+}
+
+bool ZAudioPlugin::CopiesDryInputs(float** inputs, float** outputs, int32_t inputBuses,
+                                   int32_t outputBuses, int32_t channels) const noexcept {
+  const float* const firstOut = outputBuses > 0 ? outputs[0] : nullptr;
+  return inputBuses > 0 && (inputs[0] == firstOut || EffectiveChannelMode != 0) &&
+         DryScratch.Count() >= inputBuses * channels * kMaxPieceLength;
 }
 
 void ZAudioPlugin::ProcessSubBlocks(float** inputs, float** outputs, int32_t count) {

@@ -131,6 +131,10 @@ TEST_P(CustomPluginLeanBlocks, TheShortPathPlaysTheGeneralPathsBitsMetersAndStat
   ASSERT_NE(lean.product, nullptr);
   ASSERT_NE(general.product, nullptr);
   ASSERT_GT(lean.product->MultiParameterList.size(), 0u);
+  const std::vector<ZAudioPlugin*> plugins = EveryPlugin(*lean.product);
+  ASSERT_TRUE(std::any_of(plugins.begin(), plugins.end(),
+                          [](const ZAudioPlugin* plugin) { return plugin->RunsLean(1); }))
+      << "no plug-in takes the short path";
   Play(lean, GetParam().samples, GetParam().sizes);
   Play(general, GetParam().samples, GetParam().sizes);
   ASSERT_EQ(lean.left.size(), general.left.size());
@@ -153,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
     HostBlocks, CustomPluginLeanBlocks,
     ::testing::Values(LeanCase{"One", {1}, 96}, LeanCase{"ThirtyTwo", {32}, 4096},
                       LeanCase{"FiveTwelve", {512}, 8192},
-                      LeanCase{"Varying", {7, 512, 1, 96, 33, 250}, 8192}),
+                      LeanCase{"Varying", {7, 512, 1, 0, 96, 33, 250}, 8192}),
     [](const ::testing::TestParamInfo<LeanCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

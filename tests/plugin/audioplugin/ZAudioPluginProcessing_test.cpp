@@ -198,7 +198,7 @@ TEST_F(BlockFixture, AuditionLeavesOnlyWhatTheProcessingAdded) {
   EXPECT_TRUE(std::all_of(outLeft.begin(), outLeft.end(), [](float v) { return v == 0.25f; }));
 }
 
-// The block path is chosen per block: a settings load between two blocks reaches the next.
+// A settings load between two blocks reaches the next block.
 TEST_F(BlockFixture, ALoadThatTurnsTheAuditionOnReachesTheNextBlock) {
   plugin.OptionFlagsH |= ZAudioPlugin::kOffersAuditionDifference;
   plugin.AuditionDifference = 1;
