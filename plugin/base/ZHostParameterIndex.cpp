@@ -93,10 +93,14 @@ void ZParameterObjectIndex::Build(const std::vector<const ZParameter*>& paramete
   items.reserve(parameters.size());
   for (size_t i = 0; i < parameters.size(); ++i)
     items.push_back({reinterpret_cast<uintptr_t>(parameters[i]), static_cast<int32_t>(i)});
+  // Built aside: a failed allocation leaves the index as it was, never starts without positions.
+  std::vector<uint32_t> starts;
   FillHostIndexBuckets(
-      items, starts_, count, [count](const Item& item) { return Hash(item.address) & (count - 1); },
+      items, starts, count, [count](const Item& item) { return Hash(item.address) & (count - 1); },
       [](const Item& a, const Item& b) { return a.address < b.address; });
-  positions_.clear();
-  positions_.reserve(items.size());
-  for (const Item& item : items) positions_.push_back(item.index);
+  std::vector<int32_t> positions;
+  positions.reserve(items.size());
+  for (const Item& item : items) positions.push_back(item.index);
+  positions_.swap(positions);
+  starts_.swap(starts);
 }
