@@ -64,8 +64,8 @@ class ZPolygonFill {
   void SortActive(size_t count) noexcept;
   // Puts edges_[join, joinEnd) among the count active edges (in x order). Returns the new count.
   size_t JoinRow(size_t count, size_t join, size_t joinEnd) noexcept;
-  // Forms the row's runs from its count active edges (in x order) into runs_; sets the x and
-  // weight slots past the last edge.
+  // Forms the row's runs from its count active edges (in x order) into runs_; sets the weight
+  // slot past the last edge, and on the inside scan its x slot.
   void ScanRow(const ZRect& clip, size_t count) noexcept;
   // Steps the length active edges of row y to row y + 1. Returns how many go on: those that end
   // on row y stay in the columns until the next row is prepared.

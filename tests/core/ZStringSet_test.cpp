@@ -14,8 +14,8 @@ TEST(ZStringSet, PacksTextsIntoGrowingPagesThatNeverMove) {
   ZStringSet set;
   EXPECT_EQ(set.GetPageCount(), 0);
   const std::u16string hundred(100, u'x');
-  // Texts of 101 bytes: 5 fill the 512-byte first page, 10 the next, then 20, 40 and 81 in the
-  // 8 KB pages that follow.
+  // Texts of 101 bytes: 5 fill the 512-byte first page, 10 the 1 KB next, 20 the 2 KB, 40 the
+  // 4 KB, then 81 each 8 KB page.
   const int firstOfPage[] = {1, 6, 16, 36, 76, 157, 238};
   std::vector<const char*> stored;
   int page = 0;

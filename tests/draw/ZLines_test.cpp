@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <random>
 #include <utility>
 #include <vector>
@@ -357,6 +358,19 @@ TEST(ZLines, FloatChainsGiveEachJointOneSplat) {
   EXPECT_EQ(bitmap.PenPointF(), (ZDoublePoint{2, 2}));
 }
 
+// A chain segment's writes and end against the full walk's.
+void ExpectChainSegmentAsWalk(ZBitmap& bitmap, ZDoublePoint from, ZDoublePoint to,
+                              bool fromSplatted, int i) {
+  std::vector<Write> walked, chained;
+  const bool walkEnd =
+      ZRaster::ChainWalkF<ZRaster::ZChainSpanF::kAny>(ZRaster::ZSplatTarget(bitmap), from, to,
+                                                      fromSplatted, Recorder{&bitmap, &walked});
+  const bool chainEnd =
+      ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, Recorder{&bitmap, &chained});
+  ASSERT_EQ(chained, walked) << i;
+  ASSERT_EQ(chainEnd, walkEnd) << i;
+}
+
 TEST(ZLines, ChainedSubPixelSegmentsSplatAsTheirWalkDoes) {
   // The short path of a chain segment against the full walk, on segments at and across its
   // limits, with ends on and over the clip's edges.
@@ -368,16 +382,26 @@ TEST(ZLines, ChainedSubPixelSegmentsSplatAsTheirWalkDoes) {
     const ZDoublePoint from{i % 9 == 0 ? 2.0 + (unit(rng) - 0.5) * 1e-3 : unit(rng) * 40,
                             i % 11 == 0 ? 26.0 + (unit(rng) - 0.5) * 1e-3 : unit(rng) * 30};
     const ZDoublePoint step = StepNearOneWalkPoint(i, rng);
-    const ZDoublePoint to{from.x + step.x, from.y + step.y};
-    const bool fromSplatted = i % 3 != 0;
-    std::vector<Write> walked, chained;
-    const bool walkEnd =
-        ZRaster::ChainWalkF<ZRaster::ZChainSpanF::kAny>(ZRaster::ZSplatTarget(bitmap), from, to,
-                                                        fromSplatted, Recorder{&bitmap, &walked});
-    const bool chainEnd =
-        ZRaster::ChainSegmentF(bitmap, from, to, fromSplatted, Recorder{&bitmap, &chained});
-    ASSERT_EQ(chained, walked) << i;
-    ASSERT_EQ(chainEnd, walkEnd) << i;
+    ASSERT_NO_FATAL_FAILURE(ExpectChainSegmentAsWalk(
+        bitmap, from, {from.x + step.x, from.y + step.y}, i % 3 != 0, i));
+  }
+}
+
+TEST(ZLines, ChainedLongSegmentsSplatAsTheirWalkDoes) {
+  // Segments around the length from which a chain walks them as long ones (4 pixels) and well
+  // past it, inside the clip, touching its edges and crossing them.
+  ZBitmap bitmap(ZSize{40, 30});
+  bitmap.SetClipRect({2, 3, 37, 26});
+  std::mt19937 rng(3141);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int i = 0; i < 20000; ++i) {
+    const double length = i % 2 == 0 ? 4.0 * (1 + (unit(rng) * 2 - 1) * 1e-3)
+                                     : 3.0 + unit(rng) * 20;
+    const double angle = unit(rng) * 2 * std::numbers::pi;
+    const ZDoublePoint from{unit(rng) * 40, unit(rng) * 30};
+    ASSERT_NO_FATAL_FAILURE(ExpectChainSegmentAsWalk(
+        bitmap, from,
+        {from.x + length * std::cos(angle), from.y + length * std::sin(angle)}, i % 3 != 0, i));
   }
 }
 
