@@ -255,6 +255,7 @@ TEST(ZFilter, PairsInMovedRoomsRunAsBefore) {
   ZFilter sections[2];
   sections[0].Setup(ZFilter::Peak, 4.0, 300.0, kRate, 1.2);
   sections[1].Setup(ZFilter::LowShelf, -3.0, 150.0, kRate, 0.7);
+  sections[0].allowPairing = true;
   const std::vector<float> x = Noise(515, 5);
   const auto run = [&](ZFilterPairRooms& rooms) {
     rooms.Lend(sections, 2);
