@@ -65,7 +65,8 @@ ZFixedPool::Batch* ZFixedPool::OpenBatch() const noexcept {
   return nullptr;
 }
 
-ZFixedPool::Batch::Batch(ZFixedPool& pool) noexcept : pool_(pool), outer_(tOpenPoolBatches), list_(&own_) {
+ZFixedPool::Batch::Batch(ZFixedPool& pool) noexcept
+    : pool_(pool), outer_(tOpenPoolBatches), list_(&own_) {
   if (Batch* enclosing = pool.OpenBatch()) list_ = enclosing->list_;
   tOpenPoolBatches = this;
 }
