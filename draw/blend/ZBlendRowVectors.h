@@ -8,6 +8,7 @@
 // Two channels share a 32-bit lane (B and R, then G and A), each in a 16-bit half, so that one
 // 16-bit multiply weights both.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -250,6 +251,15 @@ class ZColorRowBlend {
     };
     weights_ = _mm_setr_epi16(wd, wd, wd, 256, wd, wd, wd, 256);
     terms_ = _mm_setr_epi16(term(0), term(8), term(16), 0, term(0), term(8), term(16), 0);
+    const uint32_t w = std::min<uint32_t>(static_cast<uint32_t>(wd), 255);
+    const auto byteTerm = [](uint32_t weight, uint32_t term) {
+      return (term + 128 * std::min<uint32_t>(weight, 255) + (weight > 255 ? 255 : 0)) & 0xFFFFu;
+    };
+    const auto colorTerm = [&](int shift) {
+      return byteTerm(static_cast<uint32_t>(wd), static_cast<uint16_t>(term(shift)));
+    };
+    bytes_ = {w | (w << 16), (w << 8) | (255u << 24), colorTerm(0) | (colorTerm(16) << 16),
+              colorTerm(8) | (byteTerm(256, 0) << 16)};
   }
 
   // Blends all count pixels and returns count.
@@ -260,7 +270,7 @@ class ZColorRowBlend {
 
   // Blends every pixel of count runs of one row.
   void Runs(uint32_t* row, const ZRowRun* runs, size_t count) const noexcept {
-    if (wideRuns_ != nullptr) return wideRuns_(row, runs, count, weights_, terms_);
+    if (wideRuns_ != nullptr) return wideRuns_(row, runs, count, weights_, terms_, bytes_);
     for (size_t r = 0; r < count; ++r) Row(row + runs[r].first, runs[r].count);
   }
 
@@ -322,6 +332,7 @@ class ZColorRowBlend {
   wide::ColorRuns wideRuns_;
   __m128i weights_;
   __m128i terms_;
+  wide::ColorByteLanes bytes_;
 };
 
 #else

@@ -31,7 +31,7 @@ __m256i WideMixColor(__m256i d, __m256i s, __m256i a) noexcept {
 }
 
 // The mixing rule of one colour, (p x weight + term) >> 8 in each 16-bit lane, on eight pixels
-// and on four. The unpacks and the packs work within each 128-bit half, so the pixels keep their
+// and on one. The unpacks and the packs work within each 128-bit half, so the pixels keep their
 // order.
 __m256i MixEight(__m256i d, __m256i weights, __m256i terms) noexcept {
   const auto mix = [&](__m256i p) {
@@ -44,11 +44,43 @@ __m256i MixEight(__m256i d, __m256i weights, __m256i terms) noexcept {
 __m128i MixPair(__m128i p, __m128i weights, __m128i terms) noexcept {
   return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(p, weights), terms), 8);
 }
-__m128i MixFour(__m128i d, __m128i weights, __m128i terms) noexcept {
-  const __m128i zero = _mm_setzero_si128();
-  return _mm_packus_epi16(MixPair(_mm_unpacklo_epi8(d, zero), weights, terms),
-                          MixPair(_mm_unpackhi_epi8(d, zero), weights, terms));
-}
+
+// ColorByteLanes in every pixel of a step: the mixing rule as two vpmaddubsw, no widening.
+struct WideByteLanes {
+  explicit WideByteLanes(const ColorByteLanes& b) noexcept
+      : evenWeights(_mm256_set1_epi32(static_cast<int32_t>(b.evenWeights))),
+        oddWeights(_mm256_set1_epi32(static_cast<int32_t>(b.oddWeights))),
+        evenTerms(_mm256_set1_epi32(static_cast<int32_t>(b.evenTerms))),
+        oddTerms(_mm256_set1_epi32(static_cast<int32_t>(b.oddTerms))) {}
+
+  // Pixels as the signed bytes p - 128 that the products take.
+  static __m256i Flip(__m256i p) noexcept { return _mm256_xor_si256(p, _mm256_set1_epi8(-128)); }
+  static __m128i Flip(__m128i p) noexcept { return _mm_xor_si128(p, _mm_set1_epi8(-128)); }
+
+  // The blended pixels of flipped ones: B and R from the even bytes' lanes moved down, G and A
+  // in place from the odd bytes' lanes.
+  __m256i Mix(__m256i flipped) const noexcept {
+    const __m256i even = _mm256_srli_epi16(
+        _mm256_add_epi16(_mm256_maddubs_epi16(evenWeights, flipped), evenTerms), 8);
+    const __m256i odd = _mm256_add_epi16(_mm256_maddubs_epi16(oddWeights, flipped), oddTerms);
+    return _mm256_blendv_epi8(even, odd, _mm256_set1_epi16(static_cast<int16_t>(0xFF00)));
+  }
+  __m128i Mix(__m128i flipped) const noexcept {
+    const __m128i even = _mm_srli_epi16(
+        _mm_add_epi16(_mm_maddubs_epi16(_mm256_castsi256_si128(evenWeights), flipped),
+                      _mm256_castsi256_si128(evenTerms)),
+        8);
+    const __m128i odd = _mm_add_epi16(
+        _mm_maddubs_epi16(_mm256_castsi256_si128(oddWeights), flipped),
+        _mm256_castsi256_si128(oddTerms));
+    return _mm_blendv_epi8(even, odd, _mm_set1_epi16(static_cast<int16_t>(0xFF00)));
+  }
+
+  __m256i evenWeights;
+  __m256i oddWeights;
+  __m256i evenTerms;
+  __m256i oddTerms;
+};
 
 }  // namespace
 
@@ -80,9 +112,8 @@ int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, __m128i pairWeights,
 }
 
 void AlphaBlendColorRuns(uint32_t* row, const ZRowRun* runs, size_t count, __m128i pairWeights,
-                         __m128i pairTerms) noexcept {
-  const __m256i weights = _mm256_broadcastsi128_si256(pairWeights);
-  const __m256i terms = _mm256_broadcastsi128_si256(pairTerms);
+                         __m128i pairTerms, const ColorByteLanes& bytes) noexcept {
+  const WideByteLanes lanes(bytes);
   // A run's last step overlaps the one before it, its pixels read before any of the run is
   // stored: each pixel is blended once from its own value, and the pixels both steps hold are
   // stored twice with the same bytes. No step reaches a pixel outside its run.
@@ -90,28 +121,29 @@ void AlphaBlendColorRuns(uint32_t* row, const ZRowRun* runs, size_t count, __m12
     uint32_t* const p = row + runs[r].first;
     const int32_t n = runs[r].count;
     if (n >= 8) {
-      const __m256i last = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8));
+      const __m256i last = lanes.Flip(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)));
       for (int32_t i = 0; i + 8 < n; i += 8) {
-        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), MixEight(d, weights, terms));
+        const __m256i d = lanes.Flip(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), lanes.Mix(d));
       }
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), MixEight(last, weights, terms));
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + n - 8), lanes.Mix(last));
     } else if (n >= 4) {
       // The first four and the last four in one register.
       const __m256i d = _mm256_inserti128_si256(
           _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))),
           _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 4)), 1);
-      const __m256i out = MixEight(d, weights, terms);
+      const __m256i out = lanes.Mix(lanes.Flip(d));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(out));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), _mm256_extracti128_si256(out, 1));
     } else if (n >= 2) {
       const __m128i d =
           _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 2)));
-      const __m128i out = MixFour(d, pairWeights, pairTerms);
+      const __m128i out = lanes.Mix(lanes.Flip(d));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p + n - 2), _mm_unpackhi_epi64(out, out));
     } else {
+      // One pixel: its four 16-bit lanes cost fewer steps than the byte products.
       const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(*p));
       const __m128i mixed = MixPair(_mm_unpacklo_epi8(d, _mm_setzero_si128()), pairWeights,
                                     pairTerms);

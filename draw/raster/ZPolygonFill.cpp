@@ -59,23 +59,25 @@ bool ToVertex(const ZDoublePoint& point, ZPoint origin, ZPoint& vertex) noexcept
 
 // Replaces edges by the outline's; each vertex is formed once. Left empty on failure.
 template <class Point>
-bool BuildOutline(std::span<const Point> points, ZPoint origin, std::vector<ZPolygonEdge>& edges) {
+bool BuildOutline(std::span<const Point> points, ZPoint origin, detail::ZPolygonEdges& edges) {
   edges.clear();
   if (points.empty()) return true;
   ZPoint previous;
   if (!ToVertex(points.back(), origin, previous)) return false;
-  // Dense outlines (a curve's band) have many vertices on one row: their edges are left out
-  // without a call each.
-  edges.reserve(points.size());
+  // Room for an edge a vertex, left unset. Dense outlines (a curve's band) have many vertices
+  // on one row: their edges are left out without a call each.
+  edges.resize(points.size());
+  ZPolygonEdge* next = edges.data();
   for (const Point& point : points) {
     ZPoint vertex;
     if (!ToVertex(point, origin, vertex)) {
       edges.clear();
       return false;
     }
-    if (vertex.y != previous.y) edges.push_back(ZPolygonEdge::Between(previous, vertex));
+    if (vertex.y != previous.y) *next++ = ZPolygonEdge::Between(previous, vertex);
     previous = vertex;
   }
+  edges.resize(static_cast<size_t>(next - edges.data()));
   return true;
 }
 

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "draw/ZBitmap.h"
@@ -20,6 +21,27 @@
 
 // Pixels [first, first + count) of a row of the fill, inside the clip.
 using ZPolygonRun = ZBlend::ZRowRun;
+
+namespace detail {
+// Leaves the records a vector's resize adds unset: an outline is written into its edge list by
+// index, each record before it is read, with no fill first and no capacity test an edge.
+template <class T>
+struct ZUnsetAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = ZUnsetAllocator<U>;
+  };
+  template <class U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <class U, class... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+};
+using ZPolygonEdges = std::vector<ZPolygonEdge, ZUnsetAllocator<ZPolygonEdge>>;
+}  // namespace detail
 
 class ZPolygonFill {
  public:
@@ -78,7 +100,7 @@ class ZPolygonFill {
     return active_.get() + column * activeCapacity_;
   }
 
-  std::vector<ZPolygonEdge> edges_;
+  detail::ZPolygonEdges edges_;
   // The active edges, and the block the next row's are formed in when edges join or end; each
   // kPolygonColumns columns of activeCapacity_ slots.
   std::unique_ptr<uint32_t[]> active_;
