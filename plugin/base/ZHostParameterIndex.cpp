@@ -39,21 +39,34 @@ int CompareHostName(const char* stored, std::string_view name) noexcept {
 
 namespace {
 
-// The items' entry positions, bucket after bucket, each bucket sorted by less; stable, so that of
-// two equal keys the earlier entry comes first. Built aside: a failed allocation leaves the
-// index as it was, never starts without positions.
-template <class Item, class BucketOf, class Less>
-void BuildHostIndexPositions(const std::vector<Item>& items, uint32_t bucketCount,
-                             BucketOf bucketOf, Less less, std::vector<int32_t>& positions,
-                             std::vector<uint32_t>& starts) {
+// The positions 0 .. count - 1, bucket after bucket by hashOf(keyOf(i)), about four a bucket (a
+// lookup's few more compares cost less than a start per position), each bucket sorted by less
+// on the keys; stable, so that of two equal keys the earlier entry comes first. Built aside: a
+// failed allocation leaves the index as it was, never starts without positions.
+template <class KeyOf, class HashOf, class Less>
+void BuildHostIndexPositions(size_t count, KeyOf keyOf, HashOf hashOf, Less less,
+                             std::vector<int32_t>& positions, std::vector<uint32_t>& starts) {
+  struct Item {
+    decltype(keyOf(size_t{0})) key;
+    uint32_t bucket;
+    int32_t index;
+  };
+  const uint32_t bucketCount = detail::BucketCountFor((static_cast<int32_t>(count) + 3) / 4);
+  std::vector<Item> items;
+  items.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto key = keyOf(i);
+    items.push_back({key, hashOf(key) & (bucketCount - 1), static_cast<int32_t>(i)});
+  }
   std::vector<uint32_t> newStarts(bucketCount + 1, 0);
-  for (const Item& item : items) ++newStarts[bucketOf(item) + 1];
+  for (const Item& item : items) ++newStarts[item.bucket + 1];
   for (uint32_t b = 0; b < bucketCount; ++b) newStarts[b + 1] += newStarts[b];
   std::vector<Item> bucketed(items.size());
   std::vector<uint32_t> next(newStarts.begin(), newStarts.end() - 1);
-  for (const Item& item : items) bucketed[next[bucketOf(item)]++] = item;
+  for (const Item& item : items) bucketed[next[item.bucket]++] = item;
   for (uint32_t b = 0; b < bucketCount; ++b)
-    std::stable_sort(bucketed.begin() + newStarts[b], bucketed.begin() + newStarts[b + 1], less);
+    std::stable_sort(bucketed.begin() + newStarts[b], bucketed.begin() + newStarts[b + 1],
+                     [&less](const Item& x, const Item& y) { return less(x.key, y.key); });
   std::vector<int32_t> newPositions;
   newPositions.reserve(bucketed.size());
   for (const Item& item : bucketed) newPositions.push_back(item.index);
@@ -61,29 +74,13 @@ void BuildHostIndexPositions(const std::vector<Item>& items, uint32_t bucketCoun
   starts.swap(newStarts);
 }
 
-// About four items a bucket: a lookup's few more compares cost less than a start per item.
-uint32_t HostIndexBucketCount(size_t itemCount) {
-  return detail::BucketCountFor((static_cast<int32_t>(itemCount) + 3) / 4);
-}
-
 }  // namespace
 
 void ZHostNameIndex::Build(const std::vector<const char*>& names) {
-  struct Item {
-    uint32_t hash;
-    int32_t index;
-  };
-  const uint32_t count = HostIndexBucketCount(names.size());
-  std::vector<Item> items;
-  items.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i)
-    items.push_back({detail::HostNameHash(names[i]), static_cast<int32_t>(i)});
   BuildHostIndexPositions(
-      items, count, [count](const Item& item) { return item.hash & (count - 1); },
-      [&names](const Item& a, const Item& b) {
-        return std::string_view(names[size_t(a.index)]) < std::string_view(names[size_t(b.index)]);
-      },
-      positions_, starts_);
+      names.size(), [&names](size_t i) { return std::string_view(names[i]); },
+      [](std::string_view name) { return detail::HostNameHash(name); },
+      [](std::string_view a, std::string_view b) { return a < b; }, positions_, starts_);
 }
 
 uint32_t ZParameterObjectIndex::Hash(uintptr_t address) {
@@ -92,16 +89,8 @@ uint32_t ZParameterObjectIndex::Hash(uintptr_t address) {
 }
 
 void ZParameterObjectIndex::Build(const std::vector<const ZParameter*>& parameters) {
-  struct Item {
-    uintptr_t address;
-    int32_t index;
-  };
-  const uint32_t count = HostIndexBucketCount(parameters.size());
-  std::vector<Item> items;
-  items.reserve(parameters.size());
-  for (size_t i = 0; i < parameters.size(); ++i)
-    items.push_back({reinterpret_cast<uintptr_t>(parameters[i]), static_cast<int32_t>(i)});
   BuildHostIndexPositions(
-      items, count, [count](const Item& item) { return Hash(item.address) & (count - 1); },
-      [](const Item& a, const Item& b) { return a.address < b.address; }, positions_, starts_);
+      parameters.size(),
+      [&parameters](size_t i) { return reinterpret_cast<uintptr_t>(parameters[i]); }, Hash,
+      [](uintptr_t a, uintptr_t b) { return a < b; }, positions_, starts_);
 }
