@@ -15,8 +15,9 @@ int32_t ZAudioPluginBase::FindParameterExact(const ZString& name) {
     nameIndex_.Build(names);
   }
   const ZByteBuffer bytes = name.ToBytes(false);
-  return nameIndex_.Find(std::string_view(reinterpret_cast<const char*>(bytes.data),
-                                          static_cast<size_t>(bytes.size)));
+  return nameIndex_.Find(
+      std::string_view(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size)),
+      [this](int32_t position) { return entries_[static_cast<size_t>(position)]->GetHostName(); });
 }
 
 ZString ZAudioPluginBase::GetParameterName(int32_t index) const {

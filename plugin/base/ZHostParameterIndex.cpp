@@ -24,57 +24,63 @@ uint32_t BucketCountFor(int32_t count) {
   return buckets;
 }
 
+int CompareHostName(const char* stored, std::string_view name) noexcept {
+  for (size_t i = 0;; ++i) {
+    // A stored name ends at its zero, before any unit of a longer name (a zero one included).
+    if (i == name.size()) return stored[i] == 0 ? 0 : 1;
+    if (stored[i] == 0) return -1;
+    const auto a = static_cast<unsigned char>(stored[i]);
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (a != b) return a < b ? -1 : 1;
+  }
+}
+
 }  // namespace detail
 
 namespace {
 
-// Takes the items in entry order and lays them out bucket after bucket, each bucket sorted by
-// less; stable, so that of two equal keys the earlier entry comes first.
-template <class Item, class BucketOf, class Less>
-void FillHostIndexBuckets(std::vector<Item>& items, std::vector<uint32_t>& starts,
-                          uint32_t bucketCount, BucketOf bucketOf, Less less) {
-  starts.assign(bucketCount + 1, 0);
-  for (const Item& item : items) ++starts[bucketOf(item) + 1];
-  for (uint32_t b = 0; b < bucketCount; ++b) starts[b + 1] += starts[b];
+// The positions 0 .. count - 1, bucket after bucket by hashOf(keyOf(i)), about four a bucket (a
+// lookup's few more compares cost less than a start per position), each bucket sorted by less
+// on the keys; stable, so that of two equal keys the earlier entry comes first. Built aside: a
+// failed allocation leaves the index as it was, never starts without positions.
+template <class KeyOf, class HashOf, class Less>
+void BuildHostIndexPositions(size_t count, KeyOf keyOf, HashOf hashOf, Less less,
+                             std::vector<int32_t>& positions, std::vector<uint32_t>& starts) {
+  struct Item {
+    decltype(keyOf(size_t{0})) key;
+    uint32_t bucket;
+    int32_t index;
+  };
+  const uint32_t bucketCount = detail::BucketCountFor((static_cast<int32_t>(count) + 3) / 4);
+  std::vector<Item> items;
+  items.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    const auto key = keyOf(i);
+    items.push_back({key, hashOf(key) & (bucketCount - 1), static_cast<int32_t>(i)});
+  }
+  std::vector<uint32_t> newStarts(bucketCount + 1, 0);
+  for (const Item& item : items) ++newStarts[item.bucket + 1];
+  for (uint32_t b = 0; b < bucketCount; ++b) newStarts[b + 1] += newStarts[b];
   std::vector<Item> bucketed(items.size());
-  std::vector<uint32_t> next(starts.begin(), starts.end() - 1);
-  for (const Item& item : items) bucketed[next[bucketOf(item)]++] = item;
+  std::vector<uint32_t> next(newStarts.begin(), newStarts.end() - 1);
+  for (const Item& item : items) bucketed[next[item.bucket]++] = item;
   for (uint32_t b = 0; b < bucketCount; ++b)
-    std::stable_sort(bucketed.begin() + starts[b], bucketed.begin() + starts[b + 1], less);
-  items.swap(bucketed);
-}
-
-// The first item of the bucket not below the key, or null.
-template <class Item, class Key, class Less>
-const Item* LowerBoundInHostIndexBucket(const std::vector<Item>& items,
-                                        const std::vector<uint32_t>& starts, uint32_t bucket,
-                                        const Key& key, Less less) {
-  const auto end = items.begin() + starts[bucket + 1];
-  const auto it = std::lower_bound(items.begin() + starts[bucket], end, key, less);
-  return it != end ? &*it : nullptr;
+    std::stable_sort(bucketed.begin() + newStarts[b], bucketed.begin() + newStarts[b + 1],
+                     [&less](const Item& x, const Item& y) { return less(x.key, y.key); });
+  std::vector<int32_t> newPositions;
+  newPositions.reserve(bucketed.size());
+  for (const Item& item : bucketed) newPositions.push_back(item.index);
+  positions.swap(newPositions);
+  starts.swap(newStarts);
 }
 
 }  // namespace
 
 void ZHostNameIndex::Build(const std::vector<const char*>& names) {
-  const uint32_t count = detail::BucketCountFor(static_cast<int32_t>(names.size()));
-  items_.clear();
-  items_.reserve(names.size());
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string_view name(names[i]);
-    items_.push_back({name, detail::HostNameHash(name), static_cast<int32_t>(i)});
-  }
-  FillHostIndexBuckets(
-      items_, starts_, count, [count](const Item& item) { return item.hash & (count - 1); },
-      [](const Item& a, const Item& b) { return a.name < b.name; });
-}
-
-int32_t ZHostNameIndex::Find(std::string_view name) const {
-  if (starts_.empty()) return -1;
-  const uint32_t bucket = detail::HostNameHash(name) & static_cast<uint32_t>(starts_.size() - 2);
-  const Item* item = LowerBoundInHostIndexBucket(
-      items_, starts_, bucket, name, [](const Item& i, std::string_view n) { return i.name < n; });
-  return item != nullptr && item->name == name ? item->index : -1;
+  BuildHostIndexPositions(
+      names.size(), [&names](size_t i) { return std::string_view(names[i]); },
+      [](std::string_view name) { return detail::HostNameHash(name); },
+      [](std::string_view a, std::string_view b) { return a < b; }, positions_, starts_);
 }
 
 uint32_t ZParameterObjectIndex::Hash(uintptr_t address) {
@@ -83,24 +89,8 @@ uint32_t ZParameterObjectIndex::Hash(uintptr_t address) {
 }
 
 void ZParameterObjectIndex::Build(const std::vector<const ZParameter*>& parameters) {
-  struct Item {
-    uintptr_t address;
-    int32_t index;
-  };
-  // About four items a bucket: a lookup's few more compares cost less than a start per item.
-  const uint32_t count = detail::BucketCountFor((static_cast<int32_t>(parameters.size()) + 3) / 4);
-  std::vector<Item> items;
-  items.reserve(parameters.size());
-  for (size_t i = 0; i < parameters.size(); ++i)
-    items.push_back({reinterpret_cast<uintptr_t>(parameters[i]), static_cast<int32_t>(i)});
-  // Built aside: a failed allocation leaves the index as it was, never starts without positions.
-  std::vector<uint32_t> starts;
-  FillHostIndexBuckets(
-      items, starts, count, [count](const Item& item) { return Hash(item.address) & (count - 1); },
-      [](const Item& a, const Item& b) { return a.address < b.address; });
-  std::vector<int32_t> positions;
-  positions.reserve(items.size());
-  for (const Item& item : items) positions.push_back(item.index);
-  positions_.swap(positions);
-  starts_.swap(starts);
+  BuildHostIndexPositions(
+      parameters.size(),
+      [&parameters](size_t i) { return reinterpret_cast<uintptr_t>(parameters[i]); }, Hash,
+      [](uintptr_t a, uintptr_t b) { return a < b; }, positions_, starts_);
 }

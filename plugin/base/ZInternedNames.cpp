@@ -1,7 +1,34 @@
 #include "plugin/base/ZInternedNames.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 #include <utility>
+#include <vector>
+
+#include "core/ZStringSet.h"
+
+class ZInternedNames::Table {
+ public:
+  const char* Intern(const ZString& text);
+
+ private:
+  // A text of units below 256 and without a zero unit is its own 8-bit copy, so the copy is the
+  // key: the table keeps only the copy's address, and one byte of its hash to skip most
+  // comparisons. Other texts fold or would end early, and two of them may share a copy: they
+  // are keyed by their UTF-8 form, so that unequal texts never share a pointer.
+  const char* FindNarrow(const detail::ZTextRef& units, uint32_t hash) const;
+  void InsertNarrow(const char* stored, uint32_t hash);
+
+  std::mutex lock_;
+  ZStringSet store_;
+  // Open addressing, a power of two in size; null when free.
+  std::vector<const char*> narrow_;
+  std::vector<uint8_t> narrowTags_;
+  int32_t narrowCount_ = 0;
+  std::unordered_map<std::string, const char*> wide_;
+};
 
 namespace {
 
@@ -37,7 +64,7 @@ bool IsNarrow(const detail::ZTextRef& units) {
 
 }  // namespace
 
-const char* ZInternedNames::FindNarrow(const detail::ZTextRef& units, uint32_t hash) const {
+const char* ZInternedNames::Table::FindNarrow(const detail::ZTextRef& units, uint32_t hash) const {
   if (narrow_.empty()) return nullptr;
   const size_t mask = narrow_.size() - 1;
   const uint8_t tag = NarrowNameTag(hash);
@@ -50,7 +77,7 @@ const char* ZInternedNames::FindNarrow(const detail::ZTextRef& units, uint32_t h
   }
 }
 
-void ZInternedNames::InsertNarrow(const char* stored, uint32_t hash) {
+void ZInternedNames::Table::InsertNarrow(const char* stored, uint32_t hash) {
   // Kept at most three quarters full, so that probes stay short.
   if (4 * (narrowCount_ + 1) > 3 * static_cast<int32_t>(narrow_.size())) {
     const size_t size = narrow_.empty() ? 16 : 2 * narrow_.size();
@@ -73,7 +100,8 @@ void ZInternedNames::InsertNarrow(const char* stored, uint32_t hash) {
   ++narrowCount_;
 }
 
-const char* ZInternedNames::Intern(const ZString& text) {
+const char* ZInternedNames::Table::Intern(const ZString& text) {
+  const std::lock_guard<std::mutex> guard(lock_);
   const detail::ZTextRef units = text.Ref();
   if (IsNarrow(units)) {
     const uint32_t hash = NarrowNameHash(units);
@@ -88,3 +116,19 @@ const char* ZInternedNames::Intern(const ZString& text) {
   wide_.emplace(std::move(key), stored);
   return stored;
 }
+
+std::shared_ptr<ZInternedNames::Table> ZInternedNames::SharedTable() {
+  static std::mutex lock;
+  static std::weak_ptr<Table> shared;
+  const std::lock_guard<std::mutex> guard(lock);
+  std::shared_ptr<Table> table = shared.lock();
+  if (table == nullptr) {
+    table = std::make_shared<Table>();
+    shared = table;
+  }
+  return table;
+}
+
+ZInternedNames::~ZInternedNames() = default;
+
+const char* ZInternedNames::Intern(const ZString& text) { return table_->Intern(text); }

@@ -3,33 +3,30 @@
 // is rebuilt on every load; the names it hands the host stay valid and equal texts share one
 // copy, so recalling states over and over does not grow the store.
 //
-// Threads: whoever rebuilds the parameter list, under its lock.
+// Every plug-in of a rack builds the same names in every instance, so the copies live in one
+// table of the process that the live sets share: it goes with the last of them.
+//
+// Threads: any but the audio thread (parameter lists are built off it); interning takes the
+// table's lock, and a stored name is read without one.
 
-#include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include <memory>
 
 #include "core/ZString.h"
-#include "core/ZStringSet.h"
 
 class ZInternedNames {
  public:
+  ZInternedNames() : table_(SharedTable()) {}
+  ZInternedNames(const ZInternedNames&) = delete;
+  ZInternedNames& operator=(const ZInternedNames&) = delete;
+  ~ZInternedNames();
+
   // The stored 8-bit copy of the text (ZStringSet's conversion); the same pointer for equal texts.
   const char* Intern(const ZString& text);
 
  private:
-  // A text of units below 256 and without a zero unit is its own 8-bit copy, so the copy is the
-  // key: the table keeps only the copy's address, and one byte of its hash to skip most
-  // comparisons. Other texts fold or would end early, and two of them may share a copy: they
-  // are keyed by their UTF-8 form, so that unequal texts never share a pointer.
-  const char* FindNarrow(const detail::ZTextRef& units, uint32_t hash) const;
-  void InsertNarrow(const char* stored, uint32_t hash);
+  class Table;
+  // The process's table, made when no set holds one.
+  static std::shared_ptr<Table> SharedTable();
 
-  ZStringSet store_;
-  // Open addressing, a power of two in size; null when free.
-  std::vector<const char*> narrow_;
-  std::vector<uint8_t> narrowTags_;
-  int32_t narrowCount_ = 0;
-  std::unordered_map<std::string, const char*> wide_;
+  std::shared_ptr<Table> table_;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZTestPlugin.h"
@@ -143,11 +144,27 @@ TEST(ZHostParameterIndex, FindsEveryEntryAndTheEarlierOfTwoEqualNames) {
   for (int i = 0; i < 200; ++i) texts.push_back("Band " + std::to_string(i % 150) + " - Gain");
   std::vector<const char*> names;
   for (const std::string& text : texts) names.push_back(text.c_str());
+  const auto nameAt = [&](int32_t i) { return names[size_t(i)]; };
   ZHostNameIndex byName;
   byName.Build(names);
-  for (int i = 0; i < 200; ++i) EXPECT_EQ(byName.Find(texts[size_t(i)]), i % 150) << i;
-  EXPECT_EQ(byName.Find("Band 150 - Gain"), -1);
-  EXPECT_EQ(byName.Find("band 1 - gain"), -1) << "case counts";
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(byName.Find(texts[size_t(i)], nameAt), i % 150) << i;
+  EXPECT_EQ(byName.Find("Band 150 - Gain", nameAt), -1);
+  EXPECT_EQ(byName.Find("band 1 - gain", nameAt), -1) << "case counts";
+  // A stored name ends at its zero: neither a longer name nor one cut short matches it.
+  EXPECT_EQ(byName.Find(std::string_view("Band 1 - Gain\0", 14), nameAt), -1);
+  EXPECT_EQ(byName.Find("Band 1 - Gai", nameAt), -1);
+  EXPECT_EQ(byName.Find("Band 1 - Gainx", nameAt), -1);
+  // Bytes above 127 order as unsigned in the build and in the lookup alike.
+  std::vector<std::string> wide;
+  for (int c = 0x21; c < 0x100; c += 3) wide.push_back(std::string("N") + char(c) + "x");
+  std::vector<const char*> wideNames;
+  for (const std::string& text : wide) wideNames.push_back(text.c_str());
+  ZHostNameIndex byWideName;
+  byWideName.Build(wideNames);
+  for (size_t i = 0; i < wide.size(); ++i)
+    EXPECT_EQ(byWideName.Find(wide[i], [&](int32_t k) { return wideNames[size_t(k)]; }),
+              static_cast<int32_t>(i))
+        << i;
 
   std::vector<int> objects(300);
   std::vector<const ZParameter*> parameters;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -61,6 +62,40 @@ TEST(ZInternedNames, EveryNameIsFoundAgainAfterTheIndexGrows) {
   }
   EXPECT_STREQ(names.Intern(ZString()), "");
   EXPECT_EQ(names.Intern(ZString()), names.Intern(ZString("")));
+}
+
+TEST(ZInternedNames, LiveSetsShareOneCopyOfEachText) {
+  ZInternedNames first;
+  const char* gain = first.Intern(ZString::FromUtf8("Slot " + std::to_string(7) + " - Gain"));
+  {
+    ZInternedNames second;
+    EXPECT_EQ(second.Intern(ZString::FromUtf8("Slot 7 - Gain")), gain);
+    const char* own = second.Intern(ZString::FromUtf8("Slot 8 - Gain"));
+    EXPECT_EQ(first.Intern(ZString::FromUtf8("Slot 8 - Gain")), own);
+  }
+  // A name another set stored stays while any set lives.
+  EXPECT_STREQ(first.Intern(ZString::FromUtf8("Slot 8 - Gain")), "Slot 8 - Gain");
+}
+
+TEST(ZInternedNamesThreads, SetsOnSeveralThreadsInternTheSameNamesAsOne) {
+  // Instances build their lists on threads of their own, into the one table this set keeps.
+  const ZInternedNames kept;
+  constexpr int kThreads = 4;
+  constexpr int kNames = 500;
+  std::vector<std::vector<const char*>> seen(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&seen, t] {
+      ZInternedNames names;
+      for (int i = 0; i < kNames; ++i)
+        seen[size_t(t)].push_back(
+            names.Intern(ZString::FromUtf8("Band " + std::to_string(i) + " - Gain")));
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int i = 0; i < kNames; ++i) {
+    ASSERT_STREQ(seen[0][size_t(i)], ("Band " + std::to_string(i) + " - Gain").c_str());
+    for (int t = 1; t < kThreads; ++t) ASSERT_EQ(seen[size_t(t)][size_t(i)], seen[0][size_t(i)]);
+  }
 }
 
 }  // namespace
