@@ -358,24 +358,36 @@ struct ZChainJointsF {
     return std::fabs(j.x - x) < kJointF && std::fabs(j.y - y) < kJointF;
   }
 
+  // kInside: the splat of (x, y) lies whole inside the clip.
+  template <bool kInside = false>
   [[gnu::always_inline]] void Visit(double x, double y) {
     if (fromSplatted && At(from, x, y)) return;
     if (At(to, x, y)) {
       if (endSplatted) return;
       endSplatted = true;
     }
-    Splat(target, x, y, op);
+    SplatAt<kInside>(x, y);
   }
 
   // After the walk over the clipped segment p (left end) to q: true when to was splatted. With
-  // kUnclipped, to is p or q.
-  template <bool kUnclipped>
+  // kUnclipped, to is p or q. kInside: every splat within kJointF of p or q lies whole inside
+  // the clip.
+  template <bool kUnclipped, bool kInside = false>
   [[gnu::always_inline]] bool Finish(ZDoublePoint p, ZDoublePoint q) {
     if (!endSplatted && (kUnclipped || At(to, p.x, p.y) || At(to, q.x, q.y))) {
-      Splat(target, to.x, to.y, op);
+      SplatAt<kInside>(to.x, to.y);
       endSplatted = true;
     }
     return endSplatted;
+  }
+
+  template <bool kInside>
+  [[gnu::always_inline]] void SplatAt(double x, double y) {
+    if constexpr (kInside) {
+      SplatInsideF(target, SplatCellF(x, y), op);
+    } else {
+      Splat(target, x, y, op);
+    }
   }
 
   ZSplatTarget target;
@@ -413,10 +425,15 @@ template <ZChainSpanF kSpan, class Op>
              (kSpan == ZChainSpanF::kAny && walk.length < kLongWalkF)) {
     WalkF(walk, edge);
   } else if (WalkSplatsInsideF(target.clip, p, q)) {
-    WalkJointsApartF(walk, joints.from, joints.to, edge,
-                     [target, op](double x, double y) __attribute__((always_inline)) {
-                       SplatInsideF(target, SplatCellF(x, y), op);
-                     });
+    // to's splat too lies whole inside: to is within kJointF of p or q, a quarter pixel inside.
+    WalkJointsApartF(
+        walk, joints.from, joints.to,
+        [&joints](double x, double y)
+            __attribute__((always_inline)) { joints.template Visit<true>(x, y); },
+        [target, op](double x, double y) __attribute__((always_inline)) {
+          SplatInsideF(target, SplatCellF(x, y), op);
+        });
+    return joints.template Finish<kSpan != ZChainSpanF::kAny, true>(p, q);
   } else {
     WalkJointsApartF(walk, joints.from, joints.to, edge,
                      [target, op](double x, double y)
