@@ -253,21 +253,24 @@ struct ZSplatCellF {
 template <class Op>
 [[gnu::always_inline]] inline void SplatInsideF(const ZSplatTarget& target, ZSplatCellF cell,
                                                 const Op& op) {
-  const int64_t width = target.width;
-  uint32_t* p = target.pixels + cell.ix + cell.iy * width;
+  // Both rows from one offset: the row below's base does not change over a walk, so each splat
+  // needs no address of its own for it.
+  const int64_t at = cell.ix + cell.iy * target.width;
+  uint32_t* top = target.pixels + at;
+  uint32_t* bottom = target.pixels + target.width + at;
   const uint32_t fx = cell.fx;
   const uint32_t fy = cell.fy;
-  if constexpr (requires { op.Splat(p, p, fx, fy); }) {
-    if (op.Splat(p, p + width, fx, fy)) return;
+  if constexpr (requires { op.Splat(top, bottom, fx, fy); }) {
+    if (op.Splat(top, bottom, fx, fy)) return;
   }
   const uint32_t w11 = (fx + 1) * fy;
   const uint32_t w10 = (fx + 1) * (255 - fy);
   const uint32_t w01 = (256 - fx) * fy;
   const uint32_t w00 = (256 - fx) * (255 - fy);
-  if (w11 >= 256) op(p[width + 1], w11 >> 8);
-  if (w10 >= 256) op(p[1], w10 >> 8);
-  if (w01 >= 256) op(p[width], w01 >> 8);
-  if (w00 >= 256) op(p[0], w00 >> 8);
+  if (w11 >= 256) op(bottom[1], w11 >> 8);
+  if (w10 >= 256) op(top[1], w10 >> 8);
+  if (w01 >= 256) op(bottom[0], w01 >> 8);
+  if (w00 >= 256) op(top[0], w00 >> 8);
 }
 
 // The 2 x 2 splat of a cell across the clip's edge: a pixel outside the clip is left alone. Out
