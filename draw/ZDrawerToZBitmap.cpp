@@ -109,7 +109,7 @@ struct ZChainInModeF {
   static ZFloatChain RunWithSplats(ZBitmap& bitmap, std::span<const ZDoublePoint> points,
                                    ZPoint origin, const Op& op) noexcept {
     ZFloatChain chain{bitmap.PenPointF(), 0, false};
-    const ZRaster::ZSplatTarget target(bitmap);
+    const ZRaster::ZSplatRunTargetF target(bitmap);
     const auto draw = [&target, &op](ZDoublePoint from, ZDoublePoint to, bool fromSplatted)
                           __attribute__((always_inline)) {
                             return ZRaster::ChainSegmentF(target, from, to, fromSplatted, op);
@@ -124,7 +124,7 @@ struct ZChainInModeF {
         // a segment that leaves its end unsplatted, or at a point that is not finite, the points
         // go on to To. A sub-pixel step is never at the pen, and its end, inside the clip, is
         // where the next one starts: only the first step after other points tests its start.
-        const ZRaster::ZSplatTarget inner = target;
+        const ZRaster::ZSplatTarget inner(target);
         ZDoublePoint pen = chain.pen;
         int32_t count = chain.count;
         bool jointDrawn = true;

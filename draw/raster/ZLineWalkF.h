@@ -253,21 +253,24 @@ struct ZSplatCellF {
 template <class Op>
 [[gnu::always_inline]] inline void SplatInsideF(const ZSplatTarget& target, ZSplatCellF cell,
                                                 const Op& op) {
-  const int64_t width = target.width;
-  uint32_t* p = target.pixels + cell.ix + cell.iy * width;
+  // Both rows from one offset: the row below's base does not change over a walk, so each splat
+  // needs no address of its own for it.
+  const int64_t at = cell.ix + cell.iy * target.width;
+  uint32_t* top = target.pixels + at;
+  uint32_t* bottom = target.pixels + target.width + at;
   const uint32_t fx = cell.fx;
   const uint32_t fy = cell.fy;
-  if constexpr (requires { op.Splat(p, p, fx, fy); }) {
-    if (op.Splat(p, p + width, fx, fy)) return;
+  if constexpr (requires { op.Splat(top, bottom, fx, fy); }) {
+    if (op.Splat(top, bottom, fx, fy)) return;
   }
   const uint32_t w11 = (fx + 1) * fy;
   const uint32_t w10 = (fx + 1) * (255 - fy);
   const uint32_t w01 = (256 - fx) * fy;
   const uint32_t w00 = (256 - fx) * (255 - fy);
-  if (w11 >= 256) op(p[width + 1], w11 >> 8);
-  if (w10 >= 256) op(p[1], w10 >> 8);
-  if (w01 >= 256) op(p[width], w01 >> 8);
-  if (w00 >= 256) op(p[0], w00 >> 8);
+  if (w11 >= 256) op(bottom[1], w11 >> 8);
+  if (w10 >= 256) op(top[1], w10 >> 8);
+  if (w01 >= 256) op(bottom[0], w01 >> 8);
+  if (w00 >= 256) op(top[0], w00 >> 8);
 }
 
 // The 2 x 2 splat of a cell across the clip's edge: a pixel outside the clip is left alone. Out
@@ -320,6 +323,15 @@ template <class Op>
   SplatAcrossClipF(target, cell, PixelOpF(op));
 }
 
+// True when a walk over a segment within the box x1..x2, y1..y2 adds its unit step few enough
+// times, at small enough coordinates, that it cannot drift off its box (see WalkSplatsInsideF).
+// Every step of it rounds monotonically, so a box inside another fits when the other does.
+inline bool WalkFitsF(double x1, double x2, double y1, double y2) noexcept {
+  const double steps = 1000.0 * ((x2 - x1) + (y2 - y1)) + 2.0;
+  const double size = std::max({std::fabs(x1), std::fabs(x2), std::fabs(y1), std::fabs(y2)});
+  return steps * (size + 1.0) < 0x1p36;
+}
+
 // True when every splat of the walk over the clipped segment p (left end) to q lies whole
 // inside the clip. The walk adds its unit step n times (n at most 1000 (|dx| + |dy|) + 2);
 // each sum rounds by at most M 2^-52 for coordinates below M, and across the walk's axis the
@@ -330,12 +342,38 @@ inline bool WalkSplatsInsideF(const ZRect& clip, ZDoublePoint p, ZDoublePoint q)
   constexpr double kMargin = 0.25;
   const double top = std::min(p.y, q.y);
   const double bottom = std::max(p.y, q.y);
-  const double steps = 1000.0 * ((q.x - p.x) + (bottom - top)) + 2.0;
-  const double size =
-      std::max({std::fabs(p.x), std::fabs(q.x), std::fabs(top), std::fabs(bottom)});
-  return steps * (size + 1.0) < 0x1p36 && p.x - kMargin >= clip.x1 &&
+  return WalkFitsF(p.x, q.x, top, bottom) && p.x - kMargin >= clip.x1 &&
          q.x + kMargin <= clip.x2 - 1 && top - kMargin >= clip.y1 &&
          bottom + kMargin <= clip.y2 - 1;
+}
+
+// A run's splat target with its clip's bounds for WalkSplatsInsideF worked out once, and whether
+// every segment inside the clip fits its walk (the clip's own box fits).
+struct ZSplatRunTargetF : ZSplatTarget {
+  explicit ZSplatRunTargetF(ZBitmap& bitmap) noexcept
+      : ZSplatTarget(bitmap),
+        left(clip.x1),
+        right(clip.x2 - 1),
+        top(clip.y1),
+        bottom(clip.y2 - 1),
+        fits(WalkFitsF(clip.x1, clip.x2, clip.y1, clip.y2)) {}
+  double left;
+  double right;
+  double top;
+  double bottom;
+  bool fits;
+};
+
+// WalkSplatsInsideF for a segment p (left end) to q that lies inside the clip: the same answer,
+// as its walk fits wherever the clip's box does.
+inline bool WalkSplatsInsideF(const ZSplatRunTargetF& target, ZDoublePoint p,
+                              ZDoublePoint q) noexcept {
+  constexpr double kMargin = 0.25;
+  const double top = std::min(p.y, q.y);
+  const double bottom = std::max(p.y, q.y);
+  return (target.fits || WalkFitsF(p.x, q.x, top, bottom)) && p.x - kMargin >= target.left &&
+         q.x + kMargin <= target.right && top - kMargin >= target.top &&
+         bottom + kMargin <= target.bottom;
 }
 
 // One segment in place: clipped (the points change) and walked, a splat at every walk point.
@@ -358,24 +396,36 @@ struct ZChainJointsF {
     return std::fabs(j.x - x) < kJointF && std::fabs(j.y - y) < kJointF;
   }
 
+  // kInside: the splat of (x, y) lies whole inside the clip.
+  template <bool kInside = false>
   [[gnu::always_inline]] void Visit(double x, double y) {
     if (fromSplatted && At(from, x, y)) return;
     if (At(to, x, y)) {
       if (endSplatted) return;
       endSplatted = true;
     }
-    Splat(target, x, y, op);
+    SplatAt<kInside>(x, y);
   }
 
   // After the walk over the clipped segment p (left end) to q: true when to was splatted. With
-  // kUnclipped, to is p or q.
-  template <bool kUnclipped>
+  // kUnclipped, to is p or q. kInside: every splat within kJointF of p or q lies whole inside
+  // the clip.
+  template <bool kUnclipped, bool kInside = false>
   [[gnu::always_inline]] bool Finish(ZDoublePoint p, ZDoublePoint q) {
     if (!endSplatted && (kUnclipped || At(to, p.x, p.y) || At(to, q.x, q.y))) {
-      Splat(target, to.x, to.y, op);
+      SplatAt<kInside>(to.x, to.y);
       endSplatted = true;
     }
     return endSplatted;
+  }
+
+  template <bool kInside>
+  [[gnu::always_inline]] void SplatAt(double x, double y) {
+    if constexpr (kInside) {
+      SplatInsideF(target, SplatCellF(x, y), op);
+    } else {
+      Splat(target, x, y, op);
+    }
   }
 
   ZSplatTarget target;
@@ -396,11 +446,24 @@ inline constexpr double kLongWalkF = 4.0;
 // or that the clip leaves it whole and its walk is under kLongWalkF, or at least that long.
 enum class ZChainSpanF { kAny, kShortInside, kLongInside };
 
-// The walk of a chain segment over its clipped p (left end) to q. A short walk inside the clip
-// takes the joint rules at every point: the same splats, only slower.
-template <ZChainSpanF kSpan, class Op>
-[[gnu::always_inline]] inline bool WalkChainSegmentF(ZChainJointsF<Op>& joints, ZDoublePoint p,
-                                                     ZDoublePoint q) {
+// WalkSplatsInsideF for a chain segment's walk over p (left end) to q: from a run's bounds where
+// the segment lies inside the clip.
+template <ZChainSpanF kSpan, class Target>
+[[gnu::always_inline]] inline bool ChainSplatsInsideF(const Target& target, ZDoublePoint p,
+                                                      ZDoublePoint q) noexcept {
+  if constexpr (kSpan == ZChainSpanF::kLongInside && std::is_same_v<Target, ZSplatRunTargetF>) {
+    return WalkSplatsInsideF(target, p, q);
+  } else {
+    return WalkSplatsInsideF(target.clip, p, q);
+  }
+}
+
+// The walk of a chain segment over its clipped p (left end) to q, on the joints' target, run
+// being the target it came from. A short walk inside the clip takes the joint rules at every
+// point: the same splats, only slower.
+template <ZChainSpanF kSpan, class Op, class Target>
+[[gnu::always_inline]] inline bool WalkChainSegmentF(ZChainJointsF<Op>& joints, const Target& run,
+                                                     ZDoublePoint p, ZDoublePoint q) {
   const auto edge = [&joints](double x, double y)
                         __attribute__((always_inline)) { joints.Visit(x, y); };
   const ZSplatTarget& target = joints.target;
@@ -412,11 +475,16 @@ template <ZChainSpanF kSpan, class Op>
              kSpan == ZChainSpanF::kShortInside ||
              (kSpan == ZChainSpanF::kAny && walk.length < kLongWalkF)) {
     WalkF(walk, edge);
-  } else if (WalkSplatsInsideF(target.clip, p, q)) {
-    WalkJointsApartF(walk, joints.from, joints.to, edge,
-                     [target, op](double x, double y) __attribute__((always_inline)) {
-                       SplatInsideF(target, SplatCellF(x, y), op);
-                     });
+  } else if (ChainSplatsInsideF<kSpan>(run, p, q)) {
+    // to's splat too lies whole inside: to is within kJointF of p or q, a quarter pixel inside.
+    WalkJointsApartF(
+        walk, joints.from, joints.to,
+        [&joints](double x, double y)
+            __attribute__((always_inline)) { joints.template Visit<true>(x, y); },
+        [target, op](double x, double y) __attribute__((always_inline)) {
+          SplatInsideF(target, SplatCellF(x, y), op);
+        });
+    return joints.template Finish<kSpan != ZChainSpanF::kAny, true>(p, q);
   } else {
     WalkJointsApartF(walk, joints.from, joints.to, edge,
                      [target, op](double x, double y)
@@ -427,8 +495,8 @@ template <ZChainSpanF kSpan, class Op>
 
 // ChainSegmentF's walk, out of line. Segments the clip leaves whole are only put in order; the
 // short ones' walk has none of the long walks' loops, so that it saves few registers.
-template <ZChainSpanF kSpan, class Op>
-[[gnu::noinline]] bool ChainWalkF(const ZSplatTarget& target, ZDoublePoint from, ZDoublePoint to,
+template <ZChainSpanF kSpan, class Op, class Target>
+[[gnu::noinline]] bool ChainWalkF(const Target& target, ZDoublePoint from, ZDoublePoint to,
                                   bool fromSplatted, const Op& op) {
   // Built from the coordinates, not copied whole: a 16-byte copy of the two 8-byte halves just
   // stored for the call waits for both stores.
@@ -440,7 +508,7 @@ template <ZChainSpanF kSpan, class Op>
     return false;
   }
   ZChainJointsF<Op> joints{target, op, from, to, fromSplatted};
-  return WalkChainSegmentF<kSpan>(joints, p, q);
+  return WalkChainSegmentF<kSpan>(joints, target, p, q);
 }
 
 // The segment of a chain that ChainSegmentF takes most often, from a joint it has splatted
@@ -465,11 +533,13 @@ template <class Op>
 // A segment of a chain from the pen point from to to: the same walk, but the joint at from, when
 // the chain has already splatted it, gets no second splat, and to gets exactly one (the walk
 // reaches it only when the length is whole). True when to was splatted. The target is taken
-// once for a run of segments.
-template <class Op>
-[[gnu::always_inline]] inline bool ChainSegmentF(const ZSplatTarget& target, ZDoublePoint from,
+// once for a run of segments; only the long walks inside the clip read a run target's bounds.
+template <class Op, class Target>
+  requires std::is_base_of_v<ZSplatTarget, Target>
+[[gnu::always_inline]] inline bool ChainSegmentF(const Target& run, ZDoublePoint from,
                                                  ZDoublePoint to, bool fromSplatted,
                                                  const Op& op) {
+  const ZSplatTarget& target = run;
   const double dx = to.x - from.x;
   const double dy = to.y - from.y;
   if (!InsideClipF(target.clip, from, to) || target.pixels == nullptr) {
@@ -478,7 +548,7 @@ template <class Op>
   // The same squares as the walk's length has (its ends only swap), and a square root is
   // under kLongWalkF exactly when its argument is under the square.
   if (!(dx * dx + dy * dy < kLongWalkF * kLongWalkF)) {
-    return ChainWalkF<ZChainSpanF::kLongInside>(target, from, to, fromSplatted, op);
+    return ChainWalkF<ZChainSpanF::kLongInside>(run, from, to, fromSplatted, op);
   }
   // The sub-pixel segments of a dense curve: their one walk point is the joint at from,
   // already splatted, so to's splat is all they draw. Taken here without the walk's set-up,
