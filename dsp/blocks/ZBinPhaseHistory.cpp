@@ -83,6 +83,8 @@ class BinPhaseBatch {
 
 void ZBinPhaseHistory::Reset(int32_t bins) {
   bins_ = bins;
+  recordedFirst_ = bins;
+  recordedEnd_ = 0;
   for (auto* slots : {&latest_, &before_}) {
     slots->Resize(2 * bins);
     for (int32_t k = 0; k < bins; ++k) MarkPhaseTaken(slots->Data() + 2 * k, 0.0f);
@@ -90,12 +92,15 @@ void ZBinPhaseHistory::Reset(int32_t bins) {
 }
 
 void ZBinPhaseHistory::Record(const float* spectrum, int32_t first, int32_t end) {
-  // The latest frame becomes the one before by a swap; the bins left out swap back.
+  // The latest frame becomes the one before by a swap; the bins left out swap back, except
+  // outside the recorded hull, where both frames are alike.
   std::swap(latest_, before_);
+  recordedFirst_ = std::min(recordedFirst_, first);
+  recordedEnd_ = std::max(recordedEnd_, end);
   float* latest = latest_.Data();
   float* before = before_.Data();
-  std::swap_ranges(latest, latest + 2 * first, before);
-  std::swap_ranges(latest + 2 * end, latest + 2 * bins_, before + 2 * end);
+  std::swap_ranges(latest + 2 * recordedFirst_, latest + 2 * first, before + 2 * recordedFirst_);
+  std::swap_ranges(latest + 2 * end, latest + 2 * recordedEnd_, before + 2 * end);
 
   const int32_t from = first & ~3;
   const int32_t whole = std::min((end + 3) & ~3, bins_ & ~3);

@@ -36,6 +36,9 @@ class ZBinPhaseHistory {
 
  private:
   int32_t bins_ = 0;
+  // The hull of the ranges recorded since Reset: outside it both frames hold Reset's phases.
+  int32_t recordedFirst_ = 0;
+  int32_t recordedEnd_ = 0;
   mutable ipp::AlignedArray<float> latest_;  // pairs
   mutable ipp::AlignedArray<float> before_;  // pairs
 };

@@ -304,6 +304,123 @@ void ZDynamicsDetector::PowerStage(ZDetectorChannel& channel, float* values, int
 namespace {
 
 constexpr int32_t kDetectorLogPiece = 256;
+// Channels whose envelope recursions share one loop.
+constexpr int32_t kDetectorSideBySide = 2;
+
+// Runs every channel's steps over samples 0 .. count, two channels in one loop: their
+// recursions are independent, so the processor overlaps them, while each channel's operations
+// keep their order. The steps live in locals through the loop so that their state stays in
+// registers.
+template <class Steps>
+void DetectorStepsSideBySide(Steps* steps, int32_t channels, int32_t count) {
+  if (channels == kDetectorSideBySide) {
+    Steps a = steps[0];
+    Steps b = steps[1];
+    for (int32_t i = 0; i < count; ++i) {
+      a.Step(i);
+      b.Step(i);
+    }
+    steps[0] = a;
+    steps[1] = b;
+    return;
+  }
+  Steps a = steps[0];
+  for (int32_t i = 0; i < count; ++i) a.Step(i);
+  steps[0] = a;
+}
+
+// The fast pair's steps on one piece (see LinearAttackLogReleaseStage).
+struct DetectorLogReleaseSteps {
+  double attackCoefficient;
+  double release;
+  double top;
+  bool limitLevel;
+  double e;
+  // The envelope's logarithm while inLog; after an attack it is taken anew, as the general path
+  // does, so that the output does not depend on where blocks start.
+  double le = 0.0;
+  bool inLog = false;
+  float* v = nullptr;
+  const float* logLevels;
+  float* logs;
+  bool* released;
+
+  void Step(int32_t i) {
+    const double level = v[i];
+    const double lv = logLevels[i];
+    if (inLog ? lv > std::min(le, top) : level > e) {
+      if (attackCoefficient == 0.0) {
+        e = level;
+      } else {
+        if (inLog) e = std::exp(std::min(le, top));
+        e = level + attackCoefficient * (e - level);
+      }
+      if (limitLevel) e = std::min(e, 1.0);
+      inLog = false;
+      v[i] = static_cast<float>(e);
+      logs[i] = 0.0f;
+      released[i] = false;
+    } else {
+      if (!inLog) le = std::log(e + 1e-15);
+      le = lv + release * (le - lv);
+      inLog = true;
+      logs[i] = static_cast<float>(std::min(le, top));
+      released[i] = true;
+    }
+  }
+};
+
+struct DetectorLinearSteps {
+  double attackCoefficient;
+  double release;
+  double levelFloor;
+  bool floorActive;
+  bool limitLevel;
+  double e;
+  float* values;
+
+  void Step(int32_t i) {
+    const double level = values[i];
+    const double r = level + (level > e ? attackCoefficient : release) * (e - level);
+    e = floorActive ? std::max(r, levelFloor) : (limitLevel ? std::min(r, 1.0) : r);
+    values[i] = static_cast<float>(e);
+  }
+};
+
+// The general path: the steps through the detector's step functions.
+struct DetectorGeneralSteps {
+  const ZDynamicsDetector* detector;
+  ZDetectorChannel* channel;
+  float* values;
+  bool floorActive;
+  bool manualRelease;
+  double e;
+  double release;
+  // The log envelope carries across the samples: a step outside the log domain leaves it stale,
+  // and it is taken afresh from the envelope only when a step in the log domain needs it; the
+  // log of a level too is taken for such a step only.
+  double le = 0.0;
+  bool stale = true;
+
+  void Step(int32_t i) {
+    const ZDynamicsDetector& d = *detector;
+    const double level = values[i];
+    const bool attack = level > e;
+    const bool stepInLog = attack ? d.AttackInLogDomain : d.ReleaseInLogDomain;
+    double lv = 0.0;
+    if (stepInLog) {
+      if (stale) le = std::log(e + 1e-15);
+      stale = false;
+      lv = std::log(values[i] + 1e-15f);
+    }
+    const double r = (attack ? d.AttackStep : d.ReleaseStep)(
+        *channel, e, level, attack ? channel->AttackCoefficient : release, lv, &le);
+    e = floorActive ? std::max(r, d.LevelFloor) : (d.LimitLevel ? std::min(r, 1.0) : r);
+    if (!manualRelease) release = d.ReleaseTimeStep(d.ReleaseTimeParameters, *channel, release, e);
+    stale = stale || !stepInLog;
+    values[i] = static_cast<float>(e);
+  }
+};
 
 }  // namespace
 
@@ -311,124 +428,127 @@ constexpr int32_t kDetectorLogPiece = 256;
 // the levels are taken on the whole piece first, and a release keeps the envelope as its
 // logarithm, compared with the levels' logarithms, so that the exponentials too are taken on the
 // whole piece afterwards. An attack needs the envelope itself only when its coefficient is not 0.
-void ZDynamicsDetector::LinearAttackLogReleaseStage(ZDetectorChannel& channel, float* values,
+void ZDynamicsDetector::LinearAttackLogReleaseStage(ZDetectorChannel* const* channels,
+                                                   float* const* values, int32_t channelCount,
                                                    int32_t count) {
-  const double attackCoefficient = channel.AttackCoefficient;
-  const double release = channel.ReleaseCoefficient;
   const double top = LimitLevel ? 0.0 : 1e300;
-  double e = channel.Envelope;
-  // le holds the envelope's logarithm while inLog; after an attack it is taken anew, as the
-  // general path does, so that the output does not depend on where blocks start.
-  double le = 0.0;
-  bool inLog = false;
-  float logLevels[kDetectorLogPiece], logs[kDetectorLogPiece];
-  bool released[kDetectorLogPiece];
+  float logLevels[kDetectorSideBySide][kDetectorLogPiece];
+  float logs[kDetectorSideBySide][kDetectorLogPiece];
+  bool released[kDetectorSideBySide][kDetectorLogPiece];
+  DetectorLogReleaseSteps steps[kDetectorSideBySide];
+  for (int32_t c = 0; c < channelCount; ++c) {
+    const ZDetectorChannel& channel = *channels[c];
+    steps[c] = DetectorLogReleaseSteps{.attackCoefficient = channel.AttackCoefficient,
+                                       .release = channel.ReleaseCoefficient,
+                                       .top = top,
+                                       .limitLevel = LimitLevel,
+                                       .e = channel.Envelope,
+                                       .logLevels = logLevels[c],
+                                       .logs = logs[c],
+                                       .released = released[c]};
+  }
   for (int32_t start = 0; start < count; start += kDetectorLogPiece) {
     const int32_t n = std::min(kDetectorLogPiece, count - start);
-    float* v = values + start;
     // The kernels run on whole groups of 8, so that every element takes the lanes' polynomials
     // and the output does not depend on where pieces start.
     const int32_t padded = (n + 7) & ~7;
-    for (int32_t i = 0; i < n; ++i) logLevels[i] = v[i] + 1e-15f;
-    std::fill(logLevels + n, logLevels + padded, 1.0f);
-    std::fill(logs + n, logs + padded, 0.0f);
-    VecLog(logLevels, logLevels, padded);
-    for (int32_t i = 0; i < n; ++i) {
-      const double level = v[i];
-      const double lv = logLevels[i];
-      if (inLog ? lv > std::min(le, top) : level > e) {
-        if (attackCoefficient == 0.0) {
-          e = level;
-        } else {
-          if (inLog) e = std::exp(std::min(le, top));
-          e = level + attackCoefficient * (e - level);
-        }
-        if (LimitLevel) e = std::min(e, 1.0);
-        inLog = false;
-        v[i] = static_cast<float>(e);
-        logs[i] = 0.0f;
-        released[i] = false;
-      } else {
-        if (!inLog) le = std::log(e + 1e-15);
-        le = lv + release * (le - lv);
-        inLog = true;
-        logs[i] = static_cast<float>(std::min(le, top));
-        released[i] = true;
-      }
+    for (int32_t c = 0; c < channelCount; ++c) {
+      float* v = values[c] + start;
+      float* levels = logLevels[c];
+      for (int32_t i = 0; i < n; ++i) levels[i] = v[i] + 1e-15f;
+      std::fill(levels + n, levels + padded, 1.0f);
+      std::fill(logs[c] + n, logs[c] + padded, 0.0f);
+      VecLog(levels, levels, padded);
+      steps[c].v = v;
     }
-    float* exps = logLevels;
-    VecExp(exps, logs, padded);
-    for (int32_t i = 0; i < n; ++i) v[i] = released[i] ? exps[i] : v[i];
+    DetectorStepsSideBySide(steps, channelCount, n);
+    for (int32_t c = 0; c < channelCount; ++c) {
+      float* v = values[c] + start;
+      float* exps = logLevels[c];
+      VecExp(exps, logs[c], padded);
+      for (int32_t i = 0; i < n; ++i) v[i] = released[c][i] ? exps[i] : v[i];
+    }
   }
-  channel.Envelope = inLog ? std::exp(std::min(le, top)) : e;
+  for (int32_t c = 0; c < channelCount; ++c) {
+    const DetectorLogReleaseSteps& s = steps[c];
+    channels[c]->Envelope = s.inLog ? std::exp(std::min(s.le, top)) : s.e;
+  }
 }
 
 // Linear steps both ways with a manual release: the general path's one-pole steps, without a
 // call per sample.
-void ZDynamicsDetector::LinearStage(ZDetectorChannel& channel, float* values, int32_t count) {
-  const double attackCoefficient = channel.AttackCoefficient;
-  const double release = channel.ReleaseCoefficient;
-  const bool floorActive = LevelFloor > 1e-5;
-  double e = channel.Envelope;
-  for (int32_t i = 0; i < count; ++i) {
-    const double level = values[i];
-    const double r = level + (level > e ? attackCoefficient : release) * (e - level);
-    e = floorActive ? std::max(r, LevelFloor) : (LimitLevel ? std::min(r, 1.0) : r);
-    values[i] = static_cast<float>(e);
+void ZDynamicsDetector::LinearStage(ZDetectorChannel* const* channels, float* const* values,
+                                    int32_t channelCount, int32_t count) {
+  DetectorLinearSteps steps[kDetectorSideBySide];
+  for (int32_t c = 0; c < channelCount; ++c) {
+    const ZDetectorChannel& channel = *channels[c];
+    steps[c] = DetectorLinearSteps{.attackCoefficient = channel.AttackCoefficient,
+                                   .release = channel.ReleaseCoefficient,
+                                   .levelFloor = LevelFloor,
+                                   .floorActive = LevelFloor > 1e-5,
+                                   .limitLevel = LimitLevel,
+                                   .e = channel.Envelope,
+                                   .values = values[c]};
   }
-  channel.Envelope = e;
+  DetectorStepsSideBySide(steps, channelCount, count);
+  for (int32_t c = 0; c < channelCount; ++c) channels[c]->Envelope = steps[c].e;
 }
 
-void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count) {
+void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel* const* channels, float* const* values,
+                                      int32_t channelCount, int32_t count) {
   const bool floorActive = LevelFloor > 1e-5;
   // A manual release time keeps its coefficient: no call per sample.
   const bool manualRelease = ReleaseTimeStep == ManualReleaseTime;
   if (manualRelease && !floorActive && AttackStep == DetectorStepLinear &&
       ReleaseStep == DetectorStepLog) {
-    LinearAttackLogReleaseStage(channel, values, count);
+    LinearAttackLogReleaseStage(channels, values, channelCount, count);
     return;
   }
   if (manualRelease && AttackStep == DetectorStepLinear && ReleaseStep == DetectorStepLinear) {
-    LinearStage(channel, values, count);
+    LinearStage(channels, values, channelCount, count);
     return;
   }
-  double e = channel.Envelope;
-  double release = channel.ReleaseCoefficient;
-  // The log envelope carries across the pieces: each piece goes on from where the last ended. A
-  // step outside the log domain leaves it stale, and it is taken afresh from the envelope only
-  // when a step in the log domain needs it; the log of a level too is taken for such a step only.
-  double le = 0.0;
-  bool stale = true;
-  for (int32_t i = 0; i < count; ++i) {
-    const double level = values[i];
-    const bool attack = level > e;
-    const bool stepInLog = attack ? AttackInLogDomain : ReleaseInLogDomain;
-    double lv = 0.0;
-    if (stepInLog) {
-      if (stale) le = std::log(e + 1e-15);
-      stale = false;
-      lv = std::log(values[i] + 1e-15f);
-    }
-    const double r = (attack ? AttackStep : ReleaseStep)(
-        channel, e, level, attack ? channel.AttackCoefficient : release, lv, &le);
-    e = floorActive ? std::max(r, LevelFloor) : (LimitLevel ? std::min(r, 1.0) : r);
-    if (!manualRelease) release = ReleaseTimeStep(ReleaseTimeParameters, channel, release, e);
-    stale = stale || !stepInLog;
-    values[i] = static_cast<float>(e);
+  DetectorGeneralSteps steps[kDetectorSideBySide];
+  for (int32_t c = 0; c < channelCount; ++c) {
+    ZDetectorChannel& channel = *channels[c];
+    steps[c] = DetectorGeneralSteps{.detector = this,
+                                    .channel = &channel,
+                                    .values = values[c],
+                                    .floorActive = floorActive,
+                                    .manualRelease = manualRelease,
+                                    .e = channel.Envelope,
+                                    .release = channel.ReleaseCoefficient};
   }
-  channel.Envelope = e;
-  channel.ReleaseCoefficient = release;
+  DetectorStepsSideBySide(steps, channelCount, count);
+  for (int32_t c = 0; c < channelCount; ++c) {
+    channels[c]->Envelope = steps[c].e;
+    channels[c]->ReleaseCoefficient = steps[c].release;
+  }
+}
+
+void ZDynamicsDetector::ProcessPieces(ZDetectorChannel* const* channels, float* const* values,
+                                      int32_t channelCount, int32_t count, int32_t offset) {
+  if (count <= 0) return;
+  for (int32_t c = 0; c < channelCount; ++c) {
+    ZDetectorChannel& channel = *channels[c];
+    PowerStage(channel, values[c], count);
+    VecSqrtMax(values[c], values[c], count, 0.0f);
+    if (WindowedHold) channel.HoldWindow.Process(values[c], count);
+  }
+  for (int32_t c = 0; c < channelCount; c += kDetectorSideBySide)
+    EnvelopeStage(channels + c, values + c, std::min(kDetectorSideBySide, channelCount - c), count);
+  for (int32_t c = 0; c < channelCount; ++c) {
+    ZDetectorChannel& channel = *channels[c];
+    const double peak = VecLargest(values[c], count);
+    channel.BlockPeak = offset == 0 ? peak : std::max(channel.BlockPeak, peak);
+  }
 }
 
 void ZDynamicsDetector::ProcessPiece(ZDetectorChannel& channel, float* values, int32_t count,
                                      int32_t offset) {
-  if (count <= 0) return;
-  PowerStage(channel, values, count);
-  VecSqrtMax(values, values, count, 0.0f);
-  if (WindowedHold) channel.HoldWindow.Process(values, count);
-  EnvelopeStage(channel, values, count);
-  const double peak = VecLargest(values, count);
-  channel.BlockPeak = offset == 0 ? peak : std::max(channel.BlockPeak, peak);
+  ZDetectorChannel* const channels[] = {&channel};
+  float* const pieces[] = {values};
+  ProcessPieces(channels, pieces, 1, count, offset);
 }
 
 void ZDynamicsDetector::Process(ZDetectorChannel& channel, float* values, int32_t count) {
@@ -451,10 +571,9 @@ void ZDynamicsDetector::ProcessLinked(const float* const* in, float* const* out,
     return;
   }
   if (channels == 1 || std::fabs(link) < 1e-10) {
-    for (int32_t c = 0; c < channels; ++c) {
+    for (int32_t c = 0; c < channels; ++c)
       for (int32_t i = 0; i < count; ++i) out[c][i] = in[c][i] * in[c][i];
-      Process(*states[c], out[c], count);
-    }
+    ProcessPieces(states, out, channels, count, 0);
     return;
   }
   const double w = static_cast<float>(1.0 / channels) * link;
@@ -470,7 +589,7 @@ void ZDynamicsDetector::ProcessLinked(const float* const* in, float* const* out,
       out[c][i] = square * own + (total - square) * other;
     }
   }
-  for (int32_t c = 0; c < channels; ++c) Process(*states[c], out[c], count);
+  ProcessPieces(states, out, channels, count, 0);
 }
 
 bool ZDynamicsDetector::DetectorChannelsSettled(int32_t count, ZDetectorChannel* const* channels) {

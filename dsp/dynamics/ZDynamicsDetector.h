@@ -120,11 +120,19 @@ class ZDynamicsDetector {
   // Process for the piece of a longer block that starts at offset: BlockPeak then covers the
   // pieces from offset 0 on.
   void ProcessPiece(ZDetectorChannel& channel, float* values, int32_t count, int32_t offset);
+  // ProcessPiece for several channels (values[c] with channels[c]): each gets the bits it would
+  // get alone, while the envelope recursions of two channels run side by side.
+  void ProcessPieces(ZDetectorChannel* const* channels, float* const* values,
+                     int32_t channelCount, int32_t count, int32_t offset);
 
  private:
   bool DecayingHold() const noexcept { return HoldSamples >= 1 && !WindowedHold; }
   void PowerStage(ZDetectorChannel& channel, float* values, int32_t count);
-  void EnvelopeStage(ZDetectorChannel& channel, float* values, int32_t count);
-  void LinearAttackLogReleaseStage(ZDetectorChannel& channel, float* values, int32_t count);
-  void LinearStage(ZDetectorChannel& channel, float* values, int32_t count);
+  // The envelope stages take one or two channels.
+  void EnvelopeStage(ZDetectorChannel* const* channels, float* const* values,
+                     int32_t channelCount, int32_t count);
+  void LinearAttackLogReleaseStage(ZDetectorChannel* const* channels, float* const* values,
+                                   int32_t channelCount, int32_t count);
+  void LinearStage(ZDetectorChannel* const* channels, float* const* values, int32_t channelCount,
+                   int32_t count);
 };

@@ -107,18 +107,26 @@ void ZEnvelopeFollower::ReserveCopies(ZDetectorChannel& channel, int32_t samples
   }
 }
 
+void ZEnvelopeFollower::DetectPieces(ZDetectorChannel* const* channels, float* const* values,
+                                     int32_t channelCount, int32_t n, int32_t offset,
+                                     int32_t total) {
+  if (DetectorEnabled) ZDynamicsDetector::ProcessPieces(channels, values, channelCount, n, offset);
+  for (int32_t c = 0; c < channelCount; ++c) {
+    ZDetectorChannel& channel = *channels[c];
+    float* v = values[c];
+    if (!DetectorEnabled) {
+      for (int32_t i = 0; i < n; ++i) v[i] = std::max(v[i], 1e-15f);
+      channel.Envelope = v[n - 1];
+    }
+    if (KeepEnvelope) {
+      if (offset == 0) channel.EnvelopeCopy.Grow(total);
+      std::copy(v, v + n, channel.EnvelopeCopy.Data() + offset);
+    }
+  }
+}
+
 void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32_t n,
                                       int32_t offset, int32_t total) {
-  if (DetectorEnabled) {
-    ZDynamicsDetector::ProcessPiece(channel, v, n, offset);
-  } else {
-    for (int32_t i = 0; i < n; ++i) v[i] = std::max(v[i], 1e-15f);
-    channel.Envelope = v[n - 1];
-  }
-  if (KeepEnvelope) {
-    if (offset == 0) channel.EnvelopeCopy.Grow(total);
-    std::copy(v, v + n, channel.EnvelopeCopy.Data() + offset);
-  }
   // The curve maps in double precision: single-precision segment coefficients would cancel
   // where a steep segment's line crosses far from its ends (the logarithmic domain).
   double mapped[kBlockChunk];
@@ -155,8 +163,12 @@ void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32
 }
 
 void ZEnvelopeFollower::ProcessBlock(ZDetectorChannel& channel, float* values, int32_t count) {
+  ZDetectorChannel* const channels[] = {&channel};
   for (int32_t offset = 0; offset < count; offset += kBlockChunk) {
-    TransferPiece(channel, values + offset, std::min(kBlockChunk, count - offset), offset, count);
+    const int32_t n = std::min(kBlockChunk, count - offset);
+    float* const pieces[] = {values + offset};
+    DetectPieces(channels, pieces, 1, n, offset, count);
+    TransferPiece(channel, pieces[0], n, offset, count);
   }
 }
 
@@ -196,7 +208,9 @@ void ZEnvelopeFollower::ProcessChannels(const float* const* detect, float* const
   const bool squared = DetectorEnabled;
   const double gain = squared ? g * g : g;
   const auto level = [squared](float x) { return squared ? x * x : x; };
-  float detection[kBlockChunk];
+  // Two channels' detections, for their recursions side by side.
+  float detection[2][kBlockChunk];
+  float* const pieces[] = {detection[0], detection[1]};
   float sum[kBlockChunk];
   const bool linked = std::fabs(link - 1.0) < 1e-10;
   const bool separate = channels == 1 || std::fabs(link) < 1e-10;
@@ -208,26 +222,34 @@ void ZEnvelopeFollower::ProcessChannels(const float* const* detect, float* const
     const int32_t n = std::min(kBlockChunk, count - offset);
     if (linked) {
       const float scale = static_cast<float>(gain / channels);
-      SumLevels(detect, offset, n, channels, squared, detection);
-      for (int32_t i = 0; i < n; ++i) detection[i] *= scale;
-      TransferPiece(*states[0], detection, n, offset, count);
-      for (int32_t c = 0; c < channels; ++c) ApplyGain(detection, out[c] + offset, n, gainOnly);
+      SumLevels(detect, offset, n, channels, squared, detection[0]);
+      for (int32_t i = 0; i < n; ++i) detection[0][i] *= scale;
+      DetectPieces(states, pieces, 1, n, offset, count);
+      TransferPiece(*states[0], detection[0], n, offset, count);
+      for (int32_t c = 0; c < channels; ++c) ApplyGain(detection[0], out[c] + offset, n, gainOnly);
       continue;
     }
     if (!separate) SumLevels(detect, offset, n, channels, squared, sum);
     const float scale = static_cast<float>(gain);
-    for (int32_t c = 0; c < channels; ++c) {
-      const float* in = detect[c] + offset;
-      if (separate) {
-        for (int32_t i = 0; i < n; ++i) detection[i] = level(in[i]) * scale;
-      } else {
-        for (int32_t i = 0; i < n; ++i) {
-          const float mine = level(in[i]);
-          detection[i] = (mine * own + (sum[i] - mine) * other) * scale;
+    for (int32_t first = 0; first < channels; first += 2) {
+      const int32_t pair = std::min(2, channels - first);
+      for (int32_t k = 0; k < pair; ++k) {
+        const float* in = detect[first + k] + offset;
+        float* d = detection[k];
+        if (separate) {
+          for (int32_t i = 0; i < n; ++i) d[i] = level(in[i]) * scale;
+        } else {
+          for (int32_t i = 0; i < n; ++i) {
+            const float mine = level(in[i]);
+            d[i] = (mine * own + (sum[i] - mine) * other) * scale;
+          }
         }
       }
-      TransferPiece(*states[c], detection, n, offset, count);
-      ApplyGain(detection, out[c] + offset, n, gainOnly);
+      DetectPieces(states + first, pieces, pair, n, offset, count);
+      for (int32_t k = 0; k < pair; ++k) {
+        TransferPiece(*states[first + k], detection[k], n, offset, count);
+        ApplyGain(detection[k], out[first + k] + offset, n, gainOnly);
+      }
     }
   }
 }

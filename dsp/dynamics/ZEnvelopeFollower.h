@@ -73,8 +73,11 @@ class ZEnvelopeFollower : public ZDynamicsDetector {
 
  private:
   static double GainInDomain(ZEnvelopeCurve& curve, int32_t domain, double level);
-  // ProcessBlock for the piece of a longer block that starts at offset (the copies then hold the
-  // whole block).
+  // The detection of ProcessBlock for the pieces of channelCount channels at offset of a longer
+  // block (the envelope copies then hold the whole block), two channels side by side.
+  void DetectPieces(ZDetectorChannel* const* channels, float* const* values,
+                    int32_t channelCount, int32_t count, int32_t offset, int32_t total);
+  // What follows the detection: the envelope of a piece into its gain.
   void TransferPiece(ZDetectorChannel& channel, float* values, int32_t count, int32_t offset,
                      int32_t total);
   static void ApplyGain(const float* gain, float* out, int32_t count, bool gainOnly);

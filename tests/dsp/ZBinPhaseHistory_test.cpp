@@ -66,6 +66,16 @@ TEST(ZBinPhaseHistory, PhasesHaveTheBitsOfOneCallOverTheRecordedGroups) {
         {0, 64, -1, 0.0f, kNone},
         {1, 62, -1, 0.0f, kEach}}},  // ending inside a finite group
       {6, {{0, 6, -1, 0.0f, kNone}, {1, 6, -1, 0.0f, kAll}}},  // a group cut short
+      // Ranges that wander, shrink and grow inside a larger spectrum: bins recorded once keep
+      // both frames when left out, and bins never recorded stay at 0.
+      {64,
+       {{20, 30, -1, 0.0f, kEach},
+        {24, 28, -1, 0.0f, kEach},
+        {10, 22, -1, 0.0f, kAll},
+        {40, 50, -1, 0.0f, kEach},
+        {12, 44, -1, 0.0f, kNone},
+        {33, 35, -1, 0.0f, kEach},
+        {0, 8, -1, 0.0f, kEach}}},
   };
   std::mt19937 random(20);
   std::uniform_real_distribution<float> part(-3.0f, 3.0f);

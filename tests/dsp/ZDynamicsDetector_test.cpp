@@ -8,6 +8,7 @@
 #include <cmath>
 #include <deque>
 #include <numbers>
+#include <random>
 #include <vector>
 
 namespace {
@@ -431,6 +432,93 @@ TEST(ZDynamicsDetector, LinkingWeighsTheOwnChannelAndTheOthers) {
   detector.ProcessLinked(in, out, 1, 2, states, 1.0);
   EXPECT_FLOAT_EQ(l[0], std::sqrt(0.5f));
   EXPECT_EQ(r[0], l[0]);
+}
+
+// Bursts of noise, different for every seed, so that the envelope turns often.
+std::vector<float> Bursts(int count, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  std::vector<float> x(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i)
+    x[static_cast<size_t>(i)] =
+        uniform(rng) * ((i / (97 + 13 * static_cast<int>(seed))) % 3 == 0 ? 0.9f : 0.02f);
+  return x;
+}
+
+TEST(ZDynamicsDetector, ChannelsSideBySideGetTheBitsEachGetsAlone) {
+  struct Case {
+    const char* name;
+    int32_t attackMode, releaseMode, releaseTimeMode;
+    double floor, rmsLength;
+    bool limit;
+  };
+  const Case cases[] = {
+      {"fast pair", kShapeFast, kShapeFast, kReleaseManual, 0.0, 0.0, false},
+      {"fast pair, limited", kShapeFast, kShapeFast, kReleaseManual, 0.0, 0.0, true},
+      {"linear both ways", kShapeFast, kShapeSlow, kReleaseManual, 0.0, 0.0, false},
+      {"log steps, automatic release", kShapeSlowest, kShapeFastest, kReleaseAutomatic, 0.0,
+       0.0, false},
+      {"floor and RMS window", kShapeFast, kShapeFast, kReleaseManual, 0.01, 0.002, false},
+      {"shapes of the power and the root", kShapeFastest, kShapeMedium, kReleaseLinear2, 0.0,
+       0.001, true},
+  };
+  constexpr int kSamples = 2048;
+  constexpr int kChannels = 3;  // a pair and one alone
+  for (const Case& c : cases) {
+    for (const int32_t block : {1, 31, 512}) {
+      ZDetectorSettings first = Settings();
+      first.AttackMode = c.attackMode;
+      first.ReleaseMode = c.releaseMode;
+      first.ReleaseTimeMode = c.releaseTimeMode;
+      first.LevelFloor = c.floor;
+      first.RMSLength = c.rmsLength;
+      first.LimitLevel = c.limit;
+      ZDetectorSettings second = first;
+      second.Attack = 0.0004;
+      second.Release = 0.007;
+      ZDynamicsDetector together, alone;
+      ZDetectorChannel states[kChannels], references[kChannels];
+      ZDetectorChannel* pointers[kChannels];
+      std::vector<float> x[kChannels], y[kChannels];
+      for (int ch = 0; ch < kChannels; ++ch) {
+        x[ch] = Bursts(kSamples, static_cast<unsigned>(ch + 1));
+        y[ch].resize(kSamples);
+        for (int i = 0; i < kSamples; ++i) y[ch][i] = x[ch][i] * x[ch][i];
+        pointers[ch] = &states[ch];
+      }
+      for (int start = 0; start < kSamples; start += block) {
+        const int n = std::min(block, kSamples - start);
+        if (start == 0 || (start < kSamples / 2 && start + n >= kSamples / 2)) {
+          const ZDetectorSettings& s = start == 0 ? first : second;
+          together.SetTimes(s);
+          alone.SetTimes(s);
+          for (int ch = 0; ch < kChannels; ++ch) {
+            if (start == 0) {
+              states[ch].Reset();
+              references[ch].Reset();
+            }
+            together.AttachChannel(states[ch]);
+            alone.AttachChannel(references[ch]);
+          }
+        }
+        const float* in[kChannels];
+        float* out[kChannels];
+        for (int ch = 0; ch < kChannels; ++ch) {
+          in[ch] = out[ch] = x[ch].data() + start;
+          alone.Process(references[ch], y[ch].data() + start, n);
+        }
+        together.ProcessLinked(in, out, n, kChannels, pointers, 0.0);
+      }
+      for (int ch = 0; ch < kChannels; ++ch) {
+        for (int i = 0; i < kSamples; ++i)
+          ASSERT_EQ(x[ch][i], y[ch][i]) << c.name << ", block " << block << ", channel " << ch
+                                        << ", sample " << i;
+        EXPECT_EQ(states[ch].Envelope, references[ch].Envelope) << c.name;
+        EXPECT_EQ(states[ch].ReleaseCoefficient, references[ch].ReleaseCoefficient) << c.name;
+        EXPECT_EQ(states[ch].BlockPeak, references[ch].BlockPeak) << c.name;
+      }
+    }
+  }
 }
 
 TEST(ZDynamicsDetector, SettlesOnceNoEnvelopeAboveTheThresholdFalls) {

@@ -133,6 +133,45 @@ TEST(ZEnvelopeFollower, PartlyLinkedChannelsInPlaceReadEveryInputBeforeApplyingG
   EXPECT_EQ(follower.ChannelCount, 2);
 }
 
+TEST(ZEnvelopeFollower, UnlinkedChannelsSideBySideEqualEachAlone) {
+  ZFollowerSettings s = Identity(kCurveSquared);
+  s.Attack = 0.001;
+  s.Release = 0.02;
+  s.TransferCurve.GetPoint(1).y = 0.4;
+  ZEnvelopeFollower follower;
+  follower.KeepEnvelope = follower.KeepGain = true;
+  follower.Configure(s);
+  constexpr int32_t kChannels = 3;  // a pair and one alone
+  constexpr int32_t kSamples = 2500;  // more than a chunk
+  ZDetectorChannel states[kChannels], alone[kChannels];
+  ZDetectorChannel* pointers[kChannels];
+  std::vector<float> together[kChannels], expected[kChannels];
+  float* out[kChannels];
+  for (int32_t c = 0; c < kChannels; ++c) {
+    for (ZDetectorChannel* channel : {&states[c], &alone[c]}) {
+      channel->Reset();
+      follower.AttachChannel(*channel);
+    }
+    pointers[c] = &states[c];
+    together[c] = Noise(kSamples, static_cast<unsigned>(10 + c));
+    expected[c] = together[c];
+    for (float& p : expected[c]) p *= p;
+    follower.ProcessBlock(alone[c], expected[c].data(), kSamples);
+    out[c] = together[c].data();
+  }
+  follower.ProcessChannels(out, out, kSamples, kChannels, pointers, 0.0, true);
+  for (int32_t c = 0; c < kChannels; ++c) {
+    EXPECT_EQ(together[c], expected[c]) << c;
+    EXPECT_EQ(states[c].Envelope, alone[c].Envelope) << c;
+    EXPECT_TRUE(std::equal(states[c].EnvelopeCopy.Data(), states[c].EnvelopeCopy.Data() + kSamples,
+                           alone[c].EnvelopeCopy.Data()))
+        << c;
+    EXPECT_TRUE(std::equal(states[c].GainCopy.Data(), states[c].GainCopy.Data() + kSamples,
+                           alone[c].GainCopy.Data()))
+        << c;
+  }
+}
+
 TEST(ZEnvelopeFollower, SilenceAndAnIdleDetectorFillTheKeptCopies) {
   ZFollowerSettings s = Identity(kCurveLinear);
   s.Release = 0.001;
