@@ -25,6 +25,7 @@
 #include "core/ZEvent.h"
 #include "core/ZParkedEventSource.h"
 #include "core/ZString.h"
+#include "io/ZXMLKey.h"
 #include "plugin/parameters/ZParameterModulation.h"
 #include "values/ZValue.h"
 
@@ -169,6 +170,8 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   int32_t GetHostIndex() const noexcept { return hostIndex_; }
   void SetHostIndex(int32_t index) noexcept { hostIndex_ = index; }
   ZString GetKey() const { return key_.ToString(); }
+  // The key's units, valid until it changes.
+  detail::ZTextRef GetKeyRef() const noexcept { return key_.Ref(); }
   void SetKey(const ZString& key) { key_.Assign(key); }
   void SetHelpText(const ZString& text) { helpText_.Assign(text); }
 
@@ -301,6 +304,9 @@ class ZParameter : public ZParameterBase {
   // kStripKeyIndex, leading and trailing blanks and digits are removed, and the kept last
   // characters are put back.
   ZString FormatName(bool hashForm, bool stripIndex) const;
+  // The same text as a document key, built in one piece: a load looks one up for every stored
+  // setting.
+  ZXMLKey FormatKey(bool hashForm, bool stripIndex) const;
 
   ZString GetDisplayName() const { return name_.ToString(); }
   void SetName(const ZString& name) { name_.Assign(name); }
@@ -330,6 +336,9 @@ class ZParameter : public ZParameterBase {
   }
 
  private:
+  // FormatName's units into out when they fit in room; returns how many there are.
+  int32_t FormatNameUnits(bool hashForm, bool stripIndex, char16_t* out, int32_t room) const;
+
   // First, in the room the base leaves after its last field: an instance holds thousands of
   // parameters.
   uint8_t flagsE_ = 0x5E;
