@@ -29,6 +29,7 @@
 #include "plugin/parameters/ZParameterModulation.h"
 #include "values/ZValue.h"
 
+class ZGeneratorItemSource;
 class ZIntParameter;
 class ZNormalizedValue;
 class ZOnOffParameter;
@@ -112,6 +113,13 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   virtual bool SetNormalized(double normalized);
   virtual double GetAppliedNormalized() const { return GetNormalized(); }
   virtual double GetNormalized() const { return 0.0; }
+  // The numbered value GetNormalized reads, for a parameter that stands for one (see
+  // ZIndexedProxyParameter); a null source for a parameter with a value of its own.
+  struct SourceItem {
+    const ZGeneratorItemSource* source;
+    int32_t index;
+  };
+  virtual SourceItem GetSourceItem() const { return {nullptr, 0}; }
   virtual void ApplyNow() {}
   virtual void ResetRamp() {}
   virtual double GetDefaultNormalized() const { return 0.5; }
