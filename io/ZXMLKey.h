@@ -23,6 +23,8 @@ class ZXMLKey {
   explicit ZXMLKey(const char* literal) noexcept
       : hash_(Hash(literal)), name_(ZString::Constant(literal, static_cast<int32_t>(std::strlen(literal)))) {}
   explicit ZXMLKey(const ZString& name) : hash_(Hash(name.Ref())), name_(name) {}
+  // A key over its own copy of units.
+  explicit ZXMLKey(const detail::ZTextRef& units) : hash_(Hash(units)) { name_.AssignUnits(units); }
   ZXMLKey(const ZXMLKey& other) = default;
   ZXMLKey& operator=(const ZXMLKey& other) = default;
 

@@ -199,9 +199,17 @@ double ZEnvelopeParameters::GetNormalizedValue(int32_t index) const {
 }
 
 double ZEnvelopeParameters::GetValue(int32_t index) const {
+  double value = 0.0;
+  GetValues(&index, 1, &value);
+  return value;
+}
+
+void ZEnvelopeParameters::GetValues(const int32_t* indexes, int32_t count, double* values) const {
   ZLockGuard guard = ZLockGuard::FromPointer(envelope_->GetLock(), true, false);
-  const ZControlPoint* point = LivePoint(index);
-  return point != nullptr ? ToNormalized(*point, index % 4) : 0.0;
+  for (int32_t k = 0; k < count; ++k) {
+    const ZControlPoint* point = LivePoint(indexes[k]);
+    values[k] = point != nullptr ? ToNormalized(*point, indexes[k] % 4) : 0.0;
+  }
 }
 
 void ZEnvelopeParameters::OnHostTableBuilt(int32_t) {

@@ -62,6 +62,7 @@ class ZEnvelopeParameters : public ZGeneratorItemSource,
   bool SetValue(int32_t index, double normalized) override;
   double GetNormalizedValue(int32_t index) const override;
   double GetValue(int32_t index) const override;
+  void GetValues(const int32_t* indexes, int32_t count, double* values) const override;
   // Copies the live points into the cache.
   void OnHostTableBuilt(int32_t index) override;
   ZString GetName(int32_t index) const override;

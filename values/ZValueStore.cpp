@@ -13,7 +13,11 @@ void SetAttribute(const ZStoreContext& context, const ZString& key, const ZVaria
 }
 
 const ZVariant* FindAttribute(const ZStoreContext& context, const ZString& key) {
-  if (!context.item->HasAttribute(ZXMLKey(key))) return nullptr;
+  return FindAttribute(context, ZXMLKey(key));
+}
+
+const ZVariant* FindAttribute(const ZStoreContext& context, const ZXMLKey& key) {
+  if (!context.item->HasAttribute(key)) return nullptr;
   return &context.item->GetAttribute();
 }
 

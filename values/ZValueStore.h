@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/ZString.h"
+#include "io/ZXMLKey.h"
 #include "values/ZValue.h"
 
 class ZVariant;
@@ -14,6 +15,7 @@ namespace detail {
 void SetAttribute(const ZStoreContext& context, const ZString& key, const ZVariant& value);
 // The attribute's value, or null when the item has none under the key.
 const ZVariant* FindAttribute(const ZStoreContext& context, const ZString& key);
+const ZVariant* FindAttribute(const ZStoreContext& context, const ZXMLKey& key);
 
 // A plain setting of its owner under key: storing writes it only when it differs from the default
 // (truth values as an 8-bit 1 or 0, reals by 1e-10 or more), loading reads it back or takes the

@@ -10,6 +10,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZLoadStandIn.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZEntryPositions.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/base/ZLoadCounterRaise.h"
 #include "values/ZValue.h"
@@ -275,10 +276,9 @@ void ZAudioPlugin::AnnounceLoadedSettings() {
   SendAllAutomation();
   // The values last sent are compared only towards a host: a module talks to none.
   if (GetHostInterface() == nullptr) return;
-  for (int32_t i = 0; i < GetParameterEntryCount(); ++i) {
-    Parameter& entry = GetParameterEntry(i);
-    entry.SetLastValue(entry.GetParameter()->GetNormalized());
-  }
+  ZEntryPositions positions(*this);
+  for (int32_t i = 0; i < GetParameterEntryCount(); ++i)
+    GetParameterEntry(i).SetLastValue(positions.At(i));
 }
 
 void ZAudioPlugin::AddMissingResource(const ZString& name) {

@@ -112,13 +112,12 @@ EqLowPassTypeParameter::EqLowPassTypeParameter()
 void EqLowPassTypeParameter::Serialize(const ZStoreContext& context, bool generic) {
   const ZString key = GetKey();
   if (!context.IsStoring() && context.item != nullptr && key.Length() >= 6 &&
-      detail::FindAttribute(context, detail::AttributeKey(*this, context, generic)) == nullptr) {
+      detail::FindParameterAttribute(*this, context, generic) == nullptr) {
     // Documents of the shared key: "HPType" followed by the same suffix.
     ZString old("HP");
     old.Append(key.Mid(2, key.Length() - 2));
     SetKey(old);
-    const bool found =
-        detail::FindAttribute(context, detail::AttributeKey(*this, context, generic)) != nullptr;
+    const bool found = detail::FindParameterAttribute(*this, context, generic) != nullptr;
     if (found) ZSwitchParameter::Serialize(context, generic);
     SetKey(key);
     if (found) return;

@@ -19,6 +19,9 @@ class ZGeneratorItemSource {
   // [any thread] The processing side, read without a lock.
   virtual double GetNormalizedValue(int32_t index) const = 0;
   virtual double GetValue(int32_t index) const = 0;
+  // [any thread] values[k] = GetValue(indexes[k]) for every k < count, read at once: a lock
+  // GetValue takes is taken once for them all.
+  virtual void GetValues(const int32_t* indexes, int32_t count, double* values) const = 0;
   // After the host table was built: the processing side takes the values.
   virtual void OnHostTableBuilt(int32_t index) = 0;
   virtual ZString GetName(int32_t index) const = 0;
@@ -33,6 +36,7 @@ class ZIndexedProxyParameter final : public ZParameter {
       : source_(source), index_(index) {}
 
   int32_t GetIndex() const { return index_; }
+  SourceItem GetSourceItem() const override { return {&source_, index_}; }
 
   // Forwarded, then the proxy's own change.
   void Changed(double normalized) override;

@@ -107,8 +107,7 @@ class ZNumberParameterT : public ZSimpleParameter {
       if (generic || std::fabs(number - value_.GetDefault()) >= 1e-10)
         detail::SetAttribute(context, FormatName(true, generic), ZVariant(ToStored(number)));
     } else {
-      const ZVariant* stored = detail::FindAttribute(context, detail::AttributeKey(*this, context,
-                                                                                   generic));
+      const ZVariant* stored = detail::FindParameterAttribute(*this, context, generic);
       double number = stored != nullptr ? FromStored(stored->GetDouble()) : value_.GetDefault();
       // A damaged attribute that reads as no number leaves the default, never a NaN.
       if (std::isnan(number)) number = value_.GetDefault();

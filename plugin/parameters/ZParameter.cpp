@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZGlobalEventLock.h"
@@ -13,6 +14,9 @@ std::atomic<ZParameterModulationFactory> gModulationFactory{nullptr};
 
 // Blanks, control characters and digits: what surrounds the index in a key such as "Gain 2".
 bool IsIndexUnit(char16_t unit) { return unit < 0x21 || (unit >= u'0' && unit <= u'9'); }
+
+// Most attribute keys are built on the stack: a load builds one for every stored setting.
+constexpr int32_t kParameterKeyRoom = 64;
 
 }  // namespace
 
@@ -141,23 +145,45 @@ void ZParameter::Register(ZParameter& parameter, ZParameterOwner* owner, const Z
   }
 }
 
-ZString ZParameter::FormatName(bool hashForm, bool stripIndex) const {
-  ZString result(hashForm ? ZString("#") : ZString("parameter"));
-  result.Append(GetKey());
-  if (!stripIndex || (flagsE_ & kStripKeyIndex) == 0) return result;
-  const int32_t length = result.Length();
-  const bool keepLast = (GetFlagsC() & kKeepLastKeyChar) != 0 && length >= 1;
-  const bool keepSecondLast = (GetFlagsD() & kKeepSecondLastKeyChar) != 0 && length >= 2;
-  const char16_t last = keepLast ? result[length - 1] : u'\0';
-  const char16_t secondLast = keepSecondLast ? result[length - 2] : u'\0';
-  int32_t start = 0;
-  while (start < length && IsIndexUnit(result[start])) ++start;
+int32_t ZParameter::FormatNameUnits(bool hashForm, bool stripIndex, char16_t* out,
+                                    int32_t room) const {
+  const detail::ZTextRef prefix{hashForm ? "#" : "parameter", hashForm ? 1 : 9, 0};
+  const detail::ZTextRef key = GetKeyRef();
+  const int32_t length = prefix.len + key.len;
+  const auto unit = [&](int32_t i) { return i < prefix.len ? prefix[i] : key[i - prefix.len]; };
   int32_t end = length;
-  while (end > start && IsIndexUnit(result[end - 1])) --end;
-  ZString stripped = result.Mid(start, end - start);
-  if (keepSecondLast) stripped.Append(secondLast);
-  if (keepLast) stripped.Append(last);
-  return stripped;
+  char16_t kept[2];
+  int32_t keptCount = 0;
+  if (stripIndex && (flagsE_ & kStripKeyIndex) != 0) {
+    if ((GetFlagsD() & kKeepSecondLastKeyChar) != 0 && length >= 2)
+      kept[keptCount++] = unit(length - 2);
+    if ((GetFlagsC() & kKeepLastKeyChar) != 0) kept[keptCount++] = unit(length - 1);
+    // Neither prefix starts with an index unit: only the key's end is stripped, never past the
+    // prefix.
+    while (end > prefix.len && IsIndexUnit(unit(end - 1))) --end;
+  }
+  const int32_t count = end + keptCount;
+  if (count > room) return count;
+  detail::CopyUnits(out, prefix, 0, prefix.len);
+  detail::CopyUnits(out + prefix.len, key, 0, end - prefix.len);
+  for (int32_t i = 0; i < keptCount; ++i) out[end + i] = kept[i];
+  return count;
+}
+
+ZString ZParameter::FormatName(bool hashForm, bool stripIndex) const {
+  char16_t local[kParameterKeyRoom];
+  const int32_t count = FormatNameUnits(hashForm, stripIndex, local, kParameterKeyRoom);
+  if (count <= kParameterKeyRoom) return ZString(local, count);
+  std::u16string units(static_cast<size_t>(count), u'\0');
+  FormatNameUnits(hashForm, stripIndex, units.data(), count);
+  return ZString(units.data(), count);
+}
+
+ZXMLKey ZParameter::FormatKey(bool hashForm, bool stripIndex) const {
+  char16_t local[kParameterKeyRoom];
+  const int32_t count = FormatNameUnits(hashForm, stripIndex, local, kParameterKeyRoom);
+  if (count <= kParameterKeyRoom) return ZXMLKey(detail::ZTextRef{local, count, 1});
+  return ZXMLKey(FormatName(hashForm, stripIndex));
 }
 
 void ZParameter::SetAttachmentSlot(int32_t slot, int32_t index, ZValueAttachment* object,

@@ -25,9 +25,11 @@
 #include "core/ZEvent.h"
 #include "core/ZParkedEventSource.h"
 #include "core/ZString.h"
+#include "io/ZXMLKey.h"
 #include "plugin/parameters/ZParameterModulation.h"
 #include "values/ZValue.h"
 
+class ZGeneratorItemSource;
 class ZIntParameter;
 class ZNormalizedValue;
 class ZOnOffParameter;
@@ -111,6 +113,13 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   virtual bool SetNormalized(double normalized);
   virtual double GetAppliedNormalized() const { return GetNormalized(); }
   virtual double GetNormalized() const { return 0.0; }
+  // The numbered value GetNormalized reads, for a parameter that stands for one (see
+  // ZIndexedProxyParameter); a null source for a parameter with a value of its own.
+  struct SourceItem {
+    const ZGeneratorItemSource* source;
+    int32_t index;
+  };
+  virtual SourceItem GetSourceItem() const { return {nullptr, 0}; }
   virtual void ApplyNow() {}
   virtual void ResetRamp() {}
   virtual double GetDefaultNormalized() const { return 0.5; }
@@ -169,6 +178,8 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   int32_t GetHostIndex() const noexcept { return hostIndex_; }
   void SetHostIndex(int32_t index) noexcept { hostIndex_ = index; }
   ZString GetKey() const { return key_.ToString(); }
+  // The key's units, valid until it changes.
+  detail::ZTextRef GetKeyRef() const noexcept { return key_.Ref(); }
   void SetKey(const ZString& key) { key_.Assign(key); }
   void SetHelpText(const ZString& text) { helpText_.Assign(text); }
 
@@ -301,6 +312,9 @@ class ZParameter : public ZParameterBase {
   // kStripKeyIndex, leading and trailing blanks and digits are removed, and the kept last
   // characters are put back.
   ZString FormatName(bool hashForm, bool stripIndex) const;
+  // The same text as a document key, built in one piece: a load looks one up for every stored
+  // setting.
+  ZXMLKey FormatKey(bool hashForm, bool stripIndex) const;
 
   ZString GetDisplayName() const { return name_.ToString(); }
   void SetName(const ZString& name) { name_.Assign(name); }
@@ -330,6 +344,9 @@ class ZParameter : public ZParameterBase {
   }
 
  private:
+  // FormatName's units into out when they fit in room; returns how many there are.
+  int32_t FormatNameUnits(bool hashForm, bool stripIndex, char16_t* out, int32_t room) const;
+
   // First, in the room the base leaves after its last field: an instance holds thousands of
   // parameters.
   uint8_t flagsE_ = 0x5E;

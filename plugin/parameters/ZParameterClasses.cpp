@@ -71,26 +71,26 @@ double ZSwitchParameter::GetDefaultNormalized() const {
 
 void ZIntParameter::Serialize(const ZStoreContext& context, bool generic) {
   if (!detail::TakesPartIn(*this, context)) return;
-  const ZString key = detail::AttributeKey(*this, context, generic);
   if (context.IsStoring()) {
     if (generic || value_.Get() != value_.GetDefault())
-      detail::SetAttribute(context, key, ZVariant(value_.Get()));
+      detail::SetAttribute(context, detail::AttributeKey(*this, context, generic),
+                           ZVariant(value_.Get()));
     return;
   }
-  const ZVariant* stored = detail::FindAttribute(context, key);
+  const ZVariant* stored = detail::FindParameterAttribute(*this, context, generic);
   value_.Set(std::clamp(stored != nullptr ? stored->GetInt() : value_.GetDefault(),
                         value_.GetMin(), value_.GetMax()));
 }
 
 void ZOnOffParameter::Serialize(const ZStoreContext& context, bool generic) {
   if (!detail::TakesPartIn(*this, context)) return;
-  const ZString key = detail::AttributeKey(*this, context, generic);
   if (context.IsStoring()) {
     if (generic || IsOn() != default_)
-      detail::SetAttribute(context, key, ZVariant(static_cast<int8_t>(IsOn() ? 1 : 0)));
+      detail::SetAttribute(context, detail::AttributeKey(*this, context, generic),
+                           ZVariant(static_cast<int8_t>(IsOn() ? 1 : 0)));
     return;
   }
-  const ZVariant* stored = detail::FindAttribute(context, key);
+  const ZVariant* stored = detail::FindParameterAttribute(*this, context, generic);
   SetOn(stored != nullptr ? stored->GetInt() != 0 : default_);
 }
 
@@ -109,10 +109,15 @@ void ZSwitchParameter::Serialize(const ZStoreContext& context, bool generic) {
     }
     return;
   }
-  ZString key = detail::AttributeKey(*this, context, generic);
-  // Older documents keep the name under the key followed by "Enum".
-  if (byName && !context.HasHashKeys()) key.Append(ZString("Enum"));
-  const ZVariant* stored = detail::FindAttribute(context, key);
+  const ZVariant* stored = nullptr;
+  if (byName && !context.HasHashKeys()) {
+    // Older documents keep the name under the key followed by "Enum".
+    ZString key = detail::AttributeKey(*this, context, generic);
+    key.Append(ZString("Enum"));
+    stored = detail::FindAttribute(context, key);
+  } else {
+    stored = detail::FindParameterAttribute(*this, context, generic);
+  }
   int32_t index = value_.GetDefaultIndex();
   if (stored != nullptr) index = byName ? value_.IndexOfName(stored->ToString()) : stored->GetInt();
   value_.SetIndex(index);

@@ -17,6 +17,12 @@ ZString AttributeKey(const ZParameter& parameter, const ZStoreContext& context, 
   return parameter.FormatName(context.IsStoring() || context.HasHashKeys(), generic);
 }
 
+const ZVariant* FindParameterAttribute(const ZParameter& parameter, const ZStoreContext& context,
+                                       bool generic) {
+  return FindAttribute(context,
+                       parameter.FormatKey(context.IsStoring() || context.HasHashKeys(), generic));
+}
+
 }  // namespace detail
 
 void ZSimpleParameter::StoreModulation(const ZStoreContext& context, const ZString& key) {

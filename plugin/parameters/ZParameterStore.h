@@ -17,5 +17,8 @@ bool TakesPartIn(const ZParameter& parameter, const ZStoreContext& context);
 // The attribute key: the "#" form when storing or when the document has hash keys, else the
 // older "parameter" form.
 ZString AttributeKey(const ZParameter& parameter, const ZStoreContext& context, bool generic);
+// The attribute's value under that key, or null when the item has none.
+const ZVariant* FindParameterAttribute(const ZParameter& parameter, const ZStoreContext& context,
+                                       bool generic);
 
 }  // namespace detail

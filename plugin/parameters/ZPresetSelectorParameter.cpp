@@ -26,8 +26,9 @@ void ZPresetSelectorParameter::Serialize(const ZStoreContext& context, bool gene
   const bool hasSwitch = (switchFlags_ & kHasSwitch) != 0;
   const bool collapsible = (menuOptions_ & kCollapsible) != 0;
   if (!hasSwitch && !collapsible && presetManager_ == nullptr) return;
-  const ZString key = detail::AttributeKey(*this, context, generic);
   if (hasSwitch) ZOnOffParameter::Serialize(context, generic);
+  if (!collapsible && presetManager_ == nullptr) return;
+  const ZString key = detail::AttributeKey(*this, context, generic);
   if (collapsible) {
     ZString collapsedKey = key;
     collapsedKey.Append(ZString("Collapsed"));

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <utility>
 
 #include "core/ZGlobalEventLock.h"
 #include "dsp/curves/ZEnvelope.h"
+#include "plugin/base/ZEntryPositions.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "tests/core/ZBlockWhileHeld.h"
 
@@ -147,6 +149,30 @@ TEST_F(ZEnvelopeParametersTest, TheHostTableTakesTheProxiesWithTheFrontPointsFir
   EXPECT_FALSE(points.SetValue(128, 0.5));
 }
 
+// Read in runs, the list's positions are what each entry reads alone, also where a run meets
+// another source or its length limit.
+TEST_F(ZEnvelopeParametersTest, PositionsReadInRunsAreWhatEachEntryReadsAlone) {
+  for (int32_t i = 0; i < 12; ++i)
+    envelope.AddPoint(0.5 + 0.04 * i, 0.0, ZControlPoint::kMode1, 0.0);
+  ZEnvelope other;
+  other.AddPoint(0.5, 0.25, ZControlPoint::kMode1, 0.0);
+  // Its first points' proxies go to the front, before the other source's.
+  ZEnvelopeParameters second;
+  second.FrontOption = true;
+  second.Attach(&plugin, &other, ZString("Second"), true);
+  plugin.Initialize();
+  ASSERT_EQ(plugin.GetParameterEntryCount(), 256);
+  ASSERT_EQ(plugin.GetParameterEntry(20).GetParameter(), &points.GetProxy(20));
+  ASSERT_EQ(plugin.GetParameterEntry(148).GetParameter(), &second.GetProxy(20));
+  for (int32_t point = 0; point < envelope.GetPointCount(); ++point) {
+    envelope.GetPoint(point).y = 0.05 * point - 0.5;
+    envelope.GetPoint(point).curvature = 0.5;
+  }
+  ZEntryPositions positions(plugin);
+  for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i)
+    EXPECT_EQ(positions.At(i), plugin.GetParameterEntry(i).GetParameter()->GetNormalized()) << i;
+}
+
 TEST_F(ZEnvelopeParametersTest, ProxiesLiveOnlyWhileTheEnvelopeIsAssignable) {
   envelope.Assignable = false;
   EXPECT_FALSE(points.IsModulated(plugin));
@@ -203,6 +229,29 @@ TEST_F(ZEnvelopeParametersThreads, BlockWritesThatFindTheLockBusyWaitAndKeepThei
   EXPECT_EQ(CachedY(0), 0.0);
   ZEventQueue::Global().ExecutePendingEvents();
   EXPECT_EQ(CachedY(0), -0.5);
+}
+
+// A run read at once sees the points as one hold of the lock found them: an edit made under the
+// lock is read whole or not at all.
+TEST_F(ZEnvelopeParametersThreads, ARunReadAtOnceSeesAnEditWholeOrNotAtAll) {
+  const int32_t ys[] = {1, 5, 9};
+  std::atomic<bool> done{false};
+  std::thread editor([&] {
+    for (int32_t round = 0; round < 2000; ++round) {
+      const ZLockGuard guard(lock, true, true);
+      const double y = round % 2 == 0 ? 0.5 : -0.5;
+      for (int32_t point = 0; point < 3; ++point) envelope.GetPoint(point).y = y;
+    }
+    done = true;
+  });
+  int32_t torn = 0;
+  while (!done) {
+    double values[3];
+    points.GetValues(ys, 3, values);
+    if (values[0] != values[1] || values[1] != values[2]) ++torn;
+  }
+  editor.join();
+  EXPECT_EQ(torn, 0);
 }
 
 }  // namespace

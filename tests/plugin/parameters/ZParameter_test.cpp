@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "ZParameterTestOwner.h"
 #include "core/ZSharedRandom.h"
@@ -53,6 +54,51 @@ TEST_F(ZParameterTest, FormatNameStripsIndex) {
   EXPECT_EQ(parameter.FormatName(true, true), ZString("#Gain2"));
   parameter.SetFlagsD(ZParameter::kKeepSecondLastKeyChar);
   EXPECT_EQ(parameter.FormatName(true, true), ZString("#Gain 2"));
+}
+
+TEST_F(ZParameterTest, TheKeyOfALookUpIsTheFormattedName) {
+  ZString longKey(std::u16string(70, u'k').c_str());
+  longKey.Append(ZString(" 12"));
+  struct Case {
+    ZString key;
+    uint8_t flagsC;
+    uint8_t flagsD;
+    bool stripIndex;
+    const char16_t* expected;
+  };
+  const std::u16string longStripped = u"#" + std::u16string(70, u'k');
+  const std::u16string longKept = longStripped + u"12";
+  const Case cases[] = {
+      {ZString("rate"), 0, 0, false, u"#rate"},
+      {ZString("Gain 2"), 0, 0, true, u"#Gain"},
+      {ZString("Gain 2"), ZParameter::kKeepLastKeyChar, 0, true, u"#Gain2"},
+      {ZString("Gain 2"), ZParameter::kKeepLastKeyChar, ZParameter::kKeepSecondLastKeyChar, true,
+       u"#Gain 2"},
+      // Nothing but index units: the prefix stays, and so do the kept units.
+      {ZString(" 7"), 0, 0, true, u"#"},
+      {ZString("7"), ZParameter::kKeepLastKeyChar, ZParameter::kKeepSecondLastKeyChar, true,
+       u"##7"},
+      {ZString(), ZParameter::kKeepLastKeyChar, 0, true, u"##"},
+      {ZString(u"Pegel\u00e4 3"), 0, 0, true, u"#Pegel\u00e4"},
+      {longKey, 0, 0, true, longStripped.c_str()},
+      {longKey, ZParameter::kKeepLastKeyChar, ZParameter::kKeepSecondLastKeyChar, true,
+       longKept.c_str()},
+  };
+  for (const Case& c : cases) {
+    ZParameter parameter;
+    parameter.SetKey(c.key);
+    parameter.SetFlagsC(static_cast<uint8_t>(parameter.GetFlagsC() | c.flagsC));
+    parameter.SetFlagsD(c.flagsD);
+    const ZString name = parameter.FormatName(true, c.stripIndex);
+    EXPECT_EQ(name, ZString(c.expected)) << c.key.ToUtf8();
+    const ZXMLKey key = parameter.FormatKey(true, c.stripIndex);
+    EXPECT_EQ(key.GetHash(), ZXMLKey(name).GetHash()) << c.key.ToUtf8();
+    EXPECT_TRUE(detail::SameText(key.GetName().Ref(), name.Ref())) << c.key.ToUtf8();
+  }
+  ZParameter older;
+  older.SetKey(ZString("Gain 2"));
+  EXPECT_TRUE(detail::SameText(older.FormatKey(false, true).GetName().Ref(),
+                               ZString("parameterGain").Ref()));
 }
 
 TEST_F(ZParameterTest, PostedChangesMerge) {
