@@ -83,14 +83,9 @@ void ZByteBuffer::Resize(int64_t byteCount) {
   size = byteCount > 0 ? byteCount : 0;
 }
 
-int64_t ZByteBuffer::GetStringLength(int64_t offset) const {
+void ZByteBuffer::ThrowNoString(int64_t offset) const {
   if (offset < 0 || offset >= size) Throw("Invalid buffer GetStringLength call.");
-  const void* zero = std::memchr(data + offset, 0, static_cast<size_t>(size - offset));
-  if (zero == nullptr) Throw("Not a terminated string for GetStringLength.");
-  return static_cast<const uint8_t*>(zero) - (data + offset);
+  Throw("Not a terminated string for GetStringLength.");
 }
 
-void ZByteBuffer::CheckRange(int64_t offset, int64_t length) const {
-  if (offset < 0 || length < 0 || offset > size || length > size - offset)
-    Throw("Data range not available.");
-}
+void ZByteBuffer::ThrowNoRange() { Throw("Data range not available."); }

@@ -5,6 +5,7 @@
 // shares bytes. Not synchronised: a buffer belongs to one owner at a time.
 
 #include <cstdint>
+#include <cstring>
 
 class ZByteBuffer {
  public:
@@ -30,14 +31,28 @@ class ZByteBuffer {
   // Length of the zero-terminated 8-bit text at offset, without the terminator. Throws
   // ZException "Invalid buffer GetStringLength call." when offset is not inside the block, and
   // "Not a terminated string for GetStringLength." when no zero byte follows inside it.
-  int64_t GetStringLength(int64_t offset) const;
+  // In line, as is CheckRange: a document's parse asks for each of its values.
+  int64_t GetStringLength(int64_t offset) const {
+    if (offset >= 0 && offset < size) {
+      if (const void* zero = std::memchr(data + offset, 0, static_cast<size_t>(size - offset)))
+        return static_cast<const uint8_t*>(zero) - (data + offset);
+    }
+    ThrowNoString(offset);
+  }
   // Throws ZException "Data range not available." unless [offset, offset + length) lies inside
   // the block.
-  void CheckRange(int64_t offset, int64_t length) const;
+  void CheckRange(int64_t offset, int64_t length) const {
+    if (offset < 0 || length < 0 || offset > size || length > size - offset) ThrowNoRange();
+  }
 
   uint8_t* data = nullptr;
   int64_t size = 0;
   bool external = false;
+
+ private:
+  // The errors of GetStringLength at offset and of CheckRange.
+  [[noreturn]] void ThrowNoString(int64_t offset) const;
+  [[noreturn]] static void ThrowNoRange();
 };
 
 static_assert(sizeof(ZByteBuffer) == 24);

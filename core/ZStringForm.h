@@ -11,9 +11,7 @@ class ZStringForm : public ZStringStorage<InlineUnits> {
  public:
   ZStringForm() noexcept = default;
   explicit ZStringForm(const ZString& text) { this->CopyFrom(text.Ref()); }
-  ZStringForm(const ZStringForm& other) : ZStringStorage<InlineUnits>() {
-    this->CopyFrom(other.Ref());
-  }
+  ZStringForm(const ZStringForm& other) : ZStringStorage<InlineUnits>() { this->CopyFrom(other); }
   // The text of a form of another size, by the same copy rules: a block is shared, not copied
   // through a ZString.
   template <int32_t OtherUnits>
@@ -41,7 +39,7 @@ class ZStringForm : public ZStringStorage<InlineUnits> {
   void Copy(const ZStringForm& other) {
     if (this != &other) {
       this->Release();
-      this->CopyFrom(other.Ref());
+      this->CopyFrom(other);
     }
   }
 

@@ -169,6 +169,18 @@ class ZStringStorage {
     }
   }
 
+  // CopyFrom of a string of this same form. An inline text takes its whole area, a copy of fixed
+  // size with no call: a document copies its short names and keys by the ten thousand.
+  void CopyFrom(const ZStringStorage& other) {
+    if (other.kind_ != kKindInline || other.len_ == 0) {
+      CopyFrom(other.Ref());
+      return;
+    }
+    std::memcpy(static_cast<void*>(inline_), other.inline_, sizeof inline_);
+    kind_ = kKindInline;
+    len_ = other.len_;
+  }
+
   // Stores `count` units of `src` from `start` in storage of this string's own, with room for
   // at least `room` units: inline when that fits, else a new block (from the arena when one is
   // given). The old text must already be released (or still referenced by the caller) and must

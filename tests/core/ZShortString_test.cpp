@@ -39,6 +39,25 @@ TEST_P(ZStringForms, SmallerFormsKeepShortTextInlineAndShareOrMakeBlocks) {
   if (c.compactKind == 2) {
     EXPECT_EQ(compact.BlockSize(), detail::StringBlockSize(c.units));
   }
+  // A copy of the same form keeps the kind, the units and the terminator.
+  const ZShortString shortCopy(shortForm);
+  ZCompactString compactCopy{ZString("xyz")};
+  compactCopy = compact;
+  EXPECT_EQ(shortCopy.Kind(), c.shortKind);
+  EXPECT_EQ(compactCopy.Kind(), c.compactKind);
+  EXPECT_EQ(shortCopy.ToString(), text);
+  EXPECT_EQ(compactCopy.ToString(), text);
+  EXPECT_EQ(shortCopy.Ref()[c.units], 0);
+  EXPECT_EQ(compactCopy.Ref()[c.units], 0);
+}
+
+TEST(ZStringForms, AnEmptyTextWithRoomCopiesAsTheEmptyConstant) {
+  ZShortString roomy;
+  roomy.Reserve(5);
+  ASSERT_EQ(roomy.Kind(), 1);
+  const ZShortString copy(roomy);
+  EXPECT_EQ(copy.Kind(), 0);
+  EXPECT_TRUE(copy.IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, ZStringForms,
