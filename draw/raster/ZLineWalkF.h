@@ -333,18 +333,22 @@ inline bool WalkFitsF(double x1, double x2, double y1, double y2) noexcept {
 }
 
 // True when every splat of the walk over the clipped segment p (left end) to q lies whole
-// inside the clip. The walk adds its unit step n times (n at most 1000 (|dx| + |dy|) + 2);
+// within left..right, top..bottom (a clip's first and last pixels). The walk adds its unit step n times (n at most 1000 (|dx| + |dy|) + 2);
 // each sum rounds by at most M 2^-52 for coordinates below M, and across the walk's axis the
 // drift grows by at most 1000 times that (the walk's slope): under n M 2^-42, a 64th of a
 // pixel while n (M + 1) stays below 2^36. The walk then stays within a quarter pixel of the
-// box of p and q, and its splats' pixels inside the clip.
-inline bool WalkSplatsInsideF(const ZRect& clip, ZDoublePoint p, ZDoublePoint q) noexcept {
+// box of p and q, and its splats' pixels inside the clip. fits says that it is known to.
+inline bool WalkSplatsWithinF(ZDoublePoint p, ZDoublePoint q, double left, double right,
+                              double top, double bottom, bool fits) noexcept {
   constexpr double kMargin = 0.25;
-  const double top = std::min(p.y, q.y);
-  const double bottom = std::max(p.y, q.y);
-  return WalkFitsF(p.x, q.x, top, bottom) && p.x - kMargin >= clip.x1 &&
-         q.x + kMargin <= clip.x2 - 1 && top - kMargin >= clip.y1 &&
-         bottom + kMargin <= clip.y2 - 1;
+  const double low = std::min(p.y, q.y);
+  const double high = std::max(p.y, q.y);
+  return (fits || WalkFitsF(p.x, q.x, low, high)) && p.x - kMargin >= left &&
+         q.x + kMargin <= right && low - kMargin >= top && high + kMargin <= bottom;
+}
+
+inline bool WalkSplatsInsideF(const ZRect& clip, ZDoublePoint p, ZDoublePoint q) noexcept {
+  return WalkSplatsWithinF(p, q, clip.x1, clip.x2 - 1.0, clip.y1, clip.y2 - 1.0, false);
 }
 
 // A run's splat target with its clip's bounds for WalkSplatsInsideF worked out once, and whether
@@ -353,9 +357,9 @@ struct ZSplatRunTargetF : ZSplatTarget {
   explicit ZSplatRunTargetF(ZBitmap& bitmap) noexcept
       : ZSplatTarget(bitmap),
         left(clip.x1),
-        right(clip.x2 - 1),
+        right(clip.x2 - 1.0),
         top(clip.y1),
-        bottom(clip.y2 - 1),
+        bottom(clip.y2 - 1.0),
         fits(WalkFitsF(clip.x1, clip.x2, clip.y1, clip.y2)) {}
   double left;
   double right;
@@ -368,12 +372,8 @@ struct ZSplatRunTargetF : ZSplatTarget {
 // as its walk fits wherever the clip's box does.
 inline bool WalkSplatsInsideF(const ZSplatRunTargetF& target, ZDoublePoint p,
                               ZDoublePoint q) noexcept {
-  constexpr double kMargin = 0.25;
-  const double top = std::min(p.y, q.y);
-  const double bottom = std::max(p.y, q.y);
-  return (target.fits || WalkFitsF(p.x, q.x, top, bottom)) && p.x - kMargin >= target.left &&
-         q.x + kMargin <= target.right && top - kMargin >= target.top &&
-         bottom + kMargin <= target.bottom;
+  return WalkSplatsWithinF(p, q, target.left, target.right, target.top, target.bottom,
+                           target.fits);
 }
 
 // One segment in place: clipped (the points change) and walked, a splat at every walk point.
