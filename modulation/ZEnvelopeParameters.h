@@ -61,6 +61,7 @@ class ZEnvelopeParameters : public ZGeneratorItemSource,
   void SetProcessingValue(int32_t index, double normalized) override;
   bool SetValue(int32_t index, double normalized) override;
   double GetNormalizedValue(int32_t index) const override;
+  // [off the audio thread] Wait for the envelope's lock.
   double GetValue(int32_t index) const override;
   void GetValues(const int32_t* indexes, int32_t count, double* values) const override;
   // Copies the live points into the cache.

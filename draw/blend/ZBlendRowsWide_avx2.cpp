@@ -1,6 +1,6 @@
-// The AVX2 level of the AlphaBlend rows: eight pixels a step, the same arithmetic as the SSE2
-// forms of ZBlendRowVectors.h lane for lane, so the same bits. Compiled with -mavx2; called only
-// through ZBlendRowsWide.cpp, which asks the processor first.
+// The AVX2 level of the AlphaBlend rows: eight pixels a step, the same bits as the SSE2 forms of
+// ZBlendRowVectors.h (the colour runs by byte products, the rest lane for lane). Compiled with
+// -mavx2; called only through ZBlendRowsWide.cpp, which asks the processor first.
 
 #include <immintrin.h>
 

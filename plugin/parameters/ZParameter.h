@@ -309,7 +309,7 @@ class ZParameter : public ZParameterBase {
   static void AddNamePrefix(ZParameter& parameter, const ZString& prefix);
 
   // The attribute key: "#" (or the older "parameter") and the key; with stripIndex and
-  // kStripKeyIndex, leading and trailing blanks and digits are removed, and the kept last
+  // kStripKeyIndex, blanks and digits at the key's end are removed, and the kept last
   // characters are put back.
   ZString FormatName(bool hashForm, bool stripIndex) const;
   // The same text as a document key, built in one piece: a load looks one up for every stored

@@ -13,14 +13,18 @@ bool TakesPartIn(const ZParameter& parameter, const ZStoreContext& context) {
   return (root->GetFlags() & ZXMLItem::kFlagPreset) == 0;
 }
 
+// Stores and newer documents key parameters by "#", older ones by "parameter".
+static bool KeysByHash(const ZStoreContext& context) {
+  return context.IsStoring() || context.HasHashKeys();
+}
+
 ZString AttributeKey(const ZParameter& parameter, const ZStoreContext& context, bool generic) {
-  return parameter.FormatName(context.IsStoring() || context.HasHashKeys(), generic);
+  return parameter.FormatName(KeysByHash(context), generic);
 }
 
 const ZVariant* FindParameterAttribute(const ZParameter& parameter, const ZStoreContext& context,
                                        bool generic) {
-  return FindAttribute(context,
-                       parameter.FormatKey(context.IsStoring() || context.HasHashKeys(), generic));
+  return FindAttribute(context, parameter.FormatKey(KeysByHash(context), generic));
 }
 
 }  // namespace detail
