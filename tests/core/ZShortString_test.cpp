@@ -41,7 +41,7 @@ TEST_P(ZStringForms, SmallerFormsKeepShortTextInlineAndShareOrMakeBlocks) {
   }
   // A copy of the same form keeps the kind, the units and the terminator.
   const ZShortString shortCopy(shortForm);
-  ZCompactString compactCopy{ZString("xyz")};
+  ZCompactString compactCopy;
   compactCopy = compact;
   EXPECT_EQ(shortCopy.Kind(), c.shortKind);
   EXPECT_EQ(compactCopy.Kind(), c.compactKind);
@@ -49,6 +49,14 @@ TEST_P(ZStringForms, SmallerFormsKeepShortTextInlineAndShareOrMakeBlocks) {
   EXPECT_EQ(compactCopy.ToString(), text);
   EXPECT_EQ(shortCopy.Ref()[c.units], 0);
   EXPECT_EQ(compactCopy.Ref()[c.units], 0);
+  // Over a longer inline text, a copy that left its terminator out would show an old unit.
+  if (c.shortKind == 1 && c.units < 23) {
+    ZShortString over(CapitalUnits(23));
+    ASSERT_EQ(over.Kind(), 1);
+    over = shortForm;
+    EXPECT_EQ(over.ToString(), text);
+    EXPECT_EQ(over.Ref()[c.units], 0);
+  }
 }
 
 TEST(ZStringForms, AnEmptyTextWithRoomCopiesAsTheEmptyConstant) {
@@ -61,8 +69,8 @@ TEST(ZStringForms, AnEmptyTextWithRoomCopiesAsTheEmptyConstant) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, ZStringForms,
-                         testing::Values(FormCase{3, 1, 1}, FormCase{4, 1, 2}, FormCase{23, 1, 2},
-                                         FormCase{24, 2, 2}, FormCase{59, 2, 2},
+                         testing::Values(FormCase{3, 1, 1}, FormCase{4, 1, 2}, FormCase{10, 1, 2},
+                                         FormCase{23, 1, 2}, FormCase{24, 2, 2}, FormCase{59, 2, 2},
                                          FormCase{60, 2, 2}),
                          [](const auto& info) { return std::to_string(info.param.units); });
 

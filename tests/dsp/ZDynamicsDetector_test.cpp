@@ -499,6 +499,13 @@ TEST(ZDynamicsDetector, ChannelsSideBySideGetTheBitsEachGetsAlone) {
             }
             together.AttachChannel(states[ch]);
             alone.AttachChannel(references[ch]);
+            // Times of its own for each channel, so that a pair reading one channel's for both
+            // shows.
+            const double power = 1.0 + 0.5 * ch;
+            states[ch].AttackCoefficient = references[ch].AttackCoefficient =
+                std::pow(states[ch].AttackCoefficient, power);
+            states[ch].ReleaseCoefficient = references[ch].ReleaseCoefficient =
+                std::pow(states[ch].ReleaseCoefficient, power);
           }
         }
         const float* in[kChannels];

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/ZGlobalEventLock.h"
+#include "core/ZLockable.h"
 #include "dsp/curves/ZEnvelope.h"
 #include "plugin/base/ZEntryPositions.h"
 #include "plugin/base/ZHostParameterEntry.h"
@@ -156,7 +157,8 @@ TEST_F(ZEnvelopeParametersTest, PositionsReadInRunsAreWhatEachEntryReadsAlone) {
     envelope.AddPoint(0.5 + 0.04 * i, 0.0, ZControlPoint::kMode1, 0.0);
   ZEnvelope other;
   other.AddPoint(0.5, 0.25, ZControlPoint::kMode1, 0.0);
-  // Its first points' proxies go to the front, before the other source's.
+  // The host table puts its first points' proxies first; the entry list keeps them after the
+  // other source's, in the order the groups were attached.
   ZEnvelopeParameters second;
   second.FrontOption = true;
   second.Attach(&plugin, &other, ZString("Second"), true);
@@ -168,9 +170,40 @@ TEST_F(ZEnvelopeParametersTest, PositionsReadInRunsAreWhatEachEntryReadsAlone) {
     envelope.GetPoint(point).y = 0.05 * point - 0.5;
     envelope.GetPoint(point).curvature = 0.5;
   }
-  ZEntryPositions positions(plugin);
-  for (int32_t i = 0; i < plugin.GetParameterEntryCount(); ++i)
-    EXPECT_EQ(positions.At(i), plugin.GetParameterEntry(i).GetParameter()->GetNormalized()) << i;
+  // From entry 0 the runs end at their length limit, at the sources' border; from entry 16 a
+  // run meets the other source part way.
+  for (const int32_t start : {0, 16}) {
+    ZEntryPositions positions(plugin);
+    for (int32_t i = start; i < plugin.GetParameterEntryCount(); ++i)
+      EXPECT_EQ(positions.At(i), plugin.GetParameterEntry(i).GetParameter()->GetNormalized())
+          << start << " " << i;
+  }
+}
+
+// Counts the holds taken of it.
+class ZCountingLock final : public ZLockable {
+ public:
+  bool Lock(bool wait, bool exclusive, bool spin) override {
+    ++holds;
+    return section_.Lock(wait, exclusive, spin);
+  }
+  void Unlock(bool exclusive) override { section_.Unlock(exclusive); }
+
+  int32_t holds = 0;
+
+ private:
+  ZCriticalSection section_;
+};
+
+TEST_F(ZEnvelopeParametersTest, ARunOfValuesTakesTheEnvelopesLockOnce) {
+  ZCountingLock counting;
+  envelope.SetLock(&counting);
+  const int32_t ys[] = {1, 5, 9};
+  double values[3];
+  points.GetValues(ys, 3, values);
+  EXPECT_EQ(counting.holds, 1);
+  for (int32_t k = 0; k < 3; ++k) EXPECT_EQ(values[k], points.GetValue(ys[k])) << k;
+  envelope.SetLock(nullptr);
 }
 
 TEST_F(ZEnvelopeParametersTest, ProxiesLiveOnlyWhileTheEnvelopeIsAssignable) {
@@ -245,11 +278,11 @@ TEST_F(ZEnvelopeParametersThreads, ARunReadAtOnceSeesAnEditWholeOrNotAtAll) {
     done = true;
   });
   int32_t torn = 0;
-  while (!done) {
+  do {
     double values[3];
     points.GetValues(ys, 3, values);
     if (values[0] != values[1] || values[1] != values[2]) ++torn;
-  }
+  } while (!done);
   editor.join();
   EXPECT_EQ(torn, 0);
 }

@@ -150,10 +150,16 @@ TEST(ZHostParameterIndex, FindsEveryEntryAndTheEarlierOfTwoEqualNames) {
   for (int i = 0; i < 200; ++i) EXPECT_EQ(byName.Find(texts[size_t(i)], nameAt), i % 150) << i;
   EXPECT_EQ(byName.Find("Band 150 - Gain", nameAt), -1);
   EXPECT_EQ(byName.Find("band 1 - gain", nameAt), -1) << "case counts";
-  // A stored name ends at its zero: neither a longer name nor one cut short matches it.
-  EXPECT_EQ(byName.Find(std::string_view("Band 1 - Gain\0", 14), nameAt), -1);
-  EXPECT_EQ(byName.Find("Band 1 - Gai", nameAt), -1);
-  EXPECT_EQ(byName.Find("Band 1 - Gainx", nameAt), -1);
+  // A stored name ends at its zero: neither a longer name nor one cut short matches it. One
+  // name makes one bucket, so each query meets it.
+  const std::vector<const char*> one{"Band 1 - Gain"};
+  const auto oneAt = [&](int32_t i) { return one[size_t(i)]; };
+  ZHostNameIndex single;
+  single.Build(one);
+  EXPECT_EQ(single.Find("Band 1 - Gain", oneAt), 0);
+  EXPECT_EQ(single.Find(std::string_view("Band 1 - Gain\0", 14), oneAt), -1);
+  EXPECT_EQ(single.Find("Band 1 - Gai", oneAt), -1);
+  EXPECT_EQ(single.Find("Band 1 - Gainx", oneAt), -1);
   // Bytes above 127 order as unsigned in the build and in the lookup alike.
   std::vector<std::string> wide;
   for (int c = 0x21; c < 0x100; c += 3) wide.push_back(std::string("N") + char(c) + "x");

@@ -67,14 +67,16 @@ TEST(ZInternedNames, EveryNameIsFoundAgainAfterTheIndexGrows) {
 TEST(ZInternedNames, LiveSetsShareOneCopyOfEachText) {
   ZInternedNames first;
   const char* gain = first.Intern(ZString::FromUtf8("Slot " + std::to_string(7) + " - Gain"));
+  const char* own = nullptr;
   {
     ZInternedNames second;
     EXPECT_EQ(second.Intern(ZString::FromUtf8("Slot 7 - Gain")), gain);
-    const char* own = second.Intern(ZString::FromUtf8("Slot 8 - Gain"));
+    own = second.Intern(ZString::FromUtf8("Slot 8 - Gain"));
     EXPECT_EQ(first.Intern(ZString::FromUtf8("Slot 8 - Gain")), own);
   }
   // A name another set stored stays while any set lives.
-  EXPECT_STREQ(first.Intern(ZString::FromUtf8("Slot 8 - Gain")), "Slot 8 - Gain");
+  EXPECT_EQ(first.Intern(ZString::FromUtf8("Slot 8 - Gain")), own);
+  EXPECT_STREQ(own, "Slot 8 - Gain");
 }
 
 TEST(ZInternedNamesThreads, SetsOnSeveralThreadsInternTheSameNamesAsOne) {

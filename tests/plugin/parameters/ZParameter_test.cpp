@@ -68,6 +68,11 @@ TEST_F(ZParameterTest, TheKeyOfALookUpIsTheFormattedName) {
   };
   const std::u16string longStripped = u"#" + std::u16string(70, u'k');
   const std::u16string longKept = longStripped + u"12";
+  // "#" and 63 units fill the stack room exactly; one more goes to the heap.
+  const std::u16string fills(63, u'f');
+  const std::u16string overflows(64, u'o');
+  const std::u16string fillsName = u"#" + fills;
+  const std::u16string overflowsName = u"#" + overflows;
   const Case cases[] = {
       {ZString("rate"), 0, 0, false, u"#rate"},
       {ZString("Gain 2"), 0, 0, true, u"#Gain"},
@@ -83,6 +88,8 @@ TEST_F(ZParameterTest, TheKeyOfALookUpIsTheFormattedName) {
       {longKey, 0, 0, true, longStripped.c_str()},
       {longKey, ZParameter::kKeepLastKeyChar, ZParameter::kKeepSecondLastKeyChar, true,
        longKept.c_str()},
+      {ZString(fills.c_str()), 0, 0, false, fillsName.c_str()},
+      {ZString(overflows.c_str()), 0, 0, false, overflowsName.c_str()},
   };
   for (const Case& c : cases) {
     ZParameter parameter;
