@@ -18,6 +18,18 @@ bool IsIndexUnit(char16_t unit) { return unit < 0x21 || (unit >= u'0' && unit <=
 // Most attribute keys are built on the stack: a load builds one for every stored setting.
 constexpr int32_t kParameterKeyRoom = 64;
 
+// make(units, count) of the units write(out, room) gives (their count, written when they fit):
+// on the stack for the usual short key, else on the heap.
+template <class Write, class Make>
+auto WithParameterKeyUnits(Write write, Make make) {
+  char16_t local[kParameterKeyRoom];
+  const int32_t count = write(local, kParameterKeyRoom);
+  if (count <= kParameterKeyRoom) return make(local, count);
+  std::u16string units(static_cast<size_t>(count), u'\0');
+  write(units.data(), count);
+  return make(units.data(), count);
+}
+
 }  // namespace
 
 void SetParameterModulationFactory(ZParameterModulationFactory factory) noexcept {
@@ -171,19 +183,21 @@ int32_t ZParameter::FormatNameUnits(bool hashForm, bool stripIndex, char16_t* ou
 }
 
 ZString ZParameter::FormatName(bool hashForm, bool stripIndex) const {
-  char16_t local[kParameterKeyRoom];
-  const int32_t count = FormatNameUnits(hashForm, stripIndex, local, kParameterKeyRoom);
-  if (count <= kParameterKeyRoom) return ZString(local, count);
-  std::u16string units(static_cast<size_t>(count), u'\0');
-  FormatNameUnits(hashForm, stripIndex, units.data(), count);
-  return ZString(units.data(), count);
+  return WithParameterKeyUnits(
+      [&](char16_t* out, int32_t room) {
+        return FormatNameUnits(hashForm, stripIndex, out, room);
+      },
+      [](const char16_t* units, int32_t count) { return ZString(units, count); });
 }
 
 ZXMLKey ZParameter::FormatKey(bool hashForm, bool stripIndex) const {
-  char16_t local[kParameterKeyRoom];
-  const int32_t count = FormatNameUnits(hashForm, stripIndex, local, kParameterKeyRoom);
-  if (count <= kParameterKeyRoom) return ZXMLKey(detail::ZTextRef{local, count, 1});
-  return ZXMLKey(FormatName(hashForm, stripIndex));
+  return WithParameterKeyUnits(
+      [&](char16_t* out, int32_t room) {
+        return FormatNameUnits(hashForm, stripIndex, out, room);
+      },
+      [](const char16_t* units, int32_t count) {
+        return ZXMLKey(detail::ZTextRef{units, count, 1});
+      });
 }
 
 void ZParameter::SetAttachmentSlot(int32_t slot, int32_t index, ZValueAttachment* object,
