@@ -121,7 +121,8 @@ void AlphaBlendColorRuns(uint32_t* row, const ZRowRun* runs, size_t count, __m12
     uint32_t* const p = row + runs[r].first;
     const int32_t n = runs[r].count;
     if (n >= 8) {
-      const __m256i last = lanes.Flip(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)));
+      const __m256i last =
+          lanes.Flip(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)));
       for (int32_t i = 0; i + 8 < n; i += 8) {
         const __m256i d = lanes.Flip(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(p + i), lanes.Mix(d));

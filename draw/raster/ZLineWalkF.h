@@ -333,11 +333,12 @@ inline bool WalkFitsF(double x1, double x2, double y1, double y2) noexcept {
 }
 
 // True when every splat of the walk over the clipped segment p (left end) to q lies whole
-// within left..right, top..bottom (a clip's first and last pixels). The walk adds its unit step n times (n at most 1000 (|dx| + |dy|) + 2);
-// each sum rounds by at most M 2^-52 for coordinates below M, and across the walk's axis the
-// drift grows by at most 1000 times that (the walk's slope): under n M 2^-42, a 64th of a
-// pixel while n (M + 1) stays below 2^36. The walk then stays within a quarter pixel of the
-// box of p and q, and its splats' pixels inside the clip. fits says that it is known to.
+// within left..right, top..bottom (a clip's first and last pixels). The walk adds its unit
+// step n times (n at most 1000 (|dx| + |dy|) + 2); each sum rounds by at most M 2^-52 for
+// coordinates below M, and across the walk's axis the drift grows by at most 1000 times that
+// (the walk's slope): under n M 2^-42, a 64th of a pixel while n (M + 1) stays below 2^36. The
+// walk then stays within a quarter pixel of the box of p and q, and its splats' pixels inside
+// the clip. fits says that it is known to.
 inline bool WalkSplatsWithinF(ZDoublePoint p, ZDoublePoint q, double left, double right,
                               double top, double bottom, bool fits) noexcept {
   constexpr double kMargin = 0.25;
