@@ -243,7 +243,10 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
   const float* m = magnitudes_.Data();
   float* work = work_.Data();
   if (fftSize_ < 2 || LargestMagnitude() < 1.0f) return -1;
-  ipp::Copy(m, work, bins);
+  // The search and the sub-multiples it tries all lie below maxBin_: the bins from there on
+  // are never read.
+  const int32_t end = maxBin_;
+  ipp::Copy(m, work, end);
 
   const int32_t u = ArgMax(work, minBin_, maxBin_);
   int32_t start = minBin_;
@@ -257,12 +260,12 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
     ipp::Zero(work + minBin_, start - minBin_);
     for (int32_t k = start; k < u; ++k) work[k] = work[k] < floor ? 0.0f : work[k];
     // The bins whose second harmonics lie below bins - 2, and whose third lie below bins - 3.
-    const int32_t second = bins >= 3 ? (bins - 3) / 2 + 1 : 0;
-    const int32_t third = bins >= 4 ? (bins - 4) / 3 + 1 : 0;
+    const int32_t second = std::min(end, bins >= 3 ? (bins - 3) / 2 + 1 : 0);
+    const int32_t third = std::min(end, bins >= 4 ? (bins - 4) / 3 + 1 : 0);
     WeighByHarmonics(work, m, 2, start, second, harmonicSums_.Data());
     WeighByHarmonics(work, m, 3, start, third, harmonicSums_.Data());
     const int32_t k = std::max(start, third);
-    ipp::Zero(work + k, bins - k);
+    ipp::Zero(work + k, end - k);
   }
 
   const int32_t e = ArgMax(work, start, maxBin_);
