@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <numbers>
 
 #include "core/ZAudioThreadScope.h"
 #include "dsp/filters/ZFFT.h"
 #include "dsp/filters/ZFrame.h"
+#include "dsp/kernels/ZVecKernelTable.h"
 #include "platform/ipp/IppVector.h"
 
 namespace {
@@ -24,6 +26,18 @@ int32_t ArgMax(const float* v, int32_t lo, int32_t hi) {
   int32_t index = 0;
   ipp::Max(v + lo, hi - lo, &index);
   return lo + index;
+}
+
+// work[k] *= m[h k] + m[h k + 1] + ... + m[h k + h - 1], summed in that order, for first <= k <
+// end; sums holds end - first elements.
+void WeighByHarmonics(float* work, const float* m, int32_t h, int32_t first, int32_t end,
+                      float* sums) {
+  const int32_t n = end - first;
+  if (n <= 0) return;
+  const float* from = m + static_cast<ptrdiff_t>(h) * first;
+  VecGatherStrided(sums, from, n, h);
+  for (int32_t j = 1; j < h; ++j) VecAccumulateStrided(sums, from + j, n, h);
+  ipp::Mul(sums, work + first, n);
 }
 
 }  // namespace
@@ -50,6 +64,7 @@ void ZPitchEstimator::Setup(double overlap, double sampleRate, int32_t fftSize) 
   ipp::Zero(binFrequency_.Data(), bins);
   phases_.Reset(bins);
   harmonics_.Resize(bins + 1);
+  harmonicSums_.Resize(bins / 2 + 1);
   periodScratch_.Grow(2 * fftSize);
 
   refinedFirst_ = 0;
@@ -228,7 +243,10 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
   const float* m = magnitudes_.Data();
   float* work = work_.Data();
   if (fftSize_ < 2 || LargestMagnitude() < 1.0f) return -1;
-  ipp::Copy(m, work, bins);
+  // The search and the sub-multiples it tries all lie below maxBin_: the bins from there on
+  // are never read.
+  const int32_t end = maxBin_;
+  ipp::Copy(m, work, end);
 
   const int32_t u = ArgMax(work, minBin_, maxBin_);
   int32_t start = minBin_;
@@ -241,10 +259,13 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
     while (start < u && work[start] < floor) ++start;
     ipp::Zero(work + minBin_, start - minBin_);
     for (int32_t k = start; k < u; ++k) work[k] = work[k] < floor ? 0.0f : work[k];
-    int32_t k = start;
-    for (; 2 * k < bins - 2; ++k) work[k] *= m[2 * k] + m[2 * k + 1];
-    for (k = start; 3 * k < bins - 3; ++k) work[k] *= m[3 * k] + m[3 * k + 1] + m[3 * k + 2];
-    ipp::Zero(work + k, bins - k);
+    // The bins whose second harmonics lie below bins - 2, and whose third lie below bins - 3.
+    const int32_t second = std::min(end, bins >= 3 ? (bins - 3) / 2 + 1 : 0);
+    const int32_t third = std::min(end, bins >= 4 ? (bins - 4) / 3 + 1 : 0);
+    WeighByHarmonics(work, m, 2, start, second, harmonicSums_.Data());
+    WeighByHarmonics(work, m, 3, start, third, harmonicSums_.Data());
+    const int32_t k = std::max(start, third);
+    ipp::Zero(work + k, end - k);
   }
 
   const int32_t e = ArgMax(work, start, maxBin_);

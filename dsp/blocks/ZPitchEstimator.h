@@ -123,6 +123,7 @@ class ZPitchEstimator {
   int32_t refinedEnd_ = 0;
   ipp::AlignedArray<double> harmonics_;     // frequencies gathered when committing
   ipp::AlignedArray<float> periodScratch_;  // the padded block of FindPeriod
+  ipp::AlignedArray<float> harmonicSums_;   // the harmonic weights of FindFundamentalBin
   float largestMagnitude_ = 0.0f;  // of the frame's magnitudes before any harmonic product
   bool rescaled_ = false;           // the harmonic product has changed them since
   double lastCandidate_ = 0.0;

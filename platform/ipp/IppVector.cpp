@@ -9,6 +9,7 @@
 #include "platform/ipp/IppComplexBodies.h"
 #include "platform/ipp/IppMagnitudeLoop.h"
 #include "platform/ipp/IppMaxLoop.h"
+#include "platform/ipp/IppMulLoop.h"
 #include "platform/ipp/IppPhaseLanes.h"
 
 namespace ipp {
@@ -60,12 +61,16 @@ void MulC(const float* __restrict src, float value, float* __restrict dst, int l
   for (int i = 0; i < len; ++i) dst[i] = src[i] * value;
 }
 
-void Mul(const float* __restrict src, float* __restrict srcDst, int len) noexcept {
-  for (int i = 0; i < len; ++i) srcDst[i] *= src[i];
+void Mul(const float* src, float* srcDst, int len) noexcept {
+  using Body = void (*)(const float*, float*, int) noexcept;
+  static const Body body = avx2::Usable() ? Body{&avx2::Mul} : Body{&detail::MulLoop};
+  body(src, srcDst, len);
 }
 
 void Mul(const float* src1, const float* src2, float* dst, int len) noexcept {
-  for (int i = 0; i < len; ++i) dst[i] = src1[i] * src2[i];
+  using Body = void (*)(const float*, const float*, float*, int) noexcept;
+  static const Body body = avx2::Usable() ? Body{&avx2::Mul} : Body{&detail::MulLoop};
+  body(src1, src2, dst, len);
 }
 
 void Add(const float* __restrict src, float* __restrict srcDst, int len) noexcept {

@@ -1,11 +1,12 @@
-// The AVX2 level of ipp::Phase, ipp::Magnitude and ipp::Max: eight lanes per step, then the
-// baseline's steps of four for what is left of a phase. Compiled without FMA, so that the bits
-// equal the baseline's.
+// The AVX2 level of ipp::Phase, ipp::Magnitude, ipp::Max and ipp::Mul: eight lanes per step,
+// then the baseline's steps of four for what is left of a phase. Compiled without FMA, so that
+// the bits equal the baseline's.
 
 #include <immintrin.h>
 
 #include "platform/ipp/IppMagnitudeLoop.h"
 #include "platform/ipp/IppMaxLoop.h"
+#include "platform/ipp/IppMulLoop.h"
 #include "platform/ipp/IppPhaseLanes.h"
 
 namespace ipp::avx2 {
@@ -63,6 +64,12 @@ void Magnitude(const float* src, float* dst, int len) noexcept {
 
 float Max(const float* src, int len, int* index) noexcept {
   return detail::MaxLoop<Avx2PhaseLanes>(src, len, index);
+}
+
+void Mul(const float* src, float* srcDst, int len) noexcept { detail::MulLoop(src, srcDst, len); }
+
+void Mul(const float* src1, const float* src2, float* dst, int len) noexcept {
+  detail::MulLoop(src1, src2, dst, len);
 }
 
 }  // namespace ipp::avx2

@@ -77,10 +77,17 @@ class SpectrumSequence {
         spectrum_(size) {}
 
   void Frame(int32_t peak, float level = 100.0f) {
+    FrameOf([peak, level](int32_t k) {
+      return k == peak ? level : (std::abs(k - peak) == 1 ? level / 2 : level / 100);
+    });
+  }
+
+  // A frame with magnitude(k) at bin k.
+  template <class Magnitude>
+  void FrameOf(Magnitude magnitudeOf) {
     ++frame_;
     for (int32_t k = 0; k < bins_; ++k) {
-      const double magnitude =
-          k == peak ? level : (std::abs(k - peak) == 1 ? level / 2 : level / 100);
+      const double magnitude = magnitudeOf(k);
       const double phase = std::remainder(k * advance_ * frame_, 2 * std::numbers::pi);
       spectrum_[2 * k] = static_cast<float>(magnitude * std::cos(phase));
       spectrum_[2 * k + 1] = static_cast<float>(magnitude * std::sin(phase));
@@ -220,6 +227,29 @@ TEST(ZPitchEstimator, SyntheticTonesInEveryMode) {
       EXPECT_NEAR(e.GetPitch(), f0, 0.01 * f0);
     }
   }
+}
+
+// With energy below the strongest bin, the fundamental search weighs each bin by its second and
+// third harmonics; a bin whose third harmonic lies beyond the spectrum has none and drops out,
+// however strong, also when the range reaches far above it.
+TEST(ZPitchEstimator, HarmonicSearchDropsBinsWithoutAThirdHarmonic) {
+  ZPitchEstimator e;
+  e.SetMode(ZPitchEstimator::kModePeak);
+  e.SetStabilizationTime(0.0);
+  e.SetHarmonicCount(0);
+  e.SetLevelThreshold(0.0);
+  e.SetFrequencyRange(50.0, 20000.0);
+  e.Setup(0.75, kPitchRate, kSize);
+  ASSERT_GT(e.GetMaxBin(), 1600);
+  SpectrumSequence frames(e, kSize, 0.75);
+  for (int i = 0; i < 2; ++i) {
+    frames.FrameOf([](int32_t k) {
+      if (k == 1500) return 100.0;
+      return k == 40 || k == 80 || k == 120 ? 1.0 : 0.01;
+    });
+  }
+  EXPECT_EQ(e.GetCommittedBin(), 40);
+  EXPECT_NEAR(e.GetPitch(), 40 * kBinWidth, 1e-3);
 }
 
 TEST(ZPitchEstimator, LevelGate) {
