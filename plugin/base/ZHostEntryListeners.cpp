@@ -63,16 +63,20 @@ template <class T>
 void ZHostEntryListeners::Dispatch(uint8_t event, T* payload,
                                    void (ZAudioPluginBase::Parameter::*handler)(T*)) {
   // The entries of the event as its own listener records would be: counted once, before the
-  // first call; entries may leave while the delivery runs, so each is looked up anew.
+  // first call, which takes the first with the count; entries may leave while the delivery
+  // runs, so each after it is looked up anew.
   size_t count = 0;
+  ZAudioPluginBase::Parameter* first = nullptr;
   {
     ZGlobalEventGuard guard;
-    for (const ZAudioPluginBase::Parameter* member : members_)
-      count += (member->GetListenedEvents() & event) != 0 ? 1 : 0;
+    for (ZAudioPluginBase::Parameter* member : members_) {
+      if ((member->GetListenedEvents() & event) == 0) continue;
+      if (count++ == 0) first = member;
+    }
   }
   for (size_t i = 0; i < count; ++i) {
-    ZAudioPluginBase::Parameter* entry;
-    {
+    ZAudioPluginBase::Parameter* entry = first;
+    if (i > 0) {
       ZGlobalEventGuard guard;
       entry = Listener(event, i);
     }
