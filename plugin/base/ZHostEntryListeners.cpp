@@ -50,6 +50,19 @@ void ZHostEntryListeners::Follow(ZParameter& parameter) {
   listening_ = wanted;
 }
 
+uint32_t ZHostEntryListeners::NewRefreshRound() {
+  static std::atomic<uint32_t> last{0};
+  uint32_t round = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (round == 0) round = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return round;
+}
+
+bool ZHostEntryListeners::FirstRefreshIn(ZParameter& parameter, uint32_t round) {
+  ZHostEntryListeners* listeners = parameter.GetHostEntryListeners();
+  return listeners == nullptr ||
+         listeners->refreshRound_.exchange(round, std::memory_order_relaxed) != round;
+}
+
 ZAudioPluginBase::Parameter* ZHostEntryListeners::Listener(uint8_t event, size_t index) const {
   for (ZAudioPluginBase::Parameter* member : members_) {
     if ((member->GetListenedEvents() & event) == 0) continue;
