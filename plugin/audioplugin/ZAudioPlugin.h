@@ -636,6 +636,19 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // What follows a load once the tree is set up for it: the host and the editor learn the
   // values. It needs none of the plug-in's locks, so a locked load runs it after their release.
   virtual void AnnounceLoadedSettings();
+  // The tree's automation-refresh round for the announce of plugin and the modules in it,
+  // opened unless one is open; the scope that opened it closes it. Every list above a module
+  // holds its parameters again: in one announce each parameter's refresh fires once.
+  class AnnounceRound {
+   public:
+    explicit AnnounceRound(ZAudioPlugin& plugin);
+    ~AnnounceRound();
+    AnnounceRound(const AnnounceRound&) = delete;
+    AnnounceRound& operator=(const AnnounceRound&) = delete;
+
+   private:
+    ZAudioPlugin* root_;
+  };
   // Loading code anywhere in the tree reports a resource it could not find; the outermost load
   // posts them as one dialog for the GUI thread.
   void AddMissingResource(const ZString& name);
@@ -818,6 +831,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZEvent<ZPluginEvent> Renamed;
   // [root] The StoreLock loads running in the tree, and the resources they could not find.
   int32_t LoadNesting = 0;
+  // [root] The automation-refresh round of the announce running in the tree; 0 for none.
+  uint32_t RefreshRound = 0;
   // [top level] True while the outermost load stores the state it puts back on failure, or puts
   // it back, and no stand-in plays from that state: a class may keep parts of it aside in a form
   // of its own instead of in the document.

@@ -11,6 +11,7 @@
 #include "plugin/audioplugin/ZLoadStandIn.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZEntryPositions.h"
+#include "plugin/base/ZHostEntryListeners.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/base/ZLoadCounterRaise.h"
 #include "values/ZValue.h"
@@ -103,6 +104,23 @@ class SnapshotAsideScope {
   ZAudioPlugin& plugin_;
 };
 
+// The announce of a load is a refresh round of its own, also when the load runs inside another
+// announce (a listener that loads): what the outer round refreshed has changed since.
+class FreshRefreshRound {
+ public:
+  explicit FreshRefreshRound(ZAudioPlugin& plugin)
+      : root_(*plugin.GetRoot()), outer_(root_.RefreshRound) {
+    root_.RefreshRound = 0;
+  }
+  ~FreshRefreshRound() { root_.RefreshRound = outer_; }
+  FreshRefreshRound(const FreshRefreshRound&) = delete;
+  FreshRefreshRound& operator=(const FreshRefreshRound&) = delete;
+
+ private:
+  ZAudioPlugin& root_;
+  uint32_t outer_;
+};
+
 }  // namespace
 
 void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
@@ -165,6 +183,7 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
     // The host and the editor hear of the load once the blocks run again: their calls back
     // into the plug-in, and the host's own locks, never meet a block held up by the load.
     if (announce) {
+      const FreshRefreshRound round(*this);
       AnnounceLoadedSettings();
       RefreshEditorIfPending();
     }
@@ -266,14 +285,25 @@ void ZAudioPlugin::StoreModuleState(ZStoreContext& context) {
 void ZAudioPlugin::OnSettingsLoaded() {
   if (!GetRoot()->IsInitialized()) return;
   Setup();
+  const FreshRefreshRound round(*this);
   AnnounceLoadedSettings();
+}
+
+ZAudioPlugin::AnnounceRound::AnnounceRound(ZAudioPlugin& plugin)
+    : root_(plugin.GetRoot()->RefreshRound == 0 ? plugin.GetRoot() : nullptr) {
+  if (root_ != nullptr) root_->RefreshRound = ZHostEntryListeners::NewRefreshRound();
+}
+
+ZAudioPlugin::AnnounceRound::~AnnounceRound() {
+  if (root_ != nullptr) root_->RefreshRound = 0;
 }
 
 void ZAudioPlugin::AnnounceLoadedSettings() {
   if (!GetRoot()->IsInitialized()) return;
+  const AnnounceRound round(*this);
   if (OnGUISetup.PendingCount() > 0) OnGUISetup.ExecutePendingEvent();
   if (ZAudioPluginInterface* host = GetHostInterface()) host->RequestLatencyCheck();
-  SendAllAutomation();
+  SendAllAutomation(GetRoot()->RefreshRound);
   // The values last sent are compared only towards a host: a module talks to none.
   if (GetHostInterface() == nullptr) return;
   ZEntryPositions positions(*this);

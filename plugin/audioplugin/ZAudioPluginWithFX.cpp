@@ -32,6 +32,7 @@ void ZAudioPluginWithFX::Setup_Locked() {
 }
 
 void ZAudioPluginWithFX::AnnounceLoadedSettings() {
+  const AnnounceRound round(*this);
   for (const std::unique_ptr<Slot>& slot : Modules) slot->GetModule().AnnounceLoadedSettings();
   ZAudioPlugin::AnnounceLoadedSettings();
 }

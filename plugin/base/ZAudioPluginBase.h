@@ -387,8 +387,9 @@ class ZAudioPluginBase : public ZPluginObject,
   int32_t InterpolationProcess(int32_t h, int32_t m);
   void InterpolationFinish();
   // Every host-visible value that changed since it was last reported goes to the host; without
-  // a host interface the parameters' automation-refresh events fire. Ends all gestures.
-  void SendAllAutomation();
+  // a host interface the parameters' automation-refresh events fire, within refreshRound (0:
+  // none) only for the parameters whose refresh has not fired in it yet. Ends all gestures.
+  void SendAllAutomation(uint32_t refreshRound = 0);
   // A mouse event on entry index's control: gestures, the touched and released hooks, the menu.
   void TouchAutomation(int32_t index, ZParameterMouseEvent& event);
   virtual void OnParameterTouched(int32_t /*index*/, double /*value*/) {}

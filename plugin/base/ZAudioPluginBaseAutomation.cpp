@@ -10,6 +10,7 @@
 #include "io/ZXMLItem.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZHostEntryListeners.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/base/ZLoadCounterRaise.h"
 #include "plugin/base/ZParameterMouseEvent.h"
@@ -71,14 +72,17 @@ void ZAudioPluginBase::InterpolationFinish() { GetAutomation().InterpolationFini
 
 // --- Outward -------------------------------------------------------------------------------
 
-void ZAudioPluginBase::SendAllAutomation() {
+void ZAudioPluginBase::SendAllAutomation(uint32_t refreshRound) {
   ZLoadCounterRaise echoes(*this);
   try {
     const int32_t count = std::min(GetHostParameterCount(), GetParameterEntryCount());
     if (hostInterface_ == nullptr) {
       for (int32_t i = 0; i < count; ++i) {
-        ZParameterEvent payload{nullptr, GetParameterEntry(i).GetParameter(), nullptr};
-        GetParameterEntry(i).GetParameter()->OnAutomationRefresh.ExecuteImmediately(&payload);
+        ZParameter* parameter = GetParameterEntry(i).GetParameter();
+        if (refreshRound != 0 && !ZHostEntryListeners::FirstRefreshIn(*parameter, refreshRound))
+          continue;
+        ZParameterEvent payload{nullptr, parameter, nullptr};
+        parameter->OnAutomationRefresh.ExecuteImmediately(&payload);
       }
       return;
     }

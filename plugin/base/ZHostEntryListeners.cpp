@@ -50,6 +50,19 @@ void ZHostEntryListeners::Follow(ZParameter& parameter) {
   listening_ = wanted;
 }
 
+uint32_t ZHostEntryListeners::NewRefreshRound() {
+  static std::atomic<uint32_t> last{0};
+  uint32_t round = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  while (round == 0) round = last.fetch_add(1, std::memory_order_relaxed) + 1;
+  return round;
+}
+
+bool ZHostEntryListeners::FirstRefreshIn(ZParameter& parameter, uint32_t round) {
+  ZHostEntryListeners* listeners = parameter.GetHostEntryListeners();
+  return listeners == nullptr ||
+         listeners->refreshRound_.exchange(round, std::memory_order_relaxed) != round;
+}
+
 ZAudioPluginBase::Parameter* ZHostEntryListeners::Listener(uint8_t event, size_t index) const {
   for (ZAudioPluginBase::Parameter* member : members_) {
     if ((member->GetListenedEvents() & event) == 0) continue;
@@ -63,16 +76,20 @@ template <class T>
 void ZHostEntryListeners::Dispatch(uint8_t event, T* payload,
                                    void (ZAudioPluginBase::Parameter::*handler)(T*)) {
   // The entries of the event as its own listener records would be: counted once, before the
-  // first call; entries may leave while the delivery runs, so each is looked up anew.
+  // first call, which takes the first with the count; entries may leave while the delivery
+  // runs, so each after it is looked up anew.
   size_t count = 0;
+  ZAudioPluginBase::Parameter* first = nullptr;
   {
     ZGlobalEventGuard guard;
-    for (const ZAudioPluginBase::Parameter* member : members_)
-      count += (member->GetListenedEvents() & event) != 0 ? 1 : 0;
+    for (ZAudioPluginBase::Parameter* member : members_) {
+      if ((member->GetListenedEvents() & event) == 0) continue;
+      if (count++ == 0) first = member;
+    }
   }
   for (size_t i = 0; i < count; ++i) {
-    ZAudioPluginBase::Parameter* entry;
-    {
+    ZAudioPluginBase::Parameter* entry = first;
+    if (i > 0) {
       ZGlobalEventGuard guard;
       entry = Listener(event, i);
     }

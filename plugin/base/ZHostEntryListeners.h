@@ -9,6 +9,7 @@
 // Threads: entries join and leave under the global event lock, as listener records do; the
 // calls run without it, on the thread that delivers the event.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -37,6 +38,13 @@ class ZHostEntryListeners : public ZEventLinks {
   // Removes every membership of the entry.
   void Leave(ZAudioPluginBase::Parameter& entry);
 
+  // Automation-refresh rounds: in one, a parameter's refresh fires once, however many lists of
+  // the rack hold it. Never 0, which stands for no round.
+  static uint32_t NewRefreshRound();
+  // False when the parameter's refresh fired in round already; else marks it fired. A parameter
+  // without entries is never marked.
+  static bool FirstRefreshIn(ZParameter& parameter, uint32_t round);
+
  private:
   void OnEdit(ZParameterEvent* payload);
   void OnValueNotify(ZParameterNotifyEvent* payload);
@@ -54,4 +62,5 @@ class ZHostEntryListeners : public ZEventLinks {
   // names the parameter, so the object does not.
   ZArray<ZAudioPluginBase::Parameter*, 4> members_;
   uint8_t listening_ = 0;
+  std::atomic<uint32_t> refreshRound_{0};
 };
