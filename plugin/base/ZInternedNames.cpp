@@ -3,15 +3,20 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/ZDashSeparator.h"
 #include "core/ZStringSet.h"
 
 class ZInternedNames::Table {
  public:
   const char* Intern(const ZString& text);
+  // prefix is narrow.
+  const char* InternJoinedNarrow(const detail::ZTextRef& prefix, std::string_view separator,
+                                 std::string_view name);
 
  private:
   // A text of units below 256 and without a zero unit is its own 8-bit copy, so the copy is the
@@ -28,6 +33,8 @@ class ZInternedNames::Table {
   std::vector<uint8_t> narrowTags_;
   int32_t narrowCount_ = 0;
   std::unordered_map<std::string, const char*> wide_;
+  // The joined name being looked up; kept for its room.
+  std::string joined_;
 };
 
 namespace {
@@ -117,6 +124,25 @@ const char* ZInternedNames::Table::Intern(const ZString& text) {
   return stored;
 }
 
+const char* ZInternedNames::Table::InternJoinedNarrow(const detail::ZTextRef& prefix,
+                                                     std::string_view separator,
+                                                     std::string_view name) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  joined_.clear();
+  WithNameUnits(prefix, [&](const auto* text) {
+    for (int32_t i = 0; i < prefix.len; ++i) joined_.push_back(static_cast<char>(text[i]));
+  });
+  joined_.append(separator);
+  joined_.append(name);
+  // Hashed and compared as the joined text's units would be.
+  const detail::ZTextRef units{joined_.data(), static_cast<int32_t>(joined_.size()), 0};
+  const uint32_t hash = NarrowNameHash(units);
+  if (const char* found = FindNarrow(units, hash)) return found;
+  const char* stored = store_.StoreBytes(joined_);
+  InsertNarrow(stored, hash);
+  return stored;
+}
+
 std::shared_ptr<ZInternedNames::Table> ZInternedNames::SharedTable() {
   static std::mutex lock;
   static std::weak_ptr<Table> shared;
@@ -132,3 +158,12 @@ std::shared_ptr<ZInternedNames::Table> ZInternedNames::SharedTable() {
 ZInternedNames::~ZInternedNames() = default;
 
 const char* ZInternedNames::Intern(const ZString& text) { return table_->Intern(text); }
+
+const char* ZInternedNames::InternJoined(const ZString& prefix, const char* name) {
+  const detail::ZTextRef units = prefix.Ref();
+  const std::string_view bytes(name);
+  if (!IsNarrow(units)) return Intern(JoinWithDash(prefix, ZString::FromCString(name)));
+  const std::string_view separator =
+      units.len == 0 || bytes.empty() ? std::string_view() : DashSeparator(prefix);
+  return table_->InternJoinedNarrow(units, separator, bytes);
+}
