@@ -47,12 +47,25 @@ auto WithNameUnits(const detail::ZTextRef& units, Use&& use) {
                          : use(static_cast<const char16_t*>(units.data));
 }
 
-// FNV-1a over the units, each a byte here.
+// The units, each a byte here, eight to a word (the first the lowest byte), each word mixed in
+// by a multiplication: a name of a few dozen units takes a few steps, not one per unit.
 uint32_t NarrowNameHash(const detail::ZTextRef& units) {
   return WithNameUnits(units, [n = units.len](const auto* text) {
-    uint32_t hash = 2166136261u;
-    for (int32_t i = 0; i < n; ++i) hash = (hash ^ text[i]) * 16777619u;
-    return hash;
+    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    const auto word = [text](int32_t from, int32_t count) {
+      uint64_t packed = 0;
+      for (int32_t k = 0; k < count; ++k)
+        packed |= static_cast<uint64_t>(static_cast<uint8_t>(text[from + k])) << (8 * k);
+      return packed;
+    };
+    uint64_t hash = kMix ^ static_cast<uint64_t>(n);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      hash = (hash ^ word(i, 8)) * kMix;
+      hash ^= hash >> 29;
+    }
+    hash = (hash ^ word(i, n - i)) * kMix;
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
   });
 }
 
@@ -128,9 +141,10 @@ const char* ZInternedNames::Table::InternJoinedNarrow(const detail::ZTextRef& pr
                                                      std::string_view separator,
                                                      std::string_view name) {
   const std::lock_guard<std::mutex> guard(lock_);
-  joined_.clear();
+  const auto head = static_cast<size_t>(prefix.len);
+  joined_.resize(head);
   WithNameUnits(prefix, [&](const auto* text) {
-    for (int32_t i = 0; i < prefix.len; ++i) joined_.push_back(static_cast<char>(text[i]));
+    for (size_t i = 0; i < head; ++i) joined_[i] = static_cast<char>(text[i]);
   });
   joined_.append(separator);
   joined_.append(name);
