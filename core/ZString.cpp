@@ -4,6 +4,8 @@
 #include <cstring>
 #include <ostream>
 
+#include "core/ZDashSeparator.h"
+
 namespace {
 
 constexpr char16_t kReplacementCharacter = 0xFFFD;
@@ -245,16 +247,21 @@ bool operator==(const ZString& a, const ZString& b) noexcept {
 ZString JoinWithDash(const ZString& first, const ZString& second) {
   if (first.IsEmpty()) return second;
   if (second.IsEmpty()) return first;
-  const int32_t n = first.Length();
-  const bool dashed = n >= 2 && first[n - 2] == u'-' && first[n - 1] == u' ';
+  const std::string_view separator = DashSeparator(first);
   // Room for the whole join first: host names outgrow the inline room, and growing once per
   // part cost an allocation and a copy each.
   ZString joined;
-  joined.Reserve(n + (dashed ? 0 : 3) + second.Length());
+  joined.Reserve(first.Length() + static_cast<int32_t>(separator.size()) + second.Length());
   joined.Append(first);
-  if (!dashed) joined.Append(ZString(" - "));
+  if (!separator.empty()) joined.Append(ZString(" - "));
   joined.Append(second);
   return joined;
+}
+
+std::string_view DashSeparator(const ZString& first) noexcept {
+  const int32_t n = first.Length();
+  const bool dashed = n >= 2 && first[n - 2] == u'-' && first[n - 1] == u' ';
+  return dashed ? std::string_view() : std::string_view(" - ");
 }
 
 void PrintTo(const ZString& text, std::ostream* os) { *os << '"' << text.ToUtf8() << '"'; }

@@ -5,9 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZFoldAccent.h"
 
-const char* ZStringSet::Store(const ZString& text) {
-  if (const char* bytes = text.Bytes()) return bytes;
-  const int32_t length = text.Length();
+char* ZStringSet::Reserve(int32_t length) {
   if (length >= kPageSize) throw ZException({}, "ZStringSet failure", ZException::kGeneral);
   if (length + used_ + 1 > pageSize_) {
     int32_t size = pages_.empty() ? kFirstPageSize : std::min(kPageSize, 2 * pageSize_);
@@ -17,12 +15,26 @@ const char* ZStringSet::Store(const ZString& text) {
     used_ = 0;
   }
   char* copy = pages_.back().get() + used_;
+  copy[length] = 0;
+  used_ += length + 1;
+  return copy;
+}
+
+const char* ZStringSet::Store(const ZString& text) {
+  if (const char* bytes = text.Bytes()) return bytes;
+  const int32_t length = text.Length();
+  char* copy = Reserve(length);
   const detail::ZTextRef units = text.Ref();
   for (int32_t i = 0; i < length; ++i) {
     const char16_t unit = units[i];
     copy[i] = static_cast<char>(unit < 256 ? unit : FoldAccent(unit) & 0xFF);
   }
-  copy[length] = 0;
-  used_ += length + 1;
+  return copy;
+}
+
+const char* ZStringSet::StoreBytes(std::string_view bytes) {
+  const auto length = static_cast<int32_t>(std::min<size_t>(bytes.size(), kPageSize));
+  char* copy = Reserve(length);
+  std::copy_n(bytes.data(), length, copy);
   return copy;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "core/ZString.h"
@@ -27,10 +28,15 @@ class ZStringSet {
   // already and comes back as it is, without a copy. Throws ZException "ZStringSet failure"
   // (code 0), storing nothing, for a text of kPageSize units or more.
   const char* Store(const ZString& text);
+  // A zero-terminated copy of bytes, which hold no zero byte; the same limit.
+  const char* StoreBytes(std::string_view bytes);
 
   int32_t GetPageCount() const noexcept { return static_cast<int32_t>(pages_.size()); }
 
  private:
+  // Room for length units and a terminator in the last page, a new page when it lacks it.
+  char* Reserve(int32_t length);
+
   std::vector<std::unique_ptr<char[]>> pages_;
   // The last page's size and the bytes used in it; none yet, so the first store makes one.
   int32_t pageSize_ = 0;

@@ -155,6 +155,8 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   void CaptureBaselineLinks();
   // The multiparameters' values: the public ones travel in the A/B rows, the meters are outputs.
   bool IsMultiParameterValue(const ZParameter& parameter) const;
+  // The bypass and oversampling switches.
+  bool IsStandardControl(const ZParameter& parameter) const;
   // True for an owner of settings that a load changes before the rack's settings: the product
   // and the modules whose settings the state holds, with their own modules.
   bool IsLoadedBeforeRack(const ZParameterOwner* owner) const;

@@ -2,6 +2,7 @@
 // configuration names and the A/B rows of the public multiparameter values.
 
 #include <algorithm>
+#include <vector>
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
@@ -226,7 +227,17 @@ void CustomPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
 }
 
 ZRackSettings::Exclusion CustomPlugin::RackExclusion() const {
-  return [this](const ZParameter& parameter) { return IsKeptOutsideRack(parameter); };
+  // A listing asks it of every entry of the host list: the multiparameters' values, which stay
+  // for the plug-in's life, sorted once.
+  std::vector<const ZParameter*> values;
+  values.reserve(MultiParameterList.size());
+  for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+    values.push_back(part->GetValueParameter());
+  std::sort(values.begin(), values.end());
+  return [this, values = std::move(values)](const ZParameter& parameter) {
+    return std::binary_search(values.begin(), values.end(), &parameter) ||
+           IsStandardControl(parameter);
+  };
 }
 
 void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
@@ -270,9 +281,12 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
 
 bool CustomPlugin::IsKeptOutsideRack(const ZParameter& parameter) const {
   // The product's modulators keep their settings without keys as well: the rack holds those.
-  return IsMultiParameterValue(parameter) || &parameter == &Bypass ||
-         &parameter == &OversamplingNormal || &parameter == &OversamplingOffline ||
-         &parameter == &HQOversampling;
+  return IsMultiParameterValue(parameter) || IsStandardControl(parameter);
+}
+
+bool CustomPlugin::IsStandardControl(const ZParameter& parameter) const {
+  return &parameter == &Bypass || &parameter == &OversamplingNormal ||
+         &parameter == &OversamplingOffline || &parameter == &HQOversampling;
 }
 
 bool CustomPlugin::IsLoadedBeforeRack(const ZParameterOwner* owner) const {

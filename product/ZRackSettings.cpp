@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <set>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -319,8 +317,11 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   commands_.clear();
   owners_.clear();
   ++listingGeneration_;
-  std::set<const ZParameter*> seen;
-  std::map<std::string, int32_t> occurrences;
+  // Looked up once per entry and never walked: hashed, with room for every entry.
+  std::unordered_set<const ZParameter*> seen;
+  seen.reserve(static_cast<size_t>(count));
+  std::unordered_map<std::string, int32_t> occurrences;
+  occurrences.reserve(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) {
     ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
     listedFrom_.push_back(parameter);

@@ -121,7 +121,7 @@ ZAudioPluginBase::Parameter& ZAudioPluginBase::AddVersionedParameter(ZParameter*
 
 ZAudioPluginBase::Parameter& ZAudioPluginBase::AddChildParameter(const Parameter& childEntry,
                                                                  const ZString& prefix) {
-  const char* name = InternHostName(prefix, ZString::FromCString(childEntry.GetHostName()));
+  const char* name = hostNames_.InternJoined(prefix, childEntry.GetHostName());
   entries_.push_back(&entryStore_.Emplace(childEntry.GetParameter(), this, name, true));
   DropLookupIndexes();
   return *entries_.back();
@@ -159,7 +159,7 @@ void ZAudioPluginBase::AddProviderParameters(const std::vector<ZParameterProvide
     if (prefix.IsEmpty()) continue;
     for (size_t i = first; i < entries_.size(); ++i) {
       Parameter& entry = *entries_[i];
-      entry.SetHostName(InternHostName(prefix, ZString::FromCString(entry.GetHostName())));
+      entry.SetHostName(hostNames_.InternJoined(prefix, entry.GetHostName()));
     }
   }
 }

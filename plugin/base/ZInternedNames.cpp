@@ -3,15 +3,20 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "core/ZDashSeparator.h"
 #include "core/ZStringSet.h"
 
 class ZInternedNames::Table {
  public:
   const char* Intern(const ZString& text);
+  // prefix is narrow.
+  const char* InternJoinedNarrow(const detail::ZTextRef& prefix, std::string_view separator,
+                                 std::string_view name);
 
  private:
   // A text of units below 256 and without a zero unit is its own 8-bit copy, so the copy is the
@@ -28,6 +33,8 @@ class ZInternedNames::Table {
   std::vector<uint8_t> narrowTags_;
   int32_t narrowCount_ = 0;
   std::unordered_map<std::string, const char*> wide_;
+  // The joined name being looked up; kept for its room.
+  std::string joined_;
 };
 
 namespace {
@@ -40,12 +47,25 @@ auto WithNameUnits(const detail::ZTextRef& units, Use&& use) {
                          : use(static_cast<const char16_t*>(units.data));
 }
 
-// FNV-1a over the units, each a byte here.
+// The units, each a byte here, eight to a word (the first the lowest byte), each word mixed in
+// by a multiplication: a name of a few dozen units takes a few steps, not one per unit.
 uint32_t NarrowNameHash(const detail::ZTextRef& units) {
   return WithNameUnits(units, [n = units.len](const auto* text) {
-    uint32_t hash = 2166136261u;
-    for (int32_t i = 0; i < n; ++i) hash = (hash ^ text[i]) * 16777619u;
-    return hash;
+    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    const auto word = [text](int32_t from, int32_t count) {
+      uint64_t packed = 0;
+      for (int32_t k = 0; k < count; ++k)
+        packed |= static_cast<uint64_t>(static_cast<uint8_t>(text[from + k])) << (8 * k);
+      return packed;
+    };
+    uint64_t hash = kMix ^ static_cast<uint64_t>(n);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      hash = (hash ^ word(i, 8)) * kMix;
+      hash ^= hash >> 29;
+    }
+    hash = (hash ^ word(i, n - i)) * kMix;
+    return static_cast<uint32_t>(hash ^ (hash >> 32));
   });
 }
 
@@ -117,6 +137,26 @@ const char* ZInternedNames::Table::Intern(const ZString& text) {
   return stored;
 }
 
+const char* ZInternedNames::Table::InternJoinedNarrow(const detail::ZTextRef& prefix,
+                                                     std::string_view separator,
+                                                     std::string_view name) {
+  const std::lock_guard<std::mutex> guard(lock_);
+  const auto head = static_cast<size_t>(prefix.len);
+  joined_.resize(head);
+  WithNameUnits(prefix, [&](const auto* text) {
+    for (size_t i = 0; i < head; ++i) joined_[i] = static_cast<char>(text[i]);
+  });
+  joined_.append(separator);
+  joined_.append(name);
+  // Hashed and compared as the joined text's units would be.
+  const detail::ZTextRef units{joined_.data(), static_cast<int32_t>(joined_.size()), 0};
+  const uint32_t hash = NarrowNameHash(units);
+  if (const char* found = FindNarrow(units, hash)) return found;
+  const char* stored = store_.StoreBytes(joined_);
+  InsertNarrow(stored, hash);
+  return stored;
+}
+
 std::shared_ptr<ZInternedNames::Table> ZInternedNames::SharedTable() {
   static std::mutex lock;
   static std::weak_ptr<Table> shared;
@@ -132,3 +172,12 @@ std::shared_ptr<ZInternedNames::Table> ZInternedNames::SharedTable() {
 ZInternedNames::~ZInternedNames() = default;
 
 const char* ZInternedNames::Intern(const ZString& text) { return table_->Intern(text); }
+
+const char* ZInternedNames::InternJoined(const ZString& prefix, const char* name) {
+  const detail::ZTextRef units = prefix.Ref();
+  const std::string_view bytes(name);
+  if (!IsNarrow(units)) return Intern(JoinWithDash(prefix, ZString::FromCString(name)));
+  const std::string_view separator =
+      units.len == 0 || bytes.empty() ? std::string_view() : DashSeparator(prefix);
+  return table_->InternJoinedNarrow(units, separator, bytes);
+}

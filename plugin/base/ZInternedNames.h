@@ -22,6 +22,9 @@ class ZInternedNames {
 
   // The stored 8-bit copy of the text (ZStringSet's conversion); the same pointer for equal texts.
   const char* Intern(const ZString& text);
+  // Intern(JoinWithDash(prefix, name)) for a stored name (its bytes as units), joined in 8 bits
+  // when prefix allows it: a list rebuild names thousands of entries after their children's.
+  const char* InternJoined(const ZString& prefix, const char* name);
 
  private:
   class Table;

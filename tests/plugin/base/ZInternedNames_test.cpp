@@ -64,6 +64,37 @@ TEST(ZInternedNames, EveryNameIsFoundAgainAfterTheIndexGrows) {
   EXPECT_EQ(names.Intern(ZString()), names.Intern(ZString("")));
 }
 
+TEST(ZInternedNames, AJoinedNameIsTheJoinedText) {
+  struct Case {
+    const char* prefix;  // UTF-8
+    const char* name;    // stored bytes
+  };
+  const Case cases[] = {
+      {"Slot 1", "Gain"},          {"", "Gain"},
+      {"Slot 1", ""},              {"", ""},
+      {"Slot 1 - ", "Gain"},       {"Slot 1 -", "Gain"},
+      {"Gr\xC3\xBCn", "H\xF6he"},  {"\xC4\x80 Slot", "Gain"},
+      {"\xE2\x82\xAC", "\xE2"},
+  };
+  for (const Case& c : cases) {
+    const ZString prefix = ZString::FromUtf8(c.prefix);
+    const std::string label = std::string(c.prefix) + "|" + c.name;
+    // Joined first into a fresh table, then the other way round into another.
+    {
+      ZInternedNames names;
+      const char* joined = names.InternJoined(prefix, c.name);
+      EXPECT_EQ(names.Intern(JoinWithDash(prefix, ZString::FromCString(c.name))), joined)
+          << label;
+      EXPECT_EQ(names.InternJoined(prefix, c.name), joined) << label;
+    }
+    {
+      ZInternedNames names;
+      const char* whole = names.Intern(JoinWithDash(prefix, ZString::FromCString(c.name)));
+      EXPECT_EQ(names.InternJoined(prefix, c.name), whole) << label;
+    }
+  }
+}
+
 TEST(ZInternedNames, LiveSetsShareOneCopyOfEachText) {
   ZInternedNames first;
   const char* gain = first.Intern(ZString::FromUtf8("Slot " + std::to_string(7) + " - Gain"));
