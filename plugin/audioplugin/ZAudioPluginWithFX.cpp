@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZException.h"
+#include "dsp/kernels/ZVecKernelTable.h"
 
 ZAudioPluginWithFX::ZAudioPluginWithFX(const ZPluginCreationContext& context)
     : ZAudioPlugin(context) {}
@@ -175,11 +176,10 @@ void ZAudioPluginWithFX::UpdatePeakMeter(const ZAudioPlugin& module, const float
                                          int32_t count, int32_t channelCount) {
   Slot* slot = SlotOf(module);
   if (slot == nullptr) return;
+  // NaNs are left out of the peak, as the kernel leaves them.
   float peak = 0.0f;
-  for (int32_t c = 0; count > 0 && c < channelCount; ++c) {
-    if (channels[c] == nullptr) continue;
-    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(channels[c][i]));
-  }
+  for (int32_t c = 0; count > 0 && c < channelCount; ++c)
+    if (channels[c] != nullptr) peak = std::max(peak, VecPeakMagnitude(channels[c], count));
   slot->UpdatePeakMeter(peak, count);
 }
 

@@ -198,6 +198,13 @@ TEST_F(ZModuleRecordTest, TheContainersSignalHandlersFeedTheRecordOfTheSendingMo
   EXPECT_EQ(first.MeterGainReduction.GetValue().Get(), 0.0);
   container.UpdatePeakMeter(first.GetModule(), channels, 32, 1);
   EXPECT_EQ(first.MeterLevelDetector.GetValue().Get(), 0.5);
+  // The largest magnitude of every channel, a NaN left out.
+  std::vector<float> louder(32, 0.25f);
+  louder[5] = std::numeric_limits<float>::quiet_NaN();
+  louder[20] = -0.75f;
+  const float* both[2] = {gain.data(), louder.data()};
+  container.UpdatePeakMeter(first.GetModule(), both, 32, 2);
+  EXPECT_EQ(first.MeterLevelDetector.GetValue().Get(), 0.75);
 }
 
 TEST_F(ZModuleRecordTest, ARenamedModuleIsMarked) {
