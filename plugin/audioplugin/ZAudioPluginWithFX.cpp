@@ -1,9 +1,36 @@
 #include "plugin/audioplugin/ZAudioPluginWithFX.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "core/ZException.h"
+#include "dsp/kernels/ZVecKernelTable.h"
+
+namespace {
+
+constexpr int32_t kSmallestLanes = 8;
+
+// The value std::min_element finds, count >= 1, in lanes that the compiler can vectorise: a
+// NaN never replaces a lane, so a first NaN stays and a later one is passed over. Of two zeros
+// either sign may come out; the meter reads 1 - gain, the same for both.
+float SmallestSample(const float* samples, int32_t count) {
+  std::array<float, kSmallestLanes> lanes;
+  lanes.fill(samples[0]);
+  int32_t i = 0;
+  for (; i + kSmallestLanes <= count; i += kSmallestLanes)
+    for (int32_t j = 0; j < kSmallestLanes; ++j) {
+      const float x = samples[i + j];
+      float& lane = lanes[static_cast<size_t>(j)];
+      lane = x < lane ? x : lane;
+    }
+  float smallest = lanes[0];
+  for (const float lane : lanes) smallest = lane < smallest ? lane : smallest;
+  for (; i < count; ++i) smallest = samples[i] < smallest ? samples[i] : smallest;
+  return smallest;
+}
+
+}  // namespace
 
 ZAudioPluginWithFX::ZAudioPluginWithFX(const ZPluginCreationContext& context)
     : ZAudioPlugin(context) {}
@@ -176,11 +203,10 @@ void ZAudioPluginWithFX::UpdatePeakMeter(const ZAudioPlugin& module, const float
                                          int32_t count, int32_t channelCount) {
   Slot* slot = SlotOf(module);
   if (slot == nullptr) return;
+  // NaNs are left out of the peak, as the kernel leaves them.
   float peak = 0.0f;
-  for (int32_t c = 0; count > 0 && c < channelCount; ++c) {
-    if (channels[c] == nullptr) continue;
-    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(channels[c][i]));
-  }
+  for (int32_t c = 0; count > 0 && c < channelCount; ++c)
+    if (channels[c] != nullptr) peak = std::max(peak, VecPeakMagnitude(channels[c], count));
   slot->UpdatePeakMeter(peak, count);
 }
 
@@ -189,14 +215,12 @@ void ZAudioPluginWithFX::UpdateGainReductionMeter(const ZAudioPlugin& module,
                                                   int32_t channelCount) {
   Slot* slot = SlotOf(module);
   if (slot == nullptr) return;
-  const auto smallest = [count](const float* channel) {
-    return *std::min_element(channel, channel + count);
-  };
   float gain = 1.0f;
   for (int32_t c = 0; count > 0 && c < channelCount; ++c) {
     if (channels[c] == nullptr) continue;
     // The first channel's smallest sample replaces the start value; the others can only lower it.
-    gain = c == 0 ? smallest(channels[c]) : std::min(gain, smallest(channels[c]));
+    const float smallest = SmallestSample(channels[c], count);
+    gain = c == 0 ? smallest : std::min(gain, smallest);
   }
   slot->UpdateGainReductionMeter(gain, count);
 }

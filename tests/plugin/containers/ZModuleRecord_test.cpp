@@ -196,8 +196,26 @@ TEST_F(ZModuleRecordTest, TheContainersSignalHandlersFeedTheRecordOfTheSendingMo
   container.UpdateGainReductionMeter(second.GetModule(), channels, 32, 1);
   EXPECT_NEAR(second.MeterGainReduction.GetValue().Get(), 20.0 * std::log10(0.5), 1e-9);
   EXPECT_EQ(first.MeterGainReduction.GetValue().Get(), 0.0);
+  // The smallest gain of every channel, wherever it lies in the block; a NaN after the first
+  // sample is passed over.
+  for (const int32_t at : {0, 9, 26}) {
+    std::vector<float> deeper(27, 0.9f);
+    deeper[3] = std::numeric_limits<float>::quiet_NaN();
+    deeper[static_cast<size_t>(at)] = 0.25f;
+    const float* pair[2] = {gain.data(), deeper.data()};
+    second.MeterGainReduction.GetValue().Set(0.0);
+    container.UpdateGainReductionMeter(second.GetModule(), pair, 27, 2);
+    EXPECT_NEAR(second.MeterGainReduction.GetValue().Get(), 20.0 * std::log10(0.25), 1e-9) << at;
+  }
   container.UpdatePeakMeter(first.GetModule(), channels, 32, 1);
   EXPECT_EQ(first.MeterLevelDetector.GetValue().Get(), 0.5);
+  // The largest magnitude of every channel, a NaN left out.
+  std::vector<float> louder(32, 0.25f);
+  louder[5] = std::numeric_limits<float>::quiet_NaN();
+  louder[20] = -0.75f;
+  const float* both[2] = {gain.data(), louder.data()};
+  container.UpdatePeakMeter(first.GetModule(), both, 32, 2);
+  EXPECT_EQ(first.MeterLevelDetector.GetValue().Get(), 0.75);
 }
 
 TEST_F(ZModuleRecordTest, ARenamedModuleIsMarked) {
