@@ -494,11 +494,12 @@ template <ZChainSpanF kSpan, class Op, class Target>
   return joints.template Finish<kSpan != ZChainSpanF::kAny>(p, q);
 }
 
-// ChainSegmentF's walk, out of line. Segments the clip leaves whole are only put in order; the
-// short ones' walk has none of the long walks' loops, so that it saves few registers.
+// ChainSegmentF's walk. Segments the clip leaves whole are only put in order; the short ones'
+// walk has none of the long walks' loops, so that it saves few registers.
 template <ZChainSpanF kSpan, class Op, class Target>
-[[gnu::noinline]] bool ChainWalkF(const Target& target, ZDoublePoint from, ZDoublePoint to,
-                                  bool fromSplatted, const Op& op) {
+[[gnu::always_inline]] inline bool ChainWalkBodyF(const Target& target, ZDoublePoint from,
+                                                  ZDoublePoint to, bool fromSplatted,
+                                                  const Op& op) {
   // Built from the coordinates, not copied whole: a 16-byte copy of the two 8-byte halves just
   // stored for the call waits for both stores.
   ZDoublePoint p{from.x, from.y};
@@ -510,6 +511,41 @@ template <ZChainSpanF kSpan, class Op, class Target>
   }
   ZChainJointsF<Op> joints{target, op, from, to, fromSplatted};
   return WalkChainSegmentF<kSpan>(joints, target, p, q);
+}
+
+// ChainWalkBodyF out of line.
+template <ZChainSpanF kSpan, class Op, class Target>
+[[gnu::noinline]] bool ChainWalkF(const Target& target, ZDoublePoint from, ZDoublePoint to,
+                                  bool fromSplatted, const Op& op) {
+  return ChainWalkBodyF<kSpan>(target, from, to, fromSplatted, op);
+}
+
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(__AVX__)
+// ChainWalkF in the three-operand encoding: the same operations, lane for lane, without the
+// register copies that the two-operand forms need for every value read twice. Only where the
+// processor has it (ZBlend::wide::Usable).
+template <ZChainSpanF kSpan, class Op, class Target>
+[[gnu::target("avx2"), gnu::noinline]] bool WideChainWalkF(const Target& target,
+                                                           ZDoublePoint from, ZDoublePoint to,
+                                                           bool fromSplatted, const Op& op) {
+  return ChainWalkBodyF<kSpan>(target, from, to, fromSplatted, op);
+}
+#endif
+
+// ChainWalkF of a segment inside the clip whose walk is at least kLongWalkF long. Most of a
+// curve's work is in these walks' splats; AlphaBlend's splat bodies take the wide encoding
+// where the processor has it.
+template <class Op, class Target>
+[[gnu::always_inline]] inline bool LongChainWalkF(const Target& target, ZDoublePoint from,
+                                                  ZDoublePoint to, bool fromSplatted,
+                                                  const Op& op) {
+#if defined(__SSE2__) && defined(__x86_64__) && !defined(__AVX__)
+  if constexpr (requires(const Op& o, uint32_t* pixel) { o.Splat(pixel, pixel, 0u, 0u); }) {
+    if (ZBlend::wide::Usable())
+      return WideChainWalkF<ZChainSpanF::kLongInside>(target, from, to, fromSplatted, op);
+  }
+#endif
+  return ChainWalkF<ZChainSpanF::kLongInside>(target, from, to, fromSplatted, op);
 }
 
 // The segment of a chain that ChainSegmentF takes most often, from a joint it has splatted
@@ -549,7 +585,7 @@ template <class Op, class Target>
   // The same squares as the walk's length has (its ends only swap), and a square root is
   // under kLongWalkF exactly when its argument is under the square.
   if (!(dx * dx + dy * dy < kLongWalkF * kLongWalkF)) {
-    return ChainWalkF<ZChainSpanF::kLongInside>(run, from, to, fromSplatted, op);
+    return LongChainWalkF(run, from, to, fromSplatted, op);
   }
   // The sub-pixel segments of a dense curve: their one walk point is the joint at from,
   // already splatted, so to's splat is all they draw. Taken here without the walk's set-up,

@@ -405,6 +405,37 @@ TEST(ZLines, ChainedLongSegmentsSplatAsTheirWalkDoes) {
   }
 }
 
+TEST(ZLines, LongAlphaBlendSegmentsBlendAsTheBaselineWalk) {
+  // A chain's long AlphaBlend segments inside the clip take the processor's widest walk where
+  // it has one: their pixels and ends against the baseline walk's, for an opaque and a
+  // translucent colour over pixels of every value, inside the clip and across its edges.
+  std::mt19937 rng(1618);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  std::uniform_int_distribution<uint32_t> pixel;
+  for (const uint32_t color : {0xFF3080C0u, 0x9C4020E0u}) {
+    const ZBlend::ZColorBlend<M::AlphaBlend> op{color};
+    for (int i = 0; i < 2000; ++i) {
+      ZBitmap chained(ZSize{40, 30}), walked(ZSize{40, 30});
+      for (int32_t k = 0; k < 40 * 30; ++k) chained.Pixels()[k] = walked.Pixels()[k] = pixel(rng);
+      chained.SetClipRect({2, 3, 37, 26});
+      walked.SetClipRect({2, 3, 37, 26});
+      const double length = 4.0 + unit(rng) * 16;
+      const double angle = unit(rng) * 2 * std::numbers::pi;
+      const ZDoublePoint from{4 + unit(rng) * 32, 5 + unit(rng) * 20};
+      const ZDoublePoint to{from.x + length * std::cos(angle), from.y + length * std::sin(angle)};
+      const bool fromSplatted = i % 3 != 0;
+      const bool chainEnd = ZRaster::ChainSegmentF(chained, from, to, fromSplatted, op);
+      const bool walkEnd = ZRaster::WithSplatOpF(op, [&](const auto& splatOp) {
+        return ZRaster::ChainWalkF<ZRaster::ZChainSpanF::kAny>(ZRaster::ZSplatTarget(walked),
+                                                               from, to, fromSplatted, splatOp);
+      });
+      ASSERT_EQ(chainEnd, walkEnd) << i;
+      ASSERT_TRUE(std::equal(chained.Pixels(), chained.Pixels() + 40 * 30, walked.Pixels()))
+          << std::hex << color << std::dec << " " << i;
+    }
+  }
+}
+
 // A chain segment from its formulas: the walk's splats, but none within 1e-6 of from when the
 // chain has splatted it already and one at most at to, which gets a splat of its own when the
 // walk missed it and the clip kept it. True when to was splatted.
