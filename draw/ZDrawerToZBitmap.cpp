@@ -93,10 +93,14 @@ template <class Visit>
 // One call for a run of them, out of line: a call a segment would set up the walk and save its
 // registers every time.
 template <class Op>
-[[gnu::noinline]] size_t InsideChainRunF(const ZRaster::ZSplatRunTargetF& target,
+[[gnu::noinline]] size_t InsideChainRunF(const ZRaster::ZSplatRunTargetF& run,
                                          std::span<const ZDoublePoint> points, size_t i,
-                                         ZPoint origin, ZDoublePoint from, const Op& op) {
+                                         ZPoint origin, ZDoublePoint from, const Op& runOp) {
   using ZRaster::ZChainSpanF;
+  // Copies of their own: a pixel store could otherwise reach the target's fields and the
+  // colour's lanes, and every segment would read them again.
+  const ZRaster::ZSplatRunTargetF target = run;
+  const Op op = runOp;
   for (; i < points.size(); ++i) {
     const ZDoublePoint to = PolyLinePointF(points, i, origin);
     const double dx = to.x - from.x;
