@@ -87,6 +87,42 @@ template <class Visit>
   }
 }
 
+// Draws the chain's segments from a splatted pen through points i, i + 1, ... while each lies
+// inside the clip, is not a sub-pixel step and leaves the pen, as ChainSegmentF draws them (each
+// splats its end), and returns the index of the first point not drawn. The target has pixels.
+// One call for a run of them, out of line: a call a segment would set up the walk and save its
+// registers every time.
+template <class Op>
+[[gnu::noinline]] size_t InsideChainRunF(const ZRaster::ZSplatRunTargetF& run,
+                                         std::span<const ZDoublePoint> points, size_t i,
+                                         ZPoint origin, ZDoublePoint from, const Op& runOp) {
+  using ZRaster::ZChainSpanF;
+  // Copies of their own: a pixel store could otherwise reach the target's fields and the
+  // colour's lanes, and every segment would read them again.
+  const ZRaster::ZSplatRunTargetF target = run;
+  const Op op = runOp;
+  for (; i < points.size(); ++i) {
+    const ZDoublePoint to = PolyLinePointF(points, i, origin);
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    if (!ZRaster::InsideClipF(target.clip, from, to) || ZRaster::HasOneWalkPointF(dx, dy) ||
+        SamePointF(to, from))
+      break;
+    ZRaster::ZChainJointsF<Op> joints{target, op, from, to, true};
+    ZDoublePoint p{from.x, from.y};
+    ZDoublePoint q{to.x, to.y};
+    if (p.x > q.x) std::swap(p, q);
+    // ChainSegmentF's choice of walk.
+    if (!(dx * dx + dy * dy < ZRaster::kLongWalkF * ZRaster::kLongWalkF)) {
+      ZRaster::WalkChainSegmentF<ZChainSpanF::kLongInside>(joints, target, p, q);
+    } else {
+      ZRaster::WalkChainSegmentF<ZChainSpanF::kShortInside>(joints, joints.target, p, q);
+    }
+    from = to;
+  }
+  return i;
+}
+
 // A float chain in one mode. Step draws one segment, all by value: the points stay in registers,
 // and the mode costs a table load, not a dispatch that saves every register its largest loop
 // needs. Run starts a chain and takes a poly-line's points through it as
@@ -125,12 +161,24 @@ struct ZChainInModeF {
         // go on to To. A sub-pixel step is never at the pen, and its end, inside the clip, is
         // where the next one starts: only the first step after other points tests its start.
         const ZRaster::ZSplatTarget inner(target);
+        const bool hasPixels = target.pixels != nullptr;
         ZDoublePoint pen = chain.pen;
         int32_t count = chain.count;
         bool jointDrawn = true;
         bool penInside = false;
         for (; i < points.size(); ++i) {
-          const ZDoublePoint point = PolyLinePointF(points, i, origin);
+          ZDoublePoint point = PolyLinePointF(points, i, origin);
+          if (hasPixels && !ZRaster::HasOneWalkPointF(point.x - pen.x, point.y - pen.y)) {
+            const size_t next = InsideChainRunF(target, points, i, origin, pen, op);
+            if (next != i) {
+              count += static_cast<int32_t>(next - i);
+              pen = PolyLinePointF(points, next - 1, origin);
+              penInside = false;
+              i = next;
+              if (i == points.size()) break;
+              point = PolyLinePointF(points, i, origin);
+            }
+          }
           if (!ZRaster::SubPixelChainStepF(inner, pen, point, penInside, op)) {
             if (SamePointF(point, pen)) continue;
             if (!std::isfinite(point.x) || !std::isfinite(point.y)) break;

@@ -120,7 +120,14 @@ void AlphaBlendColorRuns(uint32_t* row, const ZRowRun* runs, size_t count, __m12
   for (size_t r = 0; r < count; ++r) {
     uint32_t* const p = row + runs[r].first;
     const int32_t n = runs[r].count;
-    if (n >= 8) {
+    // Most runs of a dense outline's rows are one pixel: tested first. Its four 16-bit lanes
+    // cost fewer steps than the byte products.
+    if (n == 1) {
+      const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(*p));
+      const __m128i mixed = MixPair(_mm_unpacklo_epi8(d, _mm_setzero_si128()), pairWeights,
+                                    pairTerms);
+      *p = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
+    } else if (n >= 8) {
       const __m256i last =
           lanes.Flip(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + n - 8)));
       for (int32_t i = 0; i + 8 < n; i += 8) {
@@ -136,19 +143,13 @@ void AlphaBlendColorRuns(uint32_t* row, const ZRowRun* runs, size_t count, __m12
       const __m256i out = lanes.Mix(lanes.Flip(d));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm256_castsi256_si128(out));
       _mm_storeu_si128(reinterpret_cast<__m128i*>(p + n - 4), _mm256_extracti128_si256(out, 1));
-    } else if (n >= 2) {
+    } else {
       const __m128i d =
           _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)),
                              _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + n - 2)));
       const __m128i out = lanes.Mix(lanes.Flip(d));
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p), out);
       _mm_storel_epi64(reinterpret_cast<__m128i*>(p + n - 2), _mm_unpackhi_epi64(out, out));
-    } else {
-      // One pixel: its four 16-bit lanes cost fewer steps than the byte products.
-      const __m128i d = _mm_cvtsi32_si128(static_cast<int32_t>(*p));
-      const __m128i mixed = MixPair(_mm_unpacklo_epi8(d, _mm_setzero_si128()), pairWeights,
-                                    pairTerms);
-      *p = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, mixed)));
     }
   }
 }

@@ -256,6 +256,28 @@ TEST(ZPolyLine, AFloatChainRunInPlaceEqualsOneThroughLineToF) {
     EXPECT_EQ(PixelsOf(inPlace), PixelsOf(throughLineTo));
   }
 
+  // A graph's zigzag of long and short steps, one column apart, all inside the clip but for
+  // one point below it, ending on a long step: the runs of whole segments end at the clip, at
+  // a sub-pixel step, at a repeated point and at the last point.
+  {
+    ZBitmap inPlace(ZSize{44, 36});
+    ZBitmap throughLineTo(ZSize{44, 36});
+    inPlace.Fill(0xFF204060u);
+    throughLineTo.Fill(0xFF204060u);
+    ZDrawerToZBitmap own(&inPlace);
+    ForwardingChainDrawer forwarding(&throughLineTo);
+    std::vector<ZDoublePoint> points;
+    for (int i = 0; i < 40; ++i) points.push_back({1.0 + i, i % 2 ? 30.5 - i % 7 : 3.25 + i % 3});
+    points[17].y = 40.0;
+    points.insert(points.begin() + 25, ZDoublePoint{points[24].x + 0.2, points[24].y + 0.1});
+    points.insert(points.begin() + 9, ZDoublePoint{points[8].x + 4e-11, points[8].y});
+    const ZPen pen{0x80E0C0A0u, 1, M::AlphaBlend};
+    own.PolyLineF(points, pen, ZPoint{});
+    forwarding.PolyLineF(points, pen, ZPoint{});
+    EXPECT_EQ(PixelsOf(inPlace), PixelsOf(throughLineTo));
+    EXPECT_EQ(own.GetPointCount(), forwarding.GetPointCount());
+  }
+
   // Without pixels the chain still moves the pen and counts.
   ZBitmap none;
   ZBitmap noneEither;
