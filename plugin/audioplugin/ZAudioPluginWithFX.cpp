@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 
 #include "core/ZException.h"
-#include "dsp/kernels/ZVecKernelTable.h"
+#include "plugin/audioplugin/ZChannelPeak.h"
 
 namespace {
 
@@ -203,11 +202,7 @@ void ZAudioPluginWithFX::UpdatePeakMeter(const ZAudioPlugin& module, const float
                                          int32_t count, int32_t channelCount) {
   Slot* slot = SlotOf(module);
   if (slot == nullptr) return;
-  // NaNs are left out of the peak, as the kernel leaves them.
-  float peak = 0.0f;
-  for (int32_t c = 0; count > 0 && c < channelCount; ++c)
-    if (channels[c] != nullptr) peak = std::max(peak, VecPeakMagnitude(channels[c], count));
-  slot->UpdatePeakMeter(peak, count);
+  slot->UpdatePeakMeter(ChannelPeak(channels, channelCount, count), count);
 }
 
 void ZAudioPluginWithFX::UpdateGainReductionMeter(const ZAudioPlugin& module,

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "dsp/kernels/ZVecKernelTable.h"
 #include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZChannelPeak.h"
 #include "plugin/containers/ZAudioPluginModuleHost.h"
 #include "plugin/containers/ZModuleSettingKeys.h"
 #include "plugin/parameters/ZParameterSetup.h"
@@ -17,18 +17,6 @@ namespace {
 void SetupMeter(ZNumberParameter& meter, const char* name) {
   ZParameter::SetupSimple(meter, nullptr, ZString::FromCString(name), ZString(), ZString());
   meter.SetFlagsB(static_cast<uint8_t>(meter.GetFlagsB() & ~ZParameterBase::kStored));
-}
-
-// Pieces shorter than this (a module inside a nested rack may run a sample at a time) take
-// the plain loop: the kernel call would cost more than it saves.
-constexpr int32_t kRecordVectorPeakMin = 8;
-
-// The largest magnitude of the samples, NaNs left out.
-float RecordPeak(const float* samples, int32_t count) {
-  if (count >= kRecordVectorPeakMin) return VecPeakMagnitude(samples, count);
-  float peak = 0.0f;
-  for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
-  return peak;
 }
 
 // Lowers a dB meter's floor (the meters are made with -24 to 24) and rests it there.
@@ -149,9 +137,7 @@ ZNumberParameter* ZModuleRecord::MeasuredMeter(int32_t bit) {
 void ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int32_t count,
                             int32_t channelCount) {
   if (channels == nullptr || channels[0] == nullptr || !MetersEnabled()) return;
-  float peak = 0.0f;
-  for (int32_t c = 0; c < channelCount; ++c)
-    if (channels[c] != nullptr) peak = std::max(peak, RecordPeak(channels[c], count));
+  const float peak = ChannelPeak(channels, channelCount, count);
   const ZMeterBallistics& meters = Owner->GetMeters();
   if (meters.MovePeakMeter(*MeasuredMeter(firstBit), std::sqrt(static_cast<double>(peak)), count))
     meterPosts_ |= 1u << firstBit;
