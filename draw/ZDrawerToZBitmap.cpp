@@ -108,15 +108,12 @@ template <class Op>
     if (!ZRaster::InsideClipF(target.clip, from, to) || ZRaster::HasOneWalkPointF(dx, dy) ||
         SamePointF(to, from))
       break;
-    ZRaster::ZChainJointsF<Op> joints{target, op, from, to, true};
-    ZDoublePoint p{from.x, from.y};
-    ZDoublePoint q{to.x, to.y};
-    if (p.x > q.x) std::swap(p, q);
-    // ChainSegmentF's choice of walk.
-    if (!(dx * dx + dy * dy < ZRaster::kLongWalkF * ZRaster::kLongWalkF)) {
-      ZRaster::WalkChainSegmentF<ZChainSpanF::kLongInside>(joints, target, p, q);
+    // ChainSegmentF's choice of walk; the short ones in line, where most of their cost is the
+    // call.
+    if (ZRaster::IsLongWalkF(dx, dy)) {
+      ZRaster::LongChainWalkF(target, from, to, true, op);
     } else {
-      ZRaster::WalkChainSegmentF<ZChainSpanF::kShortInside>(joints, joints.target, p, q);
+      ZRaster::ChainWalkBodyF<ZChainSpanF::kShortInside>(target, from, to, true, op);
     }
     from = to;
   }
@@ -168,7 +165,9 @@ struct ZChainInModeF {
         bool penInside = false;
         for (; i < points.size(); ++i) {
           ZDoublePoint point = PolyLinePointF(points, i, origin);
-          if (hasPixels && !ZRaster::HasOneWalkPointF(point.x - pen.x, point.y - pen.y)) {
+          // The run's first test is made here too: a segment leaving the clip needs no call.
+          if (hasPixels && !ZRaster::HasOneWalkPointF(point.x - pen.x, point.y - pen.y) &&
+              ZRaster::InsideClipF(target.clip, pen, point)) {
             const size_t next = InsideChainRunF(target, points, i, origin, pen, op);
             if (next != i) {
               count += static_cast<int32_t>(next - i);

@@ -443,6 +443,13 @@ struct ZChainJointsF {
 // costs more than it saves.
 inline constexpr double kLongWalkF = 4.0;
 
+// Whether the walk of a segment dx, dy long is at least kLongWalkF long: the same squares as the
+// walk's length has (its ends only swap), and a square root is under kLongWalkF exactly when its
+// argument is under the square.
+[[gnu::always_inline]] inline bool IsLongWalkF(double dx, double dy) noexcept {
+  return !(dx * dx + dy * dy < kLongWalkF * kLongWalkF);
+}
+
 // What a chain segment's walk knows of its segment beforehand: nothing (it is clipped first),
 // or that the clip leaves it whole and its walk is under kLongWalkF, or at least that long.
 enum class ZChainSpanF { kAny, kShortInside, kLongInside };
@@ -582,11 +589,7 @@ template <class Op, class Target>
   if (!InsideClipF(target.clip, from, to) || target.pixels == nullptr) {
     return ChainWalkF<ZChainSpanF::kAny>(target, from, to, fromSplatted, op);
   }
-  // The same squares as the walk's length has (its ends only swap), and a square root is
-  // under kLongWalkF exactly when its argument is under the square.
-  if (!(dx * dx + dy * dy < kLongWalkF * kLongWalkF)) {
-    return LongChainWalkF(run, from, to, fromSplatted, op);
-  }
+  if (IsLongWalkF(dx, dy)) return LongChainWalkF(run, from, to, fromSplatted, op);
   // The sub-pixel segments of a dense curve: their one walk point is the joint at from,
   // already splatted, so to's splat is all they draw. Taken here without the walk's set-up,
   // which costs more than the splat.
