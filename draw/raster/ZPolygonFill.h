@@ -105,6 +105,8 @@ class ZPolygonFill {
   // kPolygonColumns columns of activeCapacity_ slots.
   std::unique_ptr<uint32_t[]> active_;
   std::unique_ptr<uint32_t[]> rebuilt_;
+  // The scan's room for a row's opening and closing x.
+  std::unique_ptr<int32_t[]> scanScratch_;
   size_t activeCapacity_ = 0;
   // The runs of the row being filled.
   std::vector<ZPolygonRun> runs_;
