@@ -191,8 +191,10 @@ size_t RebuildPolygonColumns(const uint32_t* __restrict from, uint32_t* __restri
 // The scan edge by edge: the stop ends the row as a run right of the clip does, without a test
 // of its own.
 template <int Level>
-size_t ScanInsidePolygonRuns(const int32_t* x, const uint32_t* weight, size_t, int32_t x2,
-                             ZBlend::ZRowRun* runs, int32_t*) noexcept {
+[[gnu::always_inline]] inline size_t ScanInsidePolygonRuns(const int32_t* x,
+                                                          const uint32_t* weight, size_t,
+                                                          int32_t x2, ZBlend::ZRowRun* runs,
+                                                          int32_t*) noexcept {
   ZBlend::ZRowRun* next = runs;
   int32_t start = PolygonPixelAtOrRight(x[0]);
   size_t i = 0;

@@ -106,6 +106,9 @@ size_t ScanClippedPolygonRuns(const int32_t* x, const uint32_t* weight, size_t c
   return static_cast<size_t>(next - runs);
 }
 
+// The fewest edges of a row that the widest scan forms.
+constexpr size_t kPolygonPackedScanEdges = 16;
+
 }  // namespace
 
 bool ZPolygonFill::SetOutline(std::span<const ZPoint> points, ZPoint origin) {
@@ -275,8 +278,12 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
                       (x[count - 1] >> 16) <= x2 && x2 < kPolygonScanStopColumn;
   if (inside) {
     x[count] = kPolygonScanStopX;
-    runCount_ =
-        ZWidestPolygonLoops().scan(x, weight, count, x2, runs_.data(), scanScratch_.get());
+    // A row of a few edges (a plain shape's) is walked sooner than packed.
+    runCount_ = count < kPolygonPackedScanEdges
+                    ? detail::ScanInsidePolygonRuns<detail::kBaselineLoops>(x, weight, count, x2,
+                                                                            runs_.data(), nullptr)
+                    : ZWidestPolygonLoops().scan(x, weight, count, x2, runs_.data(),
+                                                 scanScratch_.get());
   } else {
     runCount_ = ScanClippedPolygonRuns(x, weight, count, x1, x2, runs_.data());
   }
