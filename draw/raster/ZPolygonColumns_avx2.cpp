@@ -112,7 +112,8 @@ size_t ScanInsideRuns(const int32_t* x, const uint32_t* weight, size_t count, in
     edges(_mm256_maskload_epi32(reinterpret_cast<const int*>(weight + i), due),
           _mm256_maskload_epi32(x + i, due), LaneMask(due));
   }
-  // Every slot the loads below read was stored above; those past the row's runs are never used.
+  // The lanes past the row's runs read what the scratch held: only lanes after them take their
+  // sums and maxima, and a run they form is never counted.
   const __m256i lowest = _mm256_set1_epi32(std::numeric_limits<int32_t>::min());
   const __m256i one = _mm256_set1_epi32(1);
   const __m256i last = _mm256_set1_epi32(x2);
