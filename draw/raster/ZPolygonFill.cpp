@@ -279,14 +279,21 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
   if (inside) {
     x[count] = kPolygonScanStopX;
     // A row of a few edges (a plain shape's) is walked sooner than packed.
-    runCount_ = count < kPolygonPackedScanEdges
-                    ? detail::ScanInsidePolygonRuns<detail::kBaselineLoops>(x, weight, count, x2,
-                                                                            runs_.data(), nullptr)
-                    : ZWidestPolygonLoops().scan(x, weight, count, x2, runs_.data(),
-                                                 scanScratch_.get());
+    if (count >= kPolygonPackedScanEdges) {
+      ScanPackedRow(count, x2);
+      return;
+    }
+    runCount_ = detail::ScanInsidePolygonRuns<detail::kBaselineLoops>(x, weight, count, x2,
+                                                                      runs_.data(), nullptr);
   } else {
     runCount_ = ScanClippedPolygonRuns(x, weight, count, x1, x2, runs_.data());
   }
+}
+
+void ZPolygonFill::ScanPackedRow(size_t count, int32_t x2) noexcept {
+  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kPolygonX));
+  runCount_ = ZWidestPolygonLoops().scan(x, ActiveColumn(kPolygonWeight), count, x2, runs_.data(),
+                                         scanScratch_.get());
 }
 
 size_t ZPolygonFill::StepRow(int32_t y, size_t length) noexcept {
