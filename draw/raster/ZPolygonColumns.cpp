@@ -50,7 +50,7 @@ struct ZBaselinePolygonEvents {
 ZPolygonColumnLoops detail::BaselinePolygonLoops() noexcept {
   return {StepPolygonColumns<kBaselineLoops>,
           RebuildPolygonColumns<kBaselineLoops, ZBaselinePolygonEvents>,
-          ScanInsidePolygonRuns<kBaselineLoops>};
+          ScanInsidePolygonRuns<kBaselineLoops>, PolygonColumnOrdered<kBaselineLoops>};
 }
 
 const ZPolygonColumnLoops& ZWidestPolygonLoops() noexcept {

@@ -1,10 +1,10 @@
 #pragma once
 // The vector loops over a polygon fill's active edges, which it keeps as columns of 32-bit fields
 // (capacity slots a column): stepping the edges to the next row, forming the next row's columns
-// where edges join or end, and forming a row's runs. The step and the rebuild are built for the
-// baseline and in an AVX2 file from the same source (integer moves and arithmetic, so the same
-// bits); the AVX2 scan is a form of its own that gives the baseline's runs. The widest the
-// processor runs is picked once.
+// where edges join or end, testing a row's order and forming a row's runs. The step, the rebuild
+// and the order test are built for the baseline and in an AVX2 file from the same source
+// (integer moves and arithmetic, so the same bits); the AVX2 scan is a form of its own that
+// gives the baseline's runs. The widest the processor runs is picked once.
 
 #include <algorithm>
 #include <cstddef>
@@ -91,9 +91,13 @@ struct ZPolygonColumnLoops {
   using Scan = size_t (*)(const int32_t* x, const uint32_t* weight, size_t count, int32_t x2,
                           ZBlend::ZRowRun* runs, int32_t* scratch) noexcept;
 
+  // Whether the first count x are in order.
+  using Ordered = bool (*)(const int32_t* x, size_t count) noexcept;
+
   Step step;
   Rebuild rebuild;
   Scan scan;
+  Ordered ordered;
 };
 
 // The widest loops this processor runs.
@@ -123,6 +127,13 @@ uint32_t StepPolygonColumns(size_t count, int32_t y, uint32_t* __restrict x,
     ended += bottomY[i] <= y ? 1u : 0u;
   }
   return ended;
+}
+
+template <int Level>
+[[gnu::always_inline]] inline bool PolygonColumnOrdered(const int32_t* x, size_t count) noexcept {
+  uint32_t unordered = 0;
+  for (size_t i = 1; i < count; ++i) unordered |= x[i] < x[i - 1] ? 1u : 0u;
+  return unordered == 0;
 }
 
 // Copies count >= kStep slots of every column from one block to another: one vector of kStep

@@ -158,5 +158,5 @@ size_t ScanInsideRuns(const int32_t* x, const uint32_t* weight, size_t count, in
 
 ZPolygonColumnLoops detail::Avx2PolygonLoops() noexcept {
   return {StepPolygonColumns<kAvx2Loops>, RebuildPolygonColumns<kAvx2Loops, ZAvx2PolygonEvents>,
-          ScanInsideRuns};
+          ScanInsideRuns, PolygonColumnOrdered<kAvx2Loops>};
 }

@@ -106,8 +106,9 @@ size_t ScanClippedPolygonRuns(const int32_t* x, const uint32_t* weight, size_t c
   return static_cast<size_t>(next - runs);
 }
 
-// The fewest edges of a row that the widest scan forms.
-constexpr size_t kPolygonPackedScanEdges = 16;
+// The fewest edges of a row that the widest scan and order test take: a shorter row (a plain
+// shape's) is walked sooner in line.
+constexpr size_t kPolygonWideRowEdges = 16;
 
 }  // namespace
 
@@ -222,9 +223,9 @@ size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinE
 
 bool ZPolygonFill::Ordered(const uint32_t* columns, size_t count) const noexcept {
   const auto* x = reinterpret_cast<const int32_t*>(columns + kPolygonX * activeCapacity_);
-  uint32_t unordered = 0;
-  for (size_t i = 1; i < count; ++i) unordered |= x[i] < x[i - 1] ? 1u : 0u;
-  return unordered == 0;
+  if (count < kPolygonWideRowEdges)
+    return detail::PolygonColumnOrdered<detail::kBaselineLoops>(x, count);
+  return ZWidestPolygonLoops().ordered(x, count);
 }
 
 void ZPolygonFill::SortActive(size_t count) noexcept {
@@ -278,8 +279,7 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
                       (x[count - 1] >> 16) <= x2 && x2 < kPolygonScanStopColumn;
   if (inside) {
     x[count] = kPolygonScanStopX;
-    // A row of a few edges (a plain shape's) is walked sooner than packed.
-    if (count >= kPolygonPackedScanEdges) {
+    if (count >= kPolygonWideRowEdges) {
       ScanPackedRow(count, x2);
       return;
     }

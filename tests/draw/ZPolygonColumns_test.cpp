@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -128,6 +130,33 @@ TEST(ZPolygonColumns, TheWidestRebuildFormsTheBaselineColumns) {
           }
         }
       }
+    }
+  }
+}
+
+// Rows in order (equal neighbours, steps across the sign and to the ends of the 32-bit range)
+// and the same rows with one edge left of the one before it, at every place of every tail.
+TEST(ZPolygonColumns, TheWidestOrderTestFindsEveryEdgeOutOfPlace) {
+  if (WidestIsBaseline())
+    GTEST_SKIP() << "this processor runs the baseline only";
+  const ZPolygonColumnLoops baseline = detail::BaselinePolygonLoops();
+  ASSERT_NE(ZWidestPolygonLoops().ordered, baseline.ordered);
+  std::mt19937 rng(20261223);
+  for (size_t count = 0; count <= 40; ++count) {
+    std::vector<int32_t> x(count);
+    // Above the least value, so that an edge can be put left of any.
+    int64_t at = int64_t{std::numeric_limits<int32_t>::min()} + 1;
+    for (int32_t& v : x) {
+      at += rng() % 3 == 0 ? 0 : int64_t(rng() % 0x10000000u);
+      v = int32_t(std::min<int64_t>(at, std::numeric_limits<int32_t>::max()));
+    }
+    if (count > 0) x.back() = std::numeric_limits<int32_t>::max();
+    ASSERT_TRUE(ZWidestPolygonLoops().ordered(x.data(), count)) << "count " << count;
+    for (size_t i = 1; i < count; ++i) {
+      std::vector<int32_t> out = x;
+      out[i] = out[i - 1] - 1;
+      ASSERT_FALSE(ZWidestPolygonLoops().ordered(out.data(), count))
+          << "count " << count << " at " << i;
     }
   }
 }
