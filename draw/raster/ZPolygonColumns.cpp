@@ -49,7 +49,8 @@ struct ZBaselinePolygonEvents {
 
 ZPolygonColumnLoops detail::BaselinePolygonLoops() noexcept {
   return {StepPolygonColumns<kBaselineLoops>,
-          RebuildPolygonColumns<kBaselineLoops, ZBaselinePolygonEvents>};
+          RebuildPolygonColumns<kBaselineLoops, ZBaselinePolygonEvents>,
+          ScanInsidePolygonRuns<kBaselineLoops>, PolygonColumnOrdered<kBaselineLoops>};
 }
 
 const ZPolygonColumnLoops& ZWidestPolygonLoops() noexcept {

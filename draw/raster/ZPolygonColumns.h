@@ -1,15 +1,18 @@
 #pragma once
 // The vector loops over a polygon fill's active edges, which it keeps as columns of 32-bit fields
-// (capacity slots a column): stepping the edges to the next row and forming the next row's
-// columns where edges join or end. Each loop is built for the baseline and in an AVX2 file from
-// the same source (integer moves and arithmetic, so the same bits), and the widest the processor
-// runs is picked once.
+// (capacity slots a column): stepping the edges to the next row, forming the next row's columns
+// where edges join or end, testing a row's order and forming a row's runs. The step, the rebuild
+// and the order test are built for the baseline and in an AVX2 file from the same source
+// (integer moves and arithmetic, so the same bits); the AVX2 scan is a form of its own that
+// gives the baseline's runs. The widest the processor runs is picked once.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
+#include "draw/blend/ZRowRun.h"
 #include "draw/raster/ZPolygonEdge.h"
 
 // The fields of the active edges, one column each, so that a row's edges step together. x on
@@ -32,6 +35,11 @@ enum ZPolygonColumn : size_t {
 // The slots past the last edge that a loop may read (or write, in the block it forms): part of
 // the columns, never an edge of the row.
 inline constexpr size_t kPolygonReadSlots = 8;
+
+// The x past a row's last edge that ends the inside scan: its first pixel lies right of every
+// column below it.
+inline constexpr int32_t kPolygonScanStopX = std::numeric_limits<int32_t>::max();
+inline constexpr int32_t kPolygonScanStopColumn = (int64_t{kPolygonScanStopX} + 0xFFFF) >> 16;
 
 // Writes an edge joining on its top row into slot at of the columns.
 [[gnu::always_inline]] inline void PutPolygonEdge(uint32_t* columns, size_t capacity, size_t at,
@@ -73,8 +81,23 @@ struct ZPolygonColumnLoops {
                              size_t capacity, size_t length, int32_t y, const ZPolygonEdge* join,
                              const ZPolygonEdge* joinEnd) noexcept;
 
+  // Forms into runs the runs of a row of a closed outline from its count > 0 edges, x in order,
+  // weights summing to 0, with kPolygonScanStopX and weight 0 in slot count: each run from an
+  // edge where the count leaves 0 to the next where it comes back, from the opening edge's first
+  // pixel at or right of it (or past the run before) to the closing edge's pixel, at least one
+  // pixel. The edges lie in columns left of kPolygonScanStopColumn and no run is cut: the first
+  // run that starts right of x2 ends the row. scratch holds 2 x (count + kPolygonReadSlots)
+  // values, runs room for kPolygonReadSlots - 1 runs past the row's. Returns how many there are.
+  using Scan = size_t (*)(const int32_t* x, const uint32_t* weight, size_t count, int32_t x2,
+                          ZBlend::ZRowRun* runs, int32_t* scratch) noexcept;
+
+  // Whether the first count x are in order.
+  using Ordered = bool (*)(const int32_t* x, size_t count) noexcept;
+
   Step step;
   Rebuild rebuild;
+  Scan scan;
+  Ordered ordered;
 };
 
 // The widest loops this processor runs.
@@ -104,6 +127,13 @@ uint32_t StepPolygonColumns(size_t count, int32_t y, uint32_t* __restrict x,
     ended += bottomY[i] <= y ? 1u : 0u;
   }
   return ended;
+}
+
+template <int Level>
+[[gnu::always_inline]] inline bool PolygonColumnOrdered(const int32_t* x, size_t count) noexcept {
+  uint32_t unordered = 0;
+  for (size_t i = 1; i < count; ++i) unordered |= x[i] < x[i - 1] ? 1u : 0u;
+  return unordered == 0;
 }
 
 // Copies count >= kStep slots of every column from one block to another: one vector of kStep
@@ -153,6 +183,40 @@ size_t RebuildPolygonColumns(const uint32_t* __restrict from, uint32_t* __restri
   }
   for (; join < joinEnd; ++join) PutPolygonEdge(to, capacity, at++, *join);
   return at;
+}
+
+// The first pixel at or right of a 16.16 x. Pixel positions of a 16.16 x lie within +-2^15 + 1.
+[[gnu::always_inline]] inline int32_t PolygonPixelAtOrRight(int32_t x) noexcept {
+  return static_cast<int32_t>((int64_t{x} + 0xFFFF) >> 16);
+}
+
+// The walk from a run's opening edge i to its closing one, where the count over the edges from i
+// on first comes back to 0. Most runs close at the next edge: it is added before the walk.
+[[gnu::always_inline]] inline size_t PolygonRunClose(const uint32_t* weight, size_t i) noexcept {
+  uint32_t sum = weight[i] + weight[i + 1];
+  ++i;
+  while (sum != 0) sum += weight[++i];
+  return i;
+}
+
+// The scan edge by edge: the stop ends the row as a run right of the clip does, without a test
+// of its own.
+template <int Level>
+[[gnu::always_inline]] inline size_t ScanInsidePolygonRuns(const int32_t* x,
+                                                          const uint32_t* weight, size_t,
+                                                          int32_t x2, ZBlend::ZRowRun* runs,
+                                                          int32_t*) noexcept {
+  ZBlend::ZRowRun* next = runs;
+  int32_t start = PolygonPixelAtOrRight(x[0]);
+  size_t i = 0;
+  while (start <= x2) {
+    i = PolygonRunClose(weight, i);
+    const int32_t earliest = std::max(x[i] >> 16, start) + 1;
+    *next++ = ZBlend::ZRowRun{start, earliest - start};
+    ++i;
+    start = std::max(PolygonPixelAtOrRight(x[i]), earliest);
+  }
+  return static_cast<size_t>(next - runs);
 }
 
 ZPolygonColumnLoops BaselinePolygonLoops() noexcept;

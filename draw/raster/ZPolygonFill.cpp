@@ -81,20 +81,6 @@ bool BuildOutline(std::span<const Point> points, ZPoint origin, detail::ZPolygon
   return true;
 }
 
-// The first pixel at or right of a 16.16 x. Pixel positions of a 16.16 x lie within +-2^15 + 1.
-int32_t PolygonPixelAtOrRight(int32_t x) noexcept {
-  return static_cast<int32_t>((int64_t{x} + 0xFFFF) >> 16);
-}
-
-// The walk from a run's opening edge i to its closing one, where the count over the edges from i
-// on first comes back to 0. Most runs close at the next edge: it is added before the walk.
-[[gnu::always_inline]] inline size_t PolygonRunClose(const uint32_t* weight, size_t i) noexcept {
-  uint32_t sum = weight[i] + weight[i + 1];
-  ++i;
-  while (sum != 0) sum += weight[++i];
-  return i;
-}
-
 // Forms the runs of a row's count edges (in x order, a stop weight after the last) into runs and
 // returns how many there are. Each run is formed as without a clip and then cut to columns
 // [x1, x2], so that the clip never changes which pixels a run writes (a run narrower than a
@@ -104,10 +90,10 @@ size_t ScanClippedPolygonRuns(const int32_t* x, const uint32_t* weight, size_t c
   ZPolygonRun* next = runs;
   int32_t earliest = std::numeric_limits<int32_t>::min();
   for (size_t i = 0; i < count; ++i) {
-    const int32_t start = std::max(PolygonPixelAtOrRight(x[i]), earliest);
+    const int32_t start = std::max(detail::PolygonPixelAtOrRight(x[i]), earliest);
     // A run that starts right of the clip ends the row: no later one starts further left.
     if (start > x2) break;
-    i = PolygonRunClose(weight, i);
+    i = detail::PolygonRunClose(weight, i);
     // A run no edge closes (an outline that is not closed) writes nothing.
     if (i == count) break;
     // A run always writes its first pixel, also between edges less than a pixel apart.
@@ -120,28 +106,9 @@ size_t ScanClippedPolygonRuns(const int32_t* x, const uint32_t* weight, size_t c
   return static_cast<size_t>(next - runs);
 }
 
-// The x past a row's last edge that ends the inside scan: its first pixel lies right of every
-// column below it.
-constexpr int32_t kPolygonScanStopX = std::numeric_limits<int32_t>::max();
-constexpr int32_t kPolygonScanStopColumn = (int64_t{kPolygonScanStopX} + 0xFFFF) >> 16;
-
-// ScanClippedPolygonRuns for a closed outline whose edges lie inside the columns, which lie left
-// of kPolygonScanStopColumn, with kPolygonScanStopX after the last edge: no run is cut or left
-// open, and the stop ends the row as a run right of the clip does, without a test of its own.
-size_t ScanInsidePolygonRuns(const int32_t* x, const uint32_t* weight, int32_t x2,
-                             ZPolygonRun* runs) noexcept {
-  ZPolygonRun* next = runs;
-  int32_t start = PolygonPixelAtOrRight(x[0]);
-  size_t i = 0;
-  while (start <= x2) {
-    i = PolygonRunClose(weight, i);
-    const int32_t earliest = std::max(x[i] >> 16, start) + 1;
-    *next++ = ZPolygonRun{start, earliest - start};
-    ++i;
-    start = std::max(PolygonPixelAtOrRight(x[i]), earliest);
-  }
-  return static_cast<size_t>(next - runs);
-}
+// The fewest edges of a row that the widest scan and order test take: a shorter row (a plain
+// shape's) is walked sooner in line.
+constexpr size_t kPolygonWideRowEdges = 16;
 
 }  // namespace
 
@@ -213,10 +180,11 @@ void ZPolygonFill::ReserveActive() {
   if (activeCapacity_ < slots) {
     active_ = std::make_unique_for_overwrite<uint32_t[]>(kPolygonColumns * slots);
     rebuilt_ = std::make_unique_for_overwrite<uint32_t[]>(kPolygonColumns * slots);
+    scanScratch_ = std::make_unique_for_overwrite<int32_t[]>(2 * slots);
     activeCapacity_ = slots;
   }
-  // A run takes two edges.
-  if (runs_.size() < n / 2) runs_.resize(n / 2);
+  // A run takes two edges; a scan may write the slots past a row's runs.
+  if (runs_.size() < n / 2 + kPolygonReadSlots) runs_.resize(n / 2 + kPolygonReadSlots);
 }
 
 void ZPolygonFill::CopyActive(const uint32_t* from, size_t begin, size_t end, uint32_t* to,
@@ -255,9 +223,9 @@ size_t ZPolygonFill::Rebuild(int32_t y, size_t length, size_t join, size_t joinE
 
 bool ZPolygonFill::Ordered(const uint32_t* columns, size_t count) const noexcept {
   const auto* x = reinterpret_cast<const int32_t*>(columns + kPolygonX * activeCapacity_);
-  uint32_t unordered = 0;
-  for (size_t i = 1; i < count; ++i) unordered |= x[i] < x[i - 1] ? 1u : 0u;
-  return unordered == 0;
+  if (count < kPolygonWideRowEdges)
+    return detail::PolygonColumnOrdered<detail::kBaselineLoops>(x, count);
+  return ZWidestPolygonLoops().ordered(x, count);
 }
 
 void ZPolygonFill::SortActive(size_t count) noexcept {
@@ -307,14 +275,25 @@ void ZPolygonFill::ScanRow(const ZRect& clip, size_t count) noexcept {
   const int32_t x2 = clip.x2;
   // The edges are in x order: where the first and the last lie inside the clip's columns, so
   // does every run of a closed outline.
-  const bool inside = total == 0 && count > 0 && PolygonPixelAtOrRight(x[0]) >= x1 &&
+  const bool inside = total == 0 && count > 0 && detail::PolygonPixelAtOrRight(x[0]) >= x1 &&
                       (x[count - 1] >> 16) <= x2 && x2 < kPolygonScanStopColumn;
   if (inside) {
     x[count] = kPolygonScanStopX;
-    runCount_ = ScanInsidePolygonRuns(x, weight, x2, runs_.data());
+    if (count >= kPolygonWideRowEdges) {
+      ScanPackedRow(count, x2);
+      return;
+    }
+    runCount_ = detail::ScanInsidePolygonRuns<detail::kBaselineLoops>(x, weight, count, x2,
+                                                                      runs_.data(), nullptr);
   } else {
     runCount_ = ScanClippedPolygonRuns(x, weight, count, x1, x2, runs_.data());
   }
+}
+
+void ZPolygonFill::ScanPackedRow(size_t count, int32_t x2) noexcept {
+  const auto* x = reinterpret_cast<const int32_t*>(ActiveColumn(kPolygonX));
+  runCount_ = ZWidestPolygonLoops().scan(x, ActiveColumn(kPolygonWeight), count, x2, runs_.data(),
+                                         scanScratch_.get());
 }
 
 size_t ZPolygonFill::StepRow(int32_t y, size_t length) noexcept {

@@ -89,6 +89,9 @@ class ZPolygonFill {
   // Forms the row's runs from its count active edges (in x order) into runs_; sets the weight
   // slot past the last edge, and on the inside scan its x slot.
   void ScanRow(const ZRect& clip, size_t count) noexcept;
+  // ScanRow's packed scan of a row of count edges inside the clip, out of line: the walk of a
+  // row of few edges keeps the registers that a call would take.
+  [[gnu::noinline]] void ScanPackedRow(size_t count, int32_t x2) noexcept;
   // Steps the length active edges of row y to row y + 1. Returns how many go on: those that end
   // on row y stay in the columns until the next row is prepared.
   size_t StepRow(int32_t y, size_t length) noexcept;
@@ -105,6 +108,8 @@ class ZPolygonFill {
   // kPolygonColumns columns of activeCapacity_ slots.
   std::unique_ptr<uint32_t[]> active_;
   std::unique_ptr<uint32_t[]> rebuilt_;
+  // The scan's room for a row's opening and closing x.
+  std::unique_ptr<int32_t[]> scanScratch_;
   size_t activeCapacity_ = 0;
   // The runs of the row being filled.
   std::vector<ZPolygonRun> runs_;

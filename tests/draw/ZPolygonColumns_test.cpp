@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -126,6 +129,86 @@ TEST(ZPolygonColumns, TheWidestRebuildFormsTheBaselineColumns) {
                 << "length " << length << " round " << round << " column " << c << " slot " << i;
           }
         }
+      }
+    }
+  }
+}
+
+// Rows in order (equal neighbours, steps across the sign and to the ends of the 32-bit range)
+// and the same rows with one edge left of the one before it, at every place of every tail.
+TEST(ZPolygonColumns, TheWidestOrderTestFindsEveryEdgeOutOfPlace) {
+  if (WidestIsBaseline())
+    GTEST_SKIP() << "this processor runs the baseline only";
+  const ZPolygonColumnLoops baseline = detail::BaselinePolygonLoops();
+  ASSERT_NE(ZWidestPolygonLoops().ordered, baseline.ordered);
+  std::mt19937 rng(20261223);
+  for (size_t count = 0; count <= 40; ++count) {
+    std::vector<int32_t> x(count);
+    // Above the least value, so that an edge can be put left of any.
+    int64_t at = int64_t{std::numeric_limits<int32_t>::min()} + 1;
+    for (int32_t& v : x) {
+      at += rng() % 3 == 0 ? 0 : int64_t(rng() % 0x10000000u);
+      v = int32_t(std::min<int64_t>(at, std::numeric_limits<int32_t>::max()));
+    }
+    if (count > 0) x.back() = std::numeric_limits<int32_t>::max();
+    ASSERT_TRUE(ZWidestPolygonLoops().ordered(x.data(), count)) << "count " << count;
+    for (size_t i = 1; i < count; ++i) {
+      std::vector<int32_t> out = x;
+      out[i] = out[i - 1] - 1;
+      ASSERT_FALSE(ZWidestPolygonLoops().ordered(out.data(), count))
+          << "count " << count << " at " << i;
+    }
+  }
+}
+
+// Rows of closed outlines over every vector tail: weights of both directions and both heights,
+// counts that come back to 0 at once or after several edges, edges less than a pixel apart, on
+// whole pixels and in one pixel, and a last column that leaves the last runs right of it.
+TEST(ZPolygonColumns, TheWidestScanFormsTheBaselineRuns) {
+  if (WidestIsBaseline())
+    GTEST_SKIP() << "this processor runs the baseline only";
+  const ZPolygonColumnLoops baseline = detail::BaselinePolygonLoops();
+  ASSERT_NE(ZWidestPolygonLoops().scan, baseline.scan);
+  std::mt19937 rng(20261222);
+  for (size_t count = 2; count <= 44; ++count) {
+    for (int round = 0; round < 40; ++round) {
+      // Weights of both directions and heights, then moved one at a time until they sum to 0 (a
+      // round where no single move helps is left out).
+      std::vector<int32_t> w(count);
+      int32_t sum = 0;
+      for (int32_t& weight : w) sum += weight = (rng() % 2 == 0 ? 1 : -1) * int32_t(1 + rng() % 2);
+      for (int tries = 0; sum != 0 && tries < 1000; ++tries) {
+        int32_t& weight = w[rng() % count];
+        for (const int32_t v : {-2, -1, 1, 2}) {
+          if (std::abs(sum - weight + v) < std::abs(sum)) {
+            sum += v - weight;
+            weight = v;
+          }
+        }
+      }
+      if (sum != 0) continue;
+      std::vector<uint32_t> weight(w.begin(), w.end());
+      std::vector<int32_t> x(count + kPolygonReadSlots);
+      // Steps of whole pixels, of parts of one and of none, from column 3 on.
+      int32_t at = 3 << 16;
+      for (size_t i = 0; i < count; ++i) {
+        const uint32_t kind = rng() % 4;
+        at += kind == 0 ? 0 : kind == 1 ? int32_t(rng() % 0x10000) : int32_t(1 + rng() % 3) << 16;
+        x[i] = at;
+      }
+      x[count] = kPolygonScanStopX;
+      weight.resize(count + kPolygonReadSlots, 0u);
+      const int32_t lastColumn = x[count - 1] >> 16;
+      const int32_t x2 = round % 3 == 0 ? lastColumn : lastColumn + int32_t(rng() % 4);
+      std::vector<ZBlend::ZRowRun> wide(count + kPolygonReadSlots), plain = wide;
+      std::vector<int32_t> scratch(2 * (count + kPolygonReadSlots));
+      const size_t runs = ZWidestPolygonLoops().scan(x.data(), weight.data(), count, x2,
+                                                     wide.data(), scratch.data());
+      ASSERT_EQ(runs, baseline.scan(x.data(), weight.data(), count, x2, plain.data(), nullptr))
+          << "count " << count << " round " << round;
+      for (size_t r = 0; r < runs; ++r) {
+        ASSERT_EQ(wide[r].first, plain[r].first) << "count " << count << " round " << round;
+        ASSERT_EQ(wide[r].count, plain[r].count) << "count " << count << " round " << round;
       }
     }
   }
