@@ -137,25 +137,27 @@ constexpr uint64_t ZeroBytes(uint64_t word) noexcept {
   return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
 }
 
+// Every bit below the first zero byte's, for the bits ZeroBytes gave.
+constexpr uint64_t BelowFirstZero(uint64_t zeros) noexcept { return (zeros ^ (zeros - 1)) >> 8; }
+
 // Ends the name at the first zero byte of its words: that byte, those after it and the words
 // after its own are cleared. False when the words hold no zero.
 [[gnu::always_inline]] inline bool EndZBXName(ZBXName& name) noexcept {
   uint64_t* const words = name.words;
-  int64_t wordsBefore = 0;
-  uint64_t zeros = ZeroBytes(words[0]);
-  if (zeros != 0) {
+  if (const uint64_t zeros = ZeroBytes(words[0]); zeros != 0) {
+    words[0] &= BelowFirstZero(zeros);
     words[1] = words[2] = 0;
-  } else if ((zeros = ZeroBytes(words[1])) != 0) {
-    wordsBefore = 1;
+    name.length = std::countr_zero(zeros) / 8;
+  } else if (const uint64_t zeros1 = ZeroBytes(words[1]); zeros1 != 0) {
+    words[1] &= BelowFirstZero(zeros1);
     words[2] = 0;
-  } else if ((zeros = ZeroBytes(words[2])) != 0) {
-    wordsBefore = 2;
+    name.length = 8 + std::countr_zero(zeros1) / 8;
+  } else if (const uint64_t zeros2 = ZeroBytes(words[2]); zeros2 != 0) {
+    words[2] &= BelowFirstZero(zeros2);
+    name.length = 16 + std::countr_zero(zeros2) / 8;
   } else {
     return false;
   }
-  // Every bit below the first zero byte's.
-  words[wordsBefore] &= (zeros ^ (zeros - 1)) >> 8;
-  name.length = wordsBefore * 8 + std::countr_zero(zeros) / 8;
   name.isShort = true;
   return true;
 }
