@@ -6,6 +6,7 @@
 // per unit.
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -119,86 +120,154 @@ ZString ReadElementName(const uint8_t* bytes, int64_t n) {
   return name;
 }
 
-constexpr int64_t kZBXLongestKeptName = 23;
+static_assert(std::endian::native == std::endian::little, "a name's first byte is a word's lowest");
+
+// A record's name: its length and, when it is short, the words its bytes fill with its zero and
+// every byte after it cleared, so that two short names are one when their words are. The names a
+// document repeats are short.
+struct ZBXName {
+  int64_t length = 0;
+  bool isShort = false;
+  uint64_t words[3] = {};
+};
+
+// The high bit of each zero byte of word, and maybe of bytes above the first zero: the lowest bit
+// set is that of the first zero byte, as no borrow comes from the bytes below it.
+constexpr uint64_t ZeroBytes(uint64_t word) noexcept {
+  return (word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull;
+}
+
+// Every bit below the first zero byte's, for the bits ZeroBytes gave.
+constexpr uint64_t BelowFirstZero(uint64_t zeros) noexcept { return (zeros ^ (zeros - 1)) >> 8; }
+
+// Ends the name at the first zero byte of its words: that byte, those after it and the words
+// after its own are cleared. False when the words hold no zero.
+[[gnu::always_inline]] inline bool EndZBXName(ZBXName& name) noexcept {
+  uint64_t* const words = name.words;
+  if (const uint64_t zeros = ZeroBytes(words[0]); zeros != 0) {
+    words[0] &= BelowFirstZero(zeros);
+    words[1] = words[2] = 0;
+    name.length = std::countr_zero(zeros) / 8;
+  } else if (const uint64_t zeros1 = ZeroBytes(words[1]); zeros1 != 0) {
+    words[1] &= BelowFirstZero(zeros1);
+    words[2] = 0;
+    name.length = 8 + std::countr_zero(zeros1) / 8;
+  } else if (const uint64_t zeros2 = ZeroBytes(words[2]); zeros2 != 0) {
+    words[2] &= BelowFirstZero(zeros2);
+    name.length = 16 + std::countr_zero(zeros2) / 8;
+  } else {
+    return false;
+  }
+  name.isShort = true;
+  return true;
+}
+
+// ReadZBXName for a name that starts less than its words' size before the block's end: the bytes
+// left, in zeroed words.
+[[gnu::noinline]] ZBXName ReadZBXNameNearEnd(const ZByteBuffer& bytes, int64_t offset) {
+  ZBXName name;
+  const int64_t left = bytes.size - offset;
+  if (left > 0) std::memcpy(name.words, bytes.data + offset, static_cast<size_t>(left));
+  // A zero among those the words were cleared with is no name's end.
+  if (EndZBXName(name) && name.length < left) return name;
+  name.isShort = false;
+  name.length = bytes.GetStringLength(offset);
+  return name;
+}
+
+// The name at offset. One with no zero inside the block fails as the buffer's own look-up does.
+[[gnu::always_inline]] inline ZBXName ReadZBXName(const ZByteBuffer& bytes, int64_t offset) {
+  ZBXName name;
+  if (bytes.size - offset < static_cast<int64_t>(sizeof name.words))
+    return ReadZBXNameNearEnd(bytes, offset);
+  std::memcpy(name.words, bytes.data + offset, sizeof name.words);
+  if (!EndZBXName(name)) name.length = bytes.GetStringLength(offset);
+  return name;
+}
 
 template <class Name>
 struct ZBXNameSlot {
-  // -1 while the slot holds no name.
-  int32_t length = -1;
-  uint8_t bytes[kZBXLongestKeptName];
+  uint64_t words[3];
+  bool filled = false;
   Name name;
 };
 
-template <class Name>
+// Short names by their words, one slot for each: a name met again finds itself unless another
+// took its slot since.
+template <class Name, size_t Count>
 struct ZBXNameSlots {
-  ZBXNameSlot<Name> slots[8];
-  size_t next = 0;
+  static_assert(std::has_single_bit(Count));
+
+  ZBXNameSlot<Name>& For(const ZBXName& name) {
+    uint64_t mix = name.words[0] + name.words[1] * 0x9E3779B97F4A7C15ull +
+                   name.words[2] * 0xC2B2AE3D27D4EB4Full;
+    mix ^= mix >> 29;
+    mix *= 0xBF58476D1CE4E5B9ull;
+    return slots[mix >> (64 - std::countr_zero(Count))];
+  }
+
+  ZBXNameSlot<Name> slots[Count];
 };
 
-// The names a parse met last, by their bytes: a state repeats a few element and attribute names
+// The names a parse met, by their bytes: a state repeats a few element and attribute names
 // thousands of times, and a name met again is copied (an element name longer than an item holds
 // inline shares the kept text), not decoded and hashed anew. Only short names are kept; a small
 // document is read without.
 class ZBXRepeatedNames {
  public:
-  // Both valid until the next call.
-  const ZXMLItemName& ElementName(const uint8_t* bytes, int64_t n) {
-    return Named(&Kept::elements, readName_, bytes, n, ReadElementName);
+  // Both valid until the next call; bytes are the name's.
+  const ZXMLItemName& ElementName(const uint8_t* bytes, const ZBXName& name) {
+    return Named(&Kept::elements, readName_, bytes, name, ReadElementName);
   }
-  const ZXMLKey& AttributeKey(const uint8_t* bytes, int64_t n) {
-    return Named(&Kept::attributes, readKey_, bytes, n, ReadAttributeKey);
+  const ZXMLKey& AttributeKey(const uint8_t* bytes, const ZBXName& name) {
+    return Named(&Kept::attributes, readKey_, bytes, name, ReadAttributeKey);
   }
 
  private:
   // Names read before any is kept.
   static constexpr int32_t kReadBeforeKeeping = 32;
 
-  template <class Name>
-  using Slot = ZBXNameSlot<Name>;
-  template <class Name>
-  using Slots = ZBXNameSlots<Name>;
+  // A state's few element names, and the hundreds of attribute names of its modules' settings.
   struct Kept {
-    Slots<ZXMLItemName> elements;
-    Slots<ZXMLKey> attributes;
+    ZBXNameSlots<ZXMLItemName, 16> elements;
+    ZBXNameSlots<ZXMLKey, 64> attributes;
   };
 
   static ZXMLKey ReadAttributeKey(const uint8_t* bytes, int64_t n) {
+    // A short name without a blank, as nearly every one is: the key's units are its bytes.
+    if (n < static_cast<int64_t>(sizeof ZBXName::words) &&
+        (n == 0 || std::memchr(bytes, ' ', static_cast<size_t>(n)) == nullptr))
+      return ZXMLKey(detail::ZTextRef{bytes, static_cast<int32_t>(n), ZShortString::kKindConstant});
     ZString name = detail::Latin1Text(bytes, n);
-    if (n > 0 && std::memchr(bytes, ' ', static_cast<size_t>(n)) != nullptr) name.RemoveWhitespace();
+    if (std::memchr(bytes, ' ', static_cast<size_t>(n)) != nullptr) name.RemoveWhitespace();
     return ZXMLKey(name);
   }
 
-  // The name of these bytes: a kept one, else decoded (into read when it is not to be kept).
-  template <class Name, class Decode>
-  const Name& Named(Slots<Name> Kept::*which, Name& read, const uint8_t* bytes, int64_t n,
-                    Decode decode) {
-    Slot<Name>* slot = Find(which, bytes, n);
-    if (slot == nullptr) {
-      read = Name(decode(bytes, n));
-      return read;
-    }
-    if (slot->length < 0) slot->name = Name(decode(bytes, n));
-    slot->length = static_cast<int32_t>(n);
-    return slot->name;
+  bool Keeping() {
+    if (kept_.has_value()) return true;
+    if (++readBefore_ < kReadBeforeKeeping) return false;
+    kept_.emplace();
+    return true;
   }
 
-  // The slot that holds these bytes; else a slot to fill (length -1) with them, or null for a
-  // name not to keep.
-  template <class Name>
-  Slot<Name>* Find(Slots<Name> Kept::*which, const uint8_t* bytes, int64_t n) {
-    if (n > kZBXLongestKeptName) return nullptr;
-    if (!kept_.has_value()) {
-      if (++readBefore_ < kReadBeforeKeeping) return nullptr;
-      kept_.emplace();
+  // The name of these bytes: a kept one, else decoded (into read when it is not to be kept).
+  template <class Name, size_t Count, class Decode>
+  const Name& Named(ZBXNameSlots<Name, Count> Kept::*which, Name& read, const uint8_t* bytes,
+                    const ZBXName& name, Decode decode) {
+    if (!name.isShort || !Keeping()) {
+      read = Name(decode(bytes, name.length));
+      return read;
     }
-    Slots<Name>& kept = (*kept_).*which;
-    for (Slot<Name>& slot : kept.slots)
-      if (slot.length == n && std::memcmp(slot.bytes, bytes, static_cast<size_t>(n)) == 0) return &slot;
-    Slot<Name>& slot = kept.slots[kept.next];
-    kept.next = (kept.next + 1) % std::size(kept.slots);
-    slot.length = -1;
-    std::memcpy(slot.bytes, bytes, static_cast<size_t>(n));
-    return &slot;
+    ZBXNameSlot<Name>& slot = ((*kept_).*which).For(name);
+    if (!slot.filled || slot.words[0] != name.words[0] || slot.words[1] != name.words[1] ||
+        slot.words[2] != name.words[2]) {
+      // A decode that fails leaves the slot empty, not holding another name under these words.
+      slot.filled = false;
+      slot.name = Name(decode(bytes, name.length));
+      std::memcpy(slot.words, name.words, sizeof name.words);
+      slot.filled = true;
+    }
+    return slot.name;
   }
 
   std::optional<Kept> kept_;
@@ -282,15 +351,6 @@ void CheckZBXMagic(const uint8_t* magic, int64_t got) {
     detail::ThrowInvalidContent("Not an ZBX file.");
 }
 
-// The length of the name at offset: names are a few bytes, found by a plain scan before a call
-// to memchr would return; a longer or unterminated one (and its error) is the buffer's.
-int64_t ZBXNameLength(const ZByteBuffer& bytes, int64_t offset) {
-  const int64_t scanned = std::min(bytes.size, offset + 16);
-  for (int64_t at = offset; at < scanned; ++at)
-    if (bytes.data[at] == 0) return at - offset;
-  return bytes.GetStringLength(offset);
-}
-
 // The records after the magic, read where they lie.
 void ParseZBXRecords(ZXMLItem& root, const uint8_t* records, int64_t size) {
   ZByteBuffer bytes;
@@ -349,9 +409,9 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
       if (tag != 'X' && current == nullptr) detail::ThrowInvalidContent("ZBX record outside of any element.");
       switch (tag) {
         case 'X': {
-          const int64_t length = ZBXNameLength(bytes, offset);
-          const ZXMLItemName& name = names.ElementName(bytes.data + offset, length);
-          offset += length + 1;
+          const ZBXName read = ReadZBXName(bytes, offset);
+          const ZXMLItemName& name = names.ElementName(bytes.data + offset, read);
+          offset += read.length + 1;
           if (current == nullptr) {
             name_ = name;
             current = this;
@@ -362,11 +422,11 @@ void ZXMLItem::ParseZBX(const ZByteBuffer& bytes, int64_t offset) {
           break;
         }
         case 'A': {
-          const int64_t length = ZBXNameLength(bytes, offset);
+          const ZBXName read = ReadZBXName(bytes, offset);
           // Read into the node where it will stay: a state holds thousands of attributes.
           ZXMLAttributeNode* node =
-              ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, length), pools);
-          offset += length + 1;
+              ZXMLAttributeNode::Create(names.AttributeKey(bytes.data + offset, read), pools);
+          offset += read.length + 1;
           current->attributes_.Append(node);
           offset = node->value.ReadTagged(bytes, offset, &texts);
           break;

@@ -244,12 +244,18 @@ TEST(ZXMLBinary, ReadsLegacyLatin1ElementNamesAndJoinsBlankedAttributeNames) {
 }
 
 // A long document meets the same names again and again: each item still reads the names of its
-// own bytes, exactly (case, length, legacy bytes, blanks), as the item alone would.
+// own bytes, exactly (case, length, legacy bytes, blanks), as the item alone would. Among them
+// are names that end at or just past a word of eight bytes, and more names than are kept.
 TEST(ZXMLBinary, NamesThatRepeatInALongDocumentReadAsTheirOwnBytes) {
   const std::string elements[] = {"Setting", "setting", "Settin", "\xE9t\xE9", "\xCE\xA9m\xC3\xA9ga",
-                                  std::string(23, 'e'), std::string(24, 'e'), "V", "Value", "value"};
-  const std::string attributes[] = {"Id", "id", "Key", "a b", "ab", "abc", std::string(23, 'k'),
-                                    std::string(24, 'k'), "Value", "K", "Ke"};
+                                  std::string(23, 'e'), std::string(24, 'e'), "V", "Value", "value",
+                                  std::string(8, 'e'), std::string(15, 'e'), std::string(16, 'e')};
+  std::vector<std::string> attributes = {
+      "Id", "id", "Key", "a b", "ab", "abc", std::string(23, 'k'), std::string(24, 'k'), "Value",
+      "K", "Ke", std::string(8, 'k'), std::string(9, 'k'), std::string(16, 'k'),
+      std::string(17, 'k')};
+  // 104 names in all, so that the items' strides below meet every one.
+  for (int i = 0; i < 89; ++i) attributes.push_back("#Setting" + std::to_string(i));
   std::string bytes = kMagic + "Xroot\0"s;
   std::vector<std::string> items;
   for (size_t i = 0; i < 300; ++i) {
