@@ -250,6 +250,7 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
 
   const int32_t u = ArgMax(work, minBin_, maxBin_);
   int32_t start = minBin_;
+  int32_t searchEnd = end;
   // Energy below the peak: look for the lowest bin whose harmonics carry it.
   if (u > minBin_ && u - 1 > minBin_ &&
       ipp::Max(work + minBin_, u - 1 - minBin_) >= 0.01f * work[u]) {
@@ -257,18 +258,20 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
     const float floor = 0.01f * work[u];
     start = minBin_;
     while (start < u && work[start] < floor) ++start;
-    ipp::Zero(work + minBin_, start - minBin_);
-    for (int32_t k = start; k < u; ++k) work[k] = work[k] < floor ? 0.0f : work[k];
-    // The bins whose second harmonics lie below bins - 2, and whose third lie below bins - 3.
-    const int32_t second = std::min(end, bins >= 3 ? (bins - 3) / 2 + 1 : 0);
+    for (int32_t k = minBin_; k < u; ++k) work[k] = work[k] < floor ? 0.0f : work[k];
+    // The bins whose third harmonics lie below bins - 3 (their second harmonics then lie below
+    // bins - 2) stay; the rest drop out.
     const int32_t third = std::min(end, bins >= 4 ? (bins - 4) / 3 + 1 : 0);
-    WeighByHarmonics(work, m, 2, start, second, harmonicSums_.Data());
-    WeighByHarmonics(work, m, 3, start, third, harmonicSums_.Data());
     const int32_t k = std::max(start, third);
-    ipp::Zero(work + k, end - k);
+    WeighByHarmonics(work, m, 2, start, k, harmonicSums_.Data());
+    WeighByHarmonics(work, m, 3, start, k, harmonicSums_.Data());
+    // The bins from k on would all be zero: the search reads the first, which stands for the
+    // rest, and the sub-multiples it tries lie below it.
+    if (k < end) work[k] = 0.0f;
+    searchEnd = std::min(k + 1, end);
   }
 
-  const int32_t e = ArgMax(work, start, maxBin_);
+  const int32_t e = ArgMax(work, start, searchEnd);
   int32_t result = e;
   if (e <= minBin_) {
     result = -1;

@@ -231,25 +231,39 @@ TEST(ZPitchEstimator, SyntheticTonesInEveryMode) {
 
 // With energy below the strongest bin, the fundamental search weighs each bin by its second and
 // third harmonics; a bin whose third harmonic lies beyond the spectrum has none and drops out,
-// however strong, also when the range reaches far above it.
+// however strong, also when the range reaches far above it. When even the lowest bin above a
+// hundredth of the peak lies beyond that limit, every bin drops out: the search lands on that
+// bin with no weight, so any sub-multiple qualifies and the last divisor's, a quarter, is taken.
 TEST(ZPitchEstimator, HarmonicSearchDropsBinsWithoutAThirdHarmonic) {
-  ZPitchEstimator e;
-  e.SetMode(ZPitchEstimator::kModePeak);
-  e.SetStabilizationTime(0.0);
-  e.SetHarmonicCount(0);
-  e.SetLevelThreshold(0.0);
-  e.SetFrequencyRange(50.0, 20000.0);
-  e.Setup(0.75, kPitchRate, kSize);
-  ASSERT_GT(e.GetMaxBin(), 1600);
-  SpectrumSequence frames(e, kSize, 0.75);
-  for (int i = 0; i < 2; ++i) {
-    frames.FrameOf([](int32_t k) {
-      if (k == 1500) return 100.0;
-      return k == 40 || k == 80 || k == 120 ? 1.0 : 0.01;
-    });
+  struct Case {
+    const char* name;
+    double (*magnitude)(int32_t k);
+    int32_t found;
+  };
+  const Case cases[] = {
+      {"harmonics below a strong bin",
+       [](int32_t k) {
+         if (k == 1500) return 100.0;
+         return k == 40 || k == 80 || k == 120 ? 1.0 : 0.01;
+       },
+       40},
+      {"every bin dropped",
+       [](int32_t k) { return k == 1500 ? 100.0 : (k == 1400 ? 2.0 : 0.01); }, 350}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZPitchEstimator e;
+    e.SetMode(ZPitchEstimator::kModePeak);
+    e.SetStabilizationTime(0.0);
+    e.SetHarmonicCount(0);
+    e.SetLevelThreshold(0.0);
+    e.SetFrequencyRange(50.0, 20000.0);
+    e.Setup(0.75, kPitchRate, kSize);
+    ASSERT_GT(e.GetMaxBin(), 1600);
+    SpectrumSequence frames(e, kSize, 0.75);
+    for (int i = 0; i < 2; ++i) frames.FrameOf(c.magnitude);
+    EXPECT_EQ(e.GetCommittedBin(), c.found);
+    EXPECT_NEAR(e.GetPitch(), c.found * kBinWidth, 1e-3);
   }
-  EXPECT_EQ(e.GetCommittedBin(), 40);
-  EXPECT_NEAR(e.GetPitch(), 40 * kBinWidth, 1e-3);
 }
 
 TEST(ZPitchEstimator, LevelGate) {
