@@ -24,16 +24,19 @@ void VecClamp(float* out, const float* in, int32_t n, float lo, float hi) {
 }
 
 // The clamp as max then min keeps a signed zero as the baseline's does; the ordered mask then
-// turns NaNs into +0.
+// turns NaNs into +0. Four groups a step: every module's output runs through here.
 void VecLimitSamples(float* out, const float* in, int32_t n, float limit) {
   const __m256 hi = _mm256_set1_ps(limit);
   const __m256 lo = _mm256_set1_ps(-limit);
-  int32_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    const __m256 v = _mm256_loadu_ps(in + i);
+  const auto group = [&](int32_t at) {
+    const __m256 v = _mm256_loadu_ps(in + at);
     const __m256 clamped = _mm256_min_ps(_mm256_max_ps(v, lo), hi);
-    _mm256_storeu_ps(out + i, _mm256_and_ps(clamped, _mm256_cmp_ps(v, v, _CMP_ORD_Q)));
-  }
+    _mm256_storeu_ps(out + at, _mm256_and_ps(clamped, _mm256_cmp_ps(v, v, _CMP_ORD_Q)));
+  };
+  int32_t i = 0;
+  for (; i + 32 <= n; i += 32)
+    for (int32_t g = 0; g < 32; g += 8) group(i + g);
+  for (; i + 8 <= n; i += 8) group(i);
   for (; i < n; ++i) {
     const float v = in[i];
     out[i] = std::isnan(v) ? 0.0f : std::clamp(v, -limit, limit);
