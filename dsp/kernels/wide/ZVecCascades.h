@@ -33,9 +33,17 @@ void CascadePass(PairStage (*pairs)[kCascadePassStages],
                                              std::index_sequence<I...>) {
     [[maybe_unused]] StageHistory ph[C][NP + 1];
     [[maybe_unused]] StageHistory sh[C][NS + 1];
+    // The stages and rows as locals too: the stores into the rows cannot reach these, so their
+    // pointers stay in registers through the pass instead of being read again for every group.
+    [[maybe_unused]] PairStage pair[C][NP + 1];
+    [[maybe_unused]] SectionStage single[C][NS + 1];
+    double* rows[C];
     CascadeForChannels<C>([&]([[maybe_unused]] auto c) __attribute__((always_inline)) {
       ((ph[c][P] = pairs[c][P].History()), ...);
       ((sh[c][S] = singles[c][S].History()), ...);
+      ((pair[c][P] = pairs[c][P]), ...);
+      ((single[c][S] = singles[c][S]), ...);
+      rows[c] = work[c];
     });
     // carry[c][s]: the group that stage s takes next; carry[c][kStages]: the pass's last output.
     __m256d carry[C][kStages + 1] = {};
@@ -50,24 +58,24 @@ void CascadePass(PairStage (*pairs)[kCascadePassStages],
       constexpr bool kInRegisters = kStages == 1;
       CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
         if constexpr (s < NP) {
-          carry[c][s + 1] = pairs[c][s].template Step<kInRegisters>(carry[c][s], ph[c][s]);
+          carry[c][s + 1] = pair[c][s].template Step<kInRegisters>(carry[c][s], ph[c][s]);
         } else {
           carry[c][s + 1] =
-              singles[c][s - NP].template Step<kInRegisters>(carry[c][s], sh[c][s - NP]);
+              single[c][s - NP].template Step<kInRegisters>(carry[c][s], sh[c][s - NP]);
         }
       });
     };
     const auto run = [&](int32_t g, [[maybe_unused]] bool edge) __attribute__((always_inline)) {
       if (g < groups) {
         CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
-          carry[c][0] = _mm256_load_pd(work[c] + 4 * g);
+          carry[c][0] = _mm256_load_pd(rows[c] + 4 * g);
         });
       }
       // Last stage first, so that each stage reads what the stage before left in the last step.
       (step(std::integral_constant<size_t, kStages - 1 - I>{}, g, edge), ...);
       if (g >= kStages - 1) {
         CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
-          _mm256_store_pd(work[c] + 4 * (g - kStages + 1), carry[c][kStages]);
+          _mm256_store_pd(rows[c] + 4 * (g - kStages + 1), carry[c][kStages]);
         });
       }
     };
