@@ -307,9 +307,12 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
         NoteLatencyInForce();
         if (parent == nullptr) ServeBlockRefresh();
         const int32_t outputBuses = GetOutputBusCount();
+        // Read once: the kernel's indirect call would make every channel load them again.
+        const int32_t channels = channelCount_;
+        const int32_t stride = channelStride_;
         for (int32_t bus = 0; bus < outputBuses; ++bus) {
-          for (int32_t c = 0; c < channelCount_; ++c) {
-            float* out = outputs[bus * channelStride_ + c];
+          for (int32_t c = 0; c < channels; ++c) {
+            float* out = outputs[bus * stride + c];
             // A NaN becomes silence, not a limit.
             if (out != nullptr) VecLimitSamples(out, out, count, kSampleLimit);
           }
