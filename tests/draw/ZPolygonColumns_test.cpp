@@ -48,14 +48,21 @@ struct StepColumns {
   std::vector<int32_t> bottomY, weight;
 };
 
-bool WidestIsBaseline() { return GetProcessorLevel() < detail::kAvx2Loops; }
+// The widest loops against the baseline's, on a processor whose widest are not the baseline.
+class ZPolygonColumns : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (GetProcessorLevel() < detail::kAvx2Loops)
+      GTEST_SKIP() << "this processor runs the baseline only";
+  }
+
+  const ZPolygonColumnLoops baseline = detail::BaselinePolygonLoops();
+};
 
 }  // namespace
 
-TEST(ZPolygonColumns, TheWidestStepGivesTheBaselineColumns) {
-  if (WidestIsBaseline())
-    GTEST_SKIP() << "this processor runs the baseline only";
-  ASSERT_NE(ZWidestPolygonLoops().step, &detail::StepPolygonColumns<detail::kBaselineLoops>);
+TEST_F(ZPolygonColumns, TheWidestStepGivesTheBaselineColumns) {
+  ASSERT_NE(ZWidestPolygonLoops().step, baseline.step);
   std::mt19937 rng(20261220);
   for (size_t count = 0; count <= 40; ++count) {
     StepColumns wide(count, rng);
@@ -73,10 +80,7 @@ TEST(ZPolygonColumns, TheWidestStepGivesTheBaselineColumns) {
 // Carried edges ending, going on and lying right of joining ones in every lane and over every
 // run length between events. The baseline leaves the slots past the formed edges as they were;
 // the widest may write the kPolygonReadSlots - 1 next to them, never further.
-TEST(ZPolygonColumns, TheWidestRebuildFormsTheBaselineColumns) {
-  if (WidestIsBaseline())
-    GTEST_SKIP() << "this processor runs the baseline only";
-  const ZPolygonColumnLoops baseline = detail::BaselinePolygonLoops();
+TEST_F(ZPolygonColumns, TheWidestRebuildFormsTheBaselineColumns) {
   ASSERT_NE(ZWidestPolygonLoops().rebuild, baseline.rebuild);
   std::mt19937 rng(20261221);
   constexpr int32_t kRow = 10;
@@ -136,10 +140,7 @@ TEST(ZPolygonColumns, TheWidestRebuildFormsTheBaselineColumns) {
 
 // Rows in order (equal neighbours, steps across the sign and to the ends of the 32-bit range)
 // and the same rows with one edge left of the one before it, at every place of every tail.
-TEST(ZPolygonColumns, TheWidestOrderTestFindsEveryEdgeOutOfPlace) {
-  if (WidestIsBaseline())
-    GTEST_SKIP() << "this processor runs the baseline only";
-  const ZPolygonColumnLoops baseline = detail::BaselinePolygonLoops();
+TEST_F(ZPolygonColumns, TheWidestOrderTestFindsEveryEdgeOutOfPlace) {
   ASSERT_NE(ZWidestPolygonLoops().ordered, baseline.ordered);
   std::mt19937 rng(20261223);
   for (size_t count = 0; count <= 40; ++count) {
@@ -164,10 +165,7 @@ TEST(ZPolygonColumns, TheWidestOrderTestFindsEveryEdgeOutOfPlace) {
 // Rows of closed outlines over every vector tail: weights of both directions and both heights,
 // counts that come back to 0 at once or after several edges, edges less than a pixel apart, on
 // whole pixels and in one pixel, and a last column that leaves the last runs right of it.
-TEST(ZPolygonColumns, TheWidestScanFormsTheBaselineRuns) {
-  if (WidestIsBaseline())
-    GTEST_SKIP() << "this processor runs the baseline only";
-  const ZPolygonColumnLoops baseline = detail::BaselinePolygonLoops();
+TEST_F(ZPolygonColumns, TheWidestScanFormsTheBaselineRuns) {
   ASSERT_NE(ZWidestPolygonLoops().scan, baseline.scan);
   std::mt19937 rng(20261222);
   for (size_t count = 2; count <= 44; ++count) {
