@@ -60,8 +60,11 @@ class ZAudioThreadScope {
 
   // True on a thread inside at least one scope.
   static bool Active() noexcept;
-  // [any thread] True inside a scope and on the thread that entered the instance's last block.
+  // [any thread] True inside a scope, and on the thread that entered the instance's last block
+  // unless that thread is doing an offline render's work between blocks (ZOfflineWorkScope).
   static bool OnAudioThread(const ZBlockThread& instance) noexcept {
-    return Active() || instance.IsCurrent();
+    return Active() || (instance.IsCurrent() && !InOfflineWork());
   }
+  // True on a thread inside at least one ZOfflineWorkScope.
+  static bool InOfflineWork() noexcept;
 };

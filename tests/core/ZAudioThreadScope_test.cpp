@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ZOfflineWorkScope.h"
+
 #include <semaphore>
 #include <thread>
 
@@ -52,6 +54,27 @@ TEST(ZAudioThreadScopeThreads, EachInstanceRemembersItsLastBlocksThreadUntilItFo
   EXPECT_FALSE(betweenActive);
   EXPECT_TRUE(afterOther);
   EXPECT_FALSE(afterForget);
+}
+
+// An offline render's thread does the work between its blocks as a timer would: there it is
+// no instance's audio thread, unless a block starts inside the work.
+TEST(ZAudioThreadScope, OfflineWorkBetweenBlocksIsOffTheAudioThread) {
+  ZBlockThread instance;
+  { const ZAudioThreadScope block(instance); }
+  ASSERT_TRUE(ZAudioThreadScope::OnAudioThread(instance));
+  {
+    const ZOfflineWorkScope work;
+    EXPECT_TRUE(ZAudioThreadScope::InOfflineWork());
+    EXPECT_FALSE(ZAudioThreadScope::OnAudioThread(instance));
+    {
+      const ZAudioThreadScope nested;
+      EXPECT_TRUE(ZAudioThreadScope::OnAudioThread(instance));
+    }
+    EXPECT_FALSE(ZAudioThreadScope::OnAudioThread(instance));
+  }
+  EXPECT_FALSE(ZAudioThreadScope::InOfflineWork());
+  EXPECT_TRUE(ZAudioThreadScope::OnAudioThread(instance));
+  instance.Forget();
 }
 
 }  // namespace

@@ -16,8 +16,12 @@ namespace {
 using moduletest::ModuleRack;
 using moduletest::Stereo;
 
+// Offline: a growth that a block asks for runs before the next block, never from a tick that
+// would race the test's blocks.
 class DynamicEqRack : public ::testing::Test {
  protected:
+  DynamicEqRack() { rack.RenderOffline(); }
+
   ZDynamicEq& Module() { return static_cast<ZDynamicEq&>(*rack.module); }
 
   // Band b on as a peak at hertz with gain dB; the next block rebuilds.
@@ -154,6 +158,15 @@ TEST_F(DynamicEqRack, TheEqualiserFiltersWithItsGainsAndTheTailCountsActiveFilte
   SetPeak(2, 5000.0, 3.0);
   Module().PrepareBlock();
   EXPECT_EQ(Module().GetTail(), 4096);
+}
+
+// A block's own update may not allocate the detectors' room; the work before the next block
+// does, once, and no later block asks again.
+TEST_F(DynamicEqRack, AnOfflineRenderServesTheGrowthABlockAskedFor) {
+  SetPeak(0, 1000.0, 12.0);
+  SetPeak(1, 200.0, -6.0);
+  rack.Run(Sine(1000.0, 2048));
+  EXPECT_FALSE(Module().Equalizer.GrowthWanted.load());
 }
 
 TEST_F(DynamicEqRack, AProcessStateFollowsEveryRebuildOfTheBands) {
