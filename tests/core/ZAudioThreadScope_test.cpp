@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ZOfflineWorkScope.h"
-
 #include <semaphore>
 #include <thread>
+
+#include "core/ZOfflineWorkScope.h"
 
 namespace {
 
@@ -74,7 +74,6 @@ TEST(ZAudioThreadScope, OfflineWorkBetweenBlocksIsOffTheAudioThread) {
   }
   EXPECT_FALSE(ZAudioThreadScope::InOfflineWork());
   EXPECT_TRUE(ZAudioThreadScope::OnAudioThread(instance));
-  instance.Forget();
 }
 
 }  // namespace
