@@ -204,8 +204,12 @@ const std::vector<Row>& Rows() {
       {"VecSumToDouble",
        [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecSumToDouble(m.X(), n)); }},
       {"VecLimitSamples", [](const B& b, M& m, int32_t n) { b.VecLimitSamples(m.out.Data(), m.X(), n, 1.0f); }},
+      // Two channels of n / 2, as a stereo meter reads them.
       {"VecPeakMagnitude",
-       [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecPeakMagnitude(m.X(), n)); }},
+       [](const B& b, M& m, int32_t n) {
+         const float* const in[2] = {m.X(), m.y.Data()};
+         benchmark::DoNotOptimize(b.VecPeakMagnitude(in, 2, n / 2));
+       }},
       {"VecSqrtMax", [](const B& b, M& m, int32_t n) { b.VecSqrtMax(m.out.Data(), m.X(), n, 0.0f); }},
       {"VecLargest", [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecLargest(m.X(), n)); }},
       {"VecToggleTopBit", [](const B& b, M& m, int32_t n) { b.VecToggleTopBit(m.out.Data(), n); }},

@@ -313,8 +313,8 @@ using ZShaperBlockKernel = void (*)(const ZWaveshaper* shaper, ZShaperAntialiasS
   /* exp and log; in the lanes exp gives 0 or infinity from a magnitude of 87.3 on */             \
   X(177, VecExp, Full, void, (float* out, const float* in, int32_t n))                             \
   X(178, VecLog, Full, void, (float* out, const float* in, int32_t n))                             \
-  /* the largest magnitude, NaNs read as 0, infinities kept; 0 for no elements */                 \
-  X(179, VecPeakMagnitude, Full, float, (const float* in, int32_t n))                             \
+  /* the largest magnitude of n elements a channel (null ones skipped), NaNs as 0; 0 for none */   \
+  X(179, VecPeakMagnitude, Full, float, (const float* const* in, int32_t channels, int32_t n))     \
   /* NaNs to +0, everything else clamped to -limit .. limit (limit >= 0) */                       \
   X(180, VecLimitSamples, Full, void, (float* out, const float* in, int32_t n, float limit))       \
   /* std::sqrt(std::max(in, lo)) with its bits, in lanes and remainder alike */                    \

@@ -11,18 +11,14 @@ namespace {
 // the plain loop: the kernel call would cost more than it saves.
 constexpr int32_t kVectorPeakMin = 8;
 
-float SamplesPeak(const float* samples, int32_t count) noexcept {
-  if (count >= kVectorPeakMin) return VecPeakMagnitude(samples, count);
-  float peak = 0.0f;
-  for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(samples[i]));
-  return peak;
-}
-
 }  // namespace
 
 float ChannelPeak(const float* const* channels, int32_t channelCount, int32_t count) noexcept {
+  if (count >= kVectorPeakMin) return VecPeakMagnitude(channels, channelCount, count);
   float peak = 0.0f;
-  for (int32_t c = 0; c < channelCount; ++c)
-    if (channels[c] != nullptr) peak = std::max(peak, SamplesPeak(channels[c], count));
+  for (int32_t c = 0; c < channelCount; ++c) {
+    if (channels[c] == nullptr) continue;
+    for (int32_t i = 0; i < count; ++i) peak = std::max(peak, std::fabs(channels[c][i]));
+  }
   return peak;
 }

@@ -116,19 +116,28 @@ void SumToDouble(const B& b, const Trial& t) {
   in.GuardsIntact("in");
 }
 
-// Infinities count, NaNs of either sign do not, and a signed zero gives +0.
+// Infinities count, NaNs of either sign do not, and a signed zero gives +0. Channels 0 to 3 of
+// two drawn arrays with a null one between them: the peak of the arrays taken.
 void PeakMagnitude(const B& b, const Trial& t) {
-  auto in = Guarded<float>(t.n, t.offset, t.rng, Values::Special);
+  auto first = Guarded<float>(t.n, t.offset, t.rng, Values::Special);
+  auto second = Guarded<float>(t.n, t.offset, t.rng, Values::Special);
+  const float* const in[3] = {first.data(), nullptr, second.data()};
   float expected = 0.0f;
-  for (int i = 0; i < t.Count(); ++i) {
-    const float x = std::fabs(in.data()[i]);
-    if (x > expected) {
-      expected = x;
+  for (int32_t channels = 0; channels <= 3; ++channels) {
+    if (channels == 1 || channels == 3) {
+      for (int i = 0; i < t.Count(); ++i) {
+        const float x = std::fabs(in[channels - 1][i]);
+        if (x > expected) {
+          expected = x;
+        }
+      }
     }
+    const float peak = b.VecPeakMagnitude(in, channels, t.n);
+    EXPECT_EQ(std::bit_cast<uint32_t>(peak), std::bit_cast<uint32_t>(expected))
+        << "channels " << channels << ", n " << t.n;
   }
-  const float peak = b.VecPeakMagnitude(in.data(), t.n);
-  EXPECT_EQ(std::bit_cast<uint32_t>(peak), std::bit_cast<uint32_t>(expected)) << "n " << t.n;
-  in.GuardsIntact("in");
+  first.GuardsIntact("first");
+  second.GuardsIntact("second");
 }
 
 void ToggleTopBit(const B& b, const Trial& t) {

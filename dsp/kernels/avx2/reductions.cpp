@@ -32,9 +32,10 @@ double VecSumToDouble(const float* in, int32_t n) {
   return sum;
 }
 
-// Four maxima of eight magnitudes' bits over blocks of 32, NaNs taken as 0; the rest one by
-// one. A maximum is exact, so the order gives the baseline's result.
-float VecPeakMagnitude(const float* in, int32_t n) {
+// Four maxima of eight magnitudes' bits over blocks of 32 of every channel, NaNs taken as 0,
+// each channel's rest one by one; one reduction for all the channels. A maximum is exact, so the
+// order gives the baseline's result.
+float VecPeakMagnitude(const float* const* in, int32_t channels, int32_t n) {
   const __m256i mask = _mm256_set1_epi32(0x7FFFFFFF);
   const __m256i infinity = _mm256_set1_epi32(0x7F800000);
   const auto magnitudes = [&](const float* p) {
@@ -43,26 +44,30 @@ float VecPeakMagnitude(const float* in, int32_t n) {
   };
   __m256i peak[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
                      _mm256_setzero_si256()};
-  int32_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    for (int k = 0; k < 4; ++k) {
-      peak[k] = _mm256_max_epi32(peak[k], magnitudes(in + i + 8 * k));
+  int32_t rest = 0;
+  for (int32_t c = 0; c < channels; ++c) {
+    const float* samples = in[c];
+    if (samples == nullptr) continue;
+    int32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+      for (int k = 0; k < 4; ++k) {
+        peak[k] = _mm256_max_epi32(peak[k], magnitudes(samples + i + 8 * k));
+      }
     }
-  }
-  for (; i + 8 <= n; i += 8) {
-    peak[0] = _mm256_max_epi32(peak[0], magnitudes(in + i));
+    for (; i + 8 <= n; i += 8) {
+      peak[0] = _mm256_max_epi32(peak[0], magnitudes(samples + i));
+    }
+    for (; i < n; ++i) {
+      const int32_t magnitude = std::bit_cast<int32_t>(samples[i]) & 0x7FFFFFFF;
+      rest = std::max(rest, magnitude > 0x7F800000 ? 0 : magnitude);
+    }
   }
   const __m256i all =
       _mm256_max_epi32(_mm256_max_epi32(peak[0], peak[1]), _mm256_max_epi32(peak[2], peak[3]));
   __m128i half = _mm_max_epi32(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
   half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
   half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
-  int32_t result = _mm_cvtsi128_si32(half);
-  for (; i < n; ++i) {
-    const int32_t magnitude = std::bit_cast<int32_t>(in[i]) & 0x7FFFFFFF;
-    result = std::max(result, magnitude > 0x7F800000 ? 0 : magnitude);
-  }
-  return std::bit_cast<float>(result);
+  return std::bit_cast<float>(std::max(_mm_cvtsi128_si32(half), rest));
 }
 
 // Four running maxima of eight lanes over blocks of 32, then the rest one by one. MAXPS keeps

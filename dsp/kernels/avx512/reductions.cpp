@@ -29,9 +29,10 @@ double VecSumToDouble(const float* in, int32_t n) {
   return sum;
 }
 
-// Four maxima of sixteen magnitudes' bits over blocks of 64, NaNs taken as 0; the rest as masked
-// vectors. A maximum is exact, so the order gives the baseline's result.
-float VecPeakMagnitude(const float* in, int32_t n) {
+// Four maxima of sixteen magnitudes' bits over blocks of 64 of every channel, NaNs taken as 0,
+// each channel's rest as masked vectors; one reduction for all the channels. A maximum is exact,
+// so the order gives the baseline's result.
+float VecPeakMagnitude(const float* const* in, int32_t channels, int32_t n) {
   const __m512i mask = _mm512_set1_epi32(0x7FFFFFFF);
   const __m512i infinity = _mm512_set1_epi32(0x7F800000);
   const auto magnitudes = [&](__m512 v) {
@@ -40,21 +41,24 @@ float VecPeakMagnitude(const float* in, int32_t n) {
   };
   __m512i peak[4] = {_mm512_setzero_si512(), _mm512_setzero_si512(), _mm512_setzero_si512(),
                      _mm512_setzero_si512()};
-  int32_t i = 0;
-  for (; i + 64 <= n; i += 64) {
-    for (int k = 0; k < 4; ++k) {
-      peak[k] = _mm512_max_epi32(peak[k], magnitudes(_mm512_loadu_ps(in + i + 16 * k)));
+  for (int32_t c = 0; c < channels; ++c) {
+    const float* samples = in[c];
+    if (samples == nullptr) continue;
+    int32_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+      for (int k = 0; k < 4; ++k) {
+        peak[k] = _mm512_max_epi32(peak[k], magnitudes(_mm512_loadu_ps(samples + i + 16 * k)));
+      }
     }
-  }
-  for (; i < n; i += 16) {
-    const int32_t left = std::min(n - i, 16);
-    const auto lanes = static_cast<__mmask16>((1u << left) - 1u);
-    peak[0] = _mm512_max_epi32(peak[0], magnitudes(_mm512_maskz_loadu_ps(lanes, in + i)));
+    for (; i < n; i += 16) {
+      const int32_t left = std::min(n - i, 16);
+      const auto lanes = static_cast<__mmask16>((1u << left) - 1u);
+      peak[0] = _mm512_max_epi32(peak[0], magnitudes(_mm512_maskz_loadu_ps(lanes, samples + i)));
+    }
   }
   const __m512i all =
       _mm512_max_epi32(_mm512_max_epi32(peak[0], peak[1]), _mm512_max_epi32(peak[2], peak[3]));
-  const int32_t result = _mm512_reduce_max_epi32(all);
-  return std::bit_cast<float>(result);
+  return std::bit_cast<float>(_mm512_reduce_max_epi32(all));
 }
 
 // Four running maxima of sixteen lanes over blocks of 64, the rest as masked vectors whose idle

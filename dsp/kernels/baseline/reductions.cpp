@@ -44,11 +44,14 @@ double VecSumToDouble(const float* in, int32_t n) {
 
 // A maximum over the magnitude bits, NaNs (above the infinity's bits) taken as 0: the integer
 // maximum vectorises, where a float maximum, bound to its NaN rules, runs element by element.
-float VecPeakMagnitude(const float* in, int32_t n) {
+float VecPeakMagnitude(const float* const* in, int32_t channels, int32_t n) {
   int32_t peak = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t magnitude = std::bit_cast<int32_t>(in[i]) & 0x7FFFFFFF;
-    peak = std::max(peak, magnitude > 0x7F800000 ? 0 : magnitude);
+  for (int32_t c = 0; c < channels; ++c) {
+    if (in[c] == nullptr) continue;
+    for (int32_t i = 0; i < n; ++i) {
+      const int32_t magnitude = std::bit_cast<int32_t>(in[c][i]) & 0x7FFFFFFF;
+      peak = std::max(peak, magnitude > 0x7F800000 ? 0 : magnitude);
+    }
   }
   return std::bit_cast<float>(peak);
 }
