@@ -2,8 +2,9 @@
 // A module's redesign that a parameter change asks for and that may allocate (a filter design,
 // a kernel build, a window of a new length). Off the audio thread it runs on the spot; asked for
 // on the audio thread (inside a block, or from the thread of the owner's last block between
-// blocks) it is only marked, and the library's timer thread runs it at its next tick. Until then
-// the module keeps its last design, so the block's sound never breaks off.
+// blocks, unless an offline render's work runs there) it is only marked, and the library's timer
+// thread runs it at its next tick. Until then the module keeps its last design, so the block's
+// sound never breaks off.
 //
 // The reasons of the requests made before a run are joined into one call. Runs never overlap:
 // a run that starts after a mark sees everything written before the mark, and a mark made while
