@@ -1,8 +1,10 @@
 #pragma once
 
 // A counting semaphore with a maximum count, as the kernel offers it: any thread may release
-// units, and a waiter takes one unit.
+// units, and a waiter takes one unit. A release takes no lock and enters the kernel only when a
+// waiter sleeps: the audio thread releases the task pool's units.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -26,9 +28,10 @@ class Semaphore {
   bool Release(int32_t units = 1);
 
  private:
-  std::mutex mutex_;
-  std::condition_variable available_;
-  int32_t count_;
+  bool TryTake();
+
+  std::atomic<int32_t> count_;
+  std::atomic<int32_t> sleepers_{0};
   const int32_t maximum_;
 };
 
