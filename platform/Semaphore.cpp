@@ -15,13 +15,13 @@ namespace {
 // Sleeps while the word holds expected, at most the given time (null: no limit); may return
 // early, so the caller looks again.
 void FutexWait(std::atomic<int32_t>& word, int32_t expected, const timespec* relative) {
-  ::syscall(SYS_futex, reinterpret_cast<int32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, relative,
-          nullptr, 0);
+  ::syscall(SYS_futex, reinterpret_cast<int32_t*>(&word), FUTEX_WAIT_PRIVATE, expected,
+            relative, nullptr, 0);
 }
 
 void FutexWake(std::atomic<int32_t>& word, int32_t count) {
-  ::syscall(SYS_futex, reinterpret_cast<int32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr,
-          nullptr, 0);
+  ::syscall(SYS_futex, reinterpret_cast<int32_t*>(&word), FUTEX_WAKE_PRIVATE, count,
+            nullptr, nullptr, 0);
 }
 
 // Waits on the condition with the kernel's time-out convention.
