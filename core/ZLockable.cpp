@@ -41,11 +41,34 @@ bool ZCountingSemaphore::Lock(bool wait, bool exclusive, bool spin) {
     platform::realtime::Report(platform::realtime::Offence::kBlockingWait);
     return true;
   }
-  return ZSemaphore::Lock(true, exclusive, spin);
+  // Without a time-out the wait ends with a unit.
+  ZSemaphore::Lock(true, exclusive, spin);
+  PassWake(exclusive);
+  return true;
 }
 
 void ZCountingSemaphore::Unlock(bool exclusive) {
-  if (count_.fetch_add(1, std::memory_order_release) < 0) ZSemaphore::Unlock(exclusive);
+  if (count_.fetch_add(1, std::memory_order_release) < 0) Wake(exclusive);
+}
+
+void ZCountingSemaphore::Wake(bool exclusive) {
+  uint32_t wakes = wakes_.load(std::memory_order_relaxed);
+  uint32_t next = 0;
+  do {
+    next = (wakes & 1u) != 0 ? wakes + 2u : 1u;
+  } while (!wakes_.compare_exchange_weak(wakes, next, std::memory_order_acq_rel,
+                                         std::memory_order_relaxed));
+  if (next == 1u) ZSemaphore::Unlock(exclusive);
+}
+
+void ZCountingSemaphore::PassWake(bool exclusive) {
+  uint32_t wakes = wakes_.load(std::memory_order_relaxed);
+  uint32_t next = 0;
+  do {
+    next = wakes > 1u ? wakes - 2u : 0u;
+  } while (!wakes_.compare_exchange_weak(wakes, next, std::memory_order_acq_rel,
+                                         std::memory_order_relaxed));
+  if (next != 0u) ZSemaphore::Unlock(exclusive);
 }
 
 ZLockGuard::ZLockGuard(ZLockable& lockable, bool wait, bool exclusive) {

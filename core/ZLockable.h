@@ -58,7 +58,9 @@ class ZSemaphore : public ZLockable {
 
 // The count is the number of free units, negative by the number of sleeping waiters: a hold
 // costs one atomic decrement while units are free, and only a waiter that finds none goes to the
-// kernel.
+// kernel. Sleepers are woken one at a time, each by the one before: a release made while a wake
+// is on its way leaves its wake to that sleeper, so a burst of units costs the releasing thread,
+// often the audio thread, one kernel wake.
 class ZCountingSemaphore final : public ZSemaphore {
  public:
   // The system handle starts empty with the given maximum; the count starts at 0.
@@ -72,7 +74,14 @@ class ZCountingSemaphore final : public ZSemaphore {
   int32_t Count() const { return count_.load(std::memory_order_relaxed); }
 
  private:
+  // Releases the system unit of a wake, or leaves it to the wake on its way.
+  void Wake(bool exclusive);
+  // A woken sleeper's turn: the next wake left to it, or the end of the chain.
+  void PassWake(bool exclusive);
+
   std::atomic<int32_t> count_{0};
+  // Bit 0: a wake is on its way; the bits above: wakes left to it.
+  std::atomic<uint32_t> wakes_{0};
 };
 
 // Holds a lock for the guard's scope; guards release in reverse order of construction.

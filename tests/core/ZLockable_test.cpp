@@ -214,4 +214,28 @@ TEST(ZCountingSemaphoreThreads, WakesOneSleeperPerUnit) {
   EXPECT_EQ(semaphore.Count(), 0);
 }
 
+// Units released in bursts and one by one while waiters come and go: each wake left to a
+// sleeper on its way reaches a waiter, so every unit is taken and no waiter stays asleep.
+TEST(ZCountingSemaphoreThreads, EveryUnitReachesAWaiterThroughTheWakeChain) {
+  constexpr int kWaiters = 6;
+  constexpr int kUnitsEach = 1500;
+  ZCountingSemaphore semaphore(65535);
+  std::atomic<int> taken{0};
+  std::vector<std::thread> waiters;
+  for (int w = 0; w < kWaiters; ++w)
+    waiters.emplace_back([&] {
+      for (int i = 0; i < kUnitsEach; ++i) {
+        semaphore.Lock(true, true, false);
+        taken.fetch_add(1, std::memory_order_relaxed);
+      }
+    });
+  for (int released = 0; released < kWaiters * kUnitsEach; ++released) {
+    semaphore.Unlock(true);
+    if (released % 7 == 0) std::this_thread::yield();
+  }
+  for (std::thread& waiter : waiters) waiter.join();
+  EXPECT_EQ(taken.load(), kWaiters * kUnitsEach);
+  EXPECT_EQ(semaphore.Count(), 0);
+}
+
 }  // namespace
