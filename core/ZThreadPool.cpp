@@ -202,25 +202,28 @@ void ZThreadPool::FinishTask(ZTask* task, ZThreadPoolWorker* worker) {
   if (linked) semaphore_.Unlock(true);
 }
 
+bool ZThreadPool::TakeBackLocked(ZTask* task) {
+  if (task->GetState() != ZTask::kQueued) return false;
+  Unlink(task);
+  task->nextTask_ = nullptr;
+  task->state_.store(ZTask::kIdle, std::memory_order_release);
+  return true;
+}
+
+bool ZThreadPool::TakeBack(ZTask* task) {
+  ZLockGuard guard(lock_, true, true);
+  return TakeBackLocked(task);
+}
+
 bool ZThreadPool::WaitForTask(ZTask* task, int32_t patienceMs) {
   ZThreadPoolWorker* runner = nullptr;
   {
     ZLockGuard guard(lock_, true, true);
     task->cancelled_.store(1, std::memory_order_release);
-    switch (task->GetState()) {
-      case ZTask::kQueued:
-        Unlink(task);
-        task->nextTask_ = nullptr;
-        task->state_.store(ZTask::kIdle, std::memory_order_release);
-        return true;
-      case ZTask::kRunning:
-        if (patienceMs <= 0) return false;
-        for (ZThreadPoolWorker* worker : workers_)
-          if (worker->CurrentTask() == task) runner = worker;
-        break;
-      default:
-        return false;
-    }
+    if (TakeBackLocked(task)) return true;
+    if (task->GetState() != ZTask::kRunning || patienceMs <= 0) return false;
+    for (ZThreadPoolWorker* worker : workers_)
+      if (worker->CurrentTask() == task) runner = worker;
   }
   for (int32_t waited = 0;
        runner != nullptr && waited < patienceMs && runner->CurrentTask() == task; ++waited)

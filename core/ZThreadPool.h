@@ -110,6 +110,9 @@ class ZThreadPool {
   // Cancels the task: a queued task is taken out and becomes idle (true); a running one is
   // waited for, 1 ms at a time, at most patienceMs times (true); otherwise false at once.
   bool WaitForTask(ZTask* task, int32_t patienceMs = 2147483647);
+  // Takes a queued task out and makes it idle, for its owner to run (true); a task a worker has
+  // taken is left to run, even one that has not started yet (false).
+  bool TakeBack(ZTask* task);
 
   int32_t WorkerCount();
   int32_t QueuedCount(int32_t list);
@@ -127,6 +130,7 @@ class ZThreadPool {
   // Under the lock. Returns whether the task was linked into a list (the caller then releases
   // one semaphore unit after leaving the lock).
   bool AddTaskLocked(ZTask* task, int32_t list, bool requeue, bool& result);
+  bool TakeBackLocked(ZTask* task);
   void Link(ZTask* task, int32_t list);
   void Unlink(ZTask* task);
   ZTask* TakeTask(ZThreadPoolWorker* worker);

@@ -153,9 +153,10 @@ class TaskBatch {
     }
     // Rather than wait idle (on few cores a waiting thread takes a core from the workers), this
     // thread runs the tasks no worker has taken yet, from the end of the list the workers take
-    // from the front of.
+    // from the front of. A task a worker has taken is left to it, not cancelled: cancelled
+    // before its run began, it would never run.
     for (auto task = pending_.rbegin(); task != pending_.rend(); ++task)
-      if (pool.WaitForTask(task->get(), 0)) (*task)->RunHere();
+      if (pool.TakeBack(task->get())) (*task)->RunHere();
     WaitAll();
     ZString error;
     for (auto& task : pending_)

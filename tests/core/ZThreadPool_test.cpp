@@ -193,6 +193,28 @@ TEST_F(ZThreadPoolThreads, WaitingForARunningTaskEndsItsRequeueAndWaitsForItsRun
   EXPECT_EQ(task.runs, 1);
 }
 
+// The owner takes back what no worker has taken; a task a worker has is neither taken back nor
+// cancelled, or a run taken but not yet begun would be skipped.
+TEST_F(ZThreadPoolThreads, TakingBackLeavesATakenTaskToRun) {
+  ZThreadPool pool;
+  pool.Start(1);
+  CountingTask running, queued;
+  running.hold = true;
+  pool.AddTask(&running, 2);
+  WaitUntil([&] { return running.inside.load(); });
+  pool.AddTask(&queued, 2);
+  EXPECT_FALSE(pool.TakeBack(&running));
+  EXPECT_FALSE(running.IsCancelled());
+  EXPECT_TRUE(pool.TakeBack(&queued));
+  EXPECT_EQ(queued.GetState(), ZTask::kIdle);
+  EXPECT_FALSE(pool.TakeBack(&queued));
+  running.hold = false;
+  running.SpinWait(false);
+  EXPECT_EQ(running.runs, 1);
+  EXPECT_EQ(queued.runs, 0);
+  EXPECT_EQ(pool.QueuedCount(2), 0);
+}
+
 TEST(ZTask, DescribesValuesInHexadecimal) {
   CountingTask task;
   EXPECT_EQ(task.Describe(0), ZString("0"));
