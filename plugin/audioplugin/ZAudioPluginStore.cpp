@@ -3,18 +3,13 @@
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
+#include "values/ZStoreSection.h"
 #include "values/ZValue.h"
 
 namespace {
 
 using PartList = std::vector<std::unique_ptr<ZPluginModulationPart>>;
 using PartPass = void (ZPluginModulationPart::*)(const ZStoreContext&);
-
-void RemoveIfEmpty(ZXMLItem& element, const ZString& name) {
-  ZXMLItem* section = element.FindSubItem(name);
-  if (section != nullptr && section->Attributes().Count() == 0 && section->SubItemCount() == 0)
-    element.RemoveSubItem(section, false);
-}
 
 // One pass over the numbered elements of a section ("MultiParameter0", "LFO0", ...): a part
 // without an element when loading starts afresh.
@@ -34,12 +29,12 @@ void StoreNumberedParts(const ZStoreContext& context, ZXMLItem& section, const P
   }
 }
 
-// A part with a single element ("Arp", "ParamLock"): added, stored, and removed when empty.
+// A part with a single element ("Arp", "ParamLock"), left out of a store when empty.
 void StoreSinglePart(const ZStoreContext& context, ZPluginModulationPart& part,
                      const ZString& name) {
-  ZXMLItem& element = *context.item->GetOrAddSubItem(name);
-  part.Store(ZStoreContext{context.flags, &element});
-  RemoveIfEmpty(*context.item, name);
+  ZStoreSection section(context, name);
+  part.Store(section.Context());
+  section.RemoveIfBare();
 }
 
 }  // namespace
@@ -112,10 +107,10 @@ void ZAudioPlugin::Store(ZStoreContext& context) {
 
 void ZAudioPlugin::StoreMultiParameters(const ZStoreContext& context, PartPass pass) {
   if (MultiParameterList.empty()) return;
-  const ZString name("MultiParameters");
-  ZXMLItem& section = *context.item->GetOrAddSubItem(name);
-  StoreNumberedParts(context, section, MultiParameterList, "MultiParameter", pass);
-  RemoveIfEmpty(*context.item, name);
+  ZStoreSection section(context, ZString("MultiParameters"));
+  StoreNumberedParts(context, *section.Context().item, MultiParameterList, "MultiParameter",
+                     pass);
+  section.RemoveIfBare();
 }
 
 void ZAudioPlugin::RebuildMultiParameterDrivers() {
@@ -127,12 +122,11 @@ void ZAudioPlugin::RebuildMultiParameterDrivers() {
 
 void ZAudioPlugin::StoreLFO(const ZStoreContext& context, PartPass pass) {
   if (LFOList.empty()) return;
-  const ZString name("LFOs");
-  ZXMLItem& section = *context.item->GetOrAddSubItem(name);
-  StoreNumberedParts(context, section, LFOList, "LFO", pass);
-  detail::StoreFlag(ZStoreContext{context.flags, &section}, ZXMLKey("Enabled"), LFOsEnabled,
-                    true);
-  RemoveIfEmpty(*context.item, name);
+  ZStoreSection section(context, ZString("LFOs"));
+  const ZStoreContext inside = section.Context();
+  StoreNumberedParts(context, *inside.item, LFOList, "LFO", pass);
+  detail::StoreFlag(inside, ZXMLKey("Enabled"), LFOsEnabled, true);
+  section.RemoveIfBare();
 }
 
 void ZAudioPlugin::RetainSections(const ZStoreContext& context) {

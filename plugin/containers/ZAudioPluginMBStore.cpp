@@ -5,7 +5,7 @@
 #include "io/ZXMLKey.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/containers/ZAudioPluginMB.h"
-#include "plugin/containers/ZModuleSettingKeys.h"
+#include "values/ZStoreSection.h"
 
 namespace {
 
@@ -34,15 +34,10 @@ bool MBReadFlag(const ZStoreContext& context, const char* key) {
   return value;
 }
 
-// Stores or loads a child's whole state in the named sub-element. A load reads a missing
-// element as an empty one, without adding it to the document.
+// Stores or loads a child's whole state in the named sub-element.
 void MBStoreChild(const ZStoreContext& context, ZAudioPlugin& child, const ZString& name) {
-  ZXMLItem* found = context.IsStoring() ? context.item->GetOrAddSubItem(name)
-                                        : context.item->FindSubItem(name);
-  ZXMLItem standIn(name);
-  if (found == nullptr) standIn.SetFlags(detail::DocumentRoot(*context.item).GetFlags());
-  ZStoreContext nested{static_cast<uint8_t>(context.flags & 0x03),
-                       found != nullptr ? found : &standIn};
+  ZStoreSection section(context, name);
+  ZStoreContext nested = section.Context();
   child.StoreModuleState(nested);
 }
 

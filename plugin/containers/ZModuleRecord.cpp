@@ -10,6 +10,7 @@
 #include "plugin/parameters/ZParameterSetup.h"
 #include "plugin/parameters/ZParameterStore.h"
 #include "plugin/parameters/ZSettingStore.h"
+#include "values/ZStoreSection.h"
 
 namespace {
 
@@ -161,22 +162,14 @@ void ZModuleRecord::StoreSettings(const ZStoreContext& context) {
 
 void ZModuleRecord::StorePluginSettings(const ZStoreContext& context) {
   detail::StoreFlag(context, ZString("Renamed"), Renamed, false);
-  const ZString name("PluginSettings");
-  ZXMLItem* found = context.IsStoring() ? context.item->GetOrAddSubItem(name)
-                                        : context.item->FindSubItem(name);
-  // A load reads a missing element as an empty one without adding it to the document: the
-  // stand-in carries the document's marks, so the module reads it as it would the document.
-  ZXMLItem standIn(name);
-  if (found == nullptr) standIn.SetFlags(detail::DocumentRoot(*context.item).GetFlags());
-  ZXMLItem& element = found != nullptr ? *found : standIn;
-  ZStoreContext nested{static_cast<uint8_t>(context.flags & 0x03), &element};
+  ZStoreSection section(context, ZString("PluginSettings"));
   try {
+    ZStoreContext nested = section.Context();
     Plugin->StoreModuleState(nested);
   } catch (const ZException& error) {
     if (!context.IsStoring()) Owner->AddLoadMessage(error.GetMessage(), error.GetContext());
   } catch (...) {
     ZReportSystemException(ZString("ZModuleRecord::StorePluginSettings"));
   }
-  if (context.IsStoring() && detail::IsBareElement(element))
-    context.item->RemoveSubItem(&element, false);
+  section.RemoveIfBare();
 }

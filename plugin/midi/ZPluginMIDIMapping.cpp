@@ -5,6 +5,7 @@
 #include "core/ZException.h"
 #include "core/ZVariant.h"
 #include "plugin/parameters/ZParameterStore.h"
+#include "values/ZStoreSection.h"
 
 namespace {
 
@@ -25,18 +26,13 @@ bool IsPresetDocument(const ZXMLItem& item) {
   return (root->GetFlags() & ZXMLItem::kFlagPreset) != 0;
 }
 
-// Runs store on the sub-element name of the context's element: created for storing and removed
-// again when it stays empty; on loading a missing one reads as empty (nothing is added to the
-// document being read).
+// Runs store on the sub-element name of the context's element, removed again when storing leaves
+// it empty.
 template <class Store>
 void WithSubElement(const ZStoreContext& context, const ZString& name, Store&& store) {
-  ZXMLItem empty(name);
-  ZXMLItem* item = context.IsStoring() ? context.item->GetOrAddSubItem(name)
-                                       : context.item->FindSubItem(name);
-  if (item == nullptr) item = &empty;
-  store(ZStoreContext{static_cast<uint8_t>(context.flags & 0x03), item});
-  if (context.IsStoring() && item->Attributes().Count() == 0 && item->SubItemCount() == 0)
-    context.item->RemoveSubItem(item, false);
+  ZStoreSection section(context, name);
+  store(section.Context());
+  section.RemoveIfBare();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "io/ZXMLItem.h"
 #include "plugin/parameters/ZParameter.h"
+#include "values/ZStoreSection.h"
 
 namespace detail {
 
@@ -33,8 +34,7 @@ void ZSimpleParameter::StoreModulation(const ZStoreContext& context, const ZStri
   if (modulation_ == nullptr || context.item == nullptr) return;
   ZString name("MOD");
   name.Append(key);
-  ZXMLItem* item = context.item->GetOrAddSubItem(name);
-  modulation_->Store(ZStoreContext{static_cast<uint8_t>(context.flags & 0x03), item});
-  if (item->Attributes().Count() == 0 && item->SubItemCount() == 0)
-    context.item->RemoveSubItem(item, false);
+  ZStoreSection section(context, name);
+  modulation_->Store(section.Context());
+  section.RemoveIfBare();
 }

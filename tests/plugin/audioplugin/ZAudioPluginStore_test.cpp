@@ -203,6 +203,22 @@ TEST(ZAudioPluginStore, MissingMultiParameterElementsResetAndLeaveNoEmptySection
   EXPECT_EQ(empty.SubItemCount(), 0);
 }
 
+// A load never changes the document it reads, bare sections included.
+TEST(ZAudioPluginStore, ALoadLeavesBareSectionsInTheDocument) {
+  for (const char* text : {"<R><MultiParameters/></R>", "<R><ParamLock/></R>",
+                           "<R><MultiParameters/><ParamLock/><MultiParameters/></R>"}) {
+    SCOPED_TRACE(text);
+    StorePlugin plugin(2);
+    plugin.Initialize();
+    ASSERT_NE(plugin.ParameterLock, nullptr);
+    ZXMLItem document;
+    Parse(document, text);
+    const std::string before = ToText(document);
+    LoadFrom(plugin, document);
+    EXPECT_EQ(ToText(document), before);
+  }
+}
+
 TEST(ZAudioPluginStore, SectionsWithoutAPartInThisBuildPassThroughUnchanged) {
   const char* text =
       "<R><LFOs Enabled=\"0\"><LFO0 Rate=\"3\"/></LFOs><Arp Steps=\"8\"/></R>";
