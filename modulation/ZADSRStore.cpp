@@ -12,9 +12,8 @@
 #include "io/ZXMLKey.h"
 #include "modulation/ZADSR.h"
 #include "modulation/ZSignalGenerator.h"
-#include "modulation/ZStoreSection.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
-#include "plugin/containers/ZModuleSettingKeys.h"
+#include "values/ZStoreSection.h"
 
 namespace {
 
@@ -104,10 +103,9 @@ void ZADSR::Store(const ZStoreContext& context) {
   ADSRStoreSyncName<kADSRSyncNames>(context, "ADSRTempoSync", adsrSync);
   {
     // The generator reads into a record of its own and takes it over only when it was read whole.
-    const ZStoreSection shape(context, "TremoloShape");
+    ZStoreSection shape(context, "TremoloShape");
     tremoloShape_->Store(*shape);
-    if (storing && detail::IsBareElement(*shape->item))
-      context.item->RemoveSubItem(shape->item, false);
+    shape.RemoveIfBare();
   }
   PresetIdentity.Store(context);
   if (storing) {

@@ -4,8 +4,8 @@
 #include <bit>
 
 #include "io/ZXMLItem.h"
-#include "modulation/ZStoreSection.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "values/ZStoreSection.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZLFO.h"
-#include "modulation/ZStoreSection.h"
 #include "plugin/audioplugin/ZRateSync.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZSettingStore.h"
+#include "values/ZStoreSection.h"
 
 namespace {
 

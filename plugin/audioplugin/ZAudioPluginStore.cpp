@@ -33,7 +33,7 @@ void StoreNumberedParts(const ZStoreContext& context, ZXMLItem& section, const P
 void StoreSinglePart(const ZStoreContext& context, ZPluginModulationPart& part,
                      const ZString& name) {
   ZStoreSection section(context, name);
-  part.Store(section.Context());
+  part.Store(*section);
   section.RemoveIfBare();
 }
 
@@ -108,8 +108,7 @@ void ZAudioPlugin::Store(ZStoreContext& context) {
 void ZAudioPlugin::StoreMultiParameters(const ZStoreContext& context, PartPass pass) {
   if (MultiParameterList.empty()) return;
   ZStoreSection section(context, ZString("MultiParameters"));
-  StoreNumberedParts(context, *section.Context().item, MultiParameterList, "MultiParameter",
-                     pass);
+  StoreNumberedParts(context, *section->item, MultiParameterList, "MultiParameter", pass);
   section.RemoveIfBare();
 }
 
@@ -123,9 +122,8 @@ void ZAudioPlugin::RebuildMultiParameterDrivers() {
 void ZAudioPlugin::StoreLFO(const ZStoreContext& context, PartPass pass) {
   if (LFOList.empty()) return;
   ZStoreSection section(context, ZString("LFOs"));
-  const ZStoreContext inside = section.Context();
-  StoreNumberedParts(context, *inside.item, LFOList, "LFO", pass);
-  detail::StoreFlag(inside, ZXMLKey("Enabled"), LFOsEnabled, true);
+  StoreNumberedParts(context, *section->item, LFOList, "LFO", pass);
+  detail::StoreFlag(*section, ZXMLKey("Enabled"), LFOsEnabled, true);
   section.RemoveIfBare();
 }
 

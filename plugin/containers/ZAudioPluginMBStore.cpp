@@ -37,7 +37,7 @@ bool MBReadFlag(const ZStoreContext& context, const char* key) {
 // Stores or loads a child's whole state in the named sub-element.
 void MBStoreChild(const ZStoreContext& context, ZAudioPlugin& child, const ZString& name) {
   ZStoreSection section(context, name);
-  ZStoreContext nested = section.Context();
+  ZStoreContext nested = *section;
   child.StoreModuleState(nested);
 }
 

@@ -164,7 +164,7 @@ void ZModuleRecord::StorePluginSettings(const ZStoreContext& context) {
   detail::StoreFlag(context, ZString("Renamed"), Renamed, false);
   ZStoreSection section(context, ZString("PluginSettings"));
   try {
-    ZStoreContext nested = section.Context();
+    ZStoreContext nested = *section;
     Plugin->StoreModuleState(nested);
   } catch (const ZException& error) {
     if (!context.IsStoring()) Owner->AddLoadMessage(error.GetMessage(), error.GetContext());

@@ -31,7 +31,7 @@ bool IsPresetDocument(const ZXMLItem& item) {
 template <class Store>
 void WithSubElement(const ZStoreContext& context, const ZString& name, Store&& store) {
   ZStoreSection section(context, name);
-  store(section.Context());
+  store(*section);
   section.RemoveIfBare();
 }
 

@@ -35,6 +35,6 @@ void ZSimpleParameter::StoreModulation(const ZStoreContext& context, const ZStri
   ZString name("MOD");
   name.Append(key);
   ZStoreSection section(context, name);
-  modulation_->Store(section.Context());
+  modulation_->Store(*section);
   section.RemoveIfBare();
 }
