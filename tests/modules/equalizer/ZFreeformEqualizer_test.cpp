@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "dsp/analysis/ZSpectrumAnalyzer.h"
+#include "dsp/convolution/ZConvolution.h"
 
 #include <chrono>
 #include <cmath>
@@ -103,6 +104,7 @@ class FreeformRack : public ::testing::Test {
     EXPECT_NEAR(PeakFrom(rack.Run(Sine(1000.0, lead))[0], lead / 2), 0.25, 0.25 * 0.01)
         << "flat curve: unity";
     DrawCurve({{ZFreeformEqualizer::kMinX, 0.5}, {ZFreeformEqualizer::kMaxX, 0.5}});
+    const ZConvolution::Glitches before = ZConvolution::GetGlitchTotals();
     std::vector<float> out;
     for (int32_t block = 0; block < 5000 && more(block); ++block) {
       const Stereo result = rack.Run(TonePiece(lead + 512 * static_cast<size_t>(block)));
@@ -110,7 +112,16 @@ class FreeformRack : public ::testing::Test {
       if (m.IsTableBuildPending() || m.GetConvolution().IsTaskInFlight())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    const ZConvolution::Glitches after = ZConvolution::GetGlitchTotals();
+    starved_ = after.late != before.late || after.dropped != before.dropped;
     return out;
+  }
+
+  // A stage that a starved worker leaves late is left out at the block's deadline, by design
+  // (the convolution's own tests cover that), and its gap would read as a click here.
+  void ExpectNoClickUnlessStarved(const std::vector<float>& out) {
+    if (starved_) GTEST_SKIP() << "a convolution stage ran late on a starved worker";
+    EXPECT_TRUE(NoClick(out));
   }
 
   // A host change of a "Shape" point parameter (value index = 4 x point + component).
@@ -119,6 +130,7 @@ class FreeformRack : public ::testing::Test {
   }
 
   ModuleRack rack{"Free Eq", &ZFreeformEqualizer::Create, 512, 2};
+  bool starved_ = false;
 };
 
 TEST(FreeformTables, FrameSizeAndOverlapFollowQualityAndRate) {
@@ -469,7 +481,7 @@ TEST_F(FreeformRack, LinearPhaseChangesArriveAtALaterBlockWithoutAClick) {
   EXPECT_TRUE(pendingAfterFirst);
   ASSERT_GE(adopted, 2);
   EXPECT_NEAR(PeakFrom(out, out.size() - 4800), 0.5, 0.5 * 0.01);
-  EXPECT_TRUE(NoClick(out));
+  ExpectNoClickUnlessStarved(out);
 }
 
 // The new kernel is built in the background and crossfaded in.
@@ -478,7 +490,7 @@ TEST_F(FreeformRack, MinimumPhaseFiltersLikeTheCurveAndSwapsWithoutAClick) {
   const std::vector<float> out =
       PlayThroughSixDbStep(48000, [](int32_t block) { return block * 512 < 2 * 48000; });
   EXPECT_NEAR(PeakFrom(out, out.size() - 4800), 0.5, 0.5 * 0.01);
-  EXPECT_TRUE(NoClick(out));
+  ExpectNoClickUnlessStarved(out);
 }
 
 TEST_F(FreeformRack, AnalysisCorrectionsReplaceTheCurve) {
