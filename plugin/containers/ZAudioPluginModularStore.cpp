@@ -9,6 +9,7 @@
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "plugin/containers/ZModuleSettingKeys.h"
+#include "values/ZStoreSection.h"
 
 namespace {
 
@@ -45,9 +46,9 @@ void ZAudioPluginModular::Store(ZStoreContext& context) {
   }
   ZXMLItem& element = *context.item;
   for (int32_t line = 0; line < LineCount; ++line) {
-    ZXMLItem* output = element.GetOrAddSubItem(detail::NumberedName("Output", line));
-    StoreLineEnabled(LineEnabled[line], ZStoreContext{context.flags, output});
-    if (detail::IsBareElement(*output)) element.RemoveSubItem(output, false);
+    ZStoreSection output(context, detail::NumberedName("Output", line));
+    StoreLineEnabled(LineEnabled[line], *output);
+    output.RemoveIfBare();
   }
   ZXMLItem* plugins = element.GetOrAddSubItem(ZString("Plugins"));
   plugins->Clear();

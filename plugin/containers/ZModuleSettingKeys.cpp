@@ -30,10 +30,6 @@ void StoreMask(const ZStoreContext& context, const char* key, uint64_t& value, u
   }
 }
 
-bool IsBareElement(const ZXMLItem& item) noexcept {
-  return item.Attributes().Count() == 0 && item.SubItemCount() == 0;
-}
-
 ZXMLItem& DocumentRoot(ZXMLItem& item) noexcept {
   ZXMLItem* root = &item;
   while (root->Parent() != nullptr) root = root->Parent();
