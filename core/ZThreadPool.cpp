@@ -211,8 +211,8 @@ bool ZThreadPool::TakeBackLocked(ZTask* task) {
 }
 
 bool ZThreadPool::TakeBack(ZTask* task) {
-  ZLockGuard guard(lock_, true, true);
-  return TakeBackLocked(task);
+  const ZWaitOrTryLockGuard guard(&lock_, !ZAudioThreadScope::Active(), true);
+  return guard.Held() && TakeBackLocked(task);
 }
 
 bool ZThreadPool::WaitForTask(ZTask* task, int32_t patienceMs) {

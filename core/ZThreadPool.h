@@ -111,7 +111,8 @@ class ZThreadPool {
   // waited for, 1 ms at a time, at most patienceMs times (true); otherwise false at once.
   bool WaitForTask(ZTask* task, int32_t patienceMs = 2147483647);
   // Takes a queued task out and makes it idle, for its owner to run (true); a task a worker has
-  // taken is left to run, even one that has not started yet (false).
+  // taken is left to run, even one that has not started yet (false). An audio block only tries
+  // the lists: a pool found busy leaves the task where it is (false).
   bool TakeBack(ZTask* task);
 
   int32_t WorkerCount();

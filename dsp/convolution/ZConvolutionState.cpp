@@ -26,6 +26,9 @@ int32_t StagePriority(int32_t level) {
                                                                         : kLaterStagePriority;
 }
 
+// The largest partition whose due run the block takes back from the pool.
+constexpr int32_t kLargestRunHere = 2048;
+
 bool IsIdle(const ZTask& task) { return task.GetState() == ZTask::kIdle; }
 
 // Inside a real-time block, until the block's deadline; elsewhere for as long as it takes.
@@ -230,6 +233,11 @@ void ZConvolution::CompleteBlock(State& state) {
 void ZConvolution::HandOverBlocks(State& state, int32_t lastDue) {
   for (int32_t k = 1; k < levelCount_; ++k) {
     FFTStage& stage = *state.stages_[k];
+    // A small due stage that no worker has begun runs here: its run is short next to any
+    // block's period, and waiting would add a worker's wake to the block, or leave it out.
+    if (k <= lastDue && partitionSize_[k] <= kLargestRunHere && !IsIdle(stage) &&
+        ZTakeBackTask(stage))
+      ProcessStage(stage, k);
     // Only a due stage is waited for: a late one is looked at again at every boundary.
     if (k <= lastDue ? !WaitForStage(stage) : !IsIdle(stage)) {
       if (k <= lastDue) {

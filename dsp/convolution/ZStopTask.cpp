@@ -20,3 +20,11 @@ bool ZQueueTask(ZTask& task, int32_t list) noexcept {
     return false;
   }
 }
+
+bool ZTakeBackTask(ZTask& task) noexcept {
+  try {
+    return ZThreadPool::Global().TakeBack(&task);
+  } catch (...) {
+    return false;
+  }
+}

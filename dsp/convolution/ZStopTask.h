@@ -12,3 +12,8 @@ void ZStopTask(ZTask& task, const ZString& scope) noexcept;
 // [any thread, audio blocks too] Queues the task on the process-wide pool in the list (its
 // priority); false when the pool refused it or failed, so that the caller asks again later.
 bool ZQueueTask(ZTask& task, int32_t list) noexcept;
+
+// [any thread, audio blocks too] Takes the task back off the process-wide pool when no worker
+// has taken it, for the caller to run (true); false when a worker has it, or the pool was busy
+// or failed.
+bool ZTakeBackTask(ZTask& task) noexcept;

@@ -72,23 +72,27 @@ class StarvedPool {
 };
 
 // Workers starved for a stretch of real-time blocks: every block ends within its period (by the
-// fake clock), the late results and the blocks left out are counted, and once the workers are
+// fake clock); the small levels' runs that no worker began run in the block, so they stay on
+// time, while the large level's results and blocks left out are counted; once the workers are
 // back and the left-out blocks have passed through the impulse the output is exact again.
 TEST(ZConvolutionDeadlineThreads, StarvedWorkersNeverStallABlockAndTheLevelsRealignAfter) {
-  const int32_t length = 48000;
+  const int32_t taps = 30000;
   const int32_t starveFrom = 8192;
-  const int32_t starveTo = 16384;
-  const int32_t exactFrom = 32768;
+  const int32_t starveTo = 40960;
+  // After the starved stretch, the blocks left out pass through the whole impulse.
+  const int32_t exactFrom = starveTo + 40960;
+  const int32_t length = exactFrom + 8192;
   const int32_t block = 64;
-  const std::vector<float> impulse = Noise(10000, 31);
-  const ConvolutionInput input = DenseInput(length, 32);
+  const std::vector<float> impulse = Noise(taps, 31);
+  const ConvolutionInput input = SparseInput(length, 600, 4096, 32);
   const std::vector<double> reference = DirectConvolution(input, impulse);
 
   ZConvolution engine;
   ZConvolution::State state;
-  engine.Initialize(impulse.data(), static_cast<int32_t>(impulse.size()), true);
+  engine.Initialize(impulse.data(), taps, true);
   engine.InitializeState(state);
-  ASSERT_EQ(engine.GetLevelCount(), 3);
+  ASSERT_EQ(engine.GetLevelCount(), 4);
+  ASSERT_EQ(engine.GetPartitionSize(3), 8192);
   const ZConvolution::Glitches totalsBefore = ZConvolution::GetGlitchTotals();
 
   std::vector<float> output(length);
@@ -113,11 +117,11 @@ TEST(ZConvolutionDeadlineThreads, StarvedWorkersNeverStallABlockAndTheLevelsReal
     EXPECT_LE(longest, period + period / 10);
   }
   const ZConvolution::Glitches glitches = state.GetGlitches();
-  // Level 1 is due 16 times and level 2 4 times in the starved stretch. The first due point of
-  // each finds the stage idle and queues its run, which never starts: every later one is late,
-  // and every later one but the first replaces a block still waiting.
-  EXPECT_EQ(glitches.late, 18u);
-  EXPECT_EQ(glitches.dropped, 16u);
+  // Level 3 is due 4 times in the starved stretch. The first due point finds the stage idle and
+  // queues its run, which never starts: every later one is late, and every later one but the
+  // first replaces a block still waiting.
+  EXPECT_EQ(glitches.late, 3u);
+  EXPECT_EQ(glitches.dropped, 2u);
   const ZConvolution::Glitches totals = ZConvolution::GetGlitchTotals();
   EXPECT_GE(totals.late - totalsBefore.late, glitches.late);
   EXPECT_GE(totals.dropped - totalsBefore.dropped, glitches.dropped);
@@ -127,14 +131,16 @@ TEST(ZConvolutionDeadlineThreads, StarvedWorkersNeverStallABlockAndTheLevelsReal
   const std::vector<float> tail(output.begin() + exactFrom, output.end());
   const std::vector<double> expected(reference.begin() + exactFrom, reference.end());
   EXPECT_LT(ResidualDb(tail, expected), kResidualLimitDb);
-  // Once both levels are late (level 2's first starved run was due at 12288), the output is
-  // the head and level 0 alone, exactly: the convolution with the impulse's first 1408 samples.
-  const int32_t aloneFrom = 12288;
-  const std::vector<float> firstPart(impulse.begin(), impulse.begin() + 1408);
-  const std::vector<double> level0 = DirectConvolution(input, firstPart);
+  // Once level 3 is late (its first starved run was due at 24576), the output is the head and
+  // the levels below, exactly: the convolution with the impulse before level 3's partition.
+  const int32_t aloneFrom = 24576;
+  int32_t below = ZConvolution::kMaxHeadTaps;
+  for (int32_t k = 0; k < 3; ++k) below += engine.GetPartitionCount(k) * engine.GetPartitionSize(k);
+  const std::vector<float> firstPart(impulse.begin(), impulse.begin() + below);
+  const std::vector<double> lower = DirectConvolution(input, firstPart);
   const std::vector<float> starved(output.begin() + aloneFrom, output.begin() + starveTo);
-  EXPECT_LT(ResidualDb(starved, std::vector<double>(level0.begin() + aloneFrom,
-                                                    level0.begin() + starveTo)),
+  EXPECT_LT(ResidualDb(starved, std::vector<double>(lower.begin() + aloneFrom,
+                                                    lower.begin() + starveTo)),
             kResidualLimitDb);
 }
 
