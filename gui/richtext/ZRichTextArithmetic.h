@@ -21,5 +21,8 @@ inline int32_t Percent(int32_t a, int32_t percent) noexcept {
 inline int32_t NeededFor(int32_t a, int32_t percent) noexcept {
   return Clamp((int64_t{a} * 100 + percent - 1) / percent);
 }
+// The right edge of text laid out from x1 to x2. Text squeezed below nothing lays out as in no
+// width: lines placed against a width saturated at the limit would overflow.
+inline int32_t TextRight(int32_t x1, int32_t x2) noexcept { return std::max(x2, Sub(x1, 1)); }
 
 }  // namespace ZRichTextArithmetic

@@ -106,7 +106,8 @@ int32_t ZRichTextParagraph::EmptyHeight(ZRichTextPaintContext& context) const {
 int32_t ZRichTextParagraph::Layout(ZRichTextPaintContext& context, int32_t width,
                                    int32_t available) {
   ZRichTextSource source(context, *this, false);
-  const ZTextLayout layout(ZRect{0, 0, M::Sub(width, 1), M::Sub(available, 1)}, source, flags);
+  const ZTextLayout layout(ZRect{0, 0, M::TextRight(0, M::Sub(width, 1)), M::Sub(available, 1)},
+                           source, flags);
   height = layout.GetTotalHeight();
   if (height == 0) height = EmptyHeight(context);
   return height;
@@ -115,7 +116,8 @@ int32_t ZRichTextParagraph::Layout(ZRichTextPaintContext& context, int32_t width
 int32_t ZRichTextParagraph::MeasureHeight(ZRichTextPaintContext& context, int32_t width,
                                           int32_t& used) {
   ZRichTextSource source(context, *this, false);
-  const ZTextLayout layout(ZRect{0, 0, M::Sub(width, 1), kUnboundedHeight}, source, flags);
+  const ZTextLayout layout(ZRect{0, 0, M::TextRight(0, M::Sub(width, 1)), kUnboundedHeight}, source,
+                           flags);
   used = layout.GetWidestLine();
   const int32_t total = layout.GetTotalHeight();
   return total != 0 ? total : EmptyHeight(context);

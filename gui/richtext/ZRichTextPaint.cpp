@@ -99,7 +99,8 @@ void ZRichTextParagraph::Paint(ZRichTextPaintContext& context, const platform::N
                                bool inverted) {
   ZDrawer& drawer = *context.drawer;
   ZRichTextSource source(context, *this, true);
-  ZTextLayout layout(rect, source, flags);
+  ZTextLayout layout(ZRect{rect.x1, rect.y1, M::TextRight(rect.x1, rect.x2), rect.y2}, source,
+                     flags);
   const uint32_t box = TextColor(drawer, inverted);
   const bool content = PaintBackground(context, rect, inverted, 0, 255);
   ZTextItem item;
