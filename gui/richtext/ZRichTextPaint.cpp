@@ -98,6 +98,11 @@ void ZRichTextGroup::Paint(ZRichTextPaintContext& context, const platform::Nativ
 void ZRichTextParagraph::Paint(ZRichTextPaintContext& context, const platform::NativeRect& rect,
                                bool inverted) {
   ZDrawer& drawer = *context.drawer;
+  // Text that starts this far past the clip draws nothing in it, and a pen moving on from
+  // there could pass the largest coordinate.
+  constexpr int32_t kFarPastClip = 1 << 16;
+  const ZRect clip = drawer.GetClipRect();
+  if (rect.x1 > M::Add(clip.x2, kFarPastClip) || rect.y1 > M::Add(clip.y2, kFarPastClip)) return;
   ZRichTextSource source(context, *this, true);
   ZTextLayout layout(ZRect{rect.x1, rect.y1, M::TextRight(rect.x1, rect.x2), rect.y2}, source,
                      flags);
