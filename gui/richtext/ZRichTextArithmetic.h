@@ -17,6 +17,8 @@ inline int32_t Sub(int32_t a, int32_t b) noexcept { return Clamp(int64_t{a} - b)
 inline int32_t Percent(int32_t a, int32_t percent) noexcept {
   return Clamp(int64_t{a} * percent / 100);
 }
+// The count of coordinates from low to high: high - low + 1.
+inline int32_t Span(int32_t low, int32_t high) noexcept { return Clamp(int64_t{high} - low + 1); }
 // ceil(a x 100 / percent), percent > 0.
 inline int32_t NeededFor(int32_t a, int32_t percent) noexcept {
   return Clamp((int64_t{a} * 100 + percent - 1) / percent);

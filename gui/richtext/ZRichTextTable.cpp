@@ -209,7 +209,7 @@ void ZRichTextTableRow::Paint(ZRichTextPaintContext& context, const platform::Na
   const ZRect inner{M::Add(rect.x1, by), M::Add(rect.y1, by), M::Sub(rect.x2, by),
                     M::Sub(rect.y2, by)};
   const int32_t fixed = AssignFixedWidths(context);
-  AssignPercentWidths(M::Sub(M::Sub(inner.Width(), fixed), Spaces()));
+  AssignPercentWidths(M::Sub(M::Sub(M::Span(inner.x1, inner.x2), fixed), Spaces()));
   int32_t x = inner.x1;
   for (size_t i = 0; i < children.size(); ++i) {
     ZRichTextTableCell& cell = Cell(i);
