@@ -189,6 +189,13 @@ class ZXMLItem {
   void DestroySubItems() noexcept;
 
   ZXMLItem* Parent() const noexcept { return parent_; }
+  // The topmost item above this one (this one without a parent), which holds the root marks.
+  ZXMLItem& Root() noexcept {
+    ZXMLItem* root = this;
+    while (root->parent_ != nullptr) root = root->parent_;
+    return *root;
+  }
+  const ZXMLItem& Root() const noexcept { return const_cast<ZXMLItem*>(this)->Root(); }
   ZXMLItem* FirstSubItem() const noexcept { return first_; }
   ZXMLItem* LastSubItem() const noexcept { return last_; }
   ZXMLItem* NextSibling() const noexcept { return next_; }

@@ -6,9 +6,7 @@ ZStoreSection::ZStoreSection(const ZStoreContext& parent, const ZString& name)
       parent.IsStoring() ? parent_->GetOrAddSubItem(name) : parent_->FindSubItem(name);
   if (item == nullptr) {
     // The readers below may ask what kind of document they read (a preset, a host state).
-    const ZXMLItem* root = parent_;
-    while (root->Parent() != nullptr) root = root->Parent();
-    standIn_.SetFlags(root->GetFlags());
+    standIn_.SetFlags(parent_->Root().GetFlags());
     item = &standIn_;
   }
   context_ = ZStoreContext{

@@ -47,12 +47,6 @@ double Level(int32_t code, double minY, double maxY) {
 
 bool Small(double v) { return std::fabs(v) < kStoreTolerance; }
 
-const ZXMLItem& Root(const ZXMLItem& item) {
-  const ZXMLItem* root = &item;
-  while (root->Parent() != nullptr) root = root->Parent();
-  return *root;
-}
-
 // Reads a stored range end, keeping the current one when the key is missing.
 double StoredEnd(const ZStoreContext& context, const char* key, double current) {
   const ZVariant* stored = detail::FindAttribute(context, ZString::FromCString(key));
@@ -200,7 +194,7 @@ void ZEnvelope::Store(const ZStoreContext& context, bool update) {
   StorePoints(context, ZString("Point"), true);
   if (storing) return;
   // A preset made for other ranges lands on this envelope's ranges.
-  if (!HasFlag(kOwnRanges) && (Root(*context.item).GetFlags() & ZXMLItem::kFlagPreset) != 0) {
+  if (!HasFlag(kOwnRanges) && (context.item->Root().GetFlags() & ZXMLItem::kFlagPreset) != 0) {
     const double minX = StoredEnd(context, "MinX", MinX);
     const double maxX = StoredEnd(context, "MaxX", MaxX);
     const double minY = StoredEnd(context, "MinY", MinY);

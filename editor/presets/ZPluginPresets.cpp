@@ -256,9 +256,8 @@ void ZPluginPresets::LoadPresetFile(const ZString& id) {
 }
 
 void ZPluginPresets::LoadPresetDocument(ZXMLItem& root, const ZString& id) {
-  ZXMLItem* top = &root;
-  while (top->Parent() != nullptr) top = top->Parent();
-  top->SetFlags(static_cast<uint8_t>(top->GetFlags() | ZXMLItem::kFlagPreset));
+  ZXMLItem& top = root.Root();
+  top.SetFlags(static_cast<uint8_t>(top.GetFlags() | ZXMLItem::kFlagPreset));
   ApplyPreset(root, id);
   if (settings_.FindById(id) != 0) return;
   const ZXMLItem* presets = root.FindSubItem(kPresetsElement);

@@ -184,9 +184,8 @@ void ZAudioPlugin::PrepareLoad(const ZStoreContext& context) {
   if (context.IsStoring()) return;
   for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->ClearLinks();
   for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList) part->ClearLinks();
-  const ZXMLItem* root = context.item;
-  while (root != nullptr && root->Parent() != nullptr) root = root->Parent();
-  const bool preset = root != nullptr && (root->GetFlags() & ZXMLItem::kFlagPreset) != 0;
+  const bool preset =
+      context.item != nullptr && (context.item->Root().GetFlags() & ZXMLItem::kFlagPreset) != 0;
   const bool keepControllers =
       preset && HasMIDIMapping() && GetMIDIMapping().DoNotLoadFromPresets;
   if (!keepControllers) {

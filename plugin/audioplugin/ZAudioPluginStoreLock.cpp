@@ -264,8 +264,7 @@ bool ZAudioPlugin::ShouldNotifyAfterLoad() {
 }
 
 void ZAudioPlugin::StoreModuleState(ZStoreContext& context) {
-  ZXMLItem* root = context.item;
-  while (root->Parent() != nullptr) root = root->Parent();
+  ZXMLItem* root = &context.item->Root();
   const uint8_t flags = root->GetFlags();
   // The second root flag: the document is a preset for the modules too.
   if ((flags & ZXMLItem::kFlagMark1) != 0) {

@@ -20,9 +20,7 @@ void AssignIfChanged(T& field, T value) {
 }  // namespace
 
 bool IsPresetDocument(const ZXMLItem& item) noexcept {
-  const ZXMLItem* root = &item;
-  while (root->Parent() != nullptr) root = root->Parent();
-  return (root->GetFlags() & ZXMLItem::kFlagPreset) != 0;
+  return (item.Root().GetFlags() & ZXMLItem::kFlagPreset) != 0;
 }
 
 void StoreFlag(const ZStoreContext& context, const ZXMLKey& key, bool& value, bool missing) {

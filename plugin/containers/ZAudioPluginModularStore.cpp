@@ -100,7 +100,7 @@ void ZAudioPluginModular::LoadRack(ZXMLItem& source) {
 }
 
 void ZAudioPluginModular::ImportSingleEffect(ZXMLItem& source) {
-  ZString name = detail::DocumentRoot(source).GetName();
+  ZString name = source.Root().GetName();
   if (name.Length() > 0 && name[0] == u'Z') name.Erase(0, 1);
   const ZString& display = GetDisplayName();
   const ZString own = display.Length() >= 2 ? display.Mid(1, display.Length() - 1) : ZString();

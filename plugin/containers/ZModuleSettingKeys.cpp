@@ -30,10 +30,4 @@ void StoreMask(const ZStoreContext& context, const char* key, uint64_t& value, u
   }
 }
 
-ZXMLItem& DocumentRoot(ZXMLItem& item) noexcept {
-  ZXMLItem* root = &item;
-  while (root->Parent() != nullptr) root = root->Parent();
-  return *root;
-}
-
 }  // namespace detail

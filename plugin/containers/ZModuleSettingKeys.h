@@ -17,7 +17,5 @@ namespace detail {
 void StoreText(const ZStoreContext& context, const char* key, ZString& value, bool always,
                bool keep);
 void StoreMask(const ZStoreContext& context, const char* key, uint64_t& value, uint64_t missing);
-// The topmost element above item (item itself without a parent).
-ZXMLItem& DocumentRoot(ZXMLItem& item) noexcept;
 
 }  // namespace detail

@@ -21,9 +21,7 @@ void Guarded(const char* name, Operation&& operation) noexcept {
 }
 
 bool IsPresetDocument(const ZXMLItem& item) {
-  const ZXMLItem* root = &item;
-  while (root->Parent() != nullptr) root = root->Parent();
-  return (root->GetFlags() & ZXMLItem::kFlagPreset) != 0;
+  return (item.Root().GetFlags() & ZXMLItem::kFlagPreset) != 0;
 }
 
 // Runs store on the sub-element name of the context's element, removed again when storing leaves

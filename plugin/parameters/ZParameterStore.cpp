@@ -9,9 +9,7 @@ namespace detail {
 bool TakesPartIn(const ZParameter& parameter, const ZStoreContext& context) {
   if (!parameter.IsStored() || context.item == nullptr) return false;
   if ((parameter.GetFlagsC() & ZParameter::kTakesPartInPresets) != 0) return true;
-  const ZXMLItem* root = context.item;
-  while (root->Parent() != nullptr) root = root->Parent();
-  return (root->GetFlags() & ZXMLItem::kFlagPreset) == 0;
+  return (context.item->Root().GetFlags() & ZXMLItem::kFlagPreset) == 0;
 }
 
 // Stores and newer documents key parameters by "#", older ones by "parameter".

@@ -6,9 +6,7 @@
 namespace {
 
 bool IsInPresetDocument(const ZXMLItem& item) {
-  const ZXMLItem* root = &item;
-  while (root->Parent() != nullptr) root = root->Parent();
-  return (root->GetFlags() & ZXMLItem::kFlagPreset) != 0;
+  return (item.Root().GetFlags() & ZXMLItem::kFlagPreset) != 0;
 }
 
 }  // namespace

@@ -339,8 +339,7 @@ bool ZPresetManager::LoadPreset(ZXMLItem& preset, ZControl* parent) {
     ExpandPreset(preset, expanded);
     used = &expanded;
   }
-  ZXMLItem* root = used;
-  while (root->Parent() != nullptr) root = root->Parent();
+  ZXMLItem* root = &used->Root();
   const uint8_t flags = root->GetFlags();
   root->SetFlags(static_cast<uint8_t>(flags | ZXMLItem::kFlagPreset));
   bool loaded = false;

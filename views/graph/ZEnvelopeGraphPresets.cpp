@@ -15,11 +15,6 @@ namespace {
 
 constexpr int32_t kThumbnailSize = 48;
 
-ZXMLItem& Root(ZXMLItem& item) {
-  ZXMLItem* root = &item;
-  while (root->Parent() != nullptr) root = root->Parent();
-  return *root;
-}
 
 }  // namespace
 
@@ -61,7 +56,7 @@ const ZBitmap& ZEnvelopeGraph::GetPresetThumbnail(ZXMLItem& node, ZControl& cont
   }
   // The mark makes the load rescale into the live ranges; the document gets its own flags back,
   // so that a later load of it is not rescaled because a picture was drawn.
-  ZXMLItem& root = Root(node);
+  ZXMLItem& root = node.Root();
   const uint8_t flags = root.GetFlags();
   root.SetFlags(flags | ZXMLItem::kFlagPreset);
   try {
