@@ -151,8 +151,9 @@ tresult ZAudioPluginVST3Adapter::getParamStringByValue(ParamID id, ParamValue va
     ZAudioPlugin& plugin = Plugin();
     ZString text;
     if (id == kBypassId) {
-      // The current state, whatever value the host asks about.
-      text = plugin.Bypass.IsOn() ? ZString("On") : ZString("Off");
+      // The value asked about, with the threshold a block applies: a host labels automation
+      // points and its own controls with these texts, not only the current state.
+      text = valueNormalized > 0.5 ? ZString("On") : ZString("Off");
     } else if (id >= kMIDIControllerBase) {
       text = ZString::FromDouble(valueNormalized, 4);
     } else {

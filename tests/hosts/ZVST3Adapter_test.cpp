@@ -100,8 +100,11 @@ TEST_F(ZVST3Adapter, ProgramChangesAndBypassArriveThroughTheirOwnIds) {
   instance->Process(16, bypass.get());
   EXPECT_TRUE(plugin->Bypass.IsOn());
   EXPECT_EQ(instance->controller->getParamNormalized(ZAudioPluginVST3Adapter::kBypassId), 1.0);
-  // The text shows the bypass state, whatever value is asked about.
-  EXPECT_EQ(ValueText(ZAudioPluginVST3Adapter::kBypassId, 0.0), u"On");
+  // The text of the value asked about, whatever the state; it reads back to that value.
+  for (const auto& [value, text] :
+       {std::pair{0.0, u"Off"}, {0.5, u"Off"}, {0.75, u"On"}, {1.0, u"On"}}) {
+    EXPECT_EQ(ValueText(ZAudioPluginVST3Adapter::kBypassId, value), text) << value;
+  }
   EXPECT_EQ(ValueText(10007, 0.25), u"0.2500");
   EXPECT_EQ(ValueText(0, 0.5), ZVST3Text16(plugin->Gain.NormalizedToText(0.5)));
 }
@@ -322,7 +325,9 @@ TEST_F(ZVST3Adapter, ReadsAValueTextOnlyWhenItNamesAValue) {
   const Case cases[] = {{gain, u"0.25", kResultOk, 0.25},
                         {gain, u"loud", kResultFalse, -1.0},
                         {gain, u"", kResultFalse, -1.0},
-                        {gain + 1000, u"0.25", kResultFalse, -1.0}};
+                        {gain + 1000, u"0.25", kResultFalse, -1.0},
+                        {ZAudioPluginVST3Adapter::kBypassId, u"On", kResultOk, 1.0},
+                        {ZAudioPluginVST3Adapter::kBypassId, u"Off", kResultOk, 0.0}};
   for (const Case& c : cases) {
     String128 text{};
     std::copy(c.text.begin(), c.text.end(), text);
