@@ -25,6 +25,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
+#include "widgets/skin/ZSkinText.h"
 #include "product/ZProductLayouts.h"
 #include "tests/ZTestPaths.h"
 #include "tests/core/ZTempFolder.h"
@@ -99,6 +100,45 @@ TEST_P(ProductEditorFace, EveryPublicMultiParameterHasAControlThatShowsItsHelp) 
     EXPECT_LT(placement.rect.x2, design.x) << placement.control->id.ToUtf8();
     EXPECT_LT(placement.rect.y2, design.y) << placement.control->id.ToUtf8();
   }
+}
+
+// No control of the face hides part of another. Labels are left out: a caption may lie on its
+// button, and pointer presses pass through labels.
+TEST_P(ProductEditorFace, TheControlsLieApart) {
+  std::vector<const ZPluginEditorWindow::Placement*> controls;
+  for (const auto& placement : window->placements)
+    if (dynamic_cast<ZSkinText*>(placement.control) == nullptr) controls.push_back(&placement);
+  const auto name = [](const ZPluginEditorWindow::Placement& p) {
+    return p.control->id.ToUtf8() + " at " + std::to_string(p.rect.x1) + "," +
+           std::to_string(p.rect.y1);
+  };
+  for (size_t i = 0; i < controls.size(); ++i) {
+    for (size_t j = i + 1; j < controls.size(); ++j) {
+      const ZEditorPlacement& a = controls[i]->rect;
+      const ZEditorPlacement& b = controls[j]->rect;
+      EXPECT_FALSE(a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2)
+          << name(*controls[i]) << " and " << name(*controls[j]);
+    }
+  }
+}
+
+// A label wider than its field is cut short (a word that does not fit is dropped from the
+// line), so every label fits at the scales a window is drawn at.
+TEST_P(ProductEditorFace, EveryLabelFitsItsFieldAtEveryScale) {
+  int32_t labels = 0;
+  for (const auto& placement : window->placements) {
+    auto* label = dynamic_cast<ZSkinText*>(placement.control);
+    if (label == nullptr) continue;
+    ++labels;
+    const int32_t field = placement.rect.x2 - placement.rect.x1 + 1;
+    for (const double scale : {1.0, 1.5, 2.0, 3.0}) {
+      label->TextStyle().ApplyScale(scale, scale);
+      EXPECT_LE(label->TextStyle().Font().GetTextWidth(label->GetText()), scale * field)
+          << label->GetText().ToUtf8() << " at " << placement.rect.x1 << ","
+          << placement.rect.y1 << ", scale " << scale;
+    }
+  }
+  EXPECT_GT(labels, 70);
 }
 
 TEST_P(ProductEditorFace, EachPresetScopeHasItsArrowsAndPresetButtonAndTheTopBarIsWhole) {
