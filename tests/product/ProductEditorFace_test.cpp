@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/ZModule.h"
 #include "core/ZVariant.h"
@@ -25,11 +26,11 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
-#include "widgets/skin/ZSkinText.h"
 #include "product/ZProductLayouts.h"
 #include "tests/ZTestPaths.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "widgets/skin/ZSkinText.h"
 
 namespace {
 
