@@ -22,17 +22,36 @@ int32_t ZStyleServices::GetMetric(const ZControl& control, int32_t index) {
   return style != nullptr ? style->GetMetric(index) : 0;
 }
 
-int32_t ZStyleServices::ClientFromOuter(const ZControl&, Axis, int32_t extent) { return extent; }
+int32_t ZStyleServices::ClientFromOuter(const ZControl& control, Axis axis, int32_t extent) {
+  ZStyle* style = control.GetPaintStyle();
+  return style != nullptr ? style->RemoveFrame(control, axis == kVertical, extent) : extent;
+}
 
-int32_t ZStyleServices::OuterFromClient(const ZControl&, Axis, int32_t extent) { return extent; }
+int32_t ZStyleServices::OuterFromClient(const ZControl& control, Axis axis, int32_t extent) {
+  ZStyle* style = control.GetPaintStyle();
+  return style != nullptr ? style->AddFrame(control, axis == kVertical, extent) : extent;
+}
 
-ZPoint ZStyleServices::GetMinimalOuterSize(const ZControl&) { return {0, 0}; }
+ZPoint ZStyleServices::GetMinimalOuterSize(const ZControl& control) {
+  ZStyle* style = control.GetPaintStyle();
+  return style != nullptr ? style->GetFrameOverhang(control) : ZPoint{0, 0};
+}
 
-ZPoint ZStyleServices::ControlSizeFromOuter(const ZControl&, ZPoint outer) { return outer; }
+ZPoint ZStyleServices::ControlSizeFromOuter(const ZControl& control, ZPoint outer) {
+  ZStyle* style = control.GetPaintStyle();
+  return style != nullptr ? style->GetWindowSize(control, outer, 0) : outer;
+}
 
-ZPoint ZStyleServices::GetCollapsedSize(const ZControl& control) { return control.collapsedSize; }
+ZPoint ZStyleServices::GetCollapsedSize(const ZControl& control) {
+  ZStyle* style = control.GetPaintStyle();
+  return style != nullptr ? style->GetCollapsedSize(control) : control.collapsedSize;
+}
 
 void ZStyleServices::ComputeRects(const ZControl& control, ZRect& active, ZRect& client) {
+  if (ZStyle* style = control.GetPaintStyle()) {
+    style->GetClientRects(control, active, client);
+    return;
+  }
   const ZPoint extent = control.OccupiedSize();
   client = {0, 0, extent.x - 1, extent.y - 1};
   active = client;

@@ -1,9 +1,9 @@
 #pragma once
 
 // What the layout engine asks of the style that paints a control. Without a style these answer
-// as a style without frames, metrics or minimal sizes would. The base style gives its metrics
-// and control preparation (its minimal borders reach controls through UpdateStyleMetrics); the
-// services it has no form for (frames, outer and collapsed sizes) answer as without a style.
+// as a style without frames, metrics or minimal sizes would. With one, the frames, client
+// rectangles, outer and collapsed sizes are the style's (its minimal borders reach controls
+// through UpdateStyleMetrics).
 // The zoom is the one the control's window reports (ZWindowClient::StyleZoomX), which folds in
 // the window's scale factor and the style's own size factor.
 

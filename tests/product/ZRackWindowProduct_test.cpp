@@ -882,6 +882,25 @@ TEST_F(ZRackWindowProduct, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndT
   }
 }
 
+// The product's style places a check box's caption past the box and its mark: the box's frame
+// border (2) and content offset (4), each with half of the mark's width (14) and the space
+// after it (3) added, so x = 2 + 9 + 4 + 9.
+TEST_F(ZRackWindowProduct, ACheckBoxCaptionStartsPastItsMark) {
+  const ProductModuleRef resources;
+  const std::unique_ptr<ZTexturedStyle> skin = ProductSkin(1);
+  ZControl window(nullptr, ZString("Panel"));
+  window.ownStyle = skin.get();
+  window.size = {200, 40};
+  auto* box = new ZCheckBox(&window, ZString("Box"), ZCaptionRef(), ZCheckStateRef::Of(1));
+  (new ZStackLayout(window, 1))->Attach(*box);
+  system.CreateNativeWindow(window, ZString("Panel"), false, {0, 0}, window.size, false);
+  window.SetFlag(ZControlFlag::Visible, true);
+  window.UpdateWindow();
+  EXPECT_EQ(box->clientRect.x1, 24);
+  EXPECT_EQ(box->clientRect.x2, box->size.x - 1 - 11 + 13);
+  system.DestroyNativeWindow(window);
+}
+
 TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {
   ZRackWindow& rack = OpenRack();
   std::vector<ZRackTreeItem*> modules;  // and the modulators

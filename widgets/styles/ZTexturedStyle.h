@@ -67,6 +67,9 @@ class ZTexturedStyle : public ZStyle {
   // its parent's flag.
   void UpdateInversion(ZControl& control, uint8_t paintState) override;
   void MeasureKnobTexts(ZControl& control, int32_t& width, int32_t& height) override;
+  // The base rectangles (a tracker's value button instead, when it shows one), moved by the
+  // type's content offset and, while a button is pressed, by its content move.
+  void GetClientRects(const ZControl& control, ZRect& outer, ZRect& inner) override;
   ZRect GetTrackerRect(const ZControl& control) override;
   ZRect GetVTrackerRect(const ZControl& control) override;
   double GetTrackerValueAt(const ZControl& control, int32_t x) override;

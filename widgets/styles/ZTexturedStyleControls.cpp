@@ -233,6 +233,34 @@ void ZTexturedStyle::PaintScrollBar(ZControl& control, ZDrawer& drawer, const ZR
   (dark ? record.locatorDark : record.locator).PaintState(&control, drawer, thumb, state, true);
 }
 
+void ZTexturedStyle::GetClientRects(const ZControl& control, ZRect& outer, ZRect& inner) {
+  const int32_t type = control.controlType;
+  bool own = false;
+  if (type == ZControl::kTracker || type == ZControl::kVTracker) {
+    const ZRect button =
+        type == ZControl::kTracker ? GetTrackerRect(control) : GetVTrackerRect(control);
+    own = button.x2 >= button.x1 && button.y2 >= button.y1;
+    if (own) outer = inner = button;
+  }
+  if (!own) ZStyle::GetClientRects(control, outer, inner);
+  if (type < 0 || type >= kControlTypeCount) return;
+  const ZStyleTypeRecord& record = description_->typeRecords[size_t(type)];
+  ZPoint move{record.contentOffsetX, record.contentOffsetY};
+  if ((type == ZControl::kButton || type == ZControl::kCaptionButton) &&
+      (const_cast<ZControl&>(control).GetPaintState() & kPressed) != 0) {  // a query
+    const ZStyleButtonElement& button =
+        type == ZControl::kButton ? description_->button : description_->captionButton;
+    move.x += button.contentMoveX;
+    move.y += button.contentMoveY;
+  }
+  for (ZRect* r : {&outer, &inner}) {
+    r->x1 += move.x;
+    r->x2 += move.x;
+    r->y1 += move.y;
+    r->y2 += move.y;
+  }
+}
+
 ZRect ZTexturedStyle::GetTrackerRect(const ZControl& control) {
   return description_->tracker.GetGeometry(*this, OwnRect(control), ShowsValueButton(control)).valueButton;
 }
