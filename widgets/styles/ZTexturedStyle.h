@@ -67,9 +67,13 @@ class ZTexturedStyle : public ZStyle {
   // its parent's flag.
   void UpdateInversion(ZControl& control, uint8_t paintState) override;
   void MeasureKnobTexts(ZControl& control, int32_t& width, int32_t& height) override;
-  // The base rectangles (a tracker's value button instead, when it shows one), moved by the
-  // type's content offset and, while a button is pressed, by its content move.
+  // The base rectangles (a tracker's value button instead, when it shows one; a knob's image
+  // band, right of the image with a value button), moved by the type's content offset and,
+  // while a button is pressed, by its content move.
   void GetClientRects(const ZControl& control, ZRect& outer, ZRect& inner) override;
+  // A knob holds its image's frame, beside its client with a value button; other types take
+  // the base size.
+  ZPoint GetWindowSize(const ZControl& control, ZPoint clientSize, int32_t selector) override;
   ZRect GetTrackerRect(const ZControl& control) override;
   ZRect GetVTrackerRect(const ZControl& control) override;
   double GetTrackerValueAt(const ZControl& control, int32_t x) override;
@@ -141,6 +145,13 @@ class ZTexturedStyle : public ZStyle {
   void TakeInversion(ZControl& control, ZStyleElement& element);
   // The knob or rotator record of the control's background context.
   ZStyleKnobElement& KnobRecord(const ZControl& control);
+  // A knob's image frame size and its frame borders, all scaled, and whether a value button
+  // stands beside the image.
+  struct KnobBand {
+    int32_t s = 0, sx = 0, sy = 0;
+    bool valueButton = false;
+  };
+  KnobBand KnobBandOf(const ZControl& control);
   ZStyleTrackerElement* TrackerRecord(int32_t controlType) noexcept;
   ZStyleKnobInput KnobInput(ZControl& control, ZDrawer& drawer);
   // The resize corner of a resizable top-level window.

@@ -233,6 +233,23 @@ void ZTexturedStyle::PaintScrollBar(ZControl& control, ZDrawer& drawer, const ZR
   (dark ? record.locatorDark : record.locator).PaintState(&control, drawer, thumb, state, true);
 }
 
+ZTexturedStyle::KnobBand ZTexturedStyle::KnobBandOf(const ZControl& control) {
+  const ZStyleKnobElement& knob = KnobRecord(control);
+  const ZStyleStateImages& normal = knob.image.states[ZStyleElement::kNormal];
+  KnobBand band;
+  if (normal.HasImages()) {
+    // A film strip's frames are square: its width is one frame's size.
+    const int32_t frame =
+        normal.value != nullptr ? normal.firstImageSize.width : normal.firstImageSize.height;
+    band.s = ScaleY(frame / std::max(1, normal.images[0]->layout.oversampling));
+  }
+  const ZPoint b = ControlBorders(control, 0);
+  band.sx = ScaleX(b.x);
+  band.sy = ScaleY(b.y);
+  band.valueButton = knob.enableValueButton != 0;
+  return band;
+}
+
 void ZTexturedStyle::GetClientRects(const ZControl& control, ZRect& outer, ZRect& inner) {
   const int32_t type = control.controlType;
   bool own = false;
@@ -241,6 +258,14 @@ void ZTexturedStyle::GetClientRects(const ZControl& control, ZRect& outer, ZRect
         type == ZControl::kTracker ? GetTrackerRect(control) : GetVTrackerRect(control);
     own = button.x2 >= button.x1 && button.y2 >= button.y1;
     if (own) outer = inner = button;
+  } else if (type == ZControl::kRotator || type == ZControl::kKnob) {
+    const KnobBand band = KnobBandOf(control);
+    const ZPoint size = GeometrySize(control);
+    const int32_t d = (size.y - band.s) / 2;
+    inner = {band.valueButton ? band.sx + band.s - 1 : band.sx, d + band.sy,
+             size.x - band.sx - 1, d + band.s - 1 - band.sy};
+    outer = inner;
+    own = true;
   }
   if (!own) ZStyle::GetClientRects(control, outer, inner);
   if (type < 0 || type >= kControlTypeCount) return;
@@ -259,6 +284,15 @@ void ZTexturedStyle::GetClientRects(const ZControl& control, ZRect& outer, ZRect
     r->y1 += move.y;
     r->y2 += move.y;
   }
+}
+
+ZPoint ZTexturedStyle::GetWindowSize(const ZControl& control, ZPoint clientSize, int32_t selector) {
+  if (control.controlType != ZControl::kRotator && control.controlType != ZControl::kKnob)
+    return ZStyle::GetWindowSize(control, clientSize, selector);
+  const KnobBand band = KnobBandOf(control);
+  const int32_t x = band.valueButton ? clientSize.x + band.s + 2 * band.sx
+                                     : std::max(clientSize.x + 2 * band.sx, band.s);
+  return {x, std::max(clientSize.y + 2 * band.sy, band.s)};
 }
 
 ZRect ZTexturedStyle::GetTrackerRect(const ZControl& control) {
