@@ -123,17 +123,21 @@ void ZStyleKnobElement::Load(ZXMLItem& item, ZStyle& style, bool isRotator) {
   }
 }
 
+int32_t ZStyleKnobElement::FrameSize() const noexcept {
+  const ZStyleStateImages& knob = image.states[ZStyleElement::kNormal];
+  if (!knob.HasImages()) return 0;
+  const ZSize size = knob.firstImageSize;
+  return (knob.value != nullptr ? size.width : size.height) / Oversampling(knob);
+}
+
 void ZStyleKnobElement::Paint(ZStyle& style, ZDrawer& drawer, const ZControl& control,
                               const ZStyleKnobInput& input, uint8_t paintState) {
   const int32_t W = input.size.x, H = input.size.y;
   const double v = input.hasValue ? input.value : 0.0;
   const ZStyleStateImages& knob = image.states[ZStyleElement::kNormal];
   const int32_t a = Oversampling(knob);
-  int32_t wI = 0, hI = 0;
-  if (knob.HasImages()) {
-    wI = knob.firstImageSize.width / a;
-    hI = (knob.value != nullptr ? knob.firstImageSize.width : knob.firstImageSize.height) / a;
-  }
+  int32_t wI = knob.HasImages() ? knob.firstImageSize.width / a : 0;
+  int32_t hI = FrameSize();
   const int32_t hZ = style.ScaleY(hI);
   const int32_t T = (H - hZ) / 2;
   const int32_t C = (2 * T + hZ - 1) / 2;

@@ -47,6 +47,9 @@ class ZStyleKnobElement {
              uint8_t paintState);
   // Raises width and height to the size of the texts.
   void MeasureTexts(ZDrawer& drawer, const ZStyleKnobInput& input, int32_t& width, int32_t& height) const;
+  // One frame of the knob image at its own resolution (the oversampling taken out): a film
+  // strip's frames are square, so its width; otherwise the image's height. 0 without an image.
+  int32_t FrameSize() const noexcept;
 
   uint8_t enabled = 0;
   ZStyleElement image;

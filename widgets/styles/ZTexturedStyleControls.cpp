@@ -235,14 +235,8 @@ void ZTexturedStyle::PaintScrollBar(ZControl& control, ZDrawer& drawer, const ZR
 
 ZTexturedStyle::KnobBand ZTexturedStyle::KnobBandOf(const ZControl& control) {
   const ZStyleKnobElement& knob = KnobRecord(control);
-  const ZStyleStateImages& normal = knob.image.states[ZStyleElement::kNormal];
   KnobBand band;
-  if (normal.HasImages()) {
-    // A film strip's frames are square: its width is one frame's size.
-    const int32_t frame =
-        normal.value != nullptr ? normal.firstImageSize.width : normal.firstImageSize.height;
-    band.s = ScaleY(frame / std::max(1, normal.images[0]->layout.oversampling));
-  }
+  band.s = ScaleY(knob.FrameSize());
   const ZPoint b = ControlBorders(control, 0);
   band.sx = ScaleX(b.x);
   band.sy = ScaleY(b.y);
@@ -256,7 +250,7 @@ void ZTexturedStyle::GetClientRects(const ZControl& control, ZRect& outer, ZRect
   if (type == ZControl::kTracker || type == ZControl::kVTracker) {
     const ZRect button =
         type == ZControl::kTracker ? GetTrackerRect(control) : GetVTrackerRect(control);
-    own = button.x2 >= button.x1 && button.y2 >= button.y1;
+    own = !button.IsEmpty();
     if (own) outer = inner = button;
   } else if (type == ZControl::kRotator || type == ZControl::kKnob) {
     const KnobBand band = KnobBandOf(control);
