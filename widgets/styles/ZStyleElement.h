@@ -58,6 +58,11 @@ class ZStyleElement {
   // A value button's room for its text: the normal state's width and its first image's minimal
   // width raised to minimum, then zoomed.
   void RaiseNormalWidth(ZStyle& style, int32_t minimum);
+  // The normal state's width and height after loading.
+  ZSize NormalSize() const noexcept {
+    const ZStyleRectangle& r = states[kNormal].rectangle;
+    return {r.width, r.height};
+  }
 
   std::array<ZStyleStateImages, kStateCount> states;
   std::array<uint8_t, kStateCount> stateAlphas{255, 255, 255, 255, 255, 255, 255};

@@ -14,11 +14,6 @@ using detail::ReadStyleInt;
 
 namespace {
 
-ZSize NormalSize(const ZStyleElement& element) noexcept {
-  const ZStyleRectangle& r = element.states[ZStyleElement::kNormal].rectangle;
-  return {r.width, r.height};
-}
-
 // Paints element into rect with the clip narrowed to part; nothing when that is empty.
 void PaintClipped(ZStyleElement& element, const ZControl& control, ZDrawer& drawer, const ZRect& rect,
                   const ZRect& part, const ZRect& clip, uint8_t paintState) {
@@ -59,7 +54,7 @@ ZStyleTrackerElement::Geometry ZStyleTrackerElement::GetGeometry(ZStyle& style, 
   g.track = rect;
   ZRect& r = g.track;
   if (showValueButton && enableValueButton != 0) {
-    const ZSize vb = NormalSize(valueButton);
+    const ZSize vb = valueButton.NormalSize();
     if (vertical != 0) {
       const int32_t h = std::max(vb.height, style.ScaleY(16));
       g.valueButton = r;
@@ -83,7 +78,7 @@ ZStyleTrackerElement::Geometry ZStyleTrackerElement::GetGeometry(ZStyle& style, 
     g.end = r.x2;
   }
   if (enablePointer != 0) {
-    ZSize p = NormalSize(pointer);
+    ZSize p = pointer.NormalSize();
     if (vertical != 0) {
       const int32_t w = r.Width();
       if (resizePointerX != 0 && w > p.width) {
@@ -124,7 +119,7 @@ bool ZStyleTrackerElement::Paint(ZStyle& style, const ZControl& control, ZDrawer
   const int32_t high = second == kNoValue ? (v ? t.y1 : t.x2) : pos(second);
 
   if (enablePointer != 0 && resizePointerY == 0) {
-    const ZSize size = NormalSize(image);
+    const ZSize size = image.NormalSize();
     if (v) {
       t.x1 = (t.x1 + t.x2 - size.width + 1) / 2;
       t.x2 = t.x1 + size.width - 1;

@@ -281,12 +281,32 @@ void ZTexturedStyle::GetClientRects(const ZControl& control, ZRect& outer, ZRect
 }
 
 ZPoint ZTexturedStyle::GetWindowSize(const ZControl& control, ZPoint clientSize, int32_t selector) {
-  if (control.controlType != ZControl::kRotator && control.controlType != ZControl::kKnob)
-    return ZStyle::GetWindowSize(control, clientSize, selector);
-  const KnobBand band = KnobBandOf(control);
-  const int32_t x = band.valueButton ? clientSize.x + band.s + 2 * band.sx
-                                     : std::max(clientSize.x + 2 * band.sx, band.s);
-  return {x, std::max(clientSize.y + 2 * band.sy, band.s)};
+  switch (control.controlType) {
+    case ZControl::kRotator:
+    case ZControl::kKnob: {
+      const KnobBand band = KnobBandOf(control);
+      const int32_t x = band.valueButton ? clientSize.x + band.s + 2 * band.sx
+                                         : std::max(clientSize.x + 2 * band.sx, band.s);
+      return {x, std::max(clientSize.y + 2 * band.sy, band.s)};
+    }
+    case ZControl::kHScrollBar:
+    case ZControl::kVScrollBar: {
+      // A bar has no frame: the client is the whole bar.
+      const ZStyleScrollBarElement& bar = control.controlType == ZControl::kHScrollBar
+                                              ? description_->hScrollBar
+                                              : description_->vScrollBar;
+      const ZSize own = bar.image.NormalSize();
+      return {std::max({clientSize.x, bar.scrollBarSize, own.width}),
+              std::max({clientSize.y, bar.scrollBarSize, own.height})};
+    }
+    case ZControl::kProgressBar: {
+      const ZPoint base = ZStyle::GetWindowSize(control, clientSize, selector);
+      const ZSize own = description_->progressBar.image.NormalSize();
+      return {std::max(base.x, own.width), std::max(base.y, own.height)};
+    }
+    default:
+      return ZStyle::GetWindowSize(control, clientSize, selector);
+  }
 }
 
 ZRect ZTexturedStyle::GetTrackerRect(const ZControl& control) {

@@ -282,3 +282,29 @@ TEST_F(ZTexturedStyleTest, CaptionHeightsAndCollapsedSizesComeFromTheCaptionElem
     EXPECT_EQ(style->GetCollapsedSize(control), c.collapsed) << c.type << " " << c.captionType;
   }
 }
+
+TEST_F(ZTexturedStyleTest, BarsAreAtLeastTheirElementsSize) {
+  ZStyleResources images;
+  for (auto [name, size] : {std::pair{"h", ZSize{30, 14}}, {"v", ZSize{10, 40}}, {"p", ZSize{50, 9}}})
+    images.emplace_back(name, PngBytes(SolidBitmap(size, kInkGrey)));
+  const auto image = [](const char* id) {
+    return std::string("<image><normal><image id=\"") + id + "\"/></normal></image>";
+  };
+  std::unique_ptr<ZTexturedStyle> style =
+      ElementStyle("", images,
+                   "<hscrollbar scrollbarsize=\"16\">" + image("h") + "</hscrollbar><vscrollbar>" + image("v") +
+                       "</vscrollbar><progressbar>" + image("p") + "</progressbar>");
+  struct Case {
+    int32_t type;
+    ZPoint client, window;
+  };
+  // Scroll bars: no frame, the thickness and the track image's size as minimums. The progress
+  // bar: its frame of 2 on each side, then its image's size as the minimum.
+  for (const Case& c : {Case{ZControl::kHScrollBar, {5, 5}, {30, 16}}, Case{ZControl::kHScrollBar, {200, 3}, {200, 16}},
+                        Case{ZControl::kVScrollBar, {5, 5}, {12, 40}}, Case{ZControl::kVScrollBar, {20, 90}, {20, 90}},
+                        Case{ZControl::kProgressBar, {10, 20}, {50, 24}},
+                        Case{ZControl::kProgressBar, {100, 2}, {104, 9}}}) {
+    ZStatedControl control(nullptr, c.type, kE, {1, 1});
+    EXPECT_EQ(style->GetWindowSize(control, c.client, 0), c.window) << c.type << " " << c.client.x;
+  }
+}
