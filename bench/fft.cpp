@@ -1,18 +1,15 @@
 // The real FFT round trip (forward, inverse, 1/N) and the forward transform alone: our layer
-// (IppFFT, in place with the Perm packing, measured plans) against FFTW called directly, in single
-// and double precision, and against a plain radix-2 complex FFT, so that the cost of the layer and
-// the worth of FFTW are both visible; and the complex transform in double, as the minimum-phase
-// conversion runs it. Sizes 64 to 65536. The LayerToFFTW rows time the layer and FFTW in turn
-// within each iteration and report their ratio, which stays readable on a busy machine.
+// (IppFFT, in place with the Perm packing, measured plans) against FFTW's own real transforms
+// called directly on FFTW's measured plans for them, in single and double precision, and
+// against a plain radix-2 complex FFT, so that the cost of the layer and the worth of FFTW are
+// both visible; and the complex transform in double, as the minimum-phase conversion runs it.
+// Sizes 64 to 65536. The LayerToFFTW rows time the layer and FFTW in turn within each iteration
+// and report their ratio, which stays readable on a busy machine.
 //
-// FFTW hands out the best plan its wisdom holds for a size. The measured reference is planned
-// after the layer has planned that size, so FFTW's measured plan for this machine is the one the
-// layer runs and the rows differ only by the layer's own work (on a busy machine two separate
-// measurements can pick different algorithms, which would hide it). A planning that ran into the
-// time limit leaves no wisdom, and then the two may differ after all: the reference compares
-// FFTW's description of both plans and refuses to run (with both descriptions on stderr) when
-// they differ. The estimated reference is planned with the wisdom set aside, so that no measured
-// plan can stand in for it.
+// The layer runs FFTW's complex transform of the N/2 sample pairs and splits its spectrum
+// itself, so the reference's plans are others than the layer's: they are made once per size and
+// planning and kept, so that every repetition times the same algorithms. The estimated
+// reference is planned with the wisdom set aside, so that no measured plan can stand in for it.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -110,62 +107,31 @@ BENCHMARK_CAPTURE(LayerRun, FloatRoundTrip, 0.0f, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(LayerRun, DoubleForward, 0.0, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(LayerRun, DoubleRoundTrip, 0.0, true)->Apply(Sizes);
 
-// FFTW's plans of one size and planning for the reference rows, made once per process: the
-// repetitions then time the same plans. Planning again per repetition could pick another
+// FFTW's real plans of one size and planning for the reference rows, made once per process:
+// the repetitions then time the same plans. Planning again per repetition could pick another
 // algorithm each time, and measures anew whenever the first planning ran into the time limit
 // (FFTW keeps no wisdom of a plan cut short).
 template <typename T>
-struct ReferencePlans : ipp::detail::PlanPair<T> {
-  bool otherThanLayer = false;  // FFTW describes them otherwise than the layer's
-};
-
-// Whether the reference runs the very algorithms the layer runs; the descriptions go to stderr
-// when not.
-template <typename T>
-bool SamePlansAsLayer(int n, const ReferencePlans<T>& reference, const LayerSetUp<T>& layer) {
+const ipp::detail::PlanPair<T>& ReferenceFor(int n, unsigned flags) {
   using D = ipp::detail::Fftw<T>;
-  if (!layer.fft) return false;
-  const ipp::detail::PlanPair<T> ours = ipp::detail::PlansOf(*layer.fft);
-  bool same = true;
-  for (const auto& [theirs, mine] : {std::pair{reference.forward, ours.forward},
-                                     std::pair{reference.inverse, ours.inverse}}) {
-    const std::string direct = D::Describe(theirs), layered = D::Describe(mine);
-    if (direct == layered) continue;
-    same = false;
-    std::fprintf(stderr, "N = %d, FFTW direct: %s\nN = %d, the layer: %s\n", n, direct.c_str(), n,
-                 layered.c_str());
-  }
-  return same;
-}
-
-template <typename T>
-const ReferencePlans<T>& ReferenceFor(int n, unsigned flags) {
-  using D = ipp::detail::Fftw<T>;
-  static std::map<std::pair<int, unsigned>, ReferencePlans<T>> made;
+  static std::map<std::pair<int, unsigned>, ipp::detail::PlanPair<T>> made;
   const auto found = made.find({n, flags});
   if (found != made.end()) return found->second;
   auto scratch = Aligned<T>(n);
   auto half = Aligned<typename D::Complex>(n / 2 + 1);
-  ReferencePlans<T> plans;
-  if (flags & FFTW_ESTIMATE) {
-    const std::string wisdom = D::ExportWisdom();
-    D::ForgetWisdom();
-    plans.forward = D::PlanForward(n, scratch.get(), half.get(), flags);
-    plans.inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
-    D::ImportWisdom(wisdom);
-  } else {
-    const LayerSetUp<T> layer(n);
-    plans.forward = D::PlanForward(n, scratch.get(), half.get(), flags);
-    plans.inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
-    plans.otherThanLayer = !SamePlansAsLayer(n, plans, layer);
-  }
+  ipp::detail::PlanPair<T> plans;
+  const std::string wisdom = D::ExportWisdom();
+  if (flags & FFTW_ESTIMATE) D::ForgetWisdom();
+  plans.forward = D::PlanForward(n, scratch.get(), half.get(), flags);
+  plans.inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
+  if (flags & FFTW_ESTIMATE) D::ImportWisdom(wisdom);
   return made.emplace(std::make_pair(n, flags), plans).first->second;
 }
 
 // One pass of FFTW's own transforms between real data x and its half-spectrum layout, the
 // round trip scaled by 1/N as the layer's. The plans run on other arrays of the same alignment.
 template <typename T>
-void FFTWPass(const ReferencePlans<T>& plans, T* x, typename ipp::detail::Fftw<T>::Complex* half,
+void FFTWPass(const ipp::detail::PlanPair<T>& plans, T* x, typename ipp::detail::Fftw<T>::Complex* half,
               int n, bool roundTrip) {
   using D = ipp::detail::Fftw<T>;
   D::Forward(plans.forward, x, half);
@@ -183,11 +149,7 @@ void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
   const int n = static_cast<int>(state.range(0));
   auto x = Signal<T>(n);
   auto half = Aligned<typename D::Complex>(n / 2 + 1);
-  const ReferencePlans<T>& plans = ReferenceFor<T>(n, flags);
-  if (plans.otherThanLayer) {
-    state.SkipWithError("FFTW planned other algorithms than the layer runs");
-    return;
-  }
+  const ipp::detail::PlanPair<T>& plans = ReferenceFor<T>(n, flags);
   for (auto _ : state) FFTWPass(plans, x.get(), half.get(), n, roundTrip);
   Report<T>(state, n);
 }
@@ -198,7 +160,7 @@ BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripMeasured, 0.0, true, FFTW_MEASURE)-
 BENCHMARK_CAPTURE(FFTWDirect, FloatRoundTripEstimated, 0.0f, true, FFTW_ESTIMATE)->Apply(Sizes);
 BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripEstimated, 0.0, true, FFTW_ESTIMATE)->Apply(Sizes);
 
-// The layer against FFTW on the same measured plans, both timed in every iteration, one batch
+// The layer against FFTW's measured real plans, both timed in every iteration, one batch
 // after the other: a busy machine then slows both alike, where rows measured seconds apart
 // differ by more than the layer costs. The counter layerToFFTW is the median of the iterations'
 // ratios of the layer's time to FFTW's; the row's own time is the pair's.
@@ -225,11 +187,11 @@ template <typename T>
 void LayerToFFTW(benchmark::State& state, T, bool roundTrip) {
   const int n = static_cast<int>(state.range(0));
   const LayerSetUp<T> layer(n);
-  const ReferencePlans<T>& plans = ReferenceFor<T>(n, FFTW_MEASURE);
-  if (!layer.fft || plans.otherThanLayer) {
-    state.SkipWithError("the layer and FFTW do not run the same plans");
+  if (!layer.fft) {
+    state.SkipWithError("the transform could not be planned");
     return;
   }
+  const ipp::detail::PlanPair<T>& plans = ReferenceFor<T>(n, FFTW_MEASURE);
   auto x = Signal<T>(n), y = Signal<T>(n);
   auto half = Aligned<typename ipp::detail::Fftw<T>::Complex>(n / 2 + 1);
   TimePaired(

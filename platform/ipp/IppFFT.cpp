@@ -2,9 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <numbers>
 
 #include "platform/ipp/IppFFTPacking.h"
 #include "platform/ipp/IppFFTPlanner.h"
@@ -86,9 +89,9 @@ U* AlignPointer(void* p) {
   return reinterpret_cast<U*>(AlignUp(address));
 }
 
-// Scratch areas of the work and initialisation buffers: the half spectrum in FFTW's layout
-// (N/2 + 1 complex values), then a real array of N for inputs or outputs that are not aligned
-// the way the plans were made.
+// Scratch areas of the work and initialisation buffers: the complex spectrum of the N/2 pairs
+// (with room for N/2 + 1), then a real array of N for inputs or outputs that are not aligned the
+// way the plans were made.
 template <typename T>
 struct Scratch {
   typename Fftw<T>::Complex* complex;
@@ -110,20 +113,62 @@ bool ValidOrder(int order) { return order >= 0 && order <= kMaxFFTOrder; }
 
 template <typename Spec>
 Spec* PlaceSpec(void* specBuffer, const Spec& spec) {
-  void* at = reinterpret_cast<void*>(
-      (reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(Spec) - 1) / alignof(Spec) *
-      alignof(Spec));
+  void* at =
+      reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(Spec) - 1) /
+                              alignof(Spec) * alignof(Spec));
   return new (at) Spec(spec);
 }
 
+// The real transform's twiddles W^k = exp(-2 pi i k / N), k = 0 .. N/4, as (re, im) pairs: one
+// table per order for the life of the process. A table is made under the planner lock before
+// the order's first plan is published, so a set-up that finds the plans finds it too.
+template <typename T>
+class TwiddleTable {
+ public:
+  // Under the planner lock. False when the table cannot be allocated.
+  bool Make(int order) noexcept {
+    if (tables_[order].load(std::memory_order_relaxed)) return true;
+    const int m = (1 << order) / 2;
+    const int count = m / 2 + 1;
+    std::unique_ptr<T[]> w(new (std::nothrow) T[2 * static_cast<std::size_t>(count)]);
+    if (!w) return false;
+    const double step = -std::numbers::pi / m;
+    for (int k = 0; k < count; ++k) {
+      w[2 * k] = static_cast<T>(std::cos(step * k));
+      w[2 * k + 1] = static_cast<T>(std::sin(step * k));
+    }
+    // Exact where the split's middle bin relies on it: W^(N/4) = -i.
+    if (m >= 2) {
+      w[m] = 0;
+      w[m + 1] = -1;
+    }
+    tables_[order].store(w.get(), std::memory_order_release);
+    storage_[order] = std::move(w);
+    return true;
+  }
+
+  const T* Find(int order) const noexcept { return tables_[order].load(std::memory_order_acquire); }
+
+ private:
+  std::array<std::atomic<const T*>, kMaxFFTOrder + 1> tables_{};
+  std::array<std::unique_ptr<T[]>, kMaxFFTOrder + 1> storage_;
+};
+
 }  // namespace
 
+// A real transform of N > 1 points runs FFTW's complex transform of the N/2 pairs
+// (x[2m], x[2m + 1]) and the split of that spectrum into the Perm form, which writes the
+// caller's N values directly; the inverse merges the Perm form into the pairs' spectrum, scaled
+// as asked, and runs the complex inverse into the caller's values. FFTW's own real transforms
+// would write N/2 + 1 bins, two values more than the caller holds, and are slower than the
+// complex transform of half the size by more than the split costs.
 template <typename T>
 struct FFTSpecR {
   int order;
   int n;
   T inverseScale;
-  PlanPair<T> plans;
+  PlanPair<T> plans;  // none for N = 1
+  const T* twiddles;
   detail::PackingBodies<T> packing;
 };
 
@@ -141,20 +186,28 @@ template <typename T>
 FFTSpecR<T>* FFTInitR(int order, FFTScaling scaling, void* specBuffer, void* initBuffer) noexcept {
   if (!ValidOrder(order) || !specBuffer || !initBuffer) return nullptr;
   const int n = 1 << order;
+  const T inverseScale = scaling == FFTScaling::DivideInverseByN ? T(1) / T(n) : T(1);
+  const detail::PackingBodies<T> packing = detail::ChosenPackingBodies<T>();
+  if (n == 1)
+    return PlaceSpec(specBuffer, FFTSpecR<T>{order, n, inverseScale, {}, nullptr, packing});
   const Scratch<T> scratch(initBuffer, n);
   static PlanTable<T> table;
+  static TwiddleTable<T> twiddles;
+  auto* pairs = reinterpret_cast<typename Fftw<T>::Complex*>(scratch.real);
   PlanPair<T> plans;
   const bool planned = table.Get(
       order,
-      [&](int size, unsigned flags, bool forward) {
-        return forward ? Fftw<T>::PlanForward(size, scratch.real, scratch.complex, flags)
-                       : Fftw<T>::PlanInverse(size, scratch.complex, scratch.real, flags);
+      [&](int size, unsigned flags, bool forward) -> typename Fftw<T>::Plan {
+        if (!twiddles.Make(order)) return nullptr;
+        // The inverse's input is the work area's merged spectrum, which it may overwrite.
+        return forward ? Fftw<T>::PlanComplex(size / 2, pairs, scratch.complex, FFTW_FORWARD, flags)
+                       : Fftw<T>::PlanComplex(size / 2, scratch.complex, pairs, FFTW_BACKWARD,
+                                              flags | FFTW_DESTROY_INPUT);
       },
       plans);
   if (!planned) return nullptr;
-  const T inverseScale = scaling == FFTScaling::DivideInverseByN ? T(1) / T(n) : T(1);
   return PlaceSpec(specBuffer,
-                   FFTSpecR<T>{order, n, inverseScale, plans, detail::ChosenPackingBodies<T>()});
+                   FFTSpecR<T>{order, n, inverseScale, plans, twiddles.Find(order), packing});
 }
 
 template <typename T>
@@ -163,48 +216,36 @@ int FFTOrderOf(const FFTSpecR<T>& spec) noexcept {
 }
 
 template <typename T>
-PlanPair<T> detail::PlansOf(const FFTSpecR<T>& spec) noexcept {
-  return spec.plans;
-}
-
-// FFTW's half spectrum is the Perm form two values longer, with bin 0's imaginary part (always
-// 0) where Perm keeps the real part of bin N/2. So a forward transform takes one copy into the
-// caller's N values and an inverse one copy out of them, which also scales when it must. The
-// copies run over all N values from index 0 and then set the pair at 0: from index 2, every other
-// vector access of an aligned array would split a cache line.
-template <typename T>
 void FFTFwdRToPerm(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuffer) noexcept {
   const int n = spec.n;
+  if (n == 1) {
+    dst[0] = src[0];
+    return;
+  }
   const Scratch<T> scratch(workBuffer, n);
   const T* in = src;
   if (!Fftw<T>::SimdAligned(src)) {
     spec.packing.copy(src, scratch.real, n);
     in = scratch.real;
   }
-  Fftw<T>::Forward(spec.plans.forward, in, scratch.complex);
-  const T* half = reinterpret_cast<const T*>(scratch.complex);
-  spec.packing.copy(half, dst, n);
-  if (n >= 2) dst[1] = half[n];  // real part of bin N/2
+  Fftw<T>::RunComplex(spec.plans.forward, reinterpret_cast<const typename Fftw<T>::Complex*>(in),
+                      scratch.complex);
+  spec.packing.split(reinterpret_cast<const T*>(scratch.complex), dst, spec.twiddles, n / 2);
 }
 
 template <typename T>
 void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuffer) noexcept {
   const int n = spec.n;
+  if (n == 1) {
+    dst[0] = src[0] * spec.inverseScale;
+    return;
+  }
   const Scratch<T> scratch(workBuffer, n);
-  T* half = reinterpret_cast<T*>(scratch.complex);
-  const T scale = spec.inverseScale;
-  if (scale == T(1)) {
-    spec.packing.copy(src, half, n);
-  } else {
-    spec.packing.scaledCopy(src, half, n, scale);
-  }
-  if (n >= 2) {
-    half[n] = src[1] * scale;
-    half[n + 1] = 0;
-  }
-  half[1] = 0;
+  spec.packing.merge(src, reinterpret_cast<T*>(scratch.complex), spec.twiddles, n / 2,
+                     spec.inverseScale);
   T* out = Fftw<T>::SimdAligned(dst) ? dst : scratch.real;
-  Fftw<T>::Inverse(spec.plans.inverse, scratch.complex, out);
+  Fftw<T>::RunComplex(spec.plans.inverse, scratch.complex,
+                      reinterpret_cast<typename Fftw<T>::Complex*>(out));
   if (out != dst) spec.packing.copy(out, dst, n);
 }
 
@@ -229,8 +270,8 @@ void RunComplex(fftw_plan plan, const double* src, double* dst, int n, double sc
   }
   auto* out = reinterpret_cast<fftw_complex*>(dst);
   if (fftw_alignment_of(dst) != 0) {
-    out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
-                                          ComplexAreaBytes(n));
+    out =
+        reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) + ComplexAreaBytes(n));
   }
   fftw_execute_dft(plan, in, out);
   if (reinterpret_cast<double*>(out) != dst)
@@ -261,8 +302,8 @@ FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* in
   const int n = 1 << order;
   static PlanTable<double> table;
   auto* in = AlignPointer<fftw_complex>(initBuffer);
-  auto* out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
-                                              ComplexAreaBytes(n));
+  auto* out =
+      reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) + ComplexAreaBytes(n));
   // The input is the work area's copy, which the transform may overwrite.
   PlanPair<double> plans;
   const bool planned = table.Get(
@@ -274,8 +315,8 @@ FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* in
       plans);
   if (!planned) return nullptr;
   const double inverseScale = scaling == FFTScaling::DivideInverseByN ? 1.0 / n : 1.0;
-  return PlaceSpec(specBuffer, FFTSpecC64{order, n, inverseScale, plans,
-                                           detail::ChosenPackingBodies<double>()});
+  return PlaceSpec(
+      specBuffer, FFTSpecC64{order, n, inverseScale, plans, detail::ChosenPackingBodies<double>()});
 }
 
 void FFTFwdCToC64(const double* src, double* dst, const FFTSpecC64& spec,
@@ -293,8 +334,7 @@ void FFTInvCToC64(const double* src, double* dst, const FFTSpecC64& spec,
   template FFTSpecR<T>* FFTInitR<T>(int, FFTScaling, void*, void*) noexcept;        \
   template int FFTOrderOf<T>(const FFTSpecR<T>&) noexcept;                          \
   template void FFTFwdRToPerm<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept; \
-  template void FFTInvPermToR<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept; \
-  template PlanPair<T> detail::PlansOf<T>(const FFTSpecR<T>&) noexcept;
+  template void FFTInvPermToR<T>(const T*, T*, const FFTSpecR<T>&, void*) noexcept;
 LOWDRIFT_IPP_FFT_INSTANTIATE(float)
 LOWDRIFT_IPP_FFT_INSTANTIATE(double)
 #undef LOWDRIFT_IPP_FFT_INSTANTIATE

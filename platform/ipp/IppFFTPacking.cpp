@@ -21,16 +21,29 @@ void ScaledCopy(const T* src, T* dst, int count, T scale) noexcept {
   detail::ScaledCopyLoop<Level>(src, dst, count, scale);
 }
 
+template <typename T>
+void Split(const T* z, T* perm, const T* twiddles, int m) noexcept {
+  detail::SplitLoop<Level>(z, perm, twiddles, m);
+}
+
+template <typename T>
+void Merge(const T* perm, T* z, const T* twiddles, int m, T scale) noexcept {
+  detail::MergeLoop<Level>(perm, z, twiddles, m, scale);
+}
+
 }  // namespace
 
 template <typename T>
 PackingBodies<T> ChosenPackingBodies() noexcept {
   static const bool avx2 = ipp::avx2::Usable();
   if (avx2) {
-    return {static_cast<void (*)(const T*, T*, int) noexcept>(&ipp::avx2::CopyPacked),
-            static_cast<void (*)(const T*, T*, int, T) noexcept>(&ipp::avx2::ScaledCopyPacked)};
+    return {
+        static_cast<void (*)(const T*, T*, int) noexcept>(&ipp::avx2::CopyPacked),
+        static_cast<void (*)(const T*, T*, int, T) noexcept>(&ipp::avx2::ScaledCopyPacked),
+        static_cast<void (*)(const T*, T*, const T*, int) noexcept>(&ipp::avx2::SplitPacked),
+        static_cast<void (*)(const T*, T*, const T*, int, T) noexcept>(&ipp::avx2::MergePacked)};
   }
-  return {&Copy<T>, &ScaledCopy<T>};
+  return {&Copy<T>, &ScaledCopy<T>, &Split<T>, &Merge<T>};
 }
 
 template PackingBodies<float> ChosenPackingBodies<float>() noexcept;

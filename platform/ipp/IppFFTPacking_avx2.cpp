@@ -32,6 +32,97 @@ void ScaledCopy(const T* src, T* dst, int count, T scale) noexcept {
   detail::ScaledCopyLoop<Level>(src, dst, count, scale);
 }
 
+// A register of interleaved (re, im) pairs, and the lane moves the packing steps need.
+struct Floats {
+  using V = __m256;
+  static constexpr int kPairs = 4;
+  static V Load(const float* p) { return _mm256_loadu_ps(p); }
+  static void Store(float* p, V v) { _mm256_storeu_ps(p, v); }
+  static V Add(V a, V b) { return _mm256_add_ps(a, b); }
+  static V Sub(V a, V b) { return _mm256_sub_ps(a, b); }
+  static V Mul(V a, V b) { return _mm256_mul_ps(a, b); }
+  // Even lanes a - b, odd lanes a + b.
+  static V AddSub(V a, V b) { return _mm256_addsub_ps(a, b); }
+  static V Set(float x) { return _mm256_set1_ps(x); }
+  static V FlipOdd(V v) {
+    return _mm256_xor_ps(v, _mm256_setr_ps(0, -0.f, 0, -0.f, 0, -0.f, 0, -0.f));
+  }
+  static V FlipEven(V v) {
+    return _mm256_xor_ps(v, _mm256_setr_ps(-0.f, 0, -0.f, 0, -0.f, 0, -0.f, 0));
+  }
+  static V Swap(V v) { return _mm256_permute_ps(v, 0xB1); }
+  static V Re(V v) { return _mm256_moveldup_ps(v); }
+  static V Im(V v) { return _mm256_movehdup_ps(v); }
+  static V Reverse(V v) {
+    return _mm256_permutevar8x32_ps(v, _mm256_setr_epi32(6, 7, 4, 5, 2, 3, 0, 1));
+  }
+  // The pairs at p in the opposite order, and stored so.
+  static V LoadReversed(const float* p) { return Reverse(Load(p)); }
+  static void StoreReversed(float* p, V v) { Store(p, Reverse(v)); }
+};
+
+struct Doubles {
+  using V = __m256d;
+  static constexpr int kPairs = 2;
+  static V Load(const double* p) { return _mm256_loadu_pd(p); }
+  static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
+  static V Add(V a, V b) { return _mm256_add_pd(a, b); }
+  static V Sub(V a, V b) { return _mm256_sub_pd(a, b); }
+  static V Mul(V a, V b) { return _mm256_mul_pd(a, b); }
+  static V AddSub(V a, V b) { return _mm256_addsub_pd(a, b); }
+  static V Set(double x) { return _mm256_set1_pd(x); }
+  static V FlipOdd(V v) { return _mm256_xor_pd(v, _mm256_setr_pd(0, -0.0, 0, -0.0)); }
+  static V FlipEven(V v) { return _mm256_xor_pd(v, _mm256_setr_pd(-0.0, 0, -0.0, 0)); }
+  static V Swap(V v) { return _mm256_permute_pd(v, 0x5); }
+  static V Re(V v) { return _mm256_movedup_pd(v); }
+  static V Im(V v) { return _mm256_permute_pd(v, 0xF); }
+  // A pair per half: two half loads and stores cost less than a move across the halves.
+  static V LoadReversed(const double* p) { return _mm256_loadu2_m128d(p, p + 2); }
+  static void StoreReversed(double* p, V v) { _mm256_storeu2_m128d(p, p + 2, v); }
+};
+
+// The bodies of SplitPair and MergePair on a register of pairs from k up and one from j down,
+// operation for operation (a sign flip and an added negation round as the subtraction does).
+template <class R, typename T>
+void Split(const T* __restrict z, T* __restrict perm, const T* __restrict w, int m) noexcept {
+  perm[0] = z[0] + z[1];
+  perm[1] = z[0] - z[1];
+  constexpr int L = R::kPairs;
+  int k = 1, j = m - 1;
+  const typename R::V half = R::Set(T(0.5));
+  for (; j - k + 1 >= 2 * L; k += L, j -= L) {
+    const auto a = R::Load(z + 2 * k), b = R::LoadReversed(z + 2 * (j - L + 1));
+    const auto t = R::Load(w + 2 * k);
+    const auto e = R::Add(a, R::FlipOdd(b));
+    const auto p = R::FlipOdd(R::Swap(R::AddSub(a, b)));
+    const auto wp = R::AddSub(R::Mul(R::Re(t), p), R::Mul(R::Im(t), R::Swap(p)));
+    R::Store(perm + 2 * k, R::Mul(half, R::Add(e, wp)));
+    R::StoreReversed(perm + 2 * (j - L + 1), R::Mul(half, R::FlipOdd(R::Sub(e, wp))));
+  }
+  for (; k <= j; ++k, --j) detail::SplitPair(z, perm, w, k, j);
+}
+
+template <class R, typename T>
+void Merge(const T* __restrict perm, T* __restrict z, const T* __restrict w, int m,
+           T scale) noexcept {
+  z[0] = (perm[0] + perm[1]) * scale;
+  z[1] = (perm[0] - perm[1]) * scale;
+  constexpr int L = R::kPairs;
+  int k = 1, j = m - 1;
+  const typename R::V s = R::Set(scale);
+  for (; j - k + 1 >= 2 * L; k += L, j -= L) {
+    const auto a = R::Load(perm + 2 * k), b = R::LoadReversed(perm + 2 * (j - L + 1));
+    const auto t = R::Load(w + 2 * k);
+    const auto e = R::Add(a, R::FlipOdd(b));
+    const auto d = R::AddSub(a, b);
+    const auto p = R::Add(R::Mul(R::Re(t), d), R::FlipOdd(R::Mul(R::Im(t), R::Swap(d))));
+    const auto ip = R::FlipEven(R::Swap(p));
+    R::Store(z + 2 * k, R::Mul(R::Add(e, ip), s));
+    R::StoreReversed(z + 2 * (j - L + 1), R::Mul(R::FlipOdd(R::Sub(e, ip)), s));
+  }
+  for (; k <= j; ++k, --j) detail::MergePair(perm, z, w, k, j, scale);
+}
+
 }  // namespace
 
 void CopyPacked(const float* src, float* dst, int count) noexcept {
@@ -48,6 +139,23 @@ void ScaledCopyPacked(const float* src, float* dst, int count, float scale) noex
 
 void ScaledCopyPacked(const double* src, double* dst, int count, double scale) noexcept {
   ScaledCopy(src, dst, count, scale);
+}
+
+void SplitPacked(const float* z, float* perm, const float* twiddles, int m) noexcept {
+  Split<Floats>(z, perm, twiddles, m);
+}
+
+void SplitPacked(const double* z, double* perm, const double* twiddles, int m) noexcept {
+  Split<Doubles>(z, perm, twiddles, m);
+}
+
+void MergePacked(const float* perm, float* z, const float* twiddles, int m, float scale) noexcept {
+  Merge<Floats>(perm, z, twiddles, m, scale);
+}
+
+void MergePacked(const double* perm, double* z, const double* twiddles, int m,
+                 double scale) noexcept {
+  Merge<Doubles>(perm, z, twiddles, m, scale);
 }
 
 }  // namespace ipp::avx2

@@ -38,6 +38,14 @@ struct Fftw<float> {
     fftwf_execute_dft_r2c(plan, const_cast<float*>(in), out);
   }
   static void Inverse(Plan plan, Complex* in, float* out) { fftwf_execute_dft_c2r(plan, in, out); }
+  static Plan PlanComplex(int n, Complex* in, Complex* out, int sign, unsigned flags) {
+    return fftwf_plan_dft_1d(n, in, out, sign, flags);
+  }
+  static void RunComplex(Plan plan, const Complex* in, Complex* out) {
+    // Out of place and planned without FFTW_DESTROY_INPUT, a complex transform leaves its
+    // input alone.
+    fftwf_execute_dft(plan, const_cast<Complex*>(in), out);
+  }
   static void Destroy(Plan plan) { fftwf_destroy_plan(plan); }
   static bool SimdAligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
   static std::string Describe(Plan plan) { return Owned(fftwf_sprint_plan(plan)); }
@@ -64,6 +72,12 @@ struct Fftw<double> {
     fftw_execute_dft_r2c(plan, const_cast<double*>(in), out);
   }
   static void Inverse(Plan plan, Complex* in, double* out) { fftw_execute_dft_c2r(plan, in, out); }
+  static Plan PlanComplex(int n, Complex* in, Complex* out, int sign, unsigned flags) {
+    return fftw_plan_dft_1d(n, in, out, sign, flags);
+  }
+  static void RunComplex(Plan plan, const Complex* in, Complex* out) {
+    fftw_execute_dft(plan, const_cast<Complex*>(in), out);
+  }
   static void Destroy(Plan plan) { fftw_destroy_plan(plan); }
   static bool SimdAligned(const double* p) {
     return fftw_alignment_of(const_cast<double*>(p)) == 0;
@@ -84,10 +98,5 @@ struct PlanPair {
   typename Fftw<T>::Plan forward = nullptr;
   typename Fftw<T>::Plan inverse = nullptr;
 };
-
-// The plans a set-up of the FFT layer runs, so that the benchmark can tell whether FFTW called
-// directly runs the same ones.
-template <typename T>
-PlanPair<T> PlansOf(const FFTSpecR<T>& spec) noexcept;
 
 }  // namespace ipp::detail

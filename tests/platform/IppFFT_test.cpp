@@ -12,6 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ipp/IppComplexBodies.h"
+#include "platform/ipp/IppFFTPacking.h"
+#include "platform/ipp/IppFFTPackingLoops.h"
 #include "platform/ipp/IppMemory.h"
 
 namespace {
@@ -165,6 +168,34 @@ TEST(IppFFTPerm, SmallestSizesPackEverythingInTheFirstPair) {
   two.Forward(pair, spectrum);
   EXPECT_EQ(spectrum[0], 4.0);  // sum
   EXPECT_EQ(spectrum[1], 2.0);  // bin N/2: alternating sum
+}
+
+// The real transform's split and merge: the AVX2 bodies give the baseline's bits, for sizes
+// whose pairs the vector loop takes whole, in part or not at all.
+template <typename T>
+void ExpectLevelsAgree() {
+  struct Baseline {};
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<T> uniform(-1, 1);
+  for (int m : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 64, 100, 1024}) {
+    SCOPED_TRACE(::testing::Message() << "pairs " << m);
+    std::vector<T> z(2 * m), w(2 * (m / 2 + 1));
+    for (T& v : z) v = uniform(rng);
+    for (T& v : w) v = uniform(rng);
+    std::vector<T> base(2 * m), wide(2 * m), baseBack(2 * m), wideBack(2 * m);
+    ipp::detail::SplitLoop<Baseline>(z.data(), base.data(), w.data(), m);
+    ipp::avx2::SplitPacked(z.data(), wide.data(), w.data(), m);
+    EXPECT_EQ(base, wide);
+    ipp::detail::MergeLoop<Baseline>(base.data(), baseBack.data(), w.data(), m, T(0.25));
+    ipp::avx2::MergePacked(base.data(), wideBack.data(), w.data(), m, T(0.25));
+    EXPECT_EQ(baseBack, wideBack);
+  }
+}
+
+TEST(IppFFTPerm, EveryLevelSplitsAndMergesToTheSameBits) {
+  if (!ipp::avx2::Usable()) GTEST_SKIP() << "no AVX2 on this processor";
+  ExpectLevelsAgree<float>();
+  ExpectLevelsAgree<double>();
 }
 
 TEST(IppFFTPerm, UnalignedBuffersGiveTheSameResult) {
