@@ -341,6 +341,7 @@ void ZDrawerOpenGL::ReleaseGlobalResources() {
   }
   // The native connection may close with the window system that let go of these: the next
   // context gets its display and configuration anew, on the connection in force then.
+  if (state.displayReady) gl.TerminateDisplay(state.display);
   state.display = nullptr;
   state.displayReady = false;
   state.config = nullptr;

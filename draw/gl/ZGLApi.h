@@ -23,6 +23,10 @@ class ZGLApi {
   virtual Handle GetDisplay(void* nativeDisplay) = 0;
   // Initialises the display and binds the desktop OpenGL API.
   virtual bool InitializeDisplay(Handle display) = 0;
+  // Lets go of what the display holds of its native connection. EGL keeps one display per
+  // connection address for the process: a connection opened later at the same address would
+  // otherwise find the display still initialised on the closed one.
+  virtual void TerminateDisplay(Handle display) = 0;
   // The first configuration with 24 colour bits, no alpha, 16 depth bits and OpenGL rendering,
   // drawable to windows too when withWindows is set; null when there is none.
   virtual Handle ChooseConfig(Handle display, bool withWindows) = 0;

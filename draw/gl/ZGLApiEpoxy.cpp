@@ -51,6 +51,7 @@ class ZGLApiEpoxy final : public ZGLApi {
                     eglBindAPI(EGL_OPENGL_API) == EGL_TRUE,
                 true);
   }
+  void TerminateDisplay(Handle display) override { eglTerminate(display); }
   Handle ChooseConfig(Handle display, bool withWindows) override {
     const EGLint surfaces = EGL_PBUFFER_BIT | (withWindows ? EGL_WINDOW_BIT : 0);
     const EGLint attributes[] = {EGL_RED_SIZE,     8,  EGL_GREEN_SIZE,   8,

@@ -19,6 +19,7 @@ class ZCountingGL final : public ZGLApi {
 
   Handle GetDisplay(void* native) override { return inner_.GetDisplay(native); }
   bool InitializeDisplay(Handle d) override { return inner_.InitializeDisplay(d); }
+  void TerminateDisplay(Handle d) override { inner_.TerminateDisplay(d); }
   Handle ChooseConfig(Handle d, bool w) override { return inner_.ChooseConfig(d, w); }
   Handle CreatePbufferSurface(Handle d, Handle c, int32_t w, int32_t h) override {
     return Counted(surfaces, inner_.CreatePbufferSurface(d, c, w, h));

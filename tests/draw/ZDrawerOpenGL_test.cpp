@@ -393,4 +393,21 @@ TEST_F(ZDrawerOpenGLTest, TeardownAndReadBack) {
   EXPECT_EQ(gl.calls.back(), "MakeCurrent none");
 }
 
+// A later connection may open at the closed one's address, where EGL would hand out the display
+// it still held initialised on the closed one.
+TEST_F(ZDrawerOpenGLTest, ReleasingTheGlobalResourcesTerminatesTheDisplayOnce) {
+  {
+    ZDrawerOpenGL drawer;
+    ASSERT_TRUE(drawer.CreateContext(0));
+  }
+  ZDrawerOpenGL::ReleaseGlobalResources();
+  EXPECT_EQ(gl.Count("TerminateDisplay"), 1);
+  ZDrawerOpenGL::ReleaseGlobalResources();
+  EXPECT_EQ(gl.Count("TerminateDisplay"), 1);
+  // The next context gets a display anew.
+  ZDrawerOpenGL again;
+  ASSERT_TRUE(again.CreateContext(0));
+  EXPECT_EQ(gl.Count("GetDisplay"), 2);
+}
+
 }  // namespace

@@ -67,6 +67,7 @@ class ZRecordingGL final : public ZGLApi {
 
   Handle GetDisplay(void*) override { return Step("display", "GetDisplay"); }
   bool InitializeDisplay(Handle) override { return true; }
+  void TerminateDisplay(Handle) override { calls.push_back("TerminateDisplay"); }
   Handle ChooseConfig(Handle, bool) override {
     ++configsChosen;
     return Step("config", "ChooseConfig");
