@@ -111,14 +111,12 @@ ZArtworkGallery::ZArtworkGallery(const ZArtworkOutputs& art, double scale)
 
 ZArtworkGallery::~ZArtworkGallery() { ZStyle::SetStdImageData(previousImages_); }
 
-// As a layout would place it: the client rectangle inside the frame borders of its type.
+// As a layout would place it: the client rectangle that the style gives the control.
 void ZArtworkGallery::Place(ZControl* control, int32_t x, int32_t y, int32_t w, int32_t h) {
   control->windowPosition = {S(x), S(y)};
   control->size = {S(w), S(h)};
-  const ZStyleTypeRecord& type = style_.Description().typeRecords[size_t(control->controlType)];
-  control->clientRect = {
-      type.frameBorderX + type.contentOffsetX, type.frameBorderY + type.contentOffsetY,
-      control->size.x - 1 - type.frameBorderX, control->size.y - 1 - type.frameBorderY};
+  ZRect active;
+  style_.GetClientRects(*control, active, control->clientRect);
   controls_.push_back(control);
 }
 
@@ -128,7 +126,8 @@ void ZArtworkGallery::Place(ZControl* control, int32_t x, int32_t y, int32_t w, 
 int32_t ZArtworkGallery::AddControls(int32_t top) {
   const int32_t values[] = {0, 35, 70, 100};
   for (int32_t i = 0; i < 4; ++i) {
-    Place(new ZKnob(&window_, ZString("knob"), Percent(values[i]), true), 8 + i * kCell, top, 56,
+    // Wide enough for the value beside the image.
+    Place(new ZKnob(&window_, ZString("knob"), Percent(values[i]), true), 8 + i * kCell, top, 68,
           64);
     Place(new ZTracker(&window_, ZString("tracker"), Percent(values[i]), true),
           8 + 4 * kCell + (i % 2) * 2 * kCell, top + (i / 2) * 32, 2 * kCell - 16, 24);

@@ -185,7 +185,6 @@ ZStyleKnobInput ZTexturedStyle::KnobInput(ZControl& control, ZDrawer& drawer) {
   input.size = control.OccupiedSize();
   input.nameUpperCase = (control.styleBits & ZControl::kStyleUpperCase) != 0;
   input.textRect = control.clientRect;
-  input.textRect.x1 = std::max(input.textRect.x1, input.size.y);
   if (auto* knob = dynamic_cast<ZKnob*>(&control)) {
     if (const ZNormalizedValue* value = knob->GetValue()) {
       input.hasValue = true;
