@@ -51,7 +51,18 @@ class ZGLApiEpoxy final : public ZGLApi {
                     eglBindAPI(EGL_OPENGL_API) == EGL_TRUE,
                 true);
   }
-  void TerminateDisplay(Handle display) override { eglTerminate(display); }
+  void TerminateDisplay(Handle display) override {
+    // EGL unloads its driver with the last display it lets go of, and with it what the driver
+    // keeps for the process; a display of no window system stays initialised instead, which has
+    // no connection that could close under it.
+    if (keeper_ == EGL_NO_DISPLAY) {
+      keeper_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, nullptr, nullptr);
+      EGLint major = 0;
+      EGLint minor = 0;
+      if (keeper_ != EGL_NO_DISPLAY) eglInitialize(keeper_, &major, &minor);
+    }
+    if (display != keeper_) eglTerminate(display);
+  }
   Handle ChooseConfig(Handle display, bool withWindows) override {
     const EGLint surfaces = EGL_PBUFFER_BIT | (withWindows ? EGL_WINDOW_BIT : 0);
     const EGLint attributes[] = {EGL_RED_SIZE,     8,  EGL_GREEN_SIZE,   8,
@@ -205,6 +216,7 @@ class ZGLApiEpoxy final : public ZGLApi {
   }
 
   EGLint lastError_ = EGL_SUCCESS;
+  EGLDisplay keeper_ = EGL_NO_DISPLAY;
 };
 
 ZGLApiEpoxy& EpoxyLayer() {
