@@ -89,16 +89,16 @@ U* AlignPointer(void* p) {
   return reinterpret_cast<U*>(AlignUp(address));
 }
 
-// Scratch areas of the work and initialisation buffers: the complex spectrum of the N/2 pairs
-// (with room for N/2 + 1), then a real array of N for inputs or outputs that are not aligned the
-// way the plans were made.
+// Scratch areas of the work and initialisation buffers: the complex spectrum of the N/2 pairs,
+// then a real array of N for inputs or outputs that are not aligned the way the plans were
+// made.
 template <typename T>
 struct Scratch {
   typename Fftw<T>::Complex* complex;
   T* real;
 
   static std::size_t ComplexBytes(int n) {
-    return AlignUp(sizeof(typename Fftw<T>::Complex) * (n / 2 + 1));
+    return AlignUp(sizeof(typename Fftw<T>::Complex) * (n / 2));
   }
   static std::size_t Bytes(int n) { return kAlignment + ComplexBytes(n) + AlignUp(sizeof(T) * n); }
 
@@ -113,9 +113,9 @@ bool ValidOrder(int order) { return order >= 0 && order <= kMaxFFTOrder; }
 
 template <typename Spec>
 Spec* PlaceSpec(void* specBuffer, const Spec& spec) {
-  void* at =
-      reinterpret_cast<void*>((reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(Spec) - 1) /
-                              alignof(Spec) * alignof(Spec));
+  void* at = reinterpret_cast<void*>(
+      (reinterpret_cast<std::uintptr_t>(specBuffer) + alignof(Spec) - 1) / alignof(Spec) *
+      alignof(Spec));
   return new (at) Spec(spec);
 }
 
@@ -270,8 +270,8 @@ void RunComplex(fftw_plan plan, const double* src, double* dst, int n, double sc
   }
   auto* out = reinterpret_cast<fftw_complex*>(dst);
   if (fftw_alignment_of(dst) != 0) {
-    out =
-        reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) + ComplexAreaBytes(n));
+    out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
+                                          ComplexAreaBytes(n));
   }
   fftw_execute_dft(plan, in, out);
   if (reinterpret_cast<double*>(out) != dst)
@@ -302,8 +302,8 @@ FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* in
   const int n = 1 << order;
   static PlanTable<double> table;
   auto* in = AlignPointer<fftw_complex>(initBuffer);
-  auto* out =
-      reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) + ComplexAreaBytes(n));
+  auto* out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
+                                              ComplexAreaBytes(n));
   // The input is the work area's copy, which the transform may overwrite.
   PlanPair<double> plans;
   const bool planned = table.Get(
@@ -315,8 +315,8 @@ FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* in
       plans);
   if (!planned) return nullptr;
   const double inverseScale = scaling == FFTScaling::DivideInverseByN ? 1.0 / n : 1.0;
-  return PlaceSpec(
-      specBuffer, FFTSpecC64{order, n, inverseScale, plans, detail::ChosenPackingBodies<double>()});
+  return PlaceSpec(specBuffer, FFTSpecC64{order, n, inverseScale, plans,
+                                           detail::ChosenPackingBodies<double>()});
 }
 
 void FFTFwdCToC64(const double* src, double* dst, const FFTSpecC64& spec,
