@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <chrono>
 #include <complex>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -120,19 +119,26 @@ const ipp::detail::PlanPair<T>& ReferenceFor(int n, unsigned flags) {
   auto scratch = Aligned<T>(n);
   auto half = Aligned<typename D::Complex>(n / 2 + 1);
   ipp::detail::PlanPair<T> plans;
-  const std::string wisdom = D::ExportWisdom();
-  if (flags & FFTW_ESTIMATE) D::ForgetWisdom();
-  plans.forward = D::PlanForward(n, scratch.get(), half.get(), flags);
-  plans.inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
-  if (flags & FFTW_ESTIMATE) D::ImportWisdom(wisdom);
+  const auto plan = [&] {
+    plans.forward = D::PlanForward(n, scratch.get(), half.get(), flags);
+    plans.inverse = D::PlanInverse(n, half.get(), scratch.get(), flags);
+  };
+  if (flags & FFTW_ESTIMATE) {
+    const std::string wisdom = D::ExportWisdom();
+    D::ForgetWisdom();
+    plan();
+    D::ImportWisdom(wisdom);
+  } else {
+    plan();
+  }
   return made.emplace(std::make_pair(n, flags), plans).first->second;
 }
 
 // One pass of FFTW's own transforms between real data x and its half-spectrum layout, the
 // round trip scaled by 1/N as the layer's. The plans run on other arrays of the same alignment.
 template <typename T>
-void FFTWPass(const ipp::detail::PlanPair<T>& plans, T* x, typename ipp::detail::Fftw<T>::Complex* half,
-              int n, bool roundTrip) {
+void FFTWPass(const ipp::detail::PlanPair<T>& plans, T* x,
+              typename ipp::detail::Fftw<T>::Complex* half, int n, bool roundTrip) {
   using D = ipp::detail::Fftw<T>;
   D::Forward(plans.forward, x, half);
   if (roundTrip) {

@@ -228,7 +228,10 @@ void FFTFwdRToPerm(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
     spec.packing.copy(src, scratch.real, n);
     in = scratch.real;
   }
-  Fftw<T>::RunComplex(spec.plans.forward, reinterpret_cast<const typename Fftw<T>::Complex*>(in),
+  // Out of place and planned without FFTW_DESTROY_INPUT, the forward transform leaves the
+  // caller's samples alone.
+  Fftw<T>::RunComplex(spec.plans.forward,
+                      reinterpret_cast<typename Fftw<T>::Complex*>(const_cast<T*>(in)),
                       scratch.complex);
   spec.packing.split(reinterpret_cast<const T*>(scratch.complex), dst, spec.twiddles, n / 2);
 }

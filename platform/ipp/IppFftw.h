@@ -41,14 +41,9 @@ struct Fftw<float> {
   static Plan PlanComplex(int n, Complex* in, Complex* out, int sign, unsigned flags) {
     return fftwf_plan_dft_1d(n, in, out, sign, flags);
   }
-  static void RunComplex(Plan plan, const Complex* in, Complex* out) {
-    // Out of place and planned without FFTW_DESTROY_INPUT, a complex transform leaves its
-    // input alone.
-    fftwf_execute_dft(plan, const_cast<Complex*>(in), out);
-  }
+  static void RunComplex(Plan plan, Complex* in, Complex* out) { fftwf_execute_dft(plan, in, out); }
   static void Destroy(Plan plan) { fftwf_destroy_plan(plan); }
   static bool SimdAligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
-  static std::string Describe(Plan plan) { return Owned(fftwf_sprint_plan(plan)); }
 
   static void SetTimeLimit(double seconds) { fftwf_set_timelimit(seconds); }
   static void ForgetWisdom() { fftwf_forget_wisdom(); }
@@ -75,14 +70,11 @@ struct Fftw<double> {
   static Plan PlanComplex(int n, Complex* in, Complex* out, int sign, unsigned flags) {
     return fftw_plan_dft_1d(n, in, out, sign, flags);
   }
-  static void RunComplex(Plan plan, const Complex* in, Complex* out) {
-    fftw_execute_dft(plan, const_cast<Complex*>(in), out);
-  }
+  static void RunComplex(Plan plan, Complex* in, Complex* out) { fftw_execute_dft(plan, in, out); }
   static void Destroy(Plan plan) { fftw_destroy_plan(plan); }
   static bool SimdAligned(const double* p) {
     return fftw_alignment_of(const_cast<double*>(p)) == 0;
   }
-  static std::string Describe(Plan plan) { return Owned(fftw_sprint_plan(plan)); }
 
   static void SetTimeLimit(double seconds) { fftw_set_timelimit(seconds); }
   static void ForgetWisdom() { fftw_forget_wisdom(); }
