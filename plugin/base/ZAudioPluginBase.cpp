@@ -366,8 +366,10 @@ void ZAudioPluginBase::NoteLatencyInForce() {
   // Read first: every module runs this each block, and a figure that stayed is the rule; a
   // locked exchange per module would cost more than the comparison.
   if (announcedLatency_.load(std::memory_order_acquire) != latency &&
-      announcedLatency_.exchange(latency, std::memory_order_acq_rel) != latency)
+      announcedLatency_.exchange(latency, std::memory_order_acq_rel) != latency) {
+    latencyAnnouncements_.fetch_add(1, std::memory_order_release);
     MarkLatencyStale();
+  }
 }
 
 void ZAudioPluginBase::MarkLatencyStale() {
@@ -389,7 +391,9 @@ bool ZAudioPluginBase::RefreshLatency() {
     latencyStale_.store(true, std::memory_order_release);
     return false;
   }
-  announcedLatency_.store(GetLatencyInForce(), std::memory_order_release);
+  const int32_t latency = GetLatencyInForce();
+  if (announcedLatency_.exchange(latency, std::memory_order_acq_rel) != latency)
+    latencyAnnouncements_.fetch_add(1, std::memory_order_release);
   return true;
 }
 

@@ -209,6 +209,11 @@ class ZAudioPluginBase : public ZPluginObject,
   bool IsLatencyStale() const { return latencyStale_.load(std::memory_order_acquire); }
   // The figure last passed up by NoteLatencyInForce or RefreshLatency. [any thread]
   int32_t GetAnnouncedLatency() const { return announcedLatency_.load(std::memory_order_acquire); }
+  // [any thread] How many times any plug-in of the process has changed its announced figure: a
+  // reader that saw the same count before has no new figure to read.
+  static uint64_t GetLatencyAnnouncements() noexcept {
+    return latencyAnnouncements_.load(std::memory_order_acquire);
+  }
   // [not the audio thread, but for a block serving a refresh] Brings the figures of this
   // plug-in and of the plug-ins inside it up to date from their members' current ones, members
   // first. False when it or a container inside found itself busy (a set-up elsewhere holding
@@ -538,6 +543,7 @@ class ZAudioPluginBase : public ZPluginObject,
   // The figure last passed up, and whether a figure below this plug-in changed since its
   // containers last read them.
   std::atomic<int32_t> announcedLatency_{0};
+  static inline std::atomic<uint64_t> latencyAnnouncements_{0};
   std::atomic<bool> latencyStale_{false};
   std::atomic<BlockRefresh> blockRefresh_{BlockRefresh::kIdle};
   // Raised by wakes from other threads as well as by the blocks.

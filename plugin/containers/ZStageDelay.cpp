@@ -19,6 +19,7 @@ void Restart(ZStageDelay::DelayLine& ring, int32_t delay) {
 int32_t ZStageDelay::AddMember(const ZAudioPluginBase* plugin, int32_t latency) {
   members_.push_back(Member{plugin, latency});
   announced_.resize(members_.size());
+  announcementsRead_ = kNotRead;
   maximum_ = std::max(maximum_, latency);
   return static_cast<int32_t>(members_.size()) - 1;
 }
@@ -34,6 +35,7 @@ int32_t ZStageDelay::AmountFor(const Line& line, int32_t maximum,
 
 void ZStageDelay::SetLine(int32_t line, int32_t writer, std::vector<float*> channels,
                           int32_t inputBus, int32_t reserve, bool spare) {
+  announcementsRead_ = kNotRead;
   if (line >= LineCount()) lines_.resize(static_cast<size_t>(line) + 1);
   Line& entry = lines_[static_cast<size_t>(line)];
   entry.Writer = writer;
@@ -73,11 +75,19 @@ bool ZStageDelay::Fits() {
 }
 
 ZStageDelay::Retuning ZStageDelay::Retune() {
+  // Read before the figures: one announced meanwhile is read at the next retune.
+  const uint64_t announcements = ZAudioPluginBase::GetLatencyAnnouncements();
+  if (announcements == announcementsRead_) return Retuning::kUnchanged;
   const int32_t maximum = ReadAnnounced(announced_);
   bool moved = false;
   for (size_t m = 0; m < members_.size(); ++m) moved = moved || announced_[m] != members_[m].Latency;
-  if (!moved) return Retuning::kUnchanged;
+  if (!moved) {
+    announcementsRead_ = announcements;
+    return Retuning::kUnchanged;
+  }
+  // Left unread: a stage without room asks again at every block until a routing gives it some.
   if (!LinesFit(maximum, announced_)) return Retuning::kTooShort;
+  announcementsRead_ = announcements;
   for (size_t m = 0; m < members_.size(); ++m) members_[m].Latency = announced_[m];
   maximum_ = maximum;
   for (Line& line : lines_) {

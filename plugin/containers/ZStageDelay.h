@@ -53,7 +53,8 @@ class ZStageDelay {
                int32_t reserve, bool spare);
   // [audio thread, processing lock] Takes the figures the members announced (their latency in
   // force). When they moved and every line's new delay fits its rings, each changed line starts
-  // its new delay silent; when one does not fit, nothing changes.
+  // its new delay silent; when one does not fit, nothing changes. While no plug-in of the process
+  // announced a new figure since the last retune, the members are not read.
   Retuning Retune();
   // [processing lock] The members' announced figures fit the rings. Reads them into Retune's
   // scratch, so that a block may ask without allocating.
@@ -87,4 +88,8 @@ class ZStageDelay {
   int32_t maximum_ = 0;
   // Scratch for Retune and Fits, sized with the members.
   std::vector<int32_t> announced_;
+  // The process's count of announcements when Retune last found the figures in force; a routing
+  // change clears it.
+  static constexpr uint64_t kNotRead = ~uint64_t{0};
+  uint64_t announcementsRead_ = kNotRead;
 };

@@ -250,6 +250,25 @@ TEST(ZAudioPluginBase, SetupPreparesTheRateDependentState) {
   EXPECT_NEAR(plugin.GetMeters().GetDecay(), std::exp(-1.0 / 48000.0), 1e-15);
 }
 
+// Readers skip their members while the process's count of announcements stands still: each of
+// the two ways a figure is announced moves it once per change, and never for a figure that stayed.
+TEST(ZAudioPluginBase, EveryChangedAnnouncementMovesTheProcesssCount) {
+  ZTestPlugin plugin;
+  const uint64_t start = ZAudioPluginBase::GetLatencyAnnouncements();
+  plugin.SetLatency(5);
+  plugin.NoteLatencyInForce();
+  plugin.NoteLatencyInForce();
+  EXPECT_EQ(plugin.GetAnnouncedLatency(), 5);
+  EXPECT_EQ(ZAudioPluginBase::GetLatencyAnnouncements(), start + 1);
+  plugin.SetLatency(9);
+  for (int32_t refresh = 0; refresh < 2; ++refresh) {
+    plugin.MarkLatencyStale();
+    ASSERT_TRUE(plugin.RefreshLatency());
+  }
+  EXPECT_EQ(plugin.GetAnnouncedLatency(), 9);
+  EXPECT_EQ(ZAudioPluginBase::GetLatencyAnnouncements(), start + 2);
+}
+
 // Sleeps after its first processed block and counts what the base asks of it while asleep.
 class ZSleepyPlugin : public ZTestPlugin {
  public:
