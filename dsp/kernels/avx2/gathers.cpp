@@ -9,11 +9,21 @@ namespace detail::vec_avx2 {
 
 namespace {
 
-// Every second and every fourth element of 16 and 32 contiguous floats, in order.
+// Every second, third and fourth element of 16, 24 and 32 contiguous floats, in order.
 F8 EverySecond(const float* p) {
   const __m256 picked = _mm256_shuffle_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8),
                                           _MM_SHUFFLE(2, 0, 2, 0));
   return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(picked), _MM_SHUFFLE(3, 1, 2, 0)));
+}
+F8 EveryThird(const float* p) {
+  // Three from the first eight floats, three from the next, two from the last.
+  const __m256 a =
+      _mm256_permutevar8x32_ps(_mm256_loadu_ps(p), _mm256_setr_epi32(0, 3, 6, 0, 0, 0, 0, 0));
+  const __m256 b =
+      _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 8), _mm256_setr_epi32(0, 0, 0, 1, 4, 7, 0, 0));
+  const __m256 c =
+      _mm256_permutevar8x32_ps(_mm256_loadu_ps(p + 16), _mm256_setr_epi32(0, 0, 0, 0, 0, 0, 2, 5));
+  return _mm256_blend_ps(_mm256_blend_ps(a, b, 0x38), c, 0xc0);
 }
 F8 EveryFourth(const float* p) {
   const __m256 ab = _mm256_unpacklo_ps(_mm256_loadu_ps(p), _mm256_loadu_ps(p + 8));
@@ -27,9 +37,10 @@ F8 Strided(const float* p, int64_t stride) {
                         p[5 * stride], p[6 * stride], p[7 * stride]);
 }
 
-// out[i] = combine(out[i], in[i·stride]). Strides 2 and 4 load the source contiguously and pick;
-// their wide loads run past a group's last element, so they always leave the last 1 to 32
-// outputs to the one-at-a-time loop and read nothing beyond in[(n - 1)·stride]. Other strides
+// out[i] = combine(out[i], in[i·stride]). Strides 2, 3 and 4 load the source contiguously and
+// pick; their wide loads run past a group's last element, so strides 2 and 4 leave the last 1 to
+// 32 outputs and stride 3 at least the last one to the one-at-a-time loop, and none reads beyond
+// in[(n - 1)·stride]. Other strides
 // load element by element, 8 outputs per step. Strides below 1 are a caller's error: they would
 // read in[0] repeatedly or backwards.
 template <typename Combine>
@@ -54,6 +65,10 @@ void StridedCombine(float* out, const float* in, int32_t n, int32_t stride, Comb
       break;
     case 2:
       i = groups(leaveOne, EverySecond);
+      break;
+    case 3:
+      // A group from i reads up to in[3i + 23], within in[3(n - 1)] while i + 8 <= n - 1.
+      i = groups(n - 1, EveryThird);
       break;
     case 4:
       i = groups(leaveOne, EveryFourth);
