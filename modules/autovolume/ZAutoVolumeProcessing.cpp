@@ -28,6 +28,16 @@ constexpr float kAutoVolumePowerFloor = 1e-15f;
 constexpr float kAutoVolumeTenOverLn10 = 4.3429446f;
 constexpr float kAutoVolumeLn10Over20 = 0.11512925f;
 
+// The vector logarithm or exponential in place over whole groups of 8, the rest of the last group
+// filled with pad first: a value then takes the lanes' polynomial wherever its piece starts.
+// values holds kScratchPiece floats, a multiple of 8.
+template <typename Kernel>
+void PaddedToLanes(const Kernel& kernel, float* values, int32_t n, float pad) {
+  const int32_t padded = (n + 7) & ~7;
+  std::fill(values + n, values + padded, pad);
+  kernel(values, values, padded);
+}
+
 template <class T>
 void SizeAndClear(std::vector<T>& records, int32_t channels) {
   records.assign(static_cast<size_t>(channels), T{});
@@ -153,8 +163,9 @@ void ZAutoVolume::MeasureLevel(float* const* signals, int32_t offset, int32_t n,
       for (int32_t i = 0; i < n; ++i) level[i] += weighted[i] * weighted[i];
   }
   const auto share = static_cast<float>(1.0 / channels);
-  for (int32_t i = 0; i < n; ++i)
-    level[i] = std::log(std::max(level[i] * share, kAutoVolumePowerFloor)) * kAutoVolumeTenOverLn10;
+  for (int32_t i = 0; i < n; ++i) level[i] = std::max(level[i] * share, kAutoVolumePowerFloor);
+  PaddedToLanes(VecLog, level, n, kAutoVolumePowerFloor);
+  for (int32_t i = 0; i < n; ++i) level[i] *= kAutoVolumeTenOverLn10;
 }
 
 void ZAutoVolume::ComputeGain(float* const* main, float* const* side, int32_t offset, int32_t n,
@@ -247,7 +258,8 @@ void ZAutoVolume::ProcessBasicPlugin(float** inputs, float** outputs, int32_t co
     ComputeGain(outputs, sideChain ? inputs + GetChannelStride() : nullptr, offset, n, gain);
     for (int32_t i = 0; i < n; ++i) gain[i] = std::clamp(gain[i] * sensitivity, -range, range);
     gainSmoother_.Process(gain, gain, n, true);
-    for (int32_t i = 0; i < n; ++i) gain[i] = std::exp(gain[i] * kAutoVolumeLn10Over20);
+    for (int32_t i = 0; i < n; ++i) gain[i] *= kAutoVolumeLn10Over20;
+    PaddedToLanes(VecExp, gain, n, 0.0f);
     if (lookAheadActive_) {
       for (int32_t c = 0; c < channels; ++c)
         delays_[static_cast<size_t>(c)].ProcessInPlace(outputs[c] + offset, n);
