@@ -40,9 +40,8 @@ F8 Strided(const float* p, int64_t stride) {
 // out[i] = combine(out[i], in[i·stride]). Strides 2, 3 and 4 load the source contiguously and
 // pick; their wide loads run past a group's last element, so strides 2 and 4 leave the last 1 to
 // 32 outputs and stride 3 at least the last one to the one-at-a-time loop, and none reads beyond
-// in[(n - 1)·stride]. Other strides
-// load element by element, 8 outputs per step. Strides below 1 are a caller's error: they would
-// read in[0] repeatedly or backwards.
+// in[(n - 1)·stride]. Other strides load element by element, 8 outputs per step. Strides below 1
+// are a caller's error: they would read in[0] repeatedly or backwards.
 template <typename Combine>
 void StridedCombine(float* out, const float* in, int32_t n, int32_t stride, Combine combine) {
   assert(stride >= 1 && "strided kernels take a stride of at least 1");

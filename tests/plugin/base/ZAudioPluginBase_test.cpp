@@ -252,7 +252,7 @@ TEST(ZAudioPluginBase, SetupPreparesTheRateDependentState) {
 
 // Readers skip their members while the process's count of announcements stands still: each of
 // the two ways a figure is announced moves it once per change, and never for a figure that stayed.
-TEST(ZAudioPluginBase, EveryChangedAnnouncementMovesTheProcesssCount) {
+TEST(ZAudioPluginBase, EveryChangedAnnouncementMovesTheCountOfAnnouncements) {
   ZTestPlugin plugin;
   const uint64_t start = ZAudioPluginBase::GetLatencyAnnouncements();
   plugin.SetLatency(5);
