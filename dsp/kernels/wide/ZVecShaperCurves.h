@@ -54,12 +54,14 @@ V ShaperAtan(V w) {
   }
 }
 
+// sin(v) for the sine curve, whose argument k1·d stays within 0..π/2 wherever the result is kept:
+// d is below 1 (or folded into 0..1) and k1 is π/2 over the span above the knee.
 template <typename V>
 V ShaperSin(V v) {
   if constexpr (kShaperScalar<V>) {
     return std::sin(v);
   } else {
-    return SinApprox(v);
+    return SinWithinHalfPi(v);
   }
 }
 

@@ -93,6 +93,19 @@ struct Octant {
   V sine;
 };
 
+// sin(x) for |x| <= π/2 (and a rounding beyond) by an odd polynomial of degree 9, within 2 ulps of
+// the rounded sine there: no octant reduction, for callers whose argument cannot leave that range.
+// Beyond it the result means nothing.
+template <typename V>
+V SinWithinHalfPi(V x) {
+  const V z = x * x;
+  V p = 2.63475636e-6f;
+  p = Fma(p, z, -0.000198227397f);
+  p = Fma(p, z, 0.0083332425f);
+  p = Fma(p, z, -0.166666657f);
+  return Fma(x * z, p, x);
+}
+
 template <typename V>
 V CosApprox(V x) {
   const Octant<V> o(x);
