@@ -90,7 +90,9 @@ void ZMovingAverage::Process(const float* input, float* output, int32_t count, b
       const float value = input[done + i];
       const float old = slots[i];
       slots[i] = value;
-      sum = (sum - old) + value;
+      // The difference first, as Feed adds it: the running sum then waits on one addition per
+      // sample, not two.
+      sum += static_cast<double>(value) - old;
       output[done + i] = static_cast<float>(sum);
     }
     done += run;
