@@ -189,8 +189,11 @@ void ZEmbeddedEqualizer::Process(float* const* in, float* const* side, float* co
   if (IsNamed(kInputGain)) {
     double start = 0.0, step = 0.0;
     EqGainRamp(InputGain, n, 1.0, start, step);
-    for (int32_t c = 0; c < channels; ++c) EqScaleRamp(in[c], out[c], n, start, step);
-    source = out;
+    // At unity, as the output gain is, the scale would give every sample back unchanged.
+    if (std::fabs(step) >= 1e-12 || std::fabs(start - 1.0) >= 1e-10) {
+      for (int32_t c = 0; c < channels; ++c) EqScaleRamp(in[c], out[c], n, start, step);
+      source = out;
+    }
   }
   if (IsNamed(kAnalog)) {
     const double v = Analog.GetProcessing();

@@ -292,6 +292,32 @@ TEST(ZEmbeddedEqualizer, OutputGainFollowsTheDryWetRatio) {
   }
 }
 
+// The input gain at 0 dB leaves the samples alone, out of place as well: separate buffers get the
+// in-place result and keep their input; off unity the gain scales what the cascades hear.
+TEST(ZEmbeddedEqualizer, AnInputGainAtUnityGivesTheInPlaceResultOnSeparateBuffers) {
+  const std::vector<float> input = Noise(512, 5);
+  const auto run = [&input](double gainDb, bool inPlace) {
+    ShapedEqualizer rig;
+    rig.Name(rig.eq.InputGain, "Input");
+    rig.SetValue(rig.eq.InputGain, gainDb);
+    rig.SetUp();
+    Channels in{input, input}, out{std::vector<float>(512), std::vector<float>(512)};
+    std::vector<float*> from{in[0].data(), in[1].data()}, to{out[0].data(), out[1].data()};
+    rig.eq.Process(from.data(), from.data(), inPlace ? from.data() : to.data(), 512, 2, nullptr);
+    if (!inPlace) EXPECT_EQ(in[0], input);
+    return inPlace ? in[0] : out[0];
+  };
+  const std::vector<float> inPlace = run(0.0, true);
+  EXPECT_EQ(run(0.0, false), inPlace);
+  const std::vector<float> louder = run(6.0, false);
+  double louderPower = 0.0, power = 0.0;
+  for (size_t i = 256; i < 512; ++i) {
+    louderPower += double(louder[i]) * louder[i];
+    power += double(inPlace[i]) * inPlace[i];
+  }
+  EXPECT_NEAR(std::sqrt(louderPower / power), std::pow(10.0, 6.0 / 20.0), 1e-3);
+}
+
 TEST(ZEmbeddedEqualizer, UpdateBuildsWhatListeningAndHeldBandsAsk) {
   EqualizerRig rig(5);
   CreateHighPassParameters(rig.eq, &rig.host, ZString());
