@@ -129,25 +129,25 @@ void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32
                                       int32_t offset, int32_t total) {
   // The curve maps in double precision: single-precision segment coefficients would cancel
   // where a steep segment's line crosses far from its ends (the logarithmic domain).
+  // The mapped values come back to single precision in a pass of their own, so that the
+  // divisions run on whole registers of floats.
   double mapped[kBlockChunk];
+  float y[kBlockChunk];
   for (int32_t i = 0; i < n; ++i) v[i] += 1e-15f;
   switch (CurveDomain) {
     case kCurveLinear:
       for (int32_t i = 0; i < n; ++i) mapped[i] = v[i];
       TransferCurveShape.MapBlock(mapped, mapped, n);
-      for (int32_t i = 0; i < n; ++i) v[i] = static_cast<float>(mapped[i]) / v[i];
+      for (int32_t i = 0; i < n; ++i) y[i] = static_cast<float>(mapped[i]);
+      for (int32_t i = 0; i < n; ++i) v[i] = y[i] / v[i];
       break;
-    case kCurveSquared: {
-      float roots[kBlockChunk];
-      VecSqrtMax(roots, v, n, -std::numeric_limits<float>::infinity());
-      for (int32_t i = 0; i < n; ++i) mapped[i] = roots[i];
+    case kCurveSquared:
+      VecSqrtMax(y, v, n, -std::numeric_limits<float>::infinity());
+      for (int32_t i = 0; i < n; ++i) mapped[i] = y[i];
       TransferCurveShape.MapBlock(mapped, mapped, n);
-      for (int32_t i = 0; i < n; ++i) {
-        const auto y = static_cast<float>(mapped[i]);
-        v[i] = y * y / v[i];
-      }
+      for (int32_t i = 0; i < n; ++i) y[i] = static_cast<float>(mapped[i]);
+      for (int32_t i = 0; i < n; ++i) v[i] = y[i] * y[i] / v[i];
       break;
-    }
     default:
       for (int32_t i = 0; i < n; ++i) mapped[i] = std::log(v[i]);
       TransferCurveShape.MapBlock(mapped, mapped, n);
