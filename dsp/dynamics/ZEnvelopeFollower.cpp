@@ -128,9 +128,9 @@ void ZEnvelopeFollower::DetectPieces(ZDetectorChannel* const* channels, float* c
 void ZEnvelopeFollower::TransferPiece(ZDetectorChannel& channel, float* v, int32_t n,
                                       int32_t offset, int32_t total) {
   // The curve maps in double precision: single-precision segment coefficients would cancel
-  // where a steep segment's line crosses far from its ends (the logarithmic domain).
-  // The mapped values come back to single precision in a pass of their own, so that the
-  // divisions run on whole registers of floats.
+  // where a steep segment's line crosses far from its ends (the logarithmic domain). The mapped
+  // values come back to single precision in a pass of their own, so that the divisions run on
+  // whole registers of floats.
   double mapped[kBlockChunk];
   float y[kBlockChunk];
   for (int32_t i = 0; i < n; ++i) v[i] += 1e-15f;

@@ -304,7 +304,9 @@ TEST(ZEmbeddedEqualizer, AnInputGainAtUnityGivesTheInPlaceResultOnSeparateBuffer
     Channels in{input, input}, out{std::vector<float>(512), std::vector<float>(512)};
     std::vector<float*> from{in[0].data(), in[1].data()}, to{out[0].data(), out[1].data()};
     rig.eq.Process(from.data(), from.data(), inPlace ? from.data() : to.data(), 512, 2, nullptr);
-    if (!inPlace) EXPECT_EQ(in[0], input);
+    if (!inPlace) {
+      EXPECT_EQ(in[0], input);
+    }
     return inPlace ? in[0] : out[0];
   };
   const std::vector<float> inPlace = run(0.0, true);
@@ -312,8 +314,8 @@ TEST(ZEmbeddedEqualizer, AnInputGainAtUnityGivesTheInPlaceResultOnSeparateBuffer
   const std::vector<float> louder = run(6.0, false);
   double louderPower = 0.0, power = 0.0;
   for (size_t i = 256; i < 512; ++i) {
-    louderPower += double(louder[i]) * louder[i];
-    power += double(inPlace[i]) * inPlace[i];
+    louderPower += static_cast<double>(louder[i]) * louder[i];
+    power += static_cast<double>(inPlace[i]) * inPlace[i];
   }
   EXPECT_NEAR(std::sqrt(louderPower / power), std::pow(10.0, 6.0 / 20.0), 1e-3);
 }
