@@ -32,6 +32,9 @@ float MaxLoop(const float* src, int len, int* index) noexcept {
   _mm_store_ps(four, L::Four(L::Max(L::Max(lanes[0], lanes[1]), L::Max(lanes[2], lanes[3]))));
   for (const float x : four) best = x > best ? x : best;
   for (; i < len; ++i) best = src[i] > best ? src[i] : best;
+  // Only a zero's sign can differ from the element it equals: without an index to find, any
+  // other largest value is its own first occurrence's.
+  if (!index && best != 0.0f) return best;
   // The first occurrence, whose value is also the one to return (+0 and -0 compare equal).
   int at = 0;
   const F wanted = L::Set(best);

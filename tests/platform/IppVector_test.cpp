@@ -217,8 +217,12 @@ TEST(IppVector, MaxPassesOverNaNsAndKeepsTheFirstOfEqualValues) {
 
 // The wide body against the baseline on data with repeats, signed zeros and NaNs, at lengths
 // around its chains and at every offset from alignment.
-TEST(IppVector, Avx2MaxEqualsTheBaselineBitForBit) {
+TEST(IppVector, Avx2MaxEqualsTheBaselineBitForBitWithAndWithoutTheIndex) {
   if (!ipp::avx2::Usable()) GTEST_SKIP() << "this processor does not run the AVX2 level";
+  // A -0 first and a +0 in the lane that folds over it: the value is the first occurrence's.
+  const float zeros[] = {-1.0f, -0.0f, -5.0f, -5.0f, -5.0f, 0.0f, -5.0f, -5.0f};
+  for (auto* max : {&ipp::avx2::Max, &ipp::baseline::Max})
+    EXPECT_TRUE(std::signbit(max(zeros, 8, nullptr)));
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float pool[] = {-0.0f, 0.0f, 1.0f, -3.0f, 7.5f, 7.5f, nan, -1e30f};
   uint32_t seed = 1;
@@ -237,6 +241,10 @@ TEST(IppVector, Avx2MaxEqualsTheBaselineBitForBit) {
         const float base = ipp::baseline::Max(v.data() + offset, len, &baseIndex);
         ASSERT_EQ(wideIndex, baseIndex) << "len " << len << ", offset " << offset;
         ASSERT_EQ(std::bit_cast<uint32_t>(wide), std::bit_cast<uint32_t>(base));
+        // Without an index to find, the same bits (a zero's sign included).
+        for (auto* max : {&ipp::avx2::Max, &ipp::baseline::Max})
+          ASSERT_EQ(std::bit_cast<uint32_t>(max(v.data() + offset, len, nullptr)),
+                    std::bit_cast<uint32_t>(base));
       }
     }
   }
