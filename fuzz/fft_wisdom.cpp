@@ -16,22 +16,30 @@ void FuzzWisdom(const std::string& text) {
   using Fftw = ipp::detail::Fftw<T>;
   Fftw::ForgetWisdom();
   if (Fftw::ImportWisdom(text)) {
-    for (const int n : {64, 256}) {
-      std::vector<T> in(static_cast<size_t>(n));
-      std::vector<T> back(static_cast<size_t>(n));
-      std::vector<typename Fftw::Complex> spectrum(static_cast<size_t>(n / 2 + 1));
+    // The plans of the real transforms of 64 and 256 points: complex ones of their pairs.
+    for (const int n : {32, 128}) {
+      std::vector<typename Fftw::Complex> in(static_cast<size_t>(n));
+      std::vector<typename Fftw::Complex> spectrum(static_cast<size_t>(n));
+      std::vector<typename Fftw::Complex> back(static_cast<size_t>(n));
       // Only what the wisdom holds: a plan rebuilt from it, never a new measurement.
+      const unsigned flags = FFTW_MEASURE | FFTW_WISDOM_ONLY;
       const auto forward =
-          Fftw::PlanForward(n, in.data(), spectrum.data(), FFTW_MEASURE | FFTW_WISDOM_ONLY);
-      const auto inverse =
-          Fftw::PlanInverse(n, spectrum.data(), back.data(), FFTW_MEASURE | FFTW_WISDOM_ONLY);
+          Fftw::PlanComplex(n, in.data(), spectrum.data(), FFTW_FORWARD, flags);
+      const auto inverse = Fftw::PlanComplex(n, spectrum.data(), back.data(), FFTW_BACKWARD,
+                                             flags | FFTW_DESTROY_INPUT);
       if (forward != nullptr && inverse != nullptr) {
-        for (int i = 0; i < n; ++i) in[static_cast<size_t>(i)] = static_cast<T>(std::sin(0.37 * i));
-        Fftw::Forward(forward, in.data(), spectrum.data());
-        Fftw::Inverse(inverse, spectrum.data(), back.data());
         for (int i = 0; i < n; ++i) {
-          const T error = back[static_cast<size_t>(i)] / static_cast<T>(n) - in[static_cast<size_t>(i)];
-          if (!(std::fabs(error) < T(1e-3))) std::abort();
+          in[static_cast<size_t>(i)][0] = static_cast<T>(std::sin(0.37 * i));
+          in[static_cast<size_t>(i)][1] = static_cast<T>(std::cos(0.11 * i));
+        }
+        Fftw::RunComplex(forward, in.data(), spectrum.data());
+        Fftw::RunComplex(inverse, spectrum.data(), back.data());
+        for (int i = 0; i < n; ++i) {
+          for (int part = 0; part < 2; ++part) {
+            const T error = back[static_cast<size_t>(i)][part] / static_cast<T>(n) -
+                            in[static_cast<size_t>(i)][part];
+            if (!(std::fabs(error) < T(1e-3))) std::abort();
+          }
         }
       }
       if (forward != nullptr) Fftw::Destroy(forward);
