@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "dsp/kernels/ZVecLaneGroups.h"
 #include "values/ZValue.h"
 
 namespace {
@@ -451,13 +452,13 @@ void ZDynamicsDetector::LinearAttackLogReleaseStage(ZDetectorChannel* const* cha
     const int32_t n = std::min(kDetectorLogPiece, count - start);
     // The kernels run on whole groups of 8, so that every element takes the lanes' polynomials
     // and the output does not depend on where pieces start.
-    const int32_t padded = (n + 7) & ~7;
+    int32_t padded = n;
     for (int32_t c = 0; c < channelCount; ++c) {
       float* v = values[c] + start;
       float* levels = logLevels[c];
       for (int32_t i = 0; i < n; ++i) levels[i] = v[i] + 1e-15f;
-      std::fill(levels + n, levels + padded, 1.0f);
-      std::fill(logs[c] + n, logs[c] + padded, 0.0f);
+      padded = ZPadToLaneGroups(levels, n, 1.0f);
+      ZPadToLaneGroups(logs[c], n, 0.0f);
       VecLog(levels, levels, padded);
       steps[c].v = v;
     }

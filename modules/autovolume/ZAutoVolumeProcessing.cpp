@@ -6,6 +6,7 @@
 #include "dsp/blocks/ZPlausibleSample.h"
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/kernels/ZVecKernelTable.h"
+#include "dsp/kernels/ZVecLaneGroups.h"
 #include "modules/autovolume/ZAutoVolume.h"
 #include "platform/ipp/IppVector.h"
 
@@ -27,16 +28,6 @@ constexpr float kAutoVolumeTarget = -20.0f;
 constexpr float kAutoVolumePowerFloor = 1e-15f;
 constexpr float kAutoVolumeTenOverLn10 = 4.3429446f;
 constexpr float kAutoVolumeLn10Over20 = 0.11512925f;
-
-// The vector logarithm or exponential in place over whole groups of 8, the rest of the last group
-// filled with pad first: a value then takes the lanes' polynomial wherever its piece starts.
-// values holds kScratchPiece floats, a multiple of 8.
-template <typename Kernel>
-void PaddedToLanes(const Kernel& kernel, float* values, int32_t n, float pad) {
-  const int32_t padded = (n + 7) & ~7;
-  std::fill(values + n, values + padded, pad);
-  kernel(values, values, padded);
-}
 
 template <class T>
 void SizeAndClear(std::vector<T>& records, int32_t channels) {
@@ -164,7 +155,9 @@ void ZAutoVolume::MeasureLevel(float* const* signals, int32_t offset, int32_t n,
   }
   const auto share = static_cast<float>(1.0 / channels);
   for (int32_t i = 0; i < n; ++i) level[i] = std::max(level[i] * share, kAutoVolumePowerFloor);
-  PaddedToLanes(VecLog, level, n, kAutoVolumePowerFloor);
+  // Over whole lane groups (the scratch holds kScratchPiece, a multiple of 8): a value then
+  // takes the lanes' polynomial wherever its piece starts.
+  VecLog(level, level, ZPadToLaneGroups(level, n, kAutoVolumePowerFloor));
   for (int32_t i = 0; i < n; ++i) level[i] *= kAutoVolumeTenOverLn10;
 }
 
@@ -259,7 +252,7 @@ void ZAutoVolume::ProcessBasicPlugin(float** inputs, float** outputs, int32_t co
     for (int32_t i = 0; i < n; ++i) gain[i] = std::clamp(gain[i] * sensitivity, -range, range);
     gainSmoother_.Process(gain, gain, n, true);
     for (int32_t i = 0; i < n; ++i) gain[i] *= kAutoVolumeLn10Over20;
-    PaddedToLanes(VecExp, gain, n, 0.0f);
+    VecExp(gain, gain, ZPadToLaneGroups(gain, n, 0.0f));
     if (lookAheadActive_) {
       for (int32_t c = 0; c < channels; ++c)
         delays_[static_cast<size_t>(c)].ProcessInPlace(outputs[c] + offset, n);
