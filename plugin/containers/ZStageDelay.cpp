@@ -101,8 +101,9 @@ ZStageDelay::Retuning ZStageDelay::Retune() {
 
 void ZStageDelay::Process(const ZProcessCall& call) {
   for (Line& line : lines_) {
-    // Most lines of a stage neither take an input nor lag: they cost only this test.
-    if (line.Channels.empty() || (line.InputBus < 0 && line.Delay <= 0)) continue;
+    // Most lines of a stage neither take an input nor lag, or are read by nothing after it:
+    // they cost only this test.
+    if (line.Spare || line.Channels.empty() || (line.InputBus < 0 && line.Delay <= 0)) continue;
     const int32_t channels = std::min(call.Channels, static_cast<int32_t>(line.Channels.size()));
     for (int32_t c = 0; c < channels; ++c) {
       float* samples = line.Channels[static_cast<size_t>(c)];

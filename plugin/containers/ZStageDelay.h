@@ -60,7 +60,7 @@ class ZStageDelay {
   // scratch, so that a block may ask without allocating.
   bool Fits();
   // [audio thread] Copies the inputs that lines still need, then delays every line in place over
-  // the call's samples and channels.
+  // the call's samples and channels; spare lines are left as they are.
   void Process(const ZProcessCall& call);
 
   // The stage's largest member latency in force.
