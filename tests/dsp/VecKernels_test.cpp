@@ -9,6 +9,7 @@
 #include "core/ZByteScrambler.h"
 #include "dsp/kernels/ZVecKernelBuilds.h"
 #include "io/ZProcessorLevel.h"
+#include "platform/FloatingPointMode.h"
 #include "tests/dsp/VecKernelCases.h"
 
 // Every body of every level against a scalar reference of its kernel's formula, on the lengths
@@ -138,6 +139,21 @@ void PeakMagnitude(const B& b, const Trial& t) {
   }
   first.GuardsIntact("first");
   second.GuardsIntact("second");
+  // The audio thread compares subnormal numbers as zeros: the largest of them still counts.
+  if (t.n <= 0) return;
+  const float tiny[] = {0.0f, -0.0f, FLT_TRUE_MIN, -5 * FLT_TRUE_MIN, FLT_MIN / 3, NAN};
+  std::vector<float> subnormal(static_cast<size_t>(t.n));
+  uint32_t largest = 0;
+  for (float& x : subnormal) {
+    x = tiny[std::uniform_int_distribution<int>(0, std::size(tiny) - 1)(t.rng)];
+    if (x == x) largest = std::max(largest, std::bit_cast<uint32_t>(std::fabs(x)));
+  }
+  const float* const only[1] = {subnormal.data()};
+  const uint32_t control = platform::GetFloatingPointControl();
+  platform::SetDenormalsToZero();
+  const float peak = b.VecPeakMagnitude(only, 1, t.n);
+  platform::SetFloatingPointControl(control);
+  EXPECT_EQ(std::bit_cast<uint32_t>(peak), largest) << "subnormal, n " << t.n;
 }
 
 void ToggleTopBit(const B& b, const Trial& t) {

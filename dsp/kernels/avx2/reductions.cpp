@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
 #include "dsp/kernels/avx2/ZVecAvx2Lanes.h"
@@ -32,42 +33,43 @@ double VecSumToDouble(const float* in, int32_t n) {
   return sum;
 }
 
-// Four maxima of eight magnitudes' bits over blocks of 32 of every channel, NaNs taken as 0,
-// each channel's rest one by one; one reduction for all the channels. A maximum is exact, so the
-// order gives the baseline's result.
+// Four maxima of eight magnitudes over blocks of 32 of every channel, each channel's rest one by
+// one; one reduction for all the channels. MAXPS keeps the running value when the element is a
+// NaN, which the baseline takes as 0, and magnitudes order as their bits, so a maximum that is
+// a normal number is the baseline's. A zero result may hide subnormal magnitudes, which the
+// denormals-are-zero mode of the audio thread compares as zeros: the baseline's bits then.
 float VecPeakMagnitude(const float* const* in, int32_t channels, int32_t n) {
-  const __m256i mask = _mm256_set1_epi32(0x7FFFFFFF);
-  const __m256i infinity = _mm256_set1_epi32(0x7F800000);
+  const __m256 mask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
   const auto magnitudes = [&](const float* p) {
-    const __m256i m = _mm256_and_si256(_mm256_castps_si256(_mm256_loadu_ps(p)), mask);
-    return _mm256_andnot_si256(_mm256_cmpgt_epi32(m, infinity), m);
+    return _mm256_and_ps(_mm256_loadu_ps(p), mask);
   };
-  __m256i peak[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
-                     _mm256_setzero_si256()};
-  int32_t rest = 0;
+  __m256 peak[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(),
+                    _mm256_setzero_ps()};
+  float rest = 0.0f;
   for (int32_t c = 0; c < channels; ++c) {
     const float* samples = in[c];
     if (samples == nullptr) continue;
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
       for (int k = 0; k < 4; ++k) {
-        peak[k] = _mm256_max_epi32(peak[k], magnitudes(samples + i + 8 * k));
+        peak[k] = _mm256_max_ps(magnitudes(samples + i + 8 * k), peak[k]);
       }
     }
     for (; i + 8 <= n; i += 8) {
-      peak[0] = _mm256_max_epi32(peak[0], magnitudes(samples + i));
+      peak[0] = _mm256_max_ps(magnitudes(samples + i), peak[0]);
     }
     for (; i < n; ++i) {
-      const int32_t magnitude = std::bit_cast<int32_t>(samples[i]) & 0x7FFFFFFF;
-      rest = std::max(rest, magnitude > 0x7F800000 ? 0 : magnitude);
+      const float magnitude = std::fabs(samples[i]);
+      rest = magnitude > rest ? magnitude : rest;
     }
   }
-  const __m256i all =
-      _mm256_max_epi32(_mm256_max_epi32(peak[0], peak[1]), _mm256_max_epi32(peak[2], peak[3]));
-  __m128i half = _mm_max_epi32(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
-  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
-  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
-  return std::bit_cast<float>(std::max(_mm_cvtsi128_si32(half), rest));
+  const __m256 all =
+      _mm256_max_ps(_mm256_max_ps(peak[0], peak[1]), _mm256_max_ps(peak[2], peak[3]));
+  __m128 half = _mm_max_ps(_mm256_castps256_ps128(all), _mm256_extractf128_ps(all, 1));
+  half = _mm_max_ps(half, _mm_shuffle_ps(half, half, _MM_SHUFFLE(1, 0, 3, 2)));
+  half = _mm_max_ps(half, _mm_shuffle_ps(half, half, _MM_SHUFFLE(2, 3, 0, 1)));
+  const float largest = std::max(_mm_cvtss_f32(half), rest);
+  return largest > 0.0f ? largest : vec_baseline::VecPeakMagnitude(in, channels, n);
 }
 
 // Four running maxima of eight lanes over blocks of 32, then the rest one by one. MAXPS keeps
@@ -84,7 +86,8 @@ float VecLargest(const float* in, int32_t n) {
       peak[k] = _mm256_max_ps(_mm256_loadu_ps(in + i + 8 * k), peak[k]);
     }
   }
-  const __m256 all = _mm256_max_ps(_mm256_max_ps(peak[0], peak[1]), _mm256_max_ps(peak[2], peak[3]));
+  const __m256 all =
+      _mm256_max_ps(_mm256_max_ps(peak[0], peak[1]), _mm256_max_ps(peak[2], peak[3]));
   __m128 half = _mm_max_ps(_mm256_castps256_ps128(all), _mm256_extractf128_ps(all, 1));
   half = _mm_max_ps(half, _mm_shuffle_ps(half, half, _MM_SHUFFLE(1, 0, 3, 2)));
   half = _mm_max_ps(half, _mm_shuffle_ps(half, half, _MM_SHUFFLE(2, 3, 0, 1)));
