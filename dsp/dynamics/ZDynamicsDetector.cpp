@@ -464,10 +464,15 @@ void ZDynamicsDetector::LinearAttackLogReleaseStage(ZDetectorChannel* const* cha
     }
     DetectorStepsSideBySide(steps, channelCount, n);
     for (int32_t c = 0; c < channelCount; ++c) {
-      float* v = values[c] + start;
-      float* exps = logLevels[c];
+      float* __restrict v = values[c] + start;
+      float* __restrict exps = logLevels[c];
+      const bool* __restrict taken = released[c];
       VecExp(exps, logs[c], padded);
-      for (int32_t i = 0; i < n; ++i) v[i] = released[c][i] ? exps[i] : v[i];
+      // Both values read unconditionally: the choice is then a blend, a register at a time.
+      for (int32_t i = 0; i < n; ++i) {
+        const float e = exps[i], x = v[i];
+        v[i] = taken[i] ? e : x;
+      }
     }
   }
   for (int32_t c = 0; c < channelCount; ++c) {
