@@ -26,11 +26,7 @@ int32_t ZStageDelay::AddMember(const ZAudioPluginBase* plugin, int32_t latency) 
 
 int32_t ZStageDelay::AmountFor(const Line& line, int32_t maximum,
                                const std::vector<int32_t>& latencies) {
-  const int32_t amount =
-      line.Writer >= 0 ? maximum - latencies[static_cast<size_t>(line.Writer)] : maximum;
-  // What a spare line holds is read by nothing: it keeps to the room it has.
-  if (line.Spare && !line.Rings.empty()) return std::min(amount, line.Rings[0].Ring.Capacity());
-  return amount;
+  return line.Writer >= 0 ? maximum - latencies[static_cast<size_t>(line.Writer)] : maximum;
 }
 
 void ZStageDelay::SetLine(int32_t line, int32_t writer, std::vector<float*> channels,
@@ -43,7 +39,8 @@ void ZStageDelay::SetLine(int32_t line, int32_t writer, std::vector<float*> chan
   entry.InputBus = inputBus;
   entry.Spare = spare;
   entry.Channels = std::move(channels);
-  entry.Rings.resize(entry.Channels.size());
+  // What a spare line holds is read by nothing: it is never delayed and needs no rings.
+  entry.Rings.resize(spare ? 0 : entry.Channels.size());
   for (DelayLine& ring : entry.Rings) {
     ring.Ring.ReserveUnset(std::max({entry.Delay, reserve, 1}));
     Restart(ring, entry.Delay);

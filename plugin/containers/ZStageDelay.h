@@ -48,7 +48,7 @@ class ZStageDelay {
   int32_t AddMember(const ZAudioPluginBase* plugin, int32_t latency);
   // [routing] Gives line its writer (a member index or -1), its channel pointers and its input
   // bus; the rings hold at least reserve samples (and the line's delay), the delay's samples
-  // zeroed. A spare line is read by nothing after the stage.
+  // zeroed. A spare line is read by nothing after the stage: it has no rings.
   void SetLine(int32_t line, int32_t writer, std::vector<float*> channels, int32_t inputBus,
                int32_t reserve, bool spare);
   // [audio thread, processing lock] Takes the figures the members announced (their latency in
