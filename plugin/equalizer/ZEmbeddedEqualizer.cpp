@@ -22,6 +22,11 @@ void EqGainRamp(ZSimpleParameter& gain, int32_t n, double power, double& start, 
   step = (raise(end) - start) / n;
 }
 
+// A ramp that would give every sample back unchanged.
+bool EqRampIsUnity(double start, double step) {
+  return std::fabs(step) < 1e-12 && std::fabs(start - 1.0) < 1e-10;
+}
+
 void EqScaleRamp(const float* src, float* dst, int32_t n, double start, double step) {
   for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<float>(src[i] * (start + step * i));
 }
@@ -189,8 +194,7 @@ void ZEmbeddedEqualizer::Process(float* const* in, float* const* side, float* co
   if (IsNamed(kInputGain)) {
     double start = 0.0, step = 0.0;
     EqGainRamp(InputGain, n, 1.0, start, step);
-    // At unity, as the output gain is, the scale would give every sample back unchanged.
-    if (std::fabs(step) >= 1e-12 || std::fabs(start - 1.0) >= 1e-10) {
+    if (!EqRampIsUnity(start, step)) {
       for (int32_t c = 0; c < channels; ++c) EqScaleRamp(in[c], out[c], n, start, step);
       source = out;
     }
@@ -206,7 +210,7 @@ void ZEmbeddedEqualizer::Process(float* const* in, float* const* side, float* co
   if (IsNamed(kOutputGain)) {
     double start = 0.0, step = 0.0;
     EqGainRamp(OutputGain, n, EffectiveDryWet, start, step);
-    if (std::fabs(step) >= 1e-12 || std::fabs(start - 1.0) >= 1e-10) {
+    if (!EqRampIsUnity(start, step)) {
       for (int32_t c = 0; c < channels; ++c) EqScaleRamp(out[c], out[c], n, start, step);
     }
   }

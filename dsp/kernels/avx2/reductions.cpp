@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <bit>
 #include <cmath>
 
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
