@@ -56,12 +56,13 @@ void CascadePass(PairStage (*pairs)[kCascadePassStages],
       }
       // A pass of one stage per channel keeps its histories in registers.
       constexpr bool kInRegisters = kStages == 1;
+      constexpr bool kSideBySide = C > 1 || kStages > 1;
       CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
         if constexpr (s < NP) {
           carry[c][s + 1] = pair[c][s].template Step<kInRegisters>(carry[c][s], ph[c][s]);
         } else {
-          carry[c][s + 1] =
-              single[c][s - NP].template Step<kInRegisters>(carry[c][s], sh[c][s - NP]);
+          carry[c][s + 1] = single[c][s - NP].template Step<kInRegisters, kSideBySide>(
+              carry[c][s], sh[c][s - NP]);
         }
       });
     };

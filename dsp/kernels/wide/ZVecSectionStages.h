@@ -17,6 +17,33 @@ inline __m256d SectionBroadcast(__m256d v) {
   return _mm256_permute4x64_pd(v, Lane * 0x55);
 }
 
+// The lanes of a vector that no recursion waits on, each broadcast from memory: a load port then
+// does what a register broadcast takes a shuffle for. Where recursions run side by side the
+// shuffles are what runs out first; a lone recursion waits on its chain, and the store would
+// only lengthen it. The empty asm keeps the compiler from turning the loads back into shuffles.
+template <bool kFromMemory>
+class SectionLanes {
+ public:
+  explicit SectionLanes(__m256d v) : v_(v) {
+    if constexpr (kFromMemory) {
+      _mm256_store_pd(lanes_, v);
+      asm("" : "+m"(lanes_));
+    }
+  }
+  template <int Lane>
+  __m256d Broadcast() const {
+    if constexpr (kFromMemory) {
+      return _mm256_broadcast_sd(lanes_ + Lane);
+    } else {
+      return SectionBroadcast<Lane>(v_);
+    }
+  }
+
+ private:
+  __m256d v_;
+  alignas(32) double lanes_[kFromMemory ? 4 : 1];
+};
+
 // True when every lane lies within ±100000 (false for a NaN lane).
 inline bool SectionGroupInRange(__m256d y) {
   const __m256d magnitude = _mm256_andnot_pd(_mm256_set1_pd(-0.0), y);
@@ -121,7 +148,8 @@ class SectionStage {
 
   // The same with the history held by the caller (a pass keeps its stages' histories in an
   // array of its own, which stays in registers more readily than the whole stages).
-  template <bool kHistoryInRegisters = false>
+  // kSideBySide: other recursions run in the same steps (see SectionLanes).
+  template <bool kHistoryInRegisters = false, bool kSideBySide = false>
   [[gnu::always_inline]] __m256d Step(__m256d x, StageHistory& h) const {
     const __m256d xm2 = _mm256_permute2f128_pd(h.prevX, x, 0x21);  // x[n-2 .. n+1]
     const __m256d xm1 = _mm256_shuffle_pd(xm2, x, 0x5);           // x[n-1 .. n+2]
@@ -133,12 +161,13 @@ class SectionStage {
                         _mm256_mul_pd(_mm256_broadcast_sd(&section_->b0), x)));
     // The feed-forward terms and the output history in separate sums, so that this stage's
     // last outputs reach the next group through two steps only.
+    const SectionLanes<kSideBySide> lanes(w);
     const __m256d early =
-        _mm256_fmadd_pd(_mm256_load_pd(t_ + 12), SectionBroadcast<1>(w),
-                        _mm256_mul_pd(_mm256_load_pd(t_ + 8), SectionBroadcast<0>(w)));
+        _mm256_fmadd_pd(_mm256_load_pd(t_ + 12), lanes.template Broadcast<1>(),
+                        _mm256_mul_pd(_mm256_load_pd(t_ + 8), lanes.template Broadcast<0>()));
     const __m256d late =
-        _mm256_fmadd_pd(_mm256_load_pd(t_ + 20), SectionBroadcast<3>(w),
-                        _mm256_mul_pd(_mm256_load_pd(t_ + 16), SectionBroadcast<2>(w)));
+        _mm256_fmadd_pd(_mm256_load_pd(t_ + 20), lanes.template Broadcast<3>(),
+                        _mm256_mul_pd(_mm256_load_pd(t_ + 16), lanes.template Broadcast<2>()));
     const __m256d past =
         _mm256_fmadd_pd(_mm256_load_pd(t_ + 4), SectionBroadcast<3>(h.y),
                         _mm256_mul_pd(_mm256_load_pd(t_), SectionBroadcast<2>(h.y)));
