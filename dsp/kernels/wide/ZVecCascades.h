@@ -56,7 +56,9 @@ void CascadePass(PairStage (*pairs)[kCascadePassStages],
       }
       // A pass of one stage per channel keeps its histories in registers.
       constexpr bool kInRegisters = kStages == 1;
-      constexpr bool kSideBySide = C > 1 || kStages > 1;
+      // Sections side by side run out of shuffles; a pair's longer sums leave its partner
+      // single section enough of them (measured).
+      constexpr bool kSideBySide = C > 1 || NS > 1;
       CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
         if constexpr (s < NP) {
           carry[c][s + 1] = pair[c][s].template Step<kInRegisters>(carry[c][s], ph[c][s]);
