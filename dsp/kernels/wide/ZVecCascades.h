@@ -56,8 +56,8 @@ void CascadePass(PairStage (*pairs)[kCascadePassStages],
       }
       // A pass of one stage per channel keeps its histories in registers.
       constexpr bool kInRegisters = kStages == 1;
-      // Sections side by side run out of shuffles; a pair's longer sums leave its partner
-      // single section enough of them (measured).
+      // Sections side by side run out of shuffles; beside a pair, whose sums are longer, a
+      // single section has shuffles to spare.
       constexpr bool kSideBySide = C > 1 || NS > 1;
       CascadeForChannels<C>([&](auto c) __attribute__((always_inline)) {
         if constexpr (s < NP) {
