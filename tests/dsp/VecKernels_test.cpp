@@ -156,6 +156,29 @@ void PeakMagnitude(const B& b, const Trial& t) {
   EXPECT_EQ(std::bit_cast<uint32_t>(peak), largest) << "subnormal, n " << t.n;
 }
 
+float LimitedSample(float x, float limit) { return std::isnan(x) ? 0.0f : ClampOf(x, -limit, limit); }
+
+// Any values, then in place values within the limit but one beyond it, wherever it lies: a build
+// that leaves what lies within alone must still find that one.
+void LimitSamples(const B& b, const Trial& t) {
+  Unary<float>(&B::VecLimitSamples, [](float x, float, float limit) { return LimitedSample(x, limit); },
+               RandomScalars<1>(0.0f, 1.5f))(b, t);
+  const float limit = t.Scalar(0.5f, 1.5f);
+  Guarded<float> io(t.n, t.offset);
+  std::uniform_real_distribution<float> within(-limit, limit);
+  for (int i = 0; i < t.Count(); ++i) io.data()[i] = within(t.rng);
+  if (t.n > 0) {
+    const float beyond[] = {NAN, INFINITY, -INFINITY, 2 * limit, -2 * limit};
+    const int at = std::uniform_int_distribution<int>(0, t.n - 1)(t.rng);
+    io.data()[at] = beyond[std::uniform_int_distribution<int>(0, std::size(beyond) - 1)(t.rng)];
+  }
+  std::vector<float> expected = io.Copy();
+  for (float& x : expected) x = LimitedSample(x, limit);
+  b.VecLimitSamples(io.data(), io.data(), t.n, limit);
+  Matches(io.data(), expected, 0, "in place, one beyond");
+  io.GuardsIntact("in place, one beyond");
+}
+
 void ToggleTopBit(const B& b, const Trial& t) {
   auto data = Guarded<float>(t.n, t.offset, t.rng, Values::Special);
   std::vector<float> expected = data.Copy();
@@ -898,11 +921,7 @@ const std::map<std::string, KernelCase>& Cases() {
        {Unary<float>(&B::VecClamp, [](float x, float, float lo, float hi) { return ClampOf(x, lo, hi); },
                      RandomScalars<2>(-1.5f, 1.5f)),
         Values::Special}},
-      {"VecLimitSamples",
-       {Unary<float>(&B::VecLimitSamples,
-                     [](float x, float, float limit) { return std::isnan(x) ? 0.0f : ClampOf(x, -limit, limit); },
-                     RandomScalars<1>(0.0f, 1.5f)),
-        Values::Special}},
+      {"VecLimitSamples", {LimitSamples, Values::Special}},
       // Exact in every build: the floor as std::max chooses it, then the rounded root.
       {"VecSqrtMax",
        {Unary<float>(&B::VecSqrtMax, [](float x, float, float lo) { return std::sqrt(std::max(x, lo)); },
