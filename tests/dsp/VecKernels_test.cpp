@@ -156,13 +156,15 @@ void PeakMagnitude(const B& b, const Trial& t) {
   EXPECT_EQ(std::bit_cast<uint32_t>(peak), largest) << "subnormal, n " << t.n;
 }
 
-float LimitedSample(float x, float limit) { return std::isnan(x) ? 0.0f : ClampOf(x, -limit, limit); }
+float LimitedSample(float x, float limit) {
+  return std::isnan(x) ? 0.0f : ClampOf(x, -limit, limit);
+}
 
 // Any values, then in place values within the limit but one beyond it, wherever it lies: a build
 // that leaves what lies within alone must still find that one.
 void LimitSamples(const B& b, const Trial& t) {
-  Unary<float>(&B::VecLimitSamples, [](float x, float, float limit) { return LimitedSample(x, limit); },
-               RandomScalars<1>(0.0f, 1.5f))(b, t);
+  const auto limited = [](float x, float, float limit) { return LimitedSample(x, limit); };
+  Unary<float>(&B::VecLimitSamples, limited, RandomScalars<1>(0.0f, 1.5f))(b, t);
   const float limit = t.Scalar(0.5f, 1.5f);
   Guarded<float> io(t.n, t.offset);
   std::uniform_real_distribution<float> within(-limit, limit);
