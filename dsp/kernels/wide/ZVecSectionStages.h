@@ -24,24 +24,30 @@ inline __m256d SectionBroadcast(__m256d v) {
 template <bool kFromMemory>
 class SectionLanes {
  public:
-  explicit SectionLanes(__m256d v) : v_(v) {
-    if constexpr (kFromMemory) {
-      _mm256_store_pd(lanes_, v);
-      asm("" : "+m"(lanes_));
-    }
+  explicit SectionLanes(__m256d v) {
+    _mm256_store_pd(lanes_, v);
+    asm("" : "+m"(lanes_));
   }
   template <int Lane>
   __m256d Broadcast() const {
-    if constexpr (kFromMemory) {
-      return _mm256_broadcast_sd(lanes_ + Lane);
-    } else {
-      return SectionBroadcast<Lane>(v_);
-    }
+    return _mm256_broadcast_sd(lanes_ + Lane);
+  }
+
+ private:
+  alignas(32) double lanes_[4];
+};
+
+template <>
+class SectionLanes<false> {
+ public:
+  explicit SectionLanes(__m256d v) : v_(v) {}
+  template <int Lane>
+  __m256d Broadcast() const {
+    return SectionBroadcast<Lane>(v_);
   }
 
  private:
   __m256d v_;
-  alignas(32) double lanes_[kFromMemory ? 4 : 1];
 };
 
 // True when every lane lies within ±100000 (false for a NaN lane).
