@@ -210,9 +210,10 @@ BENCHMARK_CAPTURE(LayerToFFTW, FloatRoundTrip, 0.0f, true)->Apply(Sizes);
 BENCHMARK_CAPTURE(LayerToFFTW, DoubleForward, 0.0, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(LayerToFFTW, DoubleRoundTrip, 0.0, true)->Apply(Sizes);
 
-// The complex transform in double as the minimum-phase conversion runs it: forward and inverse
-// in place, the inverse divided by N. FFTW's reference runs the plans the layer planned (its
-// wisdom hands them out again) out of place, with the scale as a pass of its own.
+// The complex transform in double as the minimum-phase conversion runs it: forward from one
+// array into another and the inverse back, divided by N. FFTW's reference runs the plans the
+// layer planned (its wisdom hands them out again) the same way, with the scale as a pass of its
+// own.
 struct ComplexLayerSetUp {
   std::unique_ptr<unsigned char[], ipp::Deleter> spec, work;
   const ipp::FFTSpecC64* fft = nullptr;
@@ -226,9 +227,9 @@ struct ComplexLayerSetUp {
     fft = ipp::FFTInitC64(OrderOf(n), ipp::FFTScaling::DivideInverseByN, spec.get(), init.get());
   }
 
-  void RoundTrip(double* x) const {
-    ipp::FFTFwdCToC64(x, x, *fft, work.get());
-    ipp::FFTInvCToC64(x, x, *fft, work.get());
+  void RoundTrip(double* x, double* y) const {
+    ipp::FFTFwdCToC64(x, y, *fft, work.get());
+    ipp::FFTInvCToC64(y, x, *fft, work.get());
     benchmark::DoNotOptimize(x);
     benchmark::ClobberMemory();
   }
@@ -240,7 +241,7 @@ class ComplexReference {
  public:
   explicit ComplexReference(int n) : n_(n), x_(Signal<double>(2 * n)), y_(Aligned<fftw_complex>(n)) {
     auto* in = reinterpret_cast<fftw_complex*>(x_.get());
-    const unsigned flags = FFTW_MEASURE | FFTW_DESTROY_INPUT;
+    const unsigned flags = FFTW_MEASURE | FFTW_PRESERVE_INPUT;
     forward_ = fftw_plan_dft_1d(n, in, y_.get(), FFTW_FORWARD, flags);
     inverse_ = fftw_plan_dft_1d(n, y_.get(), in, FFTW_BACKWARD, flags);
   }
@@ -274,8 +275,8 @@ void LayerComplexRoundTrip(benchmark::State& state) {
     state.SkipWithError("the transform could not be planned");
     return;
   }
-  auto x = Signal<double>(2 * n);
-  for (auto _ : state) layer.RoundTrip(x.get());
+  auto x = Signal<double>(2 * n), y = Signal<double>(2 * n);
+  for (auto _ : state) layer.RoundTrip(x.get(), y.get());
   Report<double>(state, 2 * n);
 }
 BENCHMARK(LayerComplexRoundTrip)->Apply(Sizes);
@@ -297,9 +298,10 @@ void ComplexLayerToFFTW(benchmark::State& state) {
     return;
   }
   ComplexReference reference(n);
-  auto x = Signal<double>(2 * n);
+  auto x = Signal<double>(2 * n), y = Signal<double>(2 * n);
   TimePaired(
-      state, BatchOf(n), [&] { layer.RoundTrip(x.get()); }, [&] { reference.RoundTrip(); });
+      state, BatchOf(n), [&] { layer.RoundTrip(x.get(), y.get()); },
+      [&] { reference.RoundTrip(); });
   Report<double>(state, 2 * BatchOf(n) * 2 * n);
 }
 BENCHMARK(ComplexLayerToFFTW)->Apply(Sizes);

@@ -35,16 +35,18 @@ void ZMinimumPhase::SetSize(int32_t n) {
   size_ = n;
 }
 
-void ZMinimumPhase::Forward(std::complex<double>* data, void* work) {
-  auto* values = reinterpret_cast<double*>(data);
-  ipp::FFTFwdCToC64(values, values, *spec_, work);
+void ZMinimumPhase::Forward(const std::complex<double>* in, std::complex<double>* out,
+                            void* work) {
+  ipp::FFTFwdCToC64(reinterpret_cast<const double*>(in), reinterpret_cast<double*>(out), *spec_,
+                    work);
 }
 
-void ZMinimumPhase::Inverse(std::complex<double>* data, void* work) {
-  auto* values = reinterpret_cast<double*>(data);
-  ipp::FFTInvCToC64(values, values, *spec_, work);
+void ZMinimumPhase::Inverse(const std::complex<double>* in, std::complex<double>* out,
+                            void* work) {
+  ipp::FFTInvCToC64(reinterpret_cast<const double*>(in), reinterpret_cast<double*>(out), *spec_,
+                    work);
   if (std::fabs(inverseScale_ - 1.0) >= 1e-10)
-    for (int32_t i = 0; i < size_; ++i) data[i] *= inverseScale_;
+    for (int32_t i = 0; i < size_; ++i) out[i] *= inverseScale_;
 }
 
 void ZMinimumPhase::Convert(const float* ir, int32_t irLength, float* out, int32_t outLength) {
@@ -53,30 +55,34 @@ void ZMinimumPhase::Convert(const float* ir, int32_t irLength, float* out, int32
     throw ZException("", "Impulse response is too long to process.", ZException::kGeneral);
   if ((outLength & (outLength - 1)) != 0) return;
   const int32_t n = 2 * outLength;
-  // Held only while converting: a response is converted once per load.
-  ipp::AlignedArray<std::complex<double>> spectrum;
+  // Held only while converting: a response is converted once per load. Each step reads one
+  // array and writes the other, so that no transform copies its input first.
+  ipp::AlignedArray<std::complex<double>> values, transformed;
   try {
-    spectrum.Resize(n);
+    values.Resize(n);
+    transformed.Resize(n);
   } catch (const std::bad_alloc&) {
     ZIppBuffer::ThrowOutOfMemory();
   }
   SetSize(n);
   ZIppBuffer work;
   void* const w = work.Require(static_cast<std::size_t>(workSize_));
-  std::complex<double>* x = spectrum.Data();
+  std::complex<double>* x = values.Data();
+  std::complex<double>* y = transformed.Data();
   for (int32_t i = 0; i < n; ++i) x[i] = i < irLength ? std::complex<double>(ir[i], 0.0) : 0.0;
 
-  Forward(x, w);
+  Forward(x, y, w);
   // Floored so that the logarithm of a spectral zero stays finite.
-  for (int32_t i = 0; i < n; ++i) x[i] = std::log(std::max(std::abs(x[i]), 1e-10));
-  Inverse(x, w);  // the real cepstrum
+  for (int32_t i = 0; i < n; ++i) x[i] = std::log(std::max(std::abs(y[i]), 1e-10));
+  Inverse(x, y, w);  // the real cepstrum
 
   // Fold the anti-causal half onto the causal one.
-  for (int32_t i = 1; i < n / 2; ++i) x[i] *= 2.0;
+  x[0] = y[0];
+  for (int32_t i = 1; i < n / 2; ++i) x[i] = 2.0 * y[i];
   std::fill(x + n / 2, x + n, std::complex<double>(0.0, 0.0));
 
-  Forward(x, w);
-  for (int32_t i = 0; i < n; ++i) x[i] = std::exp(x[i]);
-  Inverse(x, w);
-  for (int32_t i = 0; i < outLength; ++i) out[i] = static_cast<float>(x[i].real());
+  Forward(x, y, w);
+  for (int32_t i = 0; i < n; ++i) x[i] = std::exp(y[i]);
+  Inverse(x, y, w);
+  for (int32_t i = 0; i < outLength; ++i) out[i] = static_cast<float>(y[i].real());
 }

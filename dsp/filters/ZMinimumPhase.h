@@ -42,9 +42,10 @@ class ZMinimumPhase {
   void Convert(const float* ir, int32_t irLength, float* out, int32_t outLength);
 
  private:
-  // In place, with work the transform's working memory (workSize_ bytes).
-  void Forward(std::complex<double>* data, void* work);
-  void Inverse(std::complex<double>* data, void* work);
+  // From in to out (size_ values each, apart), with work the transform's working memory
+  // (workSize_ bytes).
+  void Forward(const std::complex<double>* in, std::complex<double>* out, void* work);
+  void Inverse(const std::complex<double>* in, std::complex<double>* out, void* work);
 
   int32_t size_ = 0;
   int32_t order_ = 0;

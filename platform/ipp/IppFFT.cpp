@@ -259,11 +259,22 @@ std::size_t ComplexAreaBytes(int n) { return AlignUp(sizeof(fftw_complex) * n); 
 // caller's is not aligned the way the plans were made.
 std::size_t ComplexBytes(int n) { return kAlignment + 2 * ComplexAreaBytes(n); }
 
-// The plans run out of place, from the first area into dst: an in-place plan would make FFTW
-// copy through buffers of its own. Copying the input in carries the scale, so the inverse
-// needs no scaling pass.
+// The plans run out of place: an in-place plan would make FFTW copy through buffers of its
+// own. From one array to another, both aligned as the plans were made, they run there and leave
+// the input as it was. Otherwise, and for a scaled inverse, the input is copied into the first
+// area, the copy carrying the scale so that no scaling pass follows.
 void RunComplex(fftw_plan plan, const double* src, double* dst, int n, double scale,
                 const detail::PackingBodies<double>& packing, void* workBuffer) {
+  const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(src);
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(dst);
+  const std::uintptr_t bytes = sizeof(fftw_complex) * static_cast<std::uintptr_t>(n);
+  const bool apart = from + bytes <= to || to + bytes <= from;
+  auto* out = reinterpret_cast<fftw_complex*>(dst);
+  if (apart && scale == 1.0 && fftw_alignment_of(const_cast<double*>(src)) == 0 &&
+      fftw_alignment_of(dst) == 0) {
+    fftw_execute_dft(plan, reinterpret_cast<fftw_complex*>(const_cast<double*>(src)), out);
+    return;
+  }
   auto* in = AlignPointer<fftw_complex>(workBuffer);
   double* copy = reinterpret_cast<double*>(in);
   if (scale == 1.0) {
@@ -271,7 +282,6 @@ void RunComplex(fftw_plan plan, const double* src, double* dst, int n, double sc
   } else {
     packing.scaledCopy(src, copy, 2 * n, scale);
   }
-  auto* out = reinterpret_cast<fftw_complex*>(dst);
   if (fftw_alignment_of(dst) != 0) {
     out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
                                           ComplexAreaBytes(n));
@@ -307,13 +317,13 @@ FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* in
   auto* in = AlignPointer<fftw_complex>(initBuffer);
   auto* out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
                                               ComplexAreaBytes(n));
-  // The input is the work area's copy, which the transform may overwrite.
+  // Planned to keep their input: a call between two arrays hands them the caller's own.
   PlanPair<double> plans;
   const bool planned = table.Get(
       order,
       [&](int size, unsigned flags, bool forward) {
         return fftw_plan_dft_1d(size, in, out, forward ? FFTW_FORWARD : FFTW_BACKWARD,
-                                flags | FFTW_DESTROY_INPUT);
+                                flags | FFTW_PRESERVE_INPUT);
       },
       plans);
   if (!planned) return nullptr;

@@ -53,7 +53,8 @@ void FFTInvPermToR(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
 
 // Complex FFT in double precision, on N interleaved (re, im) pairs, with the same sign and
 // scaling conventions as the real transform and the same set-up steps. In place or out of
-// place on buffers of any alignment.
+// place on buffers of any alignment; out of place between buffers aligned to 16 bytes, an
+// unscaled transform runs without copying its input.
 struct FFTSpecC64;
 
 bool FFTGetSizeC64(int order, FFTSizes& sizes) noexcept;
