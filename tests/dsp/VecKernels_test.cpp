@@ -148,12 +148,24 @@ void PeakMagnitude(const B& b, const Trial& t) {
     x = tiny[std::uniform_int_distribution<int>(0, std::size(tiny) - 1)(t.rng)];
     if (x == x) largest = std::max(largest, std::bit_cast<uint32_t>(std::fabs(x)));
   }
-  const float* const only[1] = {subnormal.data()};
-  const uint32_t control = platform::GetFloatingPointControl();
-  platform::SetDenormalsToZero();
-  const float peak = b.VecPeakMagnitude(only, 1, t.n);
-  platform::SetFloatingPointControl(control);
-  EXPECT_EQ(std::bit_cast<uint32_t>(peak), largest) << "subnormal, n " << t.n;
+  const auto peakOfSubnormals = [&](const std::vector<float>& values) {
+    const float* const only[1] = {values.data()};
+    const uint32_t control = platform::GetFloatingPointControl();
+    platform::SetDenormalsToZero();
+    const float peak = b.VecPeakMagnitude(only, 1, t.n);
+    platform::SetFloatingPointControl(control);
+    return std::bit_cast<uint32_t>(peak);
+  };
+  EXPECT_EQ(peakOfSubnormals(subnormal), largest) << "subnormal, n " << t.n;
+  // Zeros of either sign, alone or with one subnormal at the start or the end (in the tail
+  // when n is not a multiple of eight): a silent block peaks at +0.
+  for (const int32_t at : {-1, 0, t.n - 1}) {
+    std::vector<float> quiet(static_cast<size_t>(t.n));
+    for (int32_t i = 0; i < t.n; ++i) quiet[static_cast<size_t>(i)] = i % 2 != 0 ? -0.0f : 0.0f;
+    if (at >= 0) quiet[static_cast<size_t>(at)] = -FLT_TRUE_MIN;
+    EXPECT_EQ(peakOfSubnormals(quiet), at >= 0 ? std::bit_cast<uint32_t>(FLT_TRUE_MIN) : 0u)
+        << "one subnormal at " << at << ", n " << t.n;
+  }
 }
 
 float LimitedSample(float x, float limit) {
