@@ -246,43 +246,47 @@ int32_t ZPitchEstimator::FindFundamentalBin() {
   // The search and the sub-multiples it tries all lie below maxBin_: the bins from there on
   // are never read.
   const int32_t end = maxBin_;
-  ipp::Copy(m, work, end);
-
-  const int32_t u = ArgMax(work, minBin_, maxBin_);
+  const int32_t u = ArgMax(m, minBin_, maxBin_);
+  // The search reads the magnitudes themselves, or, where it weighs them, a copy of the bins it
+  // reads.
+  const float* weights = m;
   int32_t start = minBin_;
   int32_t searchEnd = end;
   // Energy below the peak: look for the lowest bin whose harmonics carry it.
   if (u > minBin_ && u - 1 > minBin_ &&
-      ipp::Max(work + minBin_, u - 1 - minBin_) >= 0.01f * work[u]) {
+      ipp::Max(m + minBin_, u - 1 - minBin_) >= 0.01f * m[u]) {
     // The bins below a hundredth of the peak drop out; the lowest bin that stays is the start.
-    const float floor = 0.01f * work[u];
+    const float floor = 0.01f * m[u];
     start = minBin_;
-    while (start < u && work[start] < floor) ++start;
-    for (int32_t k = minBin_; k < u; ++k) work[k] = work[k] < floor ? 0.0f : work[k];
+    while (start < u && m[start] < floor) ++start;
     // The bins whose third harmonics lie below bins - 3 (their second harmonics then lie below
     // bins - 2) stay; the rest drop out.
     const int32_t third = std::min(end, bins >= 4 ? (bins - 4) / 3 + 1 : 0);
     const int32_t k = std::max(start, third);
+    searchEnd = std::min(k + 1, end);
+    // The search and its sub-multiples read below its end or below the peak.
+    ipp::Copy(m, work, std::max(u, searchEnd));
+    for (int32_t j = minBin_; j < u; ++j) work[j] = work[j] < floor ? 0.0f : work[j];
     WeighByHarmonics(work, m, 2, start, k, harmonicSums_.Data());
     WeighByHarmonics(work, m, 3, start, k, harmonicSums_.Data());
     // The bins from k on would all be zero: the search reads the first, which stands for the
     // rest, and the sub-multiples it tries lie below it.
     if (k < end) work[k] = 0.0f;
-    searchEnd = std::min(k + 1, end);
+    weights = work;
   }
 
-  const int32_t e = ArgMax(work, start, searchEnd);
+  const int32_t e = ArgMax(weights, start, searchEnd);
   int32_t result = e;
   if (e <= minBin_) {
     result = -1;
   } else if (e >= 4) {
     // A sub-multiple with a tenth of the peak's weight is the fundamental; a later divisor
     // overrides an earlier one.
-    const float weight = 0.1f * work[e];
+    const float weight = 0.1f * weights[e];
     for (int32_t divisor = 2; divisor <= 4 && e >= 2 * divisor; ++divisor) {
       const int32_t q = e / divisor;
       for (int32_t candidate : {q, q + 1, q - 1}) {
-        if (work[candidate] >= weight) {
+        if (weights[candidate] >= weight) {
           result = candidate;
           break;
         }
