@@ -308,6 +308,15 @@ constexpr int32_t kDetectorLogPiece = 256;
 // Channels whose envelope recursions share one loop.
 constexpr int32_t kDetectorSideBySide = 2;
 
+// The envelope after a step: held at the floor when it is active, else at most 1 when the level
+// is limited. Chosen by statements: a conditional expression of the references that std::max and
+// std::min return kept the envelope in memory, a store and a load on every step's path.
+double HeldEnvelope(double r, bool floorActive, double levelFloor, bool limitLevel) {
+  if (floorActive) return std::max(r, levelFloor);
+  if (limitLevel) return std::min(r, 1.0);
+  return r;
+}
+
 // Runs every channel's steps over samples 0 .. count, two channels in one loop: their
 // recursions are independent, so the processor overlaps them, while each channel's operations
 // keep their order. The steps live in locals through the loop so that their state stays in
@@ -383,7 +392,7 @@ struct DetectorLinearSteps {
   void Step(int32_t i) {
     const double level = values[i];
     const double r = level + (level > e ? attackCoefficient : release) * (e - level);
-    e = floorActive ? std::max(r, levelFloor) : (limitLevel ? std::min(r, 1.0) : r);
+    e = HeldEnvelope(r, floorActive, levelFloor, limitLevel);
     values[i] = static_cast<float>(e);
   }
 };
@@ -416,7 +425,7 @@ struct DetectorGeneralSteps {
     }
     const double r = (attack ? d.AttackStep : d.ReleaseStep)(
         *channel, e, level, attack ? channel->AttackCoefficient : release, lv, &le);
-    e = floorActive ? std::max(r, d.LevelFloor) : (d.LimitLevel ? std::min(r, 1.0) : r);
+    e = HeldEnvelope(r, floorActive, d.LevelFloor, d.LimitLevel);
     if (!manualRelease) release = d.ReleaseTimeStep(d.ReleaseTimeParameters, *channel, release, e);
     stale = stale || !stepInLog;
     values[i] = static_cast<float>(e);
