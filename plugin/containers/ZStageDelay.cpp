@@ -113,14 +113,18 @@ void ZStageDelay::Process(const ZProcessCall& call) {
           std::fill(samples, samples + call.Count, 0.0f);
       }
       if (line.Delay <= 0) continue;
+      // The samples trade places with the ring's oldest, a run up to the ring's end at a time.
       DelayLine& ring = line.Rings[static_cast<size_t>(c)];
       float* history = ring.Ring.Data();
-      for (int32_t i = 0; i < call.Count; ++i) {
-        const float delayed = history[ring.Position];
-        history[ring.Position] = samples[i];
-        samples[i] = delayed;
-        if (++ring.Position == ring.Delay) ring.Position = 0;
+      int32_t position = ring.Position;
+      for (int32_t done = 0; done < call.Count;) {
+        const int32_t run = std::min(call.Count - done, ring.Delay - position);
+        std::swap_ranges(samples + done, samples + done + run, history + position);
+        done += run;
+        position += run;
+        if (position == ring.Delay) position = 0;
       }
+      ring.Position = position;
     }
   }
 }
