@@ -97,7 +97,13 @@ bool ZAudioPlugin::ZLFO::LoadPreset(const ZXMLItem& node) {
   return owner_.LoadLinkPreset(*this, owner_.GetProcessingLock(), node);
 }
 
+void ZAudioPlugin::ZLFO::AttachLinks() {
+  ZParameterLinkOwner::AttachLinks();
+  owner_.UpdateModulatorsActive();
+}
+
 void ZAudioPlugin::ZLFO::OnEnabledChanged(ZParameterEvent*) {
+  owner_.UpdateModulatorsActive();
   const bool on = Enabled.IsOn();
   if (on == PreviousEnabled) return;
   PreviousEnabled = on;

@@ -169,9 +169,10 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   void StoreLinks(const ZStoreContext& context);
   // The "Parameter" elements; a load replaces the links whole.
   void StoreLinkList(const ZStoreContext& context) { ZParameterLinkOwner::StoreLinks(context); }
-  // Every enabled set runs each block; the plug-in asks this per block, so a change of Enabled
-  // needs no listener of the plug-in's own.
   bool IsRunning() const override { return Enabled.IsOn(); }
+  bool IsOnAndLinked() const override { return Enabled.IsOn() && GetLinks().Count() > 0; }
+  // Every load of the links ends here: the owner learns whether the set now drives anything.
+  void AttachLinks() override;
 
   // --- ZMIDIRetrigger ---
   void Trigger() override { Retrigger(); }

@@ -192,6 +192,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Some multiparameter may move by itself (UpdateMultiParameterActivity); written on the
   // thread that changed a multiparameter's timing, read by the audio thread.
   std::atomic<bool> MultiParameterActivity{false};
+  // Some modulator set is on and linked (UpdateModulatorsActive); written on the thread that
+  // switched a set or replaced its links, read by the audio thread.
+  std::atomic<bool> ModulatorsActive{false};
   bool LFOsEnabled = true;
   uint8_t AuditionDifference = 0;
   uint8_t SmartBypass = 1;
@@ -385,6 +388,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual void UpdateModulatorBlockSize(int32_t count);
   // [any thread] Whether some multiparameter may need per-block work at all.
   void UpdateMultiParameterActivity();
+  // [any thread] Whether some modulator set is on and has a link; a set that drives nothing
+  // computes nothing.
+  void UpdateModulatorsActive();
   void AdvanceWhileAsleep(int32_t samples) override;
   // [any thread] The tempo of this plug-in's last processed block (120 before the first); the
   // editor turns note lengths into milliseconds with it.

@@ -432,7 +432,7 @@ void ZAudioPlugin::AdvanceWhileAsleep(int32_t samples) {
 
 void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
   LFOBlocksNeeded = false;
-  if (LFOsEnabled) {
+  if (LFOsEnabled && ModulatorsActive.load(std::memory_order_relaxed)) {
     LFOBlocksNeeded = std::any_of(LFOList.begin(), LFOList.end(),
                                   [](const auto& lfo) { return lfo->IsRunning(); });
   }
@@ -457,6 +457,12 @@ void ZAudioPlugin::UpdateMultiParameterActivity() {
       std::any_of(MultiParameterList.begin(), MultiParameterList.end(),
                   [](const auto& part) { return part->MayNeedBlockWork(); }),
       std::memory_order_relaxed);
+}
+
+void ZAudioPlugin::UpdateModulatorsActive() {
+  ModulatorsActive.store(std::any_of(LFOList.begin(), LFOList.end(),
+                                     [](const auto& set) { return set->IsOnAndLinked(); }),
+                         std::memory_order_relaxed);
 }
 
 void ZAudioPlugin::ApplyAuditionDifference(float** inputs, float** outputs, int32_t count) {

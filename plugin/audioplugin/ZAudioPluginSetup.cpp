@@ -95,6 +95,7 @@ void ZAudioPlugin::Setup_Locked() {
     EnsureOversampler(true);
     ReserveOversampler();
     UpdateMultiParameterActivity();
+    UpdateModulatorsActive();
     for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->Setup();
     for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList) part->Setup();
     if (Arpeggiator != nullptr) Arpeggiator->Reset();

@@ -299,6 +299,31 @@ TEST_F(ZLFOProcessTest, ThePhaseAdvancesByTheRateAndEachBlockReadsItsStart) {
   EXPECT_DOUBLE_EQ(Set().Phase, phase);
 }
 
+TEST_F(ZLFOProcessTest, TheSetsRunOnlyWhileOneIsOnAndDrivesAParameter) {
+  Start(true);
+  const auto needed = [&] {
+    plugin->UpdateModulatorBlockSize(480);
+    return plugin->LFOBlocksNeeded;
+  };
+  const auto switchTo = [&](double on) {
+    Set().Enabled.SetNormalized(on);
+    Set().Enabled.Changed(on);
+  };
+  switchTo(1.0);
+  EXPECT_FALSE(needed()) << "on without links";
+  Link();
+  EXPECT_TRUE(needed()) << "a link, without a new set-up";
+  EXPECT_TRUE(Set().LoadPreset(ZXMLItem(ZString("Preset"))));
+  EXPECT_FALSE(needed()) << "a preset without links";
+  Link();
+  switchTo(0.0);
+  EXPECT_FALSE(needed()) << "linked and off";
+  switchTo(1.0);
+  EXPECT_TRUE(needed()) << "on again";
+  plugin->Setup();
+  EXPECT_TRUE(needed()) << "after a set-up";
+}
+
 TEST_F(ZLFOProcessTest, SingleShotHoldsTheLastPointOrFallsBackToTheFirst) {
   Start(true);
   Set().ZMIDIRetrigger::Enabled = true;

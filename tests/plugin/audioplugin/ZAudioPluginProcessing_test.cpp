@@ -51,15 +51,17 @@ class RecordingPlugin : public ZAudioPlugin {
   std::vector<int> pending;
 };
 
-// A modulator set that is always on and records the blocks it computes.
+// A modulator set that is always on, with or without links, and records the blocks it computes.
 class RunningLFO : public ZIdleModulationPart {
  public:
-  explicit RunningLFO(std::vector<int32_t>& blocks) : blocks_(blocks) {}
+  RunningLFO(std::vector<int32_t>& blocks, bool linked) : blocks_(blocks), linked_(linked) {}
   bool IsRunning() const override { return true; }
+  bool IsOnAndLinked() const override { return linked_; }
   void ProcessBlock(float**, int32_t count, int32_t) override { blocks_.push_back(count); }
 
  private:
   std::vector<int32_t>& blocks_;
+  bool linked_;
 };
 
 uint32_t ProgramChange(int program) { return 0xC0u | (static_cast<uint32_t>(program) << 8); }
@@ -139,19 +141,28 @@ TEST_F(BlockFixture, ALateEventIsDispatchedAtTheStart) {
   EXPECT_EQ(plugin.calls[0].programs, std::vector<int>{9});
 }
 
-TEST_F(BlockFixture, ARunningModulatorCutsTheBlockIntoModulatorSteps) {
-  std::vector<int32_t> lfoBlocks;
+TEST_F(BlockFixture, ARunningModulatorCutsTheBlockIntoModulatorStepsOnlyWhenLinked) {
+  const struct {
+    bool linked;
+    std::vector<int32_t> pieces, lfoBlocks;
+  } cases[] = {{true, {32, 32, 32, 4}, {32, 32, 32, 4}}, {false, {100}, {}}};
   plugin.GetSharedSettings().MaxLFOBlockSize = 32;
-  plugin.LFOList.push_back(std::make_unique<RunningLFO>(lfoBlocks));
-  Process(100);
-  EXPECT_EQ(plugin.Lengths(), (std::vector<int32_t>{32, 32, 32, 4}));
-  EXPECT_EQ(lfoBlocks, (std::vector<int32_t>{32, 32, 32, 4}));
-  plugin.LFOList.clear();
+  for (const auto& c : cases) {
+    std::vector<int32_t> lfoBlocks;
+    plugin.calls.clear();
+    plugin.LFOList.push_back(std::make_unique<RunningLFO>(lfoBlocks, c.linked));
+    plugin.UpdateModulatorsActive();
+    Process(100);
+    EXPECT_EQ(plugin.Lengths(), c.pieces) << c.linked;
+    EXPECT_EQ(lfoBlocks, c.lfoBlocks) << c.linked;
+    plugin.LFOList.clear();
+  }
 }
 
 TEST_F(BlockFixture, TheOfflineModulatorStepIsTheSmallerOfTheTwoSettings) {
   std::vector<int32_t> lfoBlocks;
-  plugin.LFOList.push_back(std::make_unique<RunningLFO>(lfoBlocks));
+  plugin.LFOList.push_back(std::make_unique<RunningLFO>(lfoBlocks, true));
+  plugin.UpdateModulatorsActive();
   plugin.GetSharedSettings().MaxLFOBlockSize = 64;
   plugin.GetSharedSettings().MaxLFOBlockSizeOffline = 2048;
   plugin.SetRunFlags(ZAudioPluginBase::kRunOffline);
