@@ -388,8 +388,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual void UpdateModulatorBlockSize(int32_t count);
   // [any thread] Whether some multiparameter may need per-block work at all.
   void UpdateMultiParameterActivity();
-  // [any thread] Whether some modulator set is on and has a link; a set that drives nothing
-  // computes nothing.
+  // Whether some modulator set is on and has a link, on the thread that switched a set or
+  // replaced its links; a set that drives nothing computes nothing.
   void UpdateModulatorsActive();
   void AdvanceWhileAsleep(int32_t samples) override;
   // [any thread] The tempo of this plug-in's last processed block (120 before the first); the

@@ -46,8 +46,8 @@ class ZPluginModulationPart {
   // --- Per-block work [audio thread]; the kinds that have none keep these ---
   // A modulator set whose on switch is set and whose two disable flags are clear.
   virtual bool IsRunning() const { return false; }
-  // [any thread] A modulator set that is on and has at least one link: only then do the owner's
-  // sets get per-block work (ZAudioPlugin::UpdateModulatorsActive).
+  // A modulator set that is on and has at least one link: only then do the owner's sets get
+  // per-block work. Asked on the thread that switches a set or replaces its links.
   virtual bool IsOnAndLinked() const { return false; }
   // A modulator set computes count samples from the inputs' first channelCount channels.
   virtual void ProcessBlock(float** /*inputs*/, int32_t /*count*/, int32_t /*channelCount*/) {}
