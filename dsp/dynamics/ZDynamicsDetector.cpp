@@ -307,6 +307,8 @@ namespace {
 constexpr int32_t kDetectorLogPiece = 256;
 // Channels whose envelope recursions share one loop.
 constexpr int32_t kDetectorSideBySide = 2;
+// The fully linked level goes a piece of this many samples at a time.
+constexpr int32_t kLinkedPiece = 64;
 
 // The envelope after a step: held at the floor when it is active, else at most 1 when the level
 // is limited. Chosen by statements: a conditional expression of the references that std::max and
@@ -576,10 +578,18 @@ void ZDynamicsDetector::ProcessLinked(const float* const* in, float* const* out,
   if (channels <= 0 || count <= 0) return;
   if (std::fabs(link - 1.0) < 1e-10) {
     const float share = static_cast<float>(1.0 / channels);
-    for (int32_t i = 0; i < count; ++i) {
-      float sum = 0.0f;
-      for (int32_t c = 0; c < channels; ++c) sum += in[c][i] * in[c][i];
-      out[0][i] = sum * share;
+    // A piece at a time through scratch, which one loop only writes and the other only reads:
+    // the first output may be the first input, and the loops still run in lanes.
+    float sums[kLinkedPiece];
+    for (int32_t start = 0; start < count; start += kLinkedPiece) {
+      const int32_t n = std::min(kLinkedPiece, count - start);
+      std::fill(sums, sums + n, 0.0f);
+      for (int32_t c = 0; c < channels; ++c) {
+        const float* x = in[c] + start;
+        for (int32_t i = 0; i < n; ++i) sums[i] += x[i] * x[i];
+      }
+      float* y = out[0] + start;
+      for (int32_t i = 0; i < n; ++i) y[i] = sums[i] * share;
     }
     Process(*states[0], out[0], count);
     for (int32_t c = 1; c < channels; ++c) std::copy(out[0], out[0] + count, out[c]);
