@@ -203,7 +203,10 @@ const std::vector<Row>& Rows() {
        [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecAnyAbove(m.X(), n, 2.0f)); }},
       {"VecSumToDouble",
        [](const B& b, M& m, int32_t n) { benchmark::DoNotOptimize(b.VecSumToDouble(m.X(), n)); }},
-      {"VecLimitSamples", [](const B& b, M& m, int32_t n) { b.VecLimitSamples(m.out.Data(), m.X(), n, 1.0f); }},
+      {"VecLimitSamples",
+       [](const B& b, M& m, int32_t n) {
+         benchmark::DoNotOptimize(b.VecLimitSamples(m.out.Data(), m.X(), n, 1.0f));
+       }},
       // Two channels of n / 2, as a stereo meter reads them.
       {"VecPeakMagnitude",
        [](const B& b, M& m, int32_t n) {

@@ -315,8 +315,9 @@ using ZShaperBlockKernel = void (*)(const ZWaveshaper* shaper, ZShaperAntialiasS
   X(178, VecLog, Full, void, (float* out, const float* in, int32_t n))                             \
   /* the largest magnitude of n elements a channel (null ones skipped), NaNs as 0; 0 for none */   \
   X(179, VecPeakMagnitude, Full, float, (const float* const* in, int32_t channels, int32_t n))     \
-  /* NaNs to +0, everything else clamped to -limit .. limit (limit >= 0) */                       \
-  X(180, VecLimitSamples, Full, void, (float* out, const float* in, int32_t n, float limit))       \
+  /* NaNs to +0, everything else clamped to -limit .. limit (limit >= 0); returns the largest */   \
+  /* magnitude written (0 for none), which a meter would otherwise scan the output for */          \
+  X(180, VecLimitSamples, Full, float, (float* out, const float* in, int32_t n, float limit))      \
   /* std::sqrt(std::max(in, lo)) with its bits, in lanes and remainder alike */                    \
   X(181, VecSqrtMax, Full, void, (float* out, const float* in, int32_t n, float lo))               \
   /* the value std::max_element finds: the first element no later one exceeds; 0 for none */       \

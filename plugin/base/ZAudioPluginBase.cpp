@@ -227,8 +227,16 @@ bool ZAudioPluginBase::PlayStandIn(float** inputs, float** outputs, int32_t coun
   return true;
 }
 
+float ZAudioPluginBase::GetLimitedOutputPeak(int32_t channels, int32_t count) const noexcept {
+  if (count != limitedPeakCount_ || channels > limitedPeakChannels_) return -1.0f;
+  float peak = 0.0f;
+  for (int32_t c = 0; c < channels; ++c) peak = std::max(peak, limitedPeaks_[c]);
+  return peak;
+}
+
 void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t count,
                                     const ZTransportInfo& transport) {
+  limitedPeakCount_ = -1;
   if (PlayStandIn(inputs, outputs, count, transport)) return;
   // Set when a module is attached to its container, before its first block.
   const ZAudioPluginBase* const parent = GetParent();
@@ -314,8 +322,14 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
           for (int32_t c = 0; c < channels; ++c) {
             float* out = outputs[bus * stride + c];
             // A NaN becomes silence, not a limit.
-            if (out != nullptr) VecLimitSamples(out, out, count, kSampleLimit);
+            const float peak =
+                out != nullptr ? VecLimitSamples(out, out, count, kSampleLimit) : 0.0f;
+            if (bus == 0 && c < kLimitedPeakChannels) limitedPeaks_[c] = peak;
           }
+        }
+        if (outputBuses > 0) {
+          limitedPeakChannels_ = std::min(channels, kLimitedPeakChannels);
+          limitedPeakCount_ = count;
         }
         if (sleepApplies) TrackSilence(inputs, outputs, count);
       } else {

@@ -114,6 +114,10 @@ class ZAudioPluginBase : public ZPluginObject,
   // inputs passes them through, one without outputs silence.
   void ProcessBlock(float** inputs, float** outputs, int32_t count,
                     const ZTransportInfo& transport);
+  // The largest magnitude that the last block's limit left in the first `channels` channels of
+  // the first output bus, when that block of `count` samples limited them all; else -1. A
+  // container's output meter reads it in place of a scan of the same samples.
+  float GetLimitedOutputPeak(int32_t channels, int32_t count) const noexcept;
   // The block with the processing lock held (at the oversampling factor in the plug-in class).
   virtual void ProcessOversampled(float** inputs, float** outputs, int32_t count,
                                   const ZTransportInfo& transport);
@@ -557,6 +561,12 @@ class ZAudioPluginBase : public ZPluginObject,
   // While this plug-in's block runs: its modules' blocks inside it find the top's thread
   // entered already.
   std::atomic<bool> inBlock_{false};
+  // [audio thread] What the last block's limit found in the first output bus: the block's
+  // sample count (-1 when it limited none), the channels limited and their peaks.
+  static constexpr int32_t kLimitedPeakChannels = 8;
+  float limitedPeaks_[kLimitedPeakChannels] = {};
+  int32_t limitedPeakCount_ = -1;
+  int32_t limitedPeakChannels_ = 0;
 };
 
 // An object that adds parameters of its own to a plug-in's host list (an LFO modulator, for

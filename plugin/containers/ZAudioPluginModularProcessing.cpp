@@ -133,7 +133,7 @@ void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessC
       for (int32_t slot = 0; slot < outputs * call.Stride; ++slot)
         if (out[slot] != nullptr) std::fill(out[slot], out[slot] + call.Count, 0.0f);
     }
-    if (!bypassed) MeasureOutput(out, call.Count, call.Channels);
+    if (!bypassed) MeasureOutput(out, call.Count, call.Channels, Mute);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginModular::Processor::Process plugin"));

@@ -108,12 +108,13 @@ void ZModuleRecord::UpdateGainReductionMeter(double gain, int32_t samples) {
 
 void ZModuleRecord::MeasureInput(const float* const* channels, int32_t count,
                                  int32_t channelCount) {
-  Measure(0, channels, count, channelCount);
+  Measure(0, channels, count, channelCount, -1.0f);
 }
 
 void ZModuleRecord::MeasureOutput(const float* const* channels, int32_t count,
-                                  int32_t channelCount) {
-  Measure(2, channels, count, channelCount);
+                                  int32_t channelCount, bool rewritten) {
+  Measure(2, channels, count, channelCount,
+          rewritten ? -1.0f : Plugin->GetLimitedOutputPeak(channelCount, count));
   if (meterPosts_ != 0) {
     Park(meterPosts_);
     meterPosts_ = 0;
@@ -136,9 +137,10 @@ ZNumberParameter* ZModuleRecord::MeasuredMeter(int32_t bit) {
 }
 
 void ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int32_t count,
-                            int32_t channelCount) {
+                            int32_t channelCount, float known) {
   if (channels == nullptr || channels[0] == nullptr || !MetersEnabled()) return;
-  const float peak = ChannelPeak(channels, channelCount, count);
+  // A known peak that is not above 0 may be a flushed subnormal one: the scan finds its bits.
+  const float peak = known > 0.0f ? known : ChannelPeak(channels, channelCount, count);
   const ZMeterBallistics& meters = Owner->GetMeters();
   if (meters.MovePeakMeter(*MeasuredMeter(firstBit), std::sqrt(static_cast<double>(peak)), count))
     meterPosts_ |= 1u << firstBit;

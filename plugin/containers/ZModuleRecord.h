@@ -59,9 +59,12 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot,
 
   // [audio thread] The peak of a block before and after the module: the linear meter takes its
   // square root, the dB meter its level. Nothing without channels or while the owner's meters
-  // are off. The four meters' posts leave once per block, with the output's measure.
+  // are off. The four meters' posts leave once per block, with the output's measure, which
+  // takes the peak that the module's block limit found unless `rewritten` (the container wrote
+  // the outputs since).
   void MeasureInput(const float* const* channels, int32_t count, int32_t channelCount);
-  void MeasureOutput(const float* const* channels, int32_t count, int32_t channelCount);
+  void MeasureOutput(const float* const* channels, int32_t count, int32_t channelCount,
+                     bool rewritten = false);
 
   ZAudioPluginModuleHost* Owner;
   // The registry entry the module was made from.
@@ -84,9 +87,10 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot,
 
  private:
   void SetupMeters();
-  // Moves the pair of meters whose bits begin at firstBit; their posts join meterPosts_.
+  // Moves the pair of meters whose bits begin at firstBit to the channels' peak (scanned unless
+  // `known` is above 0); their posts join meterPosts_.
   void Measure(int32_t firstBit, const float* const* channels, int32_t count,
-               int32_t channelCount);
+               int32_t channelCount, float known);
   bool MetersEnabled() const;
   // The meters that Measure moves, in the order of their post bits.
   ZNumberParameter* MeasuredMeter(int32_t bit);

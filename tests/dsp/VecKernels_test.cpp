@@ -187,10 +187,19 @@ void LimitSamples(const B& b, const Trial& t) {
     io.data()[at] = beyond[std::uniform_int_distribution<int>(0, std::size(beyond) - 1)(t.rng)];
   }
   std::vector<float> expected = io.Copy();
-  for (float& x : expected) x = LimitedSample(x, limit);
-  b.VecLimitSamples(io.data(), io.data(), t.n, limit);
+  float peak = 0.0f;
+  for (float& x : expected) {
+    x = LimitedSample(x, limit);
+    peak = std::max(peak, std::fabs(x));
+  }
+  Guarded<float> apart(t.n, t.offset);
+  EXPECT_EQ(b.VecLimitSamples(apart.data(), io.data(), t.n, limit), peak) << "peak, n " << t.n;
+  Matches(apart.data(), expected, 0, "one beyond");
+  EXPECT_EQ(b.VecLimitSamples(io.data(), io.data(), t.n, limit), peak)
+      << "peak in place, n " << t.n;
   Matches(io.data(), expected, 0, "in place, one beyond");
   io.GuardsIntact("in place, one beyond");
+  apart.GuardsIntact("one beyond");
 }
 
 void ToggleTopBit(const B& b, const Trial& t) {

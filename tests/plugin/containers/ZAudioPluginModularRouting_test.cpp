@@ -557,14 +557,19 @@ TEST_F(ZModularRoutingTest, MuteAndSkipActOnTheModulesOwnOutput) {
     bool bypass;
     bool skip;
     float expected;
+    // The module's output meter: the square root of what it wrote, unless a mute replaced it;
+    // a bypassed module is not measured.
+    double meterOut;
   };
   // A gain on line 1 written into the mix with line 0 (the input): 1 + its share.
   // The skipped case comes first: a skipped module leaves its line buffer as it was, silent
   // only while nothing wrote it before.
-  for (const Case& test : {Case{"bypassed and skipped", false, true, true, 1.0f},
-                           Case{"plain", false, false, false, 1.0f + kG},
-                           Case{"muted", true, false, false, 1.0f},
-                           Case{"bypassed", false, true, false, 2.0f}}) {
+  const double written = std::sqrt(static_cast<double>(kG));
+  for (const Case& test : {Case{"bypassed and skipped", false, true, true, 1.0f, 0.0},
+                           Case{"plain", false, false, false, 1.0f + kG, written},
+                           Case{"muted", true, false, false, 1.0f, 0.0},
+                           Case{"bypassed", false, true, false, 2.0f, 0.0}}) {
+    container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
     SetUpProcessing(kRoutingBlock);
     ZAudioPluginModular::Processor& module = Create(1, 0);
     module.Mute = test.mute;
@@ -574,6 +579,7 @@ TEST_F(ZModularRoutingTest, MuteAndSkipActOnTheModulesOwnOutput) {
     // A bypass change fades in over the first blocks (a silent block would let it sleep).
     for (int32_t block = 0; block < 100; ++block) Run({0}, kRoutingBlock);
     EXPECT_EQ(Run({0}, kRoutingBlock)[0][0], test.expected) << test.name;
+    EXPECT_DOUBLE_EQ(module.MeterOut.GetValue().Get(), test.meterOut) << test.name;
     container.RemoveAllModules();
   }
 }
