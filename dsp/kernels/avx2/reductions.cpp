@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "dsp/kernels/avx2/ZVecAvx2Kernels.h"
@@ -32,43 +33,41 @@ double VecSumToDouble(const float* in, int32_t n) {
   return sum;
 }
 
-// Four maxima of eight magnitudes over blocks of 32 of every channel, each channel's rest one by
-// one; one reduction for all the channels. MAXPS keeps the running value when the element is a
-// NaN, which the baseline takes as 0, and magnitudes order as their bits, so a maximum that is
-// a normal number is the baseline's. A zero result may hide subnormal magnitudes, which the
-// denormals-are-zero mode of the audio thread compares as zeros: the baseline's bits then.
+// Four maxima of eight magnitudes' bits over blocks of 32 of every channel, each channel's rest
+// one by one; one reduction for all the channels. Magnitudes order as their bits, subnormal ones
+// too, which the audio thread's denormals-are-zero mode would compare as zeros. A NaN's bits lie
+// above every number's: a maximum there means a NaN, which the baseline takes as 0, came by.
 float VecPeakMagnitude(const float* const* in, int32_t channels, int32_t n) {
-  const __m256 mask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+  constexpr int32_t kInfinityBits = 0x7F800000;
+  const __m256i mask = _mm256_set1_epi32(0x7FFFFFFF);
   const auto magnitudes = [&](const float* p) {
-    return _mm256_and_ps(_mm256_loadu_ps(p), mask);
+    return _mm256_and_si256(_mm256_castps_si256(_mm256_loadu_ps(p)), mask);
   };
-  __m256 peak[4] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(),
-                    _mm256_setzero_ps()};
-  float rest = 0.0f;
+  __m256i peak[4] = {_mm256_setzero_si256(), _mm256_setzero_si256(), _mm256_setzero_si256(),
+                     _mm256_setzero_si256()};
+  int32_t rest = 0;
   for (int32_t c = 0; c < channels; ++c) {
     const float* samples = in[c];
     if (samples == nullptr) continue;
     int32_t i = 0;
     for (; i + 32 <= n; i += 32) {
       for (int k = 0; k < 4; ++k) {
-        peak[k] = _mm256_max_ps(magnitudes(samples + i + 8 * k), peak[k]);
+        peak[k] = _mm256_max_epi32(magnitudes(samples + i + 8 * k), peak[k]);
       }
     }
     for (; i + 8 <= n; i += 8) {
-      peak[0] = _mm256_max_ps(magnitudes(samples + i), peak[0]);
+      peak[0] = _mm256_max_epi32(magnitudes(samples + i), peak[0]);
     }
-    for (; i < n; ++i) {
-      const float magnitude = std::fabs(samples[i]);
-      rest = magnitude > rest ? magnitude : rest;
-    }
+    for (; i < n; ++i) rest = std::max(rest, std::bit_cast<int32_t>(samples[i]) & 0x7FFFFFFF);
   }
-  const __m256 all =
-      _mm256_max_ps(_mm256_max_ps(peak[0], peak[1]), _mm256_max_ps(peak[2], peak[3]));
-  __m128 half = _mm_max_ps(_mm256_castps256_ps128(all), _mm256_extractf128_ps(all, 1));
-  half = _mm_max_ps(half, _mm_shuffle_ps(half, half, _MM_SHUFFLE(1, 0, 3, 2)));
-  half = _mm_max_ps(half, _mm_shuffle_ps(half, half, _MM_SHUFFLE(2, 3, 0, 1)));
-  const float largest = std::max(_mm_cvtss_f32(half), rest);
-  return largest > 0.0f ? largest : vec_baseline::VecPeakMagnitude(in, channels, n);
+  const __m256i all =
+      _mm256_max_epi32(_mm256_max_epi32(peak[0], peak[1]), _mm256_max_epi32(peak[2], peak[3]));
+  __m128i half = _mm_max_epi32(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
+  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+  const int32_t largest = std::max(_mm_cvtsi128_si32(half), rest);
+  return largest <= kInfinityBits ? std::bit_cast<float>(largest)
+                                  : vec_baseline::VecPeakMagnitude(in, channels, n);
 }
 
 // Four running maxima of eight lanes over blocks of 32, then the rest one by one. MAXPS keeps
