@@ -74,6 +74,14 @@ inline M4 operator!(M4 a) { return {_mm_xor_ps(a.v, _mm_castsi128_ps(_mm_set1_ep
 inline F8 Select(M8 m, F8 a, F8 b) { return _mm256_blendv_ps(b.v, a.v, m.v); }
 inline F4 Select(M4 m, F4 a, F4 b) { return _mm_blendv_ps(b.v, a.v, m.v); }
 
+// The largest of eight signed integer lanes.
+inline int32_t LargestLane(__m256i v) {
+  __m128i half = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
+  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
+  return _mm_cvtsi128_si32(half);
+}
+
 // a·b + c with one rounding, and c - a·b likewise.
 inline F8 Fma(F8 a, F8 b, F8 c) { return _mm256_fmadd_ps(a.v, b.v, c.v); }
 inline F4 Fma(F4 a, F4 b, F4 c) { return _mm_fmadd_ps(a.v, b.v, c.v); }

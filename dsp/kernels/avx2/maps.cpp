@@ -65,11 +65,7 @@ float VecLimitSamples(float* out, const float* in, int32_t n, float limit) {
     largest = _mm256_max_epi32(_mm256_max_epi32(limited(i + 16), limited(i + 24)), largest);
   }
   for (; i + 8 <= n; i += 8) largest = _mm256_max_epi32(limited(i), largest);
-  __m128i half =
-      _mm_max_epi32(_mm256_castsi256_si128(largest), _mm256_extracti128_si256(largest, 1));
-  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
-  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
-  auto bits = static_cast<uint32_t>(_mm_cvtsi128_si32(half));
+  auto bits = static_cast<uint32_t>(LargestLane(largest));
   for (; i < n; ++i) {
     const float v = in[i];
     out[i] = std::isnan(v) ? 0.0f : std::clamp(v, -limit, limit);

@@ -62,10 +62,7 @@ float VecPeakMagnitude(const float* const* in, int32_t channels, int32_t n) {
   }
   const __m256i all =
       _mm256_max_epi32(_mm256_max_epi32(peak[0], peak[1]), _mm256_max_epi32(peak[2], peak[3]));
-  __m128i half = _mm_max_epi32(_mm256_castsi256_si128(all), _mm256_extracti128_si256(all, 1));
-  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(1, 0, 3, 2)));
-  half = _mm_max_epi32(half, _mm_shuffle_epi32(half, _MM_SHUFFLE(2, 3, 0, 1)));
-  const int32_t largest = std::max(_mm_cvtsi128_si32(half), rest);
+  const int32_t largest = std::max(LargestLane(all), rest);
   return largest <= kInfinityBits ? std::bit_cast<float>(largest)
                                   : vec_baseline::VecPeakMagnitude(in, channels, n);
 }
