@@ -565,11 +565,11 @@ TEST_F(ZModularRoutingTest, MuteAndSkipActOnTheModulesOwnOutput) {
   // The skipped case comes first: a skipped module leaves its line buffer as it was, silent
   // only while nothing wrote it before.
   const double written = std::sqrt(static_cast<double>(kG));
+  container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
   for (const Case& test : {Case{"bypassed and skipped", false, true, true, 1.0f, 0.0},
                            Case{"plain", false, false, false, 1.0f + kG, written},
                            Case{"muted", true, false, false, 1.0f, 0.0},
                            Case{"bypassed", false, true, false, 2.0f, 0.0}}) {
-    container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
     SetUpProcessing(kRoutingBlock);
     ZAudioPluginModular::Processor& module = Create(1, 0);
     module.Mute = test.mute;
