@@ -29,9 +29,25 @@ endif()
 # Sanitized builds compile at -O1 in place of -O2, the fastest for build and test time together
 # (-O1 still runs the flow analysis that some warnings need), with line tables only: enough for
 # the sanitizers' reports. A Debug build keeps full debug information.
+#
+# The fuzz replays and the benchmarks (targets that set LOWDRIFT_DRIVER) compile at -O0 in the
+# Clang sanitized build: a sanitized build never times a benchmark, a replay's time goes into the
+# libraries, which keep -O1, and the 330 small programs cost only build time there. The tests keep
+# -O1: their loops over inline code of the libraries ran up to nine times slower at -O0. Clang's
+# warnings do not depend on the optimiser; GCC's do, so its builds keep -O1 everywhere.
 if(LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN)
-  target_compile_options(lowdrift_options INTERFACE "$<$<CONFIG:RelWithDebInfo>:-O1;-g1>")
+  set(driver "$<BOOL:$<TARGET_PROPERTY:LOWDRIFT_DRIVER>>")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(level "$<IF:${driver},-O0,-O1>")
+  else()
+    set(level "-O1")
+  endif()
+  target_compile_options(lowdrift_options INTERFACE "$<$<CONFIG:RelWithDebInfo>:${level};-g1>")
 endif()
+# lowdrift_driver(target...): marks fuzz replays and benchmarks (see above).
+function(lowdrift_driver)
+  set_target_properties(${ARGN} PROPERTIES LOWDRIFT_DRIVER ON)
+endfunction()
 
 find_program(LOWDRIFT_MOLD mold)
 if(LOWDRIFT_MOLD)

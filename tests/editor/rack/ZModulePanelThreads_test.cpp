@@ -24,13 +24,16 @@
 #include "modules/dynamics/ZSaturator.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
+#include "tests/ZThreadedRounds.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/modules/ZModuleRack.h"
 
 namespace {
 
-constexpr int32_t kPanelRounds = 20;
-constexpr int32_t kTicksPerRound = 50;  // 1,000 in all
+// 1,000 ticks in all; under ThreadSanitizer 120, each display still read while the audio plays
+// through six opens and closes.
+constexpr int32_t kPanelRounds = int32_t(ZThreadedRounds(20, 6));
+constexpr int32_t kTicksPerRound = int32_t(ZThreadedRounds(50, 20));
 constexpr int32_t kThreadBlock = 256;
 
 // Plays noise through the rack until it is stopped, counting its blocks.
