@@ -108,6 +108,7 @@ void ZBitmap::SavePNG(const ZString& path) const {
   RequireSavablePNG();
   ZFileStream file(path, ZFileStream::kReadWrite | ZFileStream::kCreate);
   WritePNG(file);
+  file.Close();  // a failing last write-back is the save's error
 }
 
 ZSize ZBitmap::ReadZIMGHeader(ZStream& stream) {
