@@ -123,6 +123,7 @@ void ZBitmap::ReadZIMG(ZStream& stream) {
   const int64_t count = int64_t{header.width} * header.height;
   switch (header.type) {
     case ZZIMGHeader::kZlibPixels:
+      detail::RequireFillable(stream, size, count * 4 / 1032, "ZIMG");  // deflate's densest
       image.SetSizeForDecoding(size, nullptr);
       if (image.pixels_ != nullptr) {
         InflateExactly(stream, count * 4, [&](const uint8_t* chunk, int64_t offset, int64_t n) {
