@@ -97,9 +97,10 @@ void CustomPlugin::StoreProductKeys(ZStoreContext& context) {
     const ZString text = context.item->GetAttribute().ToString();
     int32_t width = 0;
     int32_t height = 0;
-    if (ZStringScanner(ZString("{0},{1}"), text).GetInt(width).GetInt(height).GetCount() != 2)
-      ZStringScanner(ZString("{0};{1}"), text).GetInt(width).GetInt(height);
-    if (width >= 1 && height >= 1) {
+    // The two numbers become the stored size as they are: 0 stands for none, so "0,0" puts the
+    // editor back to its own size, and only the editor's opening skips a size below 1.
+    if (ZStringScanner(ZString("{0},{1}"), text).GetInt(width).GetInt(height).GetCount() == 2 ||
+        ZStringScanner(ZString("{0};{1}"), text).GetInt(width).GetInt(height).GetCount() == 2) {
       EditorWidth = width;
       EditorHeight = height;
     }

@@ -205,7 +205,7 @@ TEST_F(PluginPresets, APipeOrADeviceAsAPresetIsRefusedAtOnce) {
   std::filesystem::create_symlink("/dev/zero", home.Native(Main("zero.preset")));
   std::filesystem::create_symlink("/dev/null", home.Native(Main("null.preset")));
   for (const char* preset : {"fifo", "zero", "null"}) {
-    name("") = ZString(preset);
+    name("") = ZString::FromCString(preset);
     EXPECT_THROW(presets().LoadPresetFile(ZString()), ZException) << preset;
   }
 }

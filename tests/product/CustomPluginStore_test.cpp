@@ -120,7 +120,8 @@ TEST(CustomPluginStore, TheEditorSizeReadsWithACommaOrASemicolon) {
     const char* text;
     int32_t width, height;
   } cases[] = {
-      {"640,480", 640, 480}, {"640;480", 640, 480}, {"0,480", 300, 200}, {"wide", 300, 200}};
+      {"640,480", 640, 480}, {"640;480", 640, 480}, {"0,0", 0, 0},
+      {"0,480", 0, 480},     {"wide", 300, 200},    {"640", 300, 200}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Documented product("<plugin/>");
