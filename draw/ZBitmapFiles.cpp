@@ -133,6 +133,8 @@ void ZBitmap::ReadZIMG(ZStream& stream) {
       break;
     case ZZIMGHeader::kJPEG:
       image.ReadJPEG(stream);
+      // The cache lays an image out with its header's size before it decodes it.
+      if (image.Size() != size) ThrowZimgCorrupt();
       break;
     case ZZIMGHeader::kJPEGWithAlpha: {
       if (header.colorLength < 0 || header.alphaLength < 0) ThrowZimgCorrupt();
