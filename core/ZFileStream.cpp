@@ -46,7 +46,8 @@ int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
     error = EINVAL;  // no mode to open with; reported like any failed open
   } else {
     platform::FileMode mode = platform::FileMode::kRead;
-    if (!(flags & kRead)) mode = (flags & kCreate) ? platform::FileMode::kCreate : platform::FileMode::kReadWrite;
+    if (!(flags & kRead))
+      mode = (flags & kCreate) ? platform::FileMode::kCreate : platform::FileMode::kReadWrite;
     const std::string utf8 = detail::SystemPath(name_);
     if (mode == platform::FileMode::kCreate)
       ::unlink(utf8.c_str());  // a read-only file is replaced too; a missing one is no error
@@ -165,12 +166,14 @@ int64_t ZFileStream::GetPosition() {
 
 void ZFileStream::Flush() {
   CheckOpen();
-  if (const int error = platform::FlushFile(writer_)) ThrowSystemError("Error writing to file", error);
+  if (const int error = platform::FlushFile(writer_))
+    ThrowSystemError("Error writing to file", error);
 }
 
 void ZFileStream::FlushToDisk() {
   CheckOpen();
-  if (const int error = platform::SyncFile(writer_)) ThrowSystemError("Error writing to file", error);
+  if (const int error = platform::SyncFile(writer_))
+    ThrowSystemError("Error writing to file", error);
 }
 
 bool ZFileStream::IsEnd() { return GetPosition() >= sizeAtOpen_; }

@@ -244,7 +244,8 @@ bool DirectoryExists(const ZString& path) {
 
 bool FileIsRegular(const ZString& path) {
   if (path.IsEmpty()) return false;
-  // Pipes, sockets and devices are no files to read or replace: reading them may block or never end.
+  // Pipes, sockets and devices are no files to read or replace: reading them may block or
+  // never end.
   return platform::GetFileKind(detail::SystemPath(path)) == platform::FileKind::kRegular;
 }
 

@@ -20,7 +20,8 @@ void RequireFillable(ZStream& stream, ZSize size, int64_t leastBytes, const char
   if (leastBytes <= left) return;
   throw ZException::FromFormatter(
       {},
-      ZStringFormatter("Error loading {0} file - the file is too short for a picture of {1} x {2} pixels.")
+      ZStringFormatter(
+          "Error loading {0} file - the file is too short for a picture of {1} x {2} pixels.")
           .AppendString(ZString::FromCString(format))
           .AppendInt(size.width)
           .AppendInt(size.height),

@@ -11,8 +11,8 @@ namespace detail {
 // Refuses a picture the stream's bytes can't fill even at the format's densest packing: a small
 // file that declares a huge picture would otherwise have all of it allocated before its data
 // runs out. leastBytes is what that packing needs of the bytes left; a picture of up to 65,536
-// pixels always passes, one past the bitmap's limit fails as such. "Error loading {format} file - the file is too short for a picture of
-// {w} x {h} pixels."
+// pixels always passes, one past the bitmap's limit fails as such. The refusal: "Error loading
+// {format} file - the file is too short for a picture of {w} x {h} pixels."
 void RequireFillable(ZStream& stream, ZSize size, int64_t leastBytes, const char* format);
 
 // Reads until size bytes arrived or the stream ends; the count that arrived.

@@ -168,7 +168,9 @@ TEST_F(ZFileStreamTest, AWriteBackTheDiskRefusesIsAWriteError) {
     EXPECT_THAT(e.GetMessage().ToUtf8(),
                 HasSubstr("Error writing to file \"" + Path("full.bin").ToUtf8() +
                           "\", error \"No space left on device\"."));
-    if (step == platform::FileStep::kClose) EXPECT_FALSE(stream.IsOpen());  // closed all the same
+    if (step == platform::FileStep::kClose) {
+      EXPECT_FALSE(stream.IsOpen());  // closed all the same
+    }
   }
 }
 
@@ -176,13 +178,15 @@ TEST_F(ZFileStreamTest, OnlyRegularFilesOpenAndNothingWaits) {
   ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/zero", dir_ / "zero.preset");
   std::filesystem::create_directory(dir_ / "folder");
-  for (const std::string name : {"fifo", "zero.preset", "folder"})
+  for (const std::string& name :
+       {std::string("fifo"), std::string("zero.preset"), std::string("folder")})
     for (const int32_t flags : {ZFileStream::kRead, ZFileStream::kReadWrite}) {
       const ZException e = Caught([&] { ZFileStream stream(Path(name), flags); });
       EXPECT_EQ(e.GetCode(), 257) << name;
       // A folder opened for writing is the system's own refusal.
-      if (name != "folder" || flags == ZFileStream::kRead)
+      if (name != "folder" || flags == ZFileStream::kRead) {
         EXPECT_THAT(e.GetMessage().ToUtf8(), HasSubstr("Error: \"Not a regular file\"")) << name;
+      }
     }
   const ZException device = Caught([] { ZFileStream stream("/dev/null", ZFileStream::kRead); });
   EXPECT_EQ(device.GetCode(), 257);
