@@ -6,9 +6,11 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "core/ZException.h"
 #include "core/ZPath.h"
+#include "platform/FileHandle_linux.h"
 #include "platform/FileSystem_linux.h"
 
 using detail::ThrowStreamError;
@@ -27,30 +29,31 @@ ZString GetCrtErrorText() { return ZString::FromUtf8(std::strerror(errno)); }
 
 ZFileStream::ZFileStream(const ZString& path, int32_t flags) { Open(path, flags); }
 
-ZFileStream::~ZFileStream() { Close(); }
+ZFileStream::~ZFileStream() { Release(); }
 
 int64_t ZFileStream::Open(const ZString& path, int32_t flags) {
-  Close();
+  Release();
   if (!path.IsEmpty()) name_ = path;
   if (name_.IsEmpty())
     ThrowStreamError("Empty filename cannot be created. This is an internal error.",
                      ZException::kGeneral);
   std::FILE* file = nullptr;
+  int error = 0;
   if ((flags & kReadWrite) && (flags & kCreateUnique)) {
     file = OpenUnique();
+    if (file == nullptr) error = errno;
+  } else if (!(flags & (kRead | kReadWrite))) {
+    error = EINVAL;  // no mode to open with; reported like any failed open
   } else {
-    const char* mode = "";  // fails in the C runtime, and is reported like any failed open
-    if (flags & kRead) {
-      mode = "rb";
-    } else if (flags & kReadWrite) {
-      mode = (flags & kCreate) ? "w+b" : "r+b";
-    }
+    platform::FileMode mode = platform::FileMode::kRead;
+    if (!(flags & kRead))
+      mode = (flags & kCreate) ? platform::FileMode::kCreate : platform::FileMode::kReadWrite;
     const std::string utf8 = detail::SystemPath(name_);
-    if ((flags & kReadWrite) && (flags & kCreate) && !(flags & kRead))
+    if (mode == platform::FileMode::kCreate)
       ::unlink(utf8.c_str());  // a read-only file is replaced too; a missing one is no error
-    file = std::fopen(utf8.c_str(), mode);
+    error = platform::OpenFile(utf8, mode, file);
   }
-  if (file == nullptr) ThrowOpenError(flags);
+  if (file == nullptr) ThrowOpenError(flags, error);
   reader_ = writer_ = file;
   sizeAtOpen_ = GetSize();
   return sizeAtOpen_;
@@ -75,8 +78,10 @@ std::FILE* ZFileStream::OpenUnique() {
   return file;
 }
 
-void ZFileStream::ThrowOpenError(int32_t flags) const {
-  const ZString error = GetCrtErrorText();
+void ZFileStream::ThrowOpenError(int32_t flags, int errorNumber) const {
+  const ZString error = errorNumber == platform::kNotRegularFile
+                            ? ZString::FromCString(platform::NotRegularFileText())
+                            : ZString::FromUtf8(std::strerror(errorNumber));
   if (flags & (kCreate | kCreateUnique))
     ThrowStreamError(
         Concat({"File \"", name_,
@@ -90,10 +95,24 @@ void ZFileStream::ThrowOpenError(int32_t flags) const {
       ZException::kCannotOpen);
 }
 
-void ZFileStream::Close() noexcept {
-  if (reader_ != nullptr) std::fclose(reader_);
-  if (writer_ != nullptr && writer_ != reader_) std::fclose(writer_);
-  reader_ = writer_ = nullptr;
+void ZFileStream::Close() {
+  std::FILE* const reader = std::exchange(reader_, nullptr);
+  std::FILE* const writer = std::exchange(writer_, nullptr);
+  int error = 0;
+  if (writer != nullptr && writer != reader) error = platform::CloseFile(writer);
+  if (reader != nullptr) {
+    const int readerError = platform::CloseFile(reader);
+    if (error == 0) error = readerError;
+  }
+  if (error != 0) ThrowSystemError("Error writing to file", error);
+}
+
+void ZFileStream::Release() noexcept {
+  try {
+    Close();
+  } catch (const ZException&) {
+    // Nothing reads the result here; a writer that cares closes the stream itself.
+  }
 }
 
 void ZFileStream::CheckOpen() const {
@@ -101,10 +120,12 @@ void ZFileStream::CheckOpen() const {
     ThrowStreamError("File stream is not initialized.", ZException::kStreamNotSetUp);
 }
 
-void ZFileStream::ThrowFileError(const char* what) const {
-  ThrowStreamError(
-      Concat({ZString::FromCString(what), " \"", name_, "\", error \"", GetCrtErrorText(), "\"."}),
-      ZException::kInvalidStreamContent);
+void ZFileStream::ThrowFileError(const char* what) const { ThrowSystemError(what, errno); }
+
+void ZFileStream::ThrowSystemError(const char* what, int error) const {
+  ThrowStreamError(Concat({ZString::FromCString(what), " \"", name_, "\", error \"",
+                           ZString::FromUtf8(std::strerror(error)), "\"."}),
+                   ZException::kInvalidStreamContent);
 }
 
 void ZFileStream::Write(const void* data, int64_t size) {
@@ -145,14 +166,20 @@ int64_t ZFileStream::GetPosition() {
 
 void ZFileStream::Flush() {
   CheckOpen();
-  std::fflush(writer_);
+  if (const int error = platform::FlushFile(writer_))
+    ThrowSystemError("Error writing to file", error);
+}
+
+void ZFileStream::FlushToDisk() {
+  CheckOpen();
+  if (const int error = platform::SyncFile(writer_))
+    ThrowSystemError("Error writing to file", error);
 }
 
 bool ZFileStream::IsEnd() { return GetPosition() >= sizeAtOpen_; }
 
 void ZFileStream::Truncate() {
-  CheckOpen();
-  std::fflush(writer_);
+  Flush();
   if (::ftruncate(::fileno(writer_), static_cast<off_t>(::ftello(writer_))) != 0)
     ThrowFileError("Error writing to file");
 }

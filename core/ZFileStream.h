@@ -29,14 +29,19 @@ class ZFileStream : public ZStream {
   // "File "{0}" could not be opened. ..." or, with kCreate or kCreateUnique, "File "{0}" could not
   // be created. ..." (257), carrying the C runtime's error text.
   int64_t Open(const ZString& path, int32_t flags);
-  // Closes the handles; the name stays, so later messages still name the file.
-  void Close() noexcept;
+  // Closes the handles; the name stays, so later messages still name the file. A write-back
+  // that fails here (a full disk shows at the last flush) throws "Error writing to file ...";
+  // the handles are closed all the same.
+  void Close();
+  // Flushes and has the system put the data on the disk; failures as Flush.
+  void FlushToDisk();
   const ZString& GetName() const noexcept { return name_; }
 
   void Write(const void* data, int64_t size) override;
   int64_t Read(void* buffer, int64_t size) override;
   void Seek(int64_t offset, int32_t origin) override;
   int64_t GetPosition() override;
+  // Hands the buffer to the system; a failure throws "Error writing to file "{0}", error "{1}"."
   void Flush() override;
   // True once the position reaches the size measured at open; writes do not move that mark.
   bool IsEnd() override;
@@ -49,8 +54,11 @@ class ZFileStream : public ZStream {
   // A stream over handles that belong to someone else (the console).
   ZFileStream(std::FILE* reader, std::FILE* writer) noexcept : reader_(reader), writer_(writer) {}
   void CheckOpen() const;
+  // Close for the destructor and a new open: failures go unheard.
+  void Release() noexcept;
   [[noreturn]] void ThrowFileError(const char* what) const;
-  [[noreturn]] void ThrowOpenError(int32_t flags) const;
+  [[noreturn]] void ThrowSystemError(const char* what, int error) const;
+  [[noreturn]] void ThrowOpenError(int32_t flags, int error) const;
   std::FILE* OpenUnique();
 
   ZString name_;

@@ -244,8 +244,9 @@ bool DirectoryExists(const ZString& path) {
 
 bool FileIsRegular(const ZString& path) {
   if (path.IsEmpty()) return false;
-  const platform::FileKind kind = platform::GetFileKind(detail::SystemPath(path));
-  return kind != platform::FileKind::kMissing && kind != platform::FileKind::kDirectory;
+  // Pipes, sockets and devices are no files to read or replace: reading them may block or
+  // never end.
+  return platform::GetFileKind(detail::SystemPath(path)) == platform::FileKind::kRegular;
 }
 
 // There are no volumes to query: every path lies below the one root.

@@ -202,7 +202,8 @@ ZString NoteNameWithCents(double hertz) {
 }
 
 ZString FormatPan(double position) {
-  if (!(std::fabs(position) >= 1e-10) || RoundToInteger(position * 100.0) == 0) return "center";
+  // Only a true centre reads so: a position a hair off it is "0% right" or "0% left".
+  if (!(std::fabs(position) >= 1e-10)) return "center";
   return WithUnit(Integer(std::fabs(position) * 100.0),
                   position > 0.0 ? ZString("% right") : ZString("% left"));
 }

@@ -108,6 +108,7 @@ void ZBitmap::SavePNG(const ZString& path) const {
   RequireSavablePNG();
   ZFileStream file(path, ZFileStream::kReadWrite | ZFileStream::kCreate);
   WritePNG(file);
+  file.Close();  // a failing last write-back is the save's error
 }
 
 ZSize ZBitmap::ReadZIMGHeader(ZStream& stream) {
@@ -122,6 +123,7 @@ void ZBitmap::ReadZIMG(ZStream& stream) {
   const int64_t count = int64_t{header.width} * header.height;
   switch (header.type) {
     case ZZIMGHeader::kZlibPixels:
+      detail::RequireFillable(stream, size, count * 4 / 1032, "ZIMG");  // deflate's densest
       image.SetSizeForDecoding(size, nullptr);
       if (image.pixels_ != nullptr) {
         InflateExactly(stream, count * 4, [&](const uint8_t* chunk, int64_t offset, int64_t n) {
@@ -131,6 +133,8 @@ void ZBitmap::ReadZIMG(ZStream& stream) {
       break;
     case ZZIMGHeader::kJPEG:
       image.ReadJPEG(stream);
+      // The cache lays an image out with its header's size before it decodes it.
+      if (image.Size() != size) ThrowZimgCorrupt();
       break;
     case ZZIMGHeader::kJPEGWithAlpha: {
       if (header.colorLength < 0 || header.alphaLength < 0) ThrowZimgCorrupt();

@@ -6,6 +6,7 @@
 #include "core/ZStream.h"
 #include "core/ZStringFormatter.h"
 #include "draw/ZBitmap.h"
+#include "draw/ZImageStreams.h"
 #include "draw/ZJPEGError.h"
 
 namespace {
@@ -14,12 +15,17 @@ constexpr size_t kInputBufferSize = 4096;
 // The library's working memory beyond the image's rows (progressive files keep every
 // coefficient): more would need a backing store, which ends the decoding with an error.
 constexpr long kMaxLibraryMemory = 512L << 20;
+// The densest a picture can be coded: every frame has a scan, a scan spends at least a bit on
+// each 8 x 8 block of a component, and a component sampled four times more coarsely than the
+// picture covers 32 x 32 pixels with a block.
+constexpr int64_t kMostPixelsPerByte = 32 * 32 * 8;
 
 struct JpegSource {
   jpeg_source_mgr pub;
   ZStream* stream;
   JOCTET* buffer;
   boolean startOfFile;
+  boolean ended;  // the stream ran out and the fake end marker was given
 };
 
 using detail::ZJPEGErrorJump;
@@ -51,8 +57,11 @@ boolean FillInput(j_decompress_ptr info) {
   if (failed) std::longjmp(error.jump, 1);
   if (got < 1) {
     if (source->startOfFile) ERREXIT(info, JERR_INPUT_EMPTY);
-    // A stream that ends early ends the image: the library fills the rows it has no data for.
+    // A stream that ends with the last scan but without its end marker (a JPEG in a window of
+    // a ZIMG image) ends at a fake marker. Scan data cut short shows as a warning of the scan's
+    // decoder, which refuses the file (RefuseWarnings).
     WARNMS(info, JWRN_JPEG_EOF);
+    source->ended = TRUE;
     source->buffer[0] = 0xFF;
     source->buffer[1] = JPEG_EOI;
     got = 2;
@@ -76,6 +85,13 @@ void SkipInput(j_decompress_ptr info, long count) {
 
 void TermSource(j_decompress_ptr /*info*/) {}
 
+// The library goes on past damaged data with a warning (scan data cut short, corrupt data
+// before a marker, a bad progression) and fills in grey: the file is refused with the
+// warning's text instead. Only a missing end marker is let pass.
+void RefuseWarnings(j_common_ptr info, int level) {
+  if (level < 0 && info->err->msg_code != JWRN_JPEG_EOF) info->err->error_exit(info);
+}
+
 // False after a fatal library error or a stream failure.
 bool DecodeJpeg(JpegDecoder& d, ZStream& stream, ZBitmap& image) {
   if (setjmp(d.error.jump) != 0) return false;
@@ -98,10 +114,13 @@ bool DecodeJpeg(JpegDecoder& d, ZStream& stream, ZBitmap& image) {
   source->pub.bytes_in_buffer = 0;
   source->pub.next_input_byte = nullptr;
   source->stream = &stream;
+  source->ended = FALSE;
   jpeg_read_header(&d.info, TRUE);
   d.info.out_color_space = JCS_RGB;
   // The size goes through the bitmap's limit before the library allocates for it.
   const ZSize size{static_cast<int32_t>(d.info.image_width), static_cast<int32_t>(d.info.image_height)};
+  detail::RequireFillable(stream, size, (int64_t{size.width} * size.height) / kMostPixelsPerByte,
+                          "JPEG");
   image.SetSizeForDecoding(size, nullptr);
   jpeg_start_decompress(&d.info);
   if (static_cast<int32_t>(d.info.output_width) != size.width ||
@@ -118,6 +137,9 @@ bool DecodeJpeg(JpegDecoder& d, ZStream& stream, ZBitmap& image) {
     for (int32_t x = 0; x < size.width; ++x, from += 3)
       to[x] = 0xFF000000u | uint32_t{from[0]} << 16 | uint32_t{from[1]} << 8 | from[2];
   }
+  // A progressive file is read whole before its first row: one cut after a scan ends without
+  // a warning, its later scans missing.
+  if (source->ended && jpeg_has_multiple_scans(&d.info)) ERREXIT(&d.info, JERR_INPUT_EOF);
   jpeg_finish_decompress(&d.info);
   return true;
 }
@@ -127,6 +149,7 @@ bool DecodeJpeg(JpegDecoder& d, ZStream& stream, ZBitmap& image) {
 void ZBitmap::ReadJPEG(ZStream& stream) {
   JpegDecoder decoder;
   decoder.error.Install(*reinterpret_cast<j_common_ptr>(&decoder.info));
+  decoder.error.errors.emit_message = RefuseWarnings;
   ZBitmap image;
   if (!DecodeJpeg(decoder, stream, image)) decoder.error.Throw("Error loading JPEG file - ");
   TakeStorage(image);

@@ -92,6 +92,10 @@ bool DecodePng(PngReader& r, ZBitmap& image) {
   int colorType = 0;
   png_get_IHDR(r.png, r.info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
   const ZSize size{static_cast<int32_t>(width), static_cast<int32_t>(height)};
+  // Each row's bytes and filter byte come out of deflate, which packs at most 1,032 bytes into
+  // one.
+  const int64_t rowBytes = int64_t(png_get_rowbytes(r.png, r.info)) + 1;
+  detail::RequireFillable(*r.context.stream, size, int64_t{size.height} * rowBytes / 1032, "PNG");
   if (depth == 16) png_set_scale_16(r.png);
   if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
   if (colorType == PNG_COLOR_TYPE_PALETTE && depth < 8) png_set_packing(r.png);

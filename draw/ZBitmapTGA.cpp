@@ -114,6 +114,8 @@ void ZBitmap::ReadTGA(ZStream& stream) {
   if (mapped && (mapLength > kPaletteSize || (entrySize != 24 && entrySize != 32)))
     ThrowTgaInvalid("Invalid file contents. Invalid TGA header.");
 
+  // A run packs at most 128 pixels into two bytes.
+  detail::RequireFillable(stream, size, int64_t{size.width} * size.height / 64, "TGA");
   TgaInput input(stream);
   uint8_t skipped[255];
   input.Require(skipped, idLength);

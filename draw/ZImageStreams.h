@@ -4,8 +4,16 @@
 #include <cstdint>
 
 #include "core/ZStream.h"
+#include "draw/ZGeometry.h"
 
 namespace detail {
+
+// Refuses a picture the stream's bytes can't fill even at the format's densest packing: a small
+// file that declares a huge picture would otherwise have all of it allocated before its data
+// runs out. leastBytes is what that packing needs of the bytes left; a picture of up to 65,536
+// pixels always passes, one past the bitmap's limit fails as such. The refusal: "Error loading
+// {format} file - the file is too short for a picture of {w} x {h} pixels."
+void RequireFillable(ZStream& stream, ZSize size, int64_t leastBytes, const char* format);
 
 // Reads until size bytes arrived or the stream ends; the count that arrived.
 inline int64_t ReadUpTo(ZStream& stream, void* buffer, int64_t size) {

@@ -106,7 +106,9 @@ void ZFile::ReplaceFile(const ZString& path, const std::function<void(ZStream&)>
   const ZString partialPath = output.GetName();
   PartialFile partial(detail::SystemPath(partialPath));
   write(output);
-  output.Flush();
+  // Only a file the system has taken whole may replace the old one: a full disk often shows
+  // first at the last flush or at the close.
+  output.FlushToDisk();
   output.Close();
   if (const int error = platform::RenameReplace(detail::SystemPath(partialPath), detail::SystemPath(path)))
     throw MakeFileError(ZStringFormatter("Could not rename file \"{0}\" to \"{1}\".")

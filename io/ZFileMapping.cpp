@@ -25,7 +25,8 @@ void ZFileMapping::Fail(const char* before, const char* after) const {
 void ZFileMapping::Open(const ZString& path) {
   Close();
   name_ = path;
-  fd_ = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC);
+  // Without waiting: a FIFO's open would block until a writer comes (its size 0 then refuses it).
+  fd_ = ::open(path.ToUtf8().c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ < 0) Fail("Could not open file ", " for mapping. Error: ");
   struct stat info;
   if (::fstat(fd_, &info) != 0) Fail("Could not retrieve size of file ", " for mapping. Error: ");

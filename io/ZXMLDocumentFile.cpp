@@ -57,6 +57,7 @@ void ReadAnyForm(ZXMLItem& root, ZStream& stream) {
     detail::ThrowInvalidContent("Invalid file contents. The data holds no document.");
   }
   stream.Seek(start, 0);
+  detail::RequirePlainDocumentSize(stream);
   if (ReadPlainForm(root, stream)) return;
   stream.Seek(start, 0);
   char first = 0;

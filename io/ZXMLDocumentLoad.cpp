@@ -1,8 +1,11 @@
 #include "io/ZXMLDocumentLoad.h"
 
+#include <limits>
+
 #include "core/ZException.h"
 #include "core/ZStream.h"
 #include "core/ZZlibStream.h"
+#include "io/ZBytesLeft.h"
 #include "io/ZXMLItem.h"
 
 namespace detail {
@@ -37,6 +40,12 @@ void LoadInto(ZXMLItem& target, ZStream& stream, ZDocumentReader read) {
   target.TakeContents(loaded);
 }
 
+void RequirePlainDocumentSize(ZStream& stream) {
+  const int64_t left = BytesLeft(stream);
+  if (left != std::numeric_limits<int64_t>::max() && left > kMaxInflatedDocument)
+    ThrowInvalidContent("Invalid file contents. The document is larger than 64 MiB.");
+}
+
 void ReadInflatedOrPlain(ZXMLItem& root, ZStream& stream, ZDocumentReader read) {
   const int64_t start = RememberPosition(stream);
   ZZlibStream zlib;
@@ -51,6 +60,7 @@ void ReadInflatedOrPlain(ZXMLItem& root, ZStream& stream, ZDocumentReader read) 
     ResetRoot(root);
   }
   stream.Seek(start, 0);
+  RequirePlainDocumentSize(stream);
   read(root, stream);
 }
 

@@ -31,6 +31,10 @@ void LoadInto(ZXMLItem& target, ZStream& stream, ZDocumentReader read);
 // A zlib-wrapped document inflating to more than this is refused rather than read into memory.
 constexpr int64_t kMaxInflatedDocument = int64_t{64} << 20;
 
+// A plain document is held to the same bound: more than kMaxInflatedDocument bytes left in a
+// stream that knows its size throws "Invalid file contents. The document is larger than 64 MiB."
+void RequirePlainDocumentSize(ZStream& stream);
+
 // read through an inflater; when that fails, read on the plain stream from the same position.
 // Inflating past kMaxInflatedDocument fails the load with the inflater's exception.
 void ReadInflatedOrPlain(ZXMLItem& root, ZStream& stream, ZDocumentReader read);

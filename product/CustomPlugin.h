@@ -139,6 +139,8 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   virtual void LoadRack(ZStoreContext& context);
 
  private:
+  // Names in the load report what a loaded host state holds that a save would not write back.
+  void ReportUnknownParts(const ZXMLItem& loaded);
   // The parts of Store; each works in both directions.
   void StoreProductKeys(ZStoreContext& context);
   void StorePresetKeys(ZStoreContext& context);

@@ -2,6 +2,7 @@
 // configuration names and the A/B rows of the public multiparameter values.
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include "core/ZException.h"
@@ -11,6 +12,7 @@
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "product/CustomPlugin.h"
+#include "product/ZUnknownStateParts.h"
 #include "values/ZValue.h"
 
 namespace {
@@ -97,9 +99,10 @@ void CustomPlugin::StoreProductKeys(ZStoreContext& context) {
     const ZString text = context.item->GetAttribute().ToString();
     int32_t width = 0;
     int32_t height = 0;
-    if (ZStringScanner(ZString("{0},{1}"), text).GetInt(width).GetInt(height).GetCount() != 2)
-      ZStringScanner(ZString("{0};{1}"), text).GetInt(width).GetInt(height);
-    if (width >= 1 && height >= 1) {
+    // The two numbers become the stored size as they are: 0 stands for none, so "0,0" puts the
+    // editor back to its own size, and only the editor's opening skips a size below 1.
+    if (ZStringScanner(ZString("{0},{1}"), text).GetInt(width).GetInt(height).GetCount() == 2 ||
+        ZStringScanner(ZString("{0};{1}"), text).GetInt(width).GetInt(height).GetCount() == 2) {
       EditorWidth = width;
       EditorHeight = height;
     }
@@ -224,6 +227,43 @@ void CustomPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
     ~Forget() { reading.reset(); }
   } forget{RackReading};
   ZQuadrex1::StoreLock(context, resetUndo, notify);
+  if (LoadNesting == 0) ReportUnknownParts(*context.item);
+}
+
+void CustomPlugin::ReportUnknownParts(const ZXMLItem& loaded) {
+  // What this version writes of the settings just loaded is what it knows of them.
+  ZXMLItem stored(loaded.GetName());
+  ZStoreContext storing{ZStoreContext::kStoring, &stored};
+  ZQuadrex1::StoreLock(storing, true, true);
+  // The keys a store writes only when they differ from their defaults, and the rack's element,
+  // left out when it holds nothing.
+  const ZSettingsObject& settings = *Settings;
+  const auto optional = [&settings](const ZString& name) {
+    for (const char* key : {"Bypass", "Oversampling", "AB", "EditorSize2", "Rack"})
+      if (name.CompareNoCase(0, ZString::FromCString(key), 0, INT_MAX) == 0) return true;
+    for (const ZString& category : settings.CategoryNames)
+      for (const char* key : {"PresetFolderA", "PresetFolderB", "PresetNameA", "PresetNameB"}) {
+        const ZString suffixed = KeyWithSuffix(key, &category == &settings.CategoryNames[0]
+                                                        ? ZString()
+                                                        : category);
+        if (name.CompareNoCase(0, suffixed, 0, INT_MAX) == 0) return true;
+      }
+    return false;
+  };
+  const std::vector<ZString> parts = UnknownStateParts(loaded, stored, optional);
+  if (parts.empty()) return;
+  ZString list;
+  for (const ZString& part : parts) {
+    if (!list.IsEmpty()) list.Append(ZString(", "));
+    list.Append(part);
+  }
+  AddLoadMessage(ZStringFormatter(ZString("The settings hold parts this version does not know: "
+                                          "{0}. They were not loaded, and a save does not keep "
+                                          "them."))
+                     .AppendString(list)
+                     .GetOutput(),
+                 GetDisplayName());
+  ReportLoadMessages();
 }
 
 ZRackSettings::Exclusion CustomPlugin::RackExclusion() const {

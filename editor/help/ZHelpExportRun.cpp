@@ -63,6 +63,7 @@ ZString Utf8(const char* text) { return ZString::FromUtf8(text); }
 void WriteFile(const ZString& path, const void* data, int64_t size) {
   ZFileStream file(path, ZFileStream::kReadWrite | ZFileStream::kCreate);
   file.Write(data, size);
+  file.Close();  // a failing last write-back is an error of the export
 }
 
 // The pictures of an earlier run go (the PNG files of the folder, nothing else): they would

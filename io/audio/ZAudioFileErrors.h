@@ -4,15 +4,14 @@
 
 #include <cstdint>
 
+#include "io/ZBytesLeft.h"
+
 class ZStream;
 
 namespace detail {
 
 // ZException (256, empty context) "Invalid file contents. " followed by the text.
 [[noreturn]] void ThrowInvalidAudioFile(const char* text);
-
-// Bytes between the stream's position and its end; INT64_MAX for a stream that cannot tell.
-int64_t BytesLeft(ZStream& stream);
 
 // Whether four bytes spell a chunk or form identifier.
 bool IsChunkId(const uint8_t* bytes, const char* id);

@@ -3,74 +3,18 @@
 // decoded absolute paths; other URIs are left out.
 
 #include <X11/Xatom.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11UriList.h"
 
 namespace platform::x11 {
 
 namespace {
 
 constexpr long kXdndVersion = 5;
-
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent-decoding; a malformed escape stays as it is.
-std::string Unescape(const std::string& text) {
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size()) {
-      const int high = HexValue(text[i + 1]);
-      const int low = HexValue(text[i + 2]);
-      if (high >= 0 && low >= 0) {
-        out.push_back(char(high * 16 + low));
-        i += 2;
-        continue;
-      }
-    }
-    out.push_back(text[i]);
-  }
-  return out;
-}
-
-bool IsThisHost(const std::string& host) {
-  if (host.empty() || host == "localhost") return true;
-  char name[256] = {};
-  return gethostname(name, sizeof name - 1) == 0 && host == name;
-}
-
-// The absolute paths of the list's local file URIs, in order.
-std::vector<std::string> FilePaths(const std::vector<uint8_t>& list) {
-  std::vector<std::string> paths;
-  const std::string text(list.begin(), list.end());
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(start, end - start);
-    start = end + 1;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    constexpr char kScheme[] = "file://";
-    if (line.empty() || line[0] == '#' || line.compare(0, sizeof kScheme - 1, kScheme) != 0) {
-      continue;
-    }
-    const std::string rest = line.substr(sizeof kScheme - 1);
-    const size_t slash = rest.find('/');
-    if (slash == std::string::npos || !IsThisHost(rest.substr(0, slash))) continue;
-    const std::string path = Unescape(rest.substr(slash));
-    // A decoded NUL would cut the name short elsewhere.
-    if (path.find('\0') == std::string::npos) paths.push_back(path);
-  }
-  return paths;
-}
 
 }  // namespace
 
@@ -136,7 +80,7 @@ void X11WindowServices::Impl::TranslateXdnd(const XClientMessageEvent& message) 
     if (accepts && dragOffersFiles && source == dragSource &&
         dropSelection->Request(uriList, int64_t(1) << 24, selectionTimeoutMs, list) ==
             ClipboardRead::Ok) {
-      files = FilePaths(list);
+      files = LocalFilePaths(list);
     }
     dragSource = 0;
     AnswerXdnd(source, xdndFinished, window, files.empty() ? 0 : 1,

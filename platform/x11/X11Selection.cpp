@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "platform/x11/X11SelectionBytes.h"
+
 namespace platform::x11 {
 
 namespace {
@@ -137,10 +139,12 @@ void X11Selection::SendNext(Send& send) {
   XFlush(display_);
 }
 
-bool X11Selection::TakeProperty(Atom property, Atom& type, std::vector<uint8_t>& bytes) {
+bool X11Selection::TakeProperty(Atom property, int64_t maxBytes, Atom& type,
+                                std::vector<uint8_t>& bytes) {
   bytes.clear();
   long offset = 0;
-  for (;;) {
+  // Past the limit the rest is not fetched: the caller refuses the whole.
+  while (int64_t(bytes.size()) <= maxBytes) {
     int format = 0;
     unsigned long count = 0;
     unsigned long after = 0;
@@ -153,12 +157,11 @@ bool X11Selection::TakeProperty(Atom property, Atom& type, std::vector<uint8_t>&
       if (data != nullptr) XFree(data);
       return false;
     }
-    // 32-bit items come as longs.
-    const size_t unit = format == 32 ? sizeof(long) : size_t(format / 8);
-    if (data != nullptr) bytes.insert(bytes.end(), data, data + count * unit);
+    const long next = AppendPropertyPart(bytes, format, data, count, offset);
     if (data != nullptr) XFree(data);
-    offset += long(count * size_t(format) / 32);
-    if (after == 0) break;
+    // A part that moves nothing on (an unknown format) would be asked for again and again.
+    if (after == 0 || next == offset) break;
+    offset = next;
   }
   XDeleteProperty(display_, window_, property);
   return true;
@@ -196,7 +199,7 @@ ClipboardRead X11Selection::Request(Atom target, int64_t maxBytes, int32_t timeo
   }
   Atom type = None;
   std::vector<uint8_t> bytes;
-  if (event.xselection.property == None || !TakeProperty(property_, type, bytes)) {
+  if (event.xselection.property == None || !TakeProperty(property_, maxBytes, type, bytes)) {
     errno = ENODATA;
     return ClipboardRead::NoData;
   }
@@ -206,19 +209,22 @@ ClipboardRead X11Selection::Request(Atom target, int64_t maxBytes, int32_t timeo
     return ClipboardRead::Ok;
   }
   // Incremental: deleting the property (done by TakeProperty) asks for each next part.
+  IncrementalReceiver receiver(maxBytes);
   for (;;) {
     if (!WaitFor(PropertyNotify, property_, timeoutMs, event)) {
-      out.clear();
       errno = ETIMEDOUT;
       return ClipboardRead::NoData;
     }
-    if (!TakeProperty(property_, type, bytes)) continue;
-    if (bytes.empty()) return ClipboardRead::Ok;
-    if (int64_t(out.size() + bytes.size()) > maxBytes) {
-      out.clear();
-      return ClipboardRead::TooLarge;
+    if (!TakeProperty(property_, maxBytes, type, bytes)) continue;
+    switch (receiver.Add(bytes)) {
+      case IncrementalReceiver::Step::kDone:
+        out = std::move(receiver.Bytes());
+        return ClipboardRead::Ok;
+      case IncrementalReceiver::Step::kTooLarge:
+        return ClipboardRead::TooLarge;
+      case IncrementalReceiver::Step::kMore:
+        break;
     }
-    out.insert(out.end(), bytes.begin(), bytes.end());
   }
 }
 

@@ -55,8 +55,9 @@ class X11Selection {
   };
   void Serve(const XSelectionRequestEvent& request);
   void SendNext(Send& send);
-  // Reads and deletes a property of the window; false when it is missing.
-  bool TakeProperty(Atom property, Atom& type, std::vector<uint8_t>& bytes);
+  // Reads and deletes a property of the window, fetching no more once past maxBytes; false
+  // when it is missing.
+  bool TakeProperty(Atom property, int64_t maxBytes, Atom& type, std::vector<uint8_t>& bytes);
   bool WaitFor(int type, Atom atom, int32_t timeoutMs, XEvent& event);
 
   Display* display_;

@@ -188,7 +188,9 @@ ZPresetBackup::RestoreResult ZPresetBackup::Restore(const ZString& userFolder, c
     const ZString path = CurrentName(entry.path);
     result.processed.Add(path);
     // A link could carry the write out of the user folder: the entry is refused, not followed.
-    if (LeadsThroughLink(userFolder, path) || LeadsThroughLink(safetyFolder, path)) {
+    // The safety folder is a part of the way too: a link in its place would take the copies out.
+    if (LeadsThroughLink(userFolder, path) ||
+        LeadsThroughLink(userFolder, CombinePath(SafetyFolderName(), path))) {
       result.errors.Append(ZStringFormatter("{0}: the path leads through a symbolic link.")
                                .AppendString(path)
                                .GetOutput());

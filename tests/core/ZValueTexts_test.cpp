@@ -143,7 +143,7 @@ TEST(ZValueTexts, PanAndPhase) {
               {{0.0, "center"},
                {0.25, "25% right"},
                {-1.0, "100% left"},
-               {0.004, "center"},
+               {0.004, "0% right"},
                {-0.006, "1% left"},
                {kNaN, "center"}});
   ExpectTable("FormatPhase", FormatPhase,

@@ -44,14 +44,37 @@ TEST(ZBitmapJPEG, ColourGreyAndSinglePixelImagesDecodeOpaque) {
   EXPECT_GT(Channel(oneRead.Pixels()[0], 8), 250);
 }
 
-TEST(ZBitmapJPEG, AStreamEndingEarlyEndsTheImageWithoutAnError) {
+TEST(ZBitmapJPEG, AStreamCutInItsScanIsRefusedButOneMissingOnlyItsEndMarkerLoads) {
   ZBitmap noise(ZSize{64, 64});
   for (int32_t i = 0; i < 64 * 64; ++i) noise.Pixels()[i] = uint32_t(i) * 2654435761u;
   const std::string bytes = JpegBytes(noise, false, 90);
-  // Cut within the scan data: the rows it lacks are filled, no error.
-  const ZBitmap read = ReadJpeg(bytes.substr(0, bytes.size() * 2 / 3));
+  ASSERT_EQ(bytes.substr(bytes.size() - 2), "\xFF\xD9");
+  const ZBitmap read = ReadJpeg(bytes.substr(0, bytes.size() - 2));
   EXPECT_EQ(read.Size(), (ZSize{64, 64}));
-  EXPECT_EQ(read.Pixels()[64 * 64 - 1] >> 24, 255u);
+  EXPECT_EQ(AllPixels(read), AllPixels(ReadJpeg(bytes)));
+  const RefusedFile cases[] = {
+      {bytes.substr(0, bytes.size() * 2 / 3),
+       "Error loading JPEG file - Corrupt JPEG data: premature end of data segment"},
+  };
+  ExpectRefused(&ZBitmap::ReadJPEG, cases);
+}
+
+TEST(ZBitmapJPEG, ASmallFileDeclaringAHugePictureIsRefusedBeforeItIsAllocated) {
+  ZBitmap small(ZSize{16, 16});
+  small.Fill(0xFF808080u);
+  std::string bytes = JpegBytes(small, true);
+  const size_t frame = bytes.find("\xFF\xC0");
+  const size_t scan = bytes.find("\xFF\xDA");
+  ASSERT_NE(scan, std::string::npos);
+  bytes[frame + 5] = bytes[frame + 7] = char(0x40);  // 16384 x 16384
+  bytes[frame + 6] = bytes[frame + 8] = 0;
+  // The scan header and 64 bytes of its data, as a download cut short would leave it.
+  const size_t scanLength = size_t(uint8_t(bytes[scan + 2])) << 8 | uint8_t(bytes[scan + 3]);
+  const std::string cut = bytes.substr(0, scan + 2 + scanLength) + std::string(64, '\0');
+  const RefusedFile cases[] = {
+      {cut, "Error loading JPEG file - the file is too short for a picture of 16384 x 16384 pixels."},
+  };
+  ExpectRefused(&ZBitmap::ReadJPEG, cases);
 }
 
 TEST(ZBitmapJPEG, HostileStreamsAreRefusedWithTheLibrarysTextAndTheBitmapKept) {

@@ -105,6 +105,21 @@ TEST(ZBitmapPNG, WritingFailuresReachTheCallerBeforeOrAsTheyHappen) {
             "The stream cannot be written, because its size is out of range.");
 }
 
+TEST(ZBitmapPNG, APictureOfZerosLoadsWholeAndIsRefusedCutBeforeItIsAllocated) {
+  PngSpec zeros{.width = 2048, .height = 2048, .depth = 8, .colorType = PNG_COLOR_TYPE_GRAY};
+  zeros.rows.assign(2048, std::vector<uint8_t>(2048, 0));
+  const std::string bytes = RawPng(zeros);
+  ZBitmap read;
+  ReadInto(read, &ZBitmap::ReadPNG, bytes);
+  EXPECT_EQ(read.Size(), (ZSize{2048, 2048}));
+  // Deflate packs at most 1,032 bytes into one: a quarter of the file can't hold the rows.
+  const RefusedFile cases[] = {
+      {bytes.substr(0, bytes.size() / 4),
+       "Error loading PNG file - the file is too short for a picture of 2048 x 2048 pixels."},
+  };
+  ExpectRefused(&ZBitmap::ReadPNG, cases);
+}
+
 TEST(ZBitmapPNG, HostileFilesAreRefusedAndTheBitmapKept) {
   ZBitmap source(ZSize{6, 6});
   source.Fill(0xFF102030u);

@@ -136,6 +136,8 @@ TEST(ZBitmapTGA, HostileFilesAreRefusedAndTheBitmapKept) {
        "Could not read the required data from stream."},
       {Tga({.idLength = 30, .width = 1, .depth = 24}, Repeat({1}, 10)),
        "Could not read the required data from stream."},
+      {Tga({.imageType = 10, .width = 4096, .height = 4096, .depth = 32}, Repeat({0xFF, 1, 2, 3, 4}, 8)),
+       "Error loading TGA file - the file is too short for a picture of 4096 x 4096 pixels."},
       {Tga({.width = 65535, .height = 65535, .depth = 32}, {}),
        "A bitmap of 65535 x 65535 pixels is larger than the limit of 268435456 pixels."},
   };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <list>
 
 #include "draw/ZImageCache.h"
@@ -136,4 +138,22 @@ TEST_F(ZImageCacheTest, FolderImagesLoadAsZIMGOrPNGAndNamesStayInTheFolder) {
   // Without a cache of its own nothing is loaded from a folder.
   ZImageVariants none;
   EXPECT_FALSE(ZImageCache::AddVariant(none, ZString("knob2"), nullptr, neutral, folder));
+}
+
+TEST_F(ZImageCacheTest, APipeOrADeviceAsAnImageIsRefusedAtOnce) {
+  ZTempFolder root;
+  root.MakeFolder("skin");
+  ASSERT_EQ(::mkfifo(root.Native("skin/pipe.zimg").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(root.Native("skin/pipe.png").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", root.Native("skin/zero.png"));
+  for (const char* name : {"pipe", "zero"}) {
+    ZCachedImage image;
+    const ZString path = root.Path(std::string("skin/") + name);
+    EXPECT_EQ(ThrownMessage([&] { image.SetFile(path, neutral); }),
+              "Could not load image \"" + root.Native(std::string("skin/") + name) + ".png\".")
+        << name;
+    ZImageVariants list;
+    EXPECT_FALSE(ZImageCache::AddVariant(list, ZString::FromCString(name), &cache, neutral,
+                                         root.Path("skin")));
+  }
 }

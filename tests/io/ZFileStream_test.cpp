@@ -12,6 +12,7 @@
 #include "core/ZException.h"
 #include "io/ZFileMapping.h"
 #include "tests/core/ZCaught.h"
+#include "tests/core/ZInjectedFileError.h"
 
 namespace {
 
@@ -151,6 +152,46 @@ TEST_F(ZFileStreamTest, MappingFailuresNameTheStep) {
         << e.GetMessage().ToUtf8();
     EXPECT_EQ(e.GetCode(), 0);
   }
+}
+
+TEST_F(ZFileStreamTest, AWriteBackTheDiskRefusesIsAWriteError) {
+  // A file smaller than the buffer reaches the system only at the flush or the close.
+  for (const platform::FileStep step : {platform::FileStep::kFlush, platform::FileStep::kClose}) {
+    ZFileStream stream(Path("full.bin"), ZFileStream::kReadWrite | ZFileStream::kCreate);
+    stream.Write("abc", 3);
+    const ZInjectedFileError full(step, ENOSPC);
+    const ZException e = Caught([&] {
+      if (step == platform::FileStep::kFlush) stream.Flush();
+      stream.Close();
+    });
+    EXPECT_EQ(e.GetCode(), 256);
+    EXPECT_THAT(e.GetMessage().ToUtf8(),
+                HasSubstr("Error writing to file \"" + Path("full.bin").ToUtf8() +
+                          "\", error \"No space left on device\"."));
+    if (step == platform::FileStep::kClose) {
+      EXPECT_FALSE(stream.IsOpen());  // closed all the same
+    }
+  }
+}
+
+TEST_F(ZFileStreamTest, OnlyRegularFilesOpenAndNothingWaits) {
+  ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir_ / "zero.preset");
+  std::filesystem::create_directory(dir_ / "folder");
+  for (const std::string& name :
+       {std::string("fifo"), std::string("zero.preset"), std::string("folder")})
+    for (const int32_t flags : {ZFileStream::kRead, ZFileStream::kReadWrite}) {
+      const ZException e = Caught([&] { ZFileStream stream(Path(name), flags); });
+      EXPECT_EQ(e.GetCode(), 257) << name;
+      // A folder opened for writing is the system's own refusal.
+      if (name != "folder" || flags == ZFileStream::kRead) {
+        EXPECT_THAT(e.GetMessage().ToUtf8(), HasSubstr("Error: \"Not a regular file\"")) << name;
+      }
+    }
+  const ZException device = Caught([] { ZFileStream stream("/dev/null", ZFileStream::kRead); });
+  EXPECT_EQ(device.GetCode(), 257);
+  ZFileMapping mapping;
+  EXPECT_THROW(mapping.Open(Path("fifo")), ZException);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "core/ZFileStream.h"
 #include "io/ZFileTypeList.h"
 #include "tests/core/ZCaught.h"
+#include "tests/core/ZInjectedFileError.h"
 #include "tests/core/ZTempFolder.h"
 
 namespace {
@@ -140,6 +141,36 @@ TEST(ZFile, ReplaceFileWritesAFreshPrivateFileAndRenamesItOnlyWhenDone) {
                ZException);
   EXPECT_EQ(temp.Get("target"), "new");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Root()), {}), 1);
+}
+
+TEST(ZFile, AReplaceTheDiskRefusesKeepsTheOldFileByteForByte) {
+  ZTempFolder temp;
+  const std::string old = std::string("old\0contents", 12);
+  temp.Put("target", old);
+  for (const platform::FileStep step :
+       {platform::FileStep::kFlush, platform::FileStep::kSync, platform::FileStep::kClose}) {
+    const ZInjectedFileError full(step, ENOSPC);
+    const ZException e = Caught([&] {
+      ZFile::ReplaceFile(temp.Path("target"), [](ZStream& out) { out.Write("new", 3); });
+    });
+    EXPECT_EQ(e.GetCode(), 256);
+    EXPECT_NE(e.GetMessage().ToUtf8().find("No space left on device"), std::string::npos);
+    EXPECT_EQ(temp.Get("target"), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Root()), {}), 1);
+  }
+}
+
+TEST(ZFile, AReplaceInAReadOnlyFolderFailsAndKeepsTheOldFile) {
+  ZTempFolder temp;
+  temp.Put("locked/target", "old");
+  ::chmod(temp.Native("locked").c_str(), 0555);
+  RunWithFilePermissions([&] {
+    const ZException e = Caught([&] {
+      ZFile::ReplaceFile(temp.Path("locked/target"), [](ZStream& out) { out.Write("new", 3); });
+    });
+    EXPECT_EQ(e.GetCode(), ZException::kCannotOpen);
+  });
+  EXPECT_EQ(temp.Get("locked/target"), "old");
 }
 
 // A small tree: files at two levels, a hidden file, names a dot and one character long.

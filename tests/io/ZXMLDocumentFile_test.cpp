@@ -194,4 +194,16 @@ TEST_F(ZXMLDocumentFile, AFailedSaveKeepsTheOldFile) {
   EXPECT_THROW(tree.LoadFromFile(Path("none.zbx")), ZException);
 }
 
+TEST_F(ZXMLDocumentFile, APlainDocumentPastTheInflationBoundIsRefusedUnread) {
+  // Sparse: the file claims its size without the disk holding it.
+  {
+    std::ofstream out(folder_ / "huge.xml", std::ios::binary);
+    out << "<a>";
+  }
+  std::filesystem::resize_file(folder_ / "huge.xml", uintmax_t(detail::kMaxInflatedDocument) + 1);
+  ZXMLItem tree;
+  const ZException e = Caught([&] { tree.LoadFromFile(Path("huge.xml")); });
+  EXPECT_EQ(e.GetMessage().ToUtf8(), "Invalid file contents. The document is larger than 64 MiB.");
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // temporary documents folder.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
+#include "tests/core/ZInjectedFileError.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/product/ZProductTestDocuments.h"
 
@@ -184,6 +186,28 @@ TEST_F(PluginPresets, SavingWritesTheScopeAndReplacesAnExistingFile) {
   // A name that is no plain file name is refused and the current preset stays.
   EXPECT_THROW(presets().SavePresetFile(ZString(), ZString("../x"), ZString()), ZException);
   EXPECT_EQ(name("").ToUtf8(), "mine");
+}
+
+TEST_F(PluginPresets, ASaveTheDiskRefusesFailsAndKeepsTheOldPresetByteForByte) {
+  presets().SavePresetFile(ZString(), ZString("mine"), ZString());
+  const std::string old = home.Get(Main("mine.preset"));
+  mp(1).Value.Assign(0.5);
+  for (const platform::FileStep step : {platform::FileStep::kFlush, platform::FileStep::kClose}) {
+    const ZInjectedFileError full(step, ENOSPC);
+    EXPECT_THROW(presets().SavePresetFile(ZString(), ZString("mine"), ZString()), ZException);
+    EXPECT_EQ(home.Get(Main("mine.preset")), old);
+  }
+}
+
+TEST_F(PluginPresets, APipeOrADeviceAsAPresetIsRefusedAtOnce) {
+  home.MakeFolder(Main());
+  ASSERT_EQ(::mkfifo(home.Native(Main("fifo.preset")).c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", home.Native(Main("zero.preset")));
+  std::filesystem::create_symlink("/dev/null", home.Native(Main("null.preset")));
+  for (const char* preset : {"fifo", "zero", "null"}) {
+    name("") = ZString::FromCString(preset);
+    EXPECT_THROW(presets().LoadPresetFile(ZString()), ZException) << preset;
+  }
 }
 
 TEST_F(PluginPresets, AHostStateCannotNameAFileOutsideThePresetFolder) {

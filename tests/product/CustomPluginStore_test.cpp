@@ -78,6 +78,42 @@ TEST(CustomPluginStore, AFreshProductStoresOnlyWhatDiffersFromTheLoadDefaults) {
   product.Uninitialize();
 }
 
+TEST(CustomPluginStore, AStatesUnknownPartsAreNamedInTheLoadReportAndNotSavedAgain) {
+  std::unique_ptr<ZAudioPlugin> created = CreatePlugin(producttest::Context());
+  auto& product = dynamic_cast<CustomPlugin&>(*created);
+  product.Initialize();
+  const auto lockedStore = [&product](ZXMLItem& item, uint8_t flags) {
+    ZStoreContext context{flags, &item};
+    product.StoreLock(context, true, true);
+  };
+  ZXMLItem own("ZQuadrexsettings");
+  lockedStore(own, ZStoreContext::kStoring);
+  lockedStore(own, 0);
+  ZPluginDialogRequest report;
+  EXPECT_FALSE(product.PendingDialogs.TakeNext(report)) << report.text.ToUtf8();
+
+  ZXMLItem newer("ZQuadrexsettings");
+  lockedStore(newer, ZStoreContext::kStoring);
+  ZXMLItem* module = newer.FirstSubItem();
+  while (module != nullptr && module->Attributes().First() == nullptr) module = module->NextSibling();
+  ASSERT_NE(module, nullptr);
+  const std::string moduleName = module->GetName().ToUtf8();
+  newer.SetAttribute(ZXMLKey("FutureKey"), ZVariant(int32_t{3}));
+  module->SetAttribute(ZXMLKey("FutureDepth"), ZVariant(0.5));
+  newer.AddSubItem(ZString("FutureElement"))->SetAttribute(ZXMLKey("x"), ZVariant(int32_t{1}));
+  lockedStore(newer, 0);
+  ASSERT_TRUE(product.PendingDialogs.TakeNext(report));
+  EXPECT_EQ(report.text.ToUtf8(),
+            "The settings hold parts this version does not know: attribute \"FutureKey\", "
+            "attribute \"FutureDepth\" of \"" + moduleName +
+                "\", element \"FutureElement\". They were not loaded, and a save does not keep "
+                "them.");
+  ZXMLItem again("ZQuadrexsettings");
+  lockedStore(again, ZStoreContext::kStoring);
+  EXPECT_EQ(DocumentBytes(again), DocumentBytes(own));
+  product.Uninitialize();
+}
+
 TEST(CustomPluginStore, AStateLoadsByteIdenticallyIntoAFreshInstance) {
   std::unique_ptr<ZAudioPlugin> first = CreatePlugin(producttest::Context());
   auto& saved = dynamic_cast<CustomPlugin&>(*first);
@@ -120,7 +156,8 @@ TEST(CustomPluginStore, TheEditorSizeReadsWithACommaOrASemicolon) {
     const char* text;
     int32_t width, height;
   } cases[] = {
-      {"640,480", 640, 480}, {"640;480", 640, 480}, {"0,480", 300, 200}, {"wide", 300, 200}};
+      {"640,480", 640, 480}, {"640;480", 640, 480}, {"0,0", 0, 0},
+      {"0,480", 0, 480},     {"wide", 300, 200},    {"640", 300, 200}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Documented product("<plugin/>");

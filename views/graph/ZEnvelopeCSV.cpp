@@ -34,6 +34,7 @@ bool ExportEnvelopeCSV(ZControl* parent, ZEnvelopeGraph& layer) {
   try {
     ZFileStream file(path, ZFileStream::kReadWrite | ZFileStream::kCreate);
     WriteCSVPoints(*layer.Envelope, file);
+    file.Close();  // a failing last write-back is shown like any other
     return true;
   } catch (const ZException& exception) {
     ShowError(parent, exception);

@@ -210,6 +210,21 @@ TEST_F(PresetBackup, NothingIsWrittenThroughASymbolicLink) {
   EXPECT_NE(result.errors.ToUtf8().find("symbolic link"), std::string::npos);
 }
 
+TEST_F(PresetBackup, ASafetyFolderThatIsALinkTakesNoCopyOutside) {
+  ZTempFolder outside;
+  std::filesystem::create_directory_symlink(outside.Root(), user.Native("PRESETBACKUP"));
+  user.Put("exists.presets", "<existspresets><preset name=\"A\"><s/></preset></existspresets>");
+  const std::string before = user.Get("exists.presets");
+  MakeArchive({{"exists.presets", "<existspresets><preset name=\"B\"><s/></preset></existspresets>"}});
+  const auto result = Restore();
+  EXPECT_EQ(result.written, 0);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(outside.Root()), {}), 0);
+  EXPECT_EQ(user.Get("exists.presets"), before);
+  EXPECT_NE(ZPresetBackup::RestoreMessage(result).ToUtf8().find(
+                "exists.presets: the path leads through a symbolic link."),
+            std::string::npos);
+}
+
 TEST_F(PresetBackup, ADamagedArchiveWritesNothing) {
   struct Case {
     const char* name;

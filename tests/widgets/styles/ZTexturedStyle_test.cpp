@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -109,6 +110,28 @@ TEST_F(ZStyleFolder, WithoutAnyStyleFileTheLoadSaysSo) {
   } catch (const ZException& e) {
     EXPECT_EQ(e.GetMessage().ToUtf8(), "No styles are available. Please reinstall the software.");
     EXPECT_EQ(e.GetCode(), 0);
+  }
+}
+
+TEST_F(ZStyleFolder, APipeOrADeviceAsAStyleIsPassedOverAtOnce) {
+  Put("Neon.zstyle");
+  ASSERT_EQ(::mkfifo(folder.Native("styles/Pipe.zstyle").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", folder.Native("styles/Zero.zstyle"));
+  for (const char* asked : {"Pipe", "Zero"}) {
+    std::unique_ptr<ZTexturedStyle> style = Style();
+    style->ApplySettings(*StyleSettings(asked));
+    EXPECT_EQ(style->name.ToUtf8(), "Neon") << asked;
+  }
+  // A folder with nothing else: the open says why.
+  folder.MakeFolder("pipes");
+  ASSERT_EQ(::mkfifo(folder.Native("pipes/A.zstyle").c_str(), 0600), 0);
+  std::unique_ptr<ZTexturedStyle> style = Style("pipes");
+  try {
+    style->ApplySettings(*StyleSettings("A"));
+    FAIL();
+  } catch (const ZException& e) {
+    EXPECT_NE(e.GetMessage().ToUtf8().find("Error: \"Not a regular file\""), std::string::npos)
+        << e.GetMessage().ToUtf8();
   }
 }
 

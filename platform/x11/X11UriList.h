@@ -1,0 +1,18 @@
+#pragma once
+
+// The "text/uri-list" of a drop (RFC 2483): lines of URIs, '#' comments, CR LF or LF ends. The
+// bytes come from another program; this part needs no server, so it can be tested and fuzzed
+// alone.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::x11 {
+
+// The decoded absolute paths of the list's "file://" URIs on this host (no host, "localhost"
+// or this machine's name), in order. Other URIs, and a path that decodes to a NUL, are left
+// out; a malformed %-escape stays as it is.
+std::vector<std::string> LocalFilePaths(const std::vector<uint8_t>& list);
+
+}  // namespace platform::x11
