@@ -1,0 +1,129 @@
+// The rack window of the product's own editor, opened as its "rack" button opens it, in a host's
+// window: one panel of every module kind of the default rack (and a modulator's), each with a
+// control for every registered parameter and every label in the row of its own control.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "core/ZModule.h"
+#include "editor/ZPluginEditorWindow.h"
+#include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZRackTreeItem.h"
+#include "editor/rack/ZRackWindow.h"
+#include "gui/ZEmbeddedEditor.h"
+#include "gui/ZGuiPlatform.h"
+#include "gui/fake/ZFakeWindowServices.h"
+#include "gui/layouts/ZGridLayout.h"
+#include "modulation/ZLFO.h"
+#include "product/CustomPlugin.h"
+#include "tests/product/ZProductTestDocuments.h"
+#include "widgets/lists/ZTreeControl.h"
+
+namespace {
+
+void ForEachRackItem(ZTreeItem& item, const std::function<void(ZRackTreeItem&)>& visit) {
+  visit(static_cast<ZRackTreeItem&>(item));
+  for (int32_t i = 0; i < item.ChildCount(); ++i) ForEachRackItem(*item.GetChild(i), visit);
+}
+
+class ProductRackPanels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ZModuleAddRef("Lowdrift");
+    module_ = ZModuleRegistry::FindAndAddRef("Lowdrift");
+    ZAudioPlugin::ZLFO::Install();
+    product_ = CreatePlugin(producttest::Context());
+    product_->Initialize();
+    ASSERT_TRUE(product_->CreateEditor());
+    editor_ = dynamic_cast<ZEmbeddedEditor*>(product_->GetPluginWindow());
+    ASSERT_NE(editor_, nullptr);
+    const std::shared_ptr<ZGuiPlatform> shared = platform_;
+    editor_->SetPlatformSource([shared] { return shared; });
+    ASSERT_TRUE(editor_->Open(fake_->AddForeignWindow({0, 0, 1999, 1499}, 0)));
+    root_ = dynamic_cast<ZPluginEditorWindow*>(&editor_->Window());
+    ASSERT_NE(root_, nullptr);
+  }
+  void TearDown() override {
+    if (editor_ != nullptr) editor_->Close();
+    if (product_ != nullptr) product_->Uninitialize();
+    product_.reset();
+    ZModuleDecRef(module_);
+  }
+
+  std::shared_ptr<ZFakeWindowServices> fake_ = std::make_shared<ZFakeWindowServices>();
+  std::shared_ptr<ZGuiPlatform> platform_ = std::make_shared<ZGuiPlatform>(fake_);
+  ZModule* module_ = nullptr;
+  std::unique_ptr<ZAudioPlugin> product_;
+  ZEmbeddedEditor* editor_ = nullptr;
+  ZPluginEditorWindow* root_ = nullptr;
+};
+
+// The grid cell (row, column) that holds the control, or (-1, -1).
+std::pair<int32_t, int32_t> GridCellOf(const ZGridLayout& grid, const ZControl& control) {
+  for (int32_t r = 0; r < grid.Rows(); ++r)
+    for (int32_t c = 0; c < grid.Columns(); ++c)
+      if (grid.CellAt(r, c) == &control) return {r, c};
+  return {-1, -1};
+}
+
+// The labels of the panel that do not stand in the row of their own control, right before it.
+std::vector<std::string> MisplacedLabels(const ZModulePanel& panel) {
+  std::vector<std::string> misplaced;
+  for (const ZModulePanel::Entry& entry : panel.Entries()) {
+    const ZControl* label = entry.control->attachedLabel;
+    if (label == nullptr) continue;
+    const auto* grid = dynamic_cast<const ZGridLayout*>(
+        entry.control->parent->layouts.empty() ? nullptr : entry.control->parent->layouts.back().get());
+    const auto [row, column] = grid != nullptr ? GridCellOf(*grid, *label) : std::pair{-1, -1};
+    const ZControl* beside = grid != nullptr ? grid->CellAt(row, column + 1) : nullptr;
+    if (beside == entry.control) continue;
+    std::string other = "nothing";
+    for (const ZModulePanel::Entry& e : panel.Entries())
+      if (e.control == beside) other = e.parameter->GetKey().ToUtf8();
+    misplaced.push_back(entry.parameter->GetKey().ToUtf8() + " beside " + other);
+  }
+  return misplaced;
+}
+
+TEST_F(ProductRackPanels, EveryModuleKindsPanelPutsEachLabelBesideItsOwnParametersControl) {
+  root_->OpenRackWindow();
+  ZRackWindow* rack = root_->GetRackWindow();
+  ASSERT_NE(rack, nullptr);
+  // The first item of every module kind, and the first modulator.
+  std::map<std::string, ZRackTreeItem*> kinds;
+  ForEachRackItem(rack->RootItem(), [&](ZRackTreeItem& item) {
+    const ZAudioPlugin& plugin = item.Plugin();
+    const std::string kind = item.Modulator() != nullptr ? "modulator" : typeid(plugin).name();
+    kinds.emplace(kind, &item);
+  });
+  ASSERT_GE(kinds.size(), 15u);
+  int32_t labels = 0;
+  size_t misplaced = 0;
+  for (const auto& [kind, item] : kinds) {
+    SCOPED_TRACE(item->CaptionText().ToUtf8());
+    rack->Select(item);
+    const ZModulePanel* panel = rack->Panel();
+    ASSERT_NE(panel, nullptr);
+    const std::vector<ZParameter*> parameters =
+        item->Modulator() != nullptr
+            ? ZModulePanel::ModulatorParameters(item->Plugin(), *item->Modulator())
+            : item->Plugin().GetRegisteredParameters();
+    for (const ZParameter* parameter : parameters)
+      EXPECT_NE(panel->ControlOf(*parameter), nullptr) << parameter->GetKey().ToUtf8();
+    for (const ZModulePanel::Entry& entry : panel->Entries())
+      if (entry.control->attachedLabel != nullptr) ++labels;
+    const std::vector<std::string> wrong = MisplacedLabels(*panel);
+    misplaced += wrong.size();
+    for (const std::string& text : wrong) ADD_FAILURE() << text;
+  }
+  EXPECT_EQ(misplaced, 0u);
+  EXPECT_GT(labels, 200);
+}
+
+}  // namespace
