@@ -6,23 +6,15 @@
 
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
-#include "core/ZModule.h"
-#include "editor/ZPluginEditorWindow.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
-#include "gui/ZEmbeddedEditor.h"
-#include "gui/ZGuiPlatform.h"
-#include "gui/fake/ZFakeWindowServices.h"
 #include "gui/layouts/ZGridLayout.h"
-#include "modulation/ZLFO.h"
-#include "product/CustomPlugin.h"
-#include "tests/product/ZProductTestDocuments.h"
+#include "tests/product/ZHostedProductEditor.h"
 #include "widgets/lists/ZTreeControl.h"
 
 namespace {
@@ -32,37 +24,7 @@ void ForEachRackItem(ZTreeItem& item, const std::function<void(ZRackTreeItem&)>&
   for (int32_t i = 0; i < item.ChildCount(); ++i) ForEachRackItem(*item.GetChild(i), visit);
 }
 
-class ProductRackPanels : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ZModuleAddRef("Lowdrift");
-    module_ = ZModuleRegistry::FindAndAddRef("Lowdrift");
-    ZAudioPlugin::ZLFO::Install();
-    product_ = CreatePlugin(producttest::Context());
-    product_->Initialize();
-    ASSERT_TRUE(product_->CreateEditor());
-    editor_ = dynamic_cast<ZEmbeddedEditor*>(product_->GetPluginWindow());
-    ASSERT_NE(editor_, nullptr);
-    const std::shared_ptr<ZGuiPlatform> shared = platform_;
-    editor_->SetPlatformSource([shared] { return shared; });
-    ASSERT_TRUE(editor_->Open(fake_->AddForeignWindow({0, 0, 1999, 1499}, 0)));
-    root_ = dynamic_cast<ZPluginEditorWindow*>(&editor_->Window());
-    ASSERT_NE(root_, nullptr);
-  }
-  void TearDown() override {
-    if (editor_ != nullptr) editor_->Close();
-    if (product_ != nullptr) product_->Uninitialize();
-    product_.reset();
-    ZModuleDecRef(module_);
-  }
-
-  std::shared_ptr<ZFakeWindowServices> fake_ = std::make_shared<ZFakeWindowServices>();
-  std::shared_ptr<ZGuiPlatform> platform_ = std::make_shared<ZGuiPlatform>(fake_);
-  ZModule* module_ = nullptr;
-  std::unique_ptr<ZAudioPlugin> product_;
-  ZEmbeddedEditor* editor_ = nullptr;
-  ZPluginEditorWindow* root_ = nullptr;
-};
+using ProductRackPanels = ZHostedProductEditor;
 
 // The grid cell (row, column) that holds the control, or (-1, -1).
 std::pair<int32_t, int32_t> GridCellOf(const ZGridLayout& grid, const ZControl& control) {
