@@ -189,8 +189,15 @@ TEST_F(ZRackWindowProduct, TheTreeListsEveryModuleOfTheDefaultRackWithItsNesting
   for (ZRackTreeItem* item : modules) {
     ASSERT_NE(item->Record(), nullptr);
     EXPECT_EQ(item->Record()->Plugin.get(), &item->Plugin());
-    EXPECT_EQ(item->CaptionText(), item->Plugin().GetDisplayName());
+    EXPECT_EQ(item->CaptionText(), item->Record()->Id) << "the name the container keeps it by";
   }
+  std::vector<std::string> rows;
+  for (int32_t i = 0; i < rack.RootItem().ChildCount(); ++i)
+    rows.push_back(static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(i)).CaptionText().ToUtf8());
+  EXPECT_EQ(rows[0], "AutoLevel");
+  EXPECT_EQ(rows[1], "Volume & Panorama 3");
+  EXPECT_EQ(rows[2], "Order 1");
+  EXPECT_EQ(rows[7], "Mod 1");
 }
 
 TEST_F(ZRackWindowProduct, EveryPanelBuildsWithOneControlPerRegisteredParameter) {
@@ -300,7 +307,7 @@ TEST_F(ZRackWindowProduct, RenamingTheSelectedModuleFiresRenamed) {
   limiter.Plugin().Renamed.AddListener(&counter, &Counter::OnRenamed);
   rack.Select(&limiter);
   const ZString old = limiter.Plugin().GetDisplayName();
-  EXPECT_FALSE(rack.RenameSelected(old));
+  EXPECT_FALSE(rack.RenameSelected(limiter.CaptionText())) << "the name shown";
   EXPECT_FALSE(rack.RenameSelected(ZString()));
   EXPECT_EQ(counter.count, 0);
   ASSERT_TRUE(rack.RenameSelected(ZString("Ceiling")));
@@ -324,7 +331,7 @@ TEST_F(ZRackWindowProduct, TheRenameDialogRenamesTheModuleSelectedWhenItOpened) 
   rack.Select(&limiter);
   ZEditDialog* dialog = rack.BeginRename();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->textEdit->GetText(), old) << "the name to edit";
+  EXPECT_EQ(dialog->textEdit->GetText(), limiter.CaptionText()) << "the name to edit";
   dialog->textEdit->SetText(ZString("Ceiling 2"));
   dialog->okButton->Click({});
   ZEventQueue::Global().ExecutePendingEvents();
