@@ -8,10 +8,15 @@
 #include "editor/presets/ZPluginPresetButton.h"
 #include "editor/presets/ZPluginPresets.h"
 #include "editor/presets/ZPluginPresetsWindow.h"
+#include "editor/rack/ZModulatorShapeDisplay.h"
+#include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowSystem.h"
+#include "modulation/ZSignalGenerator.h"
+#include "plugin/presets/ZPresetManager.h"
+#include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/dialogs/ZMessageDialog.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinKnobButton.h"
@@ -68,6 +73,37 @@ void CaptureRack(ZPluginEditorWindow& editor, ZBitmap& shot) {
     rack.Select(static_cast<ZRackTreeItem*>(top.GetChild(0)));
   rack.Tick();
   TakeWindowShot(rack, shot);
+  rack.Close();
+}
+
+// The first item below the root that is a modulator, or null.
+ZRackTreeItem* FirstModulator(ZTreeItem& item) {
+  for (int32_t i = 0; i < item.ChildCount(); ++i) {
+    auto& child = static_cast<ZRackTreeItem&>(*item.GetChild(i));
+    if (child.Modulator() != nullptr) return &child;
+    if (ZRackTreeItem* below = FirstModulator(child)) return below;
+  }
+  return nullptr;
+}
+
+// The Presets window of the rack's first modulator shape, as its editor's "Presets" button
+// opens it.
+void CapturePresets(ZPluginEditorWindow& editor, ZBitmap& shot) {
+  editor.OpenRackWindow();
+  ZRackWindow& rack = *editor.GetRackWindow();
+  rack.Select(FirstModulator(rack.RootItem()));
+  ZSignalGeneratorEditor* shape = nullptr;
+  if (rack.Panel() != nullptr) {
+    for (const auto& display : rack.Panel()->Displays())
+      if (auto* found = dynamic_cast<ZModulatorShapeDisplay*>(display.get())) shape = &found->Editor();
+  }
+  if (shape == nullptr) RefuseWindowShot("The rack has no modulator shape.");
+  ZPresetManager& presets = shape->Generator().GetPresetManager();
+  if (presets.GetPresetsWindow() == nullptr) shape->OnPresetsButton(nullptr);
+  ZControl* window = presets.GetPresetsWindow();
+  if (window == nullptr) RefuseWindowShot("The shape's \"Presets\" button opened no window.");
+  TakeWindowShot(*window, shot);
+  presets.DeletePresetsWindow();
   rack.Close();
 }
 
@@ -134,6 +170,7 @@ struct WindowShot {
 
 constexpr WindowShot kWindowShots[] = {
     {"rack", &CaptureRack},
+    {"presets", &CapturePresets},
     {"plugin-presets", &CapturePluginPresets},
     {"settings-menu", &CaptureSettingsMenu},
     {"value-entry", &CaptureValueEntry},

@@ -16,10 +16,11 @@ class ZBitmap;
 class ZPluginEditorWindow;
 
 // The windows' names, in the order they are listed: "rack" (the Rack window with the selected
-// module's panel open, the first module's without a selection), "plugin-presets" (the main presets window of the face's preset button),
-// "settings-menu", "value-entry" (the text entry of the face's first knob), "message-box" (the
-// error that "Paste settings" shows over an empty clipboard) and "file-dialog" (the settings
-// file's open dialog).
+// module's panel open, the first module's without a selection), "presets" (the Presets window
+// of the rack's first modulator shape), "plugin-presets" (the main presets window of the face's
+// preset button), "settings-menu", "value-entry" (the text entry of the face's first knob),
+// "message-box" (the error that "Paste settings" shows over an empty clipboard) and
+// "file-dialog" (the settings file's open dialog).
 const std::vector<std::string>& EditorWindowNames();
 
 // Opens the named window of an editor that is shown, takes its picture into shot and closes it.

@@ -18,7 +18,7 @@ namespace {
 using ProductEditorWindowShots = ZHostedProductEditor;
 
 TEST_F(ProductEditorWindowShots, EveryWindowTheFaceOpensIsDrawnAndClosedAgain) {
-  ASSERT_EQ(EditorWindowNames().size(), 6u);
+  ASSERT_EQ(EditorWindowNames().size(), 7u);
   for (const std::string& name : EditorWindowNames()) {
     SCOPED_TRACE(name);
     ZBitmap shot;

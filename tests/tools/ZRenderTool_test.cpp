@@ -367,7 +367,7 @@ TEST(ZRenderTool, TheProductsRackWindowIsDrawnOnRequest) {
   EXPECT_GT(shot.Width(), 400);
   EXPECT_GT(shot.Height(), 300);
   const ToolRun help = RunTool(folder, {"--help"});
-  for (const char* name : {"rack", "plugin-presets", "settings-menu", "value-entry",
+  for (const char* name : {"rack", "presets", "plugin-presets", "settings-menu", "value-entry",
                            "message-box", "file-dialog"})
     EXPECT_NE(help.out.find(name), std::string::npos) << name;
 }

@@ -26,8 +26,8 @@ const char* const kRenderUsage =
     "  --gui N               the screenshot's face variant from 0 (default: the one the\n"
     "                        user chose)\n"
     "  --window NAME         the screenshot is of a window the editor opens, at its own size:\n"
-    "                        rack, plugin-presets, settings-menu, value-entry, message-box or\n"
-    "                        file-dialog\n"
+    "                        rack, presets, plugin-presets, settings-menu, value-entry,\n"
+    "                        message-box or file-dialog\n"
     "  --quiet               prints neither progress nor summary\n"
     "Exit status: 0 done, 2 the render could not be done (the message says why).\n";
 
