@@ -32,8 +32,12 @@ constexpr uint32_t kModalPollMs = 10;
   throw ZException(ZString(), ZString::FromUtf8(text), ZException::kGeneral);
 }
 
+void RefuseUndrawn(const ZControl& window) {
+  RefuseWindowShot("The window \"" + window.titleText.ToUtf8() + "\" could not be drawn.");
+}
+
 void TakeWindowShot(ZControl& window, ZBitmap& shot) {
-  if (!window.TakeScreenshot(shot)) RefuseWindowShot("The window \"" + window.titleText.ToUtf8() + "\" could not be drawn.");
+  if (!window.TakeScreenshot(shot)) RefuseUndrawn(window);
 }
 
 // The timer of a modal capture, gone with the capture.
@@ -53,15 +57,18 @@ class ModalTimerScope {
 // begun (the GUI thread's timers run inside it), and its run then ends as cancelled.
 void CaptureModal(ZPluginEditorWindow& editor, const std::function<void()>& open, ZBitmap& shot) {
   ZWindowSystem& system = editor.NativeRecord()->system;
+  ZControl* seen = nullptr;
   bool taken = false;
   const ModalTimerScope timer(system, system.SetTimer(kModalPollMs, [&] {
     ZControl* modal = editor.DeepestModalWindow();
-    if (modal == nullptr || taken) return;
+    if (modal == nullptr || seen != nullptr) return;
+    seen = modal;
     taken = modal->TakeScreenshot(shot);
     modal->EndModal(kModalCancelled);
   }));
   open();
-  if (!taken) RefuseWindowShot("The editor opened no modal window.");
+  if (seen == nullptr) RefuseWindowShot("The editor opened no modal window.");
+  if (!taken) RefuseUndrawn(*seen);
 }
 
 void CaptureRack(ZPluginEditorWindow& editor, ZBitmap& shot) {
@@ -95,7 +102,8 @@ void CapturePresets(ZPluginEditorWindow& editor, ZBitmap& shot) {
   ZSignalGeneratorEditor* shape = nullptr;
   if (rack.Panel() != nullptr) {
     for (const auto& display : rack.Panel()->Displays())
-      if (auto* found = dynamic_cast<ZModulatorShapeDisplay*>(display.get())) shape = &found->Editor();
+      if (auto* found = dynamic_cast<ZModulatorShapeDisplay*>(display.get()))
+        shape = &found->Editor();
   }
   if (shape == nullptr) RefuseWindowShot("The rack has no modulator shape.");
   ZPresetManager& presets = shape->Generator().GetPresetManager();
@@ -113,7 +121,8 @@ void CapturePluginPresets(ZPluginEditorWindow& editor, ZBitmap& shot) {
     auto* candidate = dynamic_cast<ZPluginPresetButton*>(placement.control);
     if (candidate != nullptr && candidate->presetId.IsEmpty()) button = candidate;
   }
-  if (button == nullptr || editor.presets == nullptr) RefuseWindowShot("The editor has no preset button.");
+  if (button == nullptr || editor.presets == nullptr)
+    RefuseWindowShot("The editor has no preset button.");
   if (editor.presets->GetPresetsWindow() == nullptr) button->RunPresetAction(0);
   ZPluginPresetsWindow* window = editor.presets->GetPresetsWindow();
   if (window == nullptr) RefuseWindowShot("The preset button opened no presets window.");
