@@ -34,7 +34,8 @@ std::pair<int32_t, int32_t> GridCellOf(const ZGridLayout& grid, const ZControl& 
   return {-1, -1};
 }
 
-// The labels of the panel that do not stand in the row of their own control, right before it.
+// The labels of the panel that do not stand in the row of their own control, right before it
+// and level with it.
 std::vector<std::string> MisplacedLabels(const ZModulePanel& panel) {
   std::vector<std::string> misplaced;
   for (const ZModulePanel::Entry& entry : panel.Entries()) {
@@ -44,7 +45,12 @@ std::vector<std::string> MisplacedLabels(const ZModulePanel& panel) {
         entry.control->parent->layouts.empty() ? nullptr : entry.control->parent->layouts.back().get());
     const auto [row, column] = grid != nullptr ? GridCellOf(*grid, *label) : std::pair{-1, -1};
     const ZControl* beside = grid != nullptr ? grid->CellAt(row, column + 1) : nullptr;
-    if (beside == entry.control) continue;
+    // Laid out, the label stands level with its control: its middle within the control's rows.
+    const int32_t middle = label->position.y + label->size.y / 2;
+    const bool level = !entry.control->IsVisibleInTree() ||
+                       (middle >= entry.control->position.y &&
+                        middle < entry.control->position.y + entry.control->size.y);
+    if (beside == entry.control && level) continue;
     std::string other = "nothing";
     for (const ZModulePanel::Entry& e : panel.Entries())
       if (e.control == beside) other = e.parameter->GetKey().ToUtf8();
@@ -70,6 +76,7 @@ TEST_F(ProductRackPanels, EveryModuleKindsPanelPutsEachLabelBesideItsOwnParamete
   for (const auto& [kind, item] : kinds) {
     SCOPED_TRACE(item->CaptionText().ToUtf8());
     rack->Select(item);
+    rack->UpdateLayout();
     const ZModulePanel* panel = rack->Panel();
     ASSERT_NE(panel, nullptr);
     const std::vector<ZParameter*> parameters =
@@ -79,13 +86,14 @@ TEST_F(ProductRackPanels, EveryModuleKindsPanelPutsEachLabelBesideItsOwnParamete
     for (const ZParameter* parameter : parameters)
       EXPECT_NE(panel->ControlOf(*parameter), nullptr) << parameter->GetKey().ToUtf8();
     for (const ZModulePanel::Entry& entry : panel->Entries())
-      if (entry.control->attachedLabel != nullptr) ++labels;
+      if (entry.control->attachedLabel != nullptr && entry.control->attachedLabel->size.y > 0)
+        ++labels;
     const std::vector<std::string> wrong = MisplacedLabels(*panel);
     misplaced += wrong.size();
     for (const std::string& text : wrong) ADD_FAILURE() << text;
   }
   EXPECT_EQ(misplaced, 0u);
-  EXPECT_GT(labels, 200);
+  EXPECT_GT(labels, 200) << "labels laid out";
 }
 
 }  // namespace
