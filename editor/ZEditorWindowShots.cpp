@@ -12,8 +12,10 @@
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
+#include "gui/ZControlFlags.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowSystem.h"
+#include "io/ZXMLItem.h"
 #include "modulation/ZSignalGenerator.h"
 #include "plugin/presets/ZPresetManager.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
@@ -36,8 +38,10 @@ void RefuseUndrawn(const ZControl& window) {
   RefuseWindowShot("The window \"" + window.titleText.ToUtf8() + "\" could not be drawn.");
 }
 
+// The picture of a window, which then keeps its state file as it was when it goes.
 void TakeWindowShot(ZControl& window, ZBitmap& shot) {
   if (!window.TakeScreenshot(shot)) RefuseUndrawn(window);
+  window.SetFlag(ZControlFlag::AutoSaveState, false);
 }
 
 // The timer of a modal capture, gone with the capture.
@@ -64,6 +68,7 @@ void CaptureModal(ZPluginEditorWindow& editor, const std::function<void()>& open
     if (modal == nullptr || seen != nullptr) return;
     seen = modal;
     taken = modal->TakeScreenshot(shot);
+    modal->SetFlag(ZControlFlag::AutoSaveState, false);
     modal->EndModal(kModalCancelled);
   }));
   open();
@@ -71,24 +76,60 @@ void CaptureModal(ZPluginEditorWindow& editor, const std::function<void()>& open
   if (!taken) RefuseUndrawn(*seen);
 }
 
-void CaptureRack(ZPluginEditorWindow& editor, ZBitmap& shot) {
+ZRackWindow& OpenedRack(ZPluginEditorWindow& editor) {
   editor.OpenRackWindow();
-  ZRackWindow& rack = *editor.GetRackWindow();
+  return *editor.GetRackWindow();
+}
+
+// The Rack window for a picture: shown as the user left it, and closed again leaving the
+// editor's rack state and the window's state file as they were.
+class RackPictureScope {
+ public:
+  explicit RackPictureScope(ZPluginEditorWindow& editor)
+      : editor_(editor),
+        rack_(OpenedRack(editor)),
+        saves_(rack_.HasFlag(ZControlFlag::AutoSaveState)) {
+    kept_.CopyAttributes(editor.rackState);
+  }
+  ~RackPictureScope() {
+    rack_.SetFlag(ZControlFlag::AutoSaveState, false);
+    rack_.Close();
+    rack_.SetFlag(ZControlFlag::AutoSaveState, saves_);
+    editor_.rackState.ClearAttributeNodes(false);
+    editor_.rackState.ClearSubItemList();
+    editor_.rackState.CopyAttributes(kept_);
+  }
+  RackPictureScope(const RackPictureScope&) = delete;
+  RackPictureScope& operator=(const RackPictureScope&) = delete;
+
+  ZRackWindow& Rack() const noexcept { return rack_; }
+
+ private:
+  ZPluginEditorWindow& editor_;
+  ZRackWindow& rack_;
+  const bool saves_;
+  ZXMLItem kept_{ZString("Rack")};
+};
+
+void CaptureRack(ZPluginEditorWindow& editor, ZBitmap& shot) {
+  const RackPictureScope scope(editor);
+  ZRackWindow& rack = scope.Rack();
   // A module's panel: the user's selection, else the first module's.
   ZRackTreeItem& top = rack.RootItem();
   if ((rack.Selected() == nullptr || rack.Selected() == &top) && top.ChildCount() > 0)
     rack.Select(static_cast<ZRackTreeItem*>(top.GetChild(0)));
   rack.Tick();
   TakeWindowShot(rack, shot);
-  rack.Close();
 }
 
-// The first item below the root that is a modulator, or null.
+// The item's first modulator, else the first one below its children, or null.
 ZRackTreeItem* FirstModulator(ZTreeItem& item) {
   for (int32_t i = 0; i < item.ChildCount(); ++i) {
     auto& child = static_cast<ZRackTreeItem&>(*item.GetChild(i));
     if (child.Modulator() != nullptr) return &child;
-    if (ZRackTreeItem* below = FirstModulator(child)) return below;
+  }
+  for (int32_t i = 0; i < item.ChildCount(); ++i) {
+    if (ZRackTreeItem* below = FirstModulator(*item.GetChild(i))) return below;
   }
   return nullptr;
 }
@@ -96,8 +137,8 @@ ZRackTreeItem* FirstModulator(ZTreeItem& item) {
 // The Presets window of the rack's first modulator shape, as its editor's "Presets" button
 // opens it.
 void CapturePresets(ZPluginEditorWindow& editor, ZBitmap& shot) {
-  editor.OpenRackWindow();
-  ZRackWindow& rack = *editor.GetRackWindow();
+  const RackPictureScope scope(editor);
+  ZRackWindow& rack = scope.Rack();
   rack.Select(FirstModulator(rack.RootItem()));
   ZSignalGeneratorEditor* shape = nullptr;
   if (rack.Panel() != nullptr) {
@@ -112,7 +153,6 @@ void CapturePresets(ZPluginEditorWindow& editor, ZBitmap& shot) {
   if (window == nullptr) RefuseWindowShot("The shape's \"Presets\" button opened no window.");
   TakeWindowShot(*window, shot);
   presets.DeletePresetsWindow();
-  rack.Close();
 }
 
 void CapturePluginPresets(ZPluginEditorWindow& editor, ZBitmap& shot) {

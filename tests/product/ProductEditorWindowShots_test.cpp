@@ -10,6 +10,7 @@
 #include "editor/ZEditorWindowShots.h"
 #include "editor/presets/ZPluginPresets.h"
 #include "editor/rack/ZRackWindow.h"
+#include "io/ZXMLItem.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/product/ZHostedProductEditor.h"
 
@@ -19,6 +20,7 @@ using ProductEditorWindowShots = ZHostedProductEditor;
 
 TEST_F(ProductEditorWindowShots, EveryWindowTheFaceOpensIsDrawnAndClosedAgain) {
   ASSERT_EQ(EditorWindowNames().size(), 7u);
+  const ZString rackState = root_->rackState.SaveToText();
   for (const std::string& name : EditorWindowNames()) {
     SCOPED_TRACE(name);
     ZBitmap shot;
@@ -34,6 +36,7 @@ TEST_F(ProductEditorWindowShots, EveryWindowTheFaceOpensIsDrawnAndClosedAgain) {
   }
   ASSERT_NE(root_->GetRackWindow(), nullptr);
   EXPECT_FALSE(root_->GetRackWindow()->IsOnScreen());
+  EXPECT_EQ(root_->rackState.SaveToText(), rackState) << "the pictures leave the user's state";
   EXPECT_EQ(root_->presets->GetPresetsWindow(), nullptr);
   // A window the face does not open, or any window of an editor not shown, is refused.
   ZBitmap shot;
