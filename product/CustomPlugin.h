@@ -68,6 +68,9 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   // The editor at the stored editor size (the default size without one), painting the
   // product's background.
   std::unique_ptr<platform::EmbeddedView> CreatePluginWindow(const ZString& name) override;
+  // The windows the editor's face opens (EditorWindowNames), drawn off screen
+  // (CustomPluginWindowShots.cpp).
+  WindowShot WriteEditorWindowScreenshot(const char* path, const char* window) override;
   // The presets window goes with the editor it opened over.
   void DestroyEditorContents() override {
     Presets->DestroyPresetsWindow();

@@ -5,6 +5,14 @@
 namespace {
 
 constexpr ZPoint kCabinetImpulseGraphSize{480, 120};
+constexpr int32_t kImpulseValuePeriod = 50;
+
+// A major time tick every 1, 10, 100 ms ... with two to twenty of them over the impulse.
+double TimeStep(double seconds) {
+  double step = 0.001;
+  while (seconds / step > 20.0) step *= 10.0;
+  return step;
+}
 
 }  // namespace
 
@@ -13,13 +21,19 @@ ZCabinetImpulseDisplay::ZCabinetImpulseDisplay(ZControl& slot, ZCabinet& cabinet
   waveform_.Flags &= static_cast<uint8_t>(~ZGraphLayer::kInteractive);
   waveform_.SampleFlags |= ZSampleGraphLayer::kShowDuration;
   editor_->AddLayer(waveform_, true);
+  valueScale_.BuildPercentTicks(-100, 100, kImpulseValuePeriod);
+  editor_->AxisScaleX = &timeScale_;
+  editor_->AxisScaleY = &valueScale_;
   cabinet_.SetImpulseDisplay(this);
   // What the last build left, before any further one.
   cabinet_.RefreshImpulseDisplay();
 }
 
-// The layer leaves the editor, which the slot tears down later.
-ZCabinetImpulseDisplay::~ZCabinetImpulseDisplay() { cabinet_.SetImpulseDisplay(nullptr); }
+// The layer leaves the editor, which the slot tears down later and which outlives the scales.
+ZCabinetImpulseDisplay::~ZCabinetImpulseDisplay() {
+  cabinet_.SetImpulseDisplay(nullptr);
+  editor_->AxisScaleX = editor_->AxisScaleY = nullptr;
+}
 
 void ZCabinetImpulseDisplay::Tick() {
   cabinet_.RefreshImpulseDisplayAfterBuild();
@@ -29,5 +43,6 @@ void ZCabinetImpulseDisplay::ImpulseChanged(double seconds) {
   seconds_ = seconds;
   editor_->FullRange.minX = 0.0;
   editor_->FullRange.maxX = seconds;
+  timeScale_.BuildTimeTicks(0.0, seconds, TimeStep(seconds));
   waveform_.SetSamples(editor_, &impulse_, {}, false);
 }

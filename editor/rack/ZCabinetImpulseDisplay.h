@@ -2,13 +2,15 @@
 // ZCabinetImpulseDisplay: the cabinet's built impulse response as a waveform in its panel, with
 // its duration. The display is the cabinet's impulse target while it lives: each finished build
 // copies the published impulse into the display's own buffer (at the tick that finds it, or the
-// cabinet's process update), and the waveform is rendered again from it.
+// cabinet's process update), and the waveform is rendered again from it. Its axes are labelled
+// in ms from the impulse's start and in percent of full scale (the waveform's sample values).
 //
 // Threads: [main thread] everything; the cabinet's copy holds its impulse lock only.
 
 #include "editor/rack/ZGraphDisplay.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "modules/cabinet/ZCabinet.h"
+#include "views/graph/ZGraphScale.h"
 #include "views/graph/ZSampleGraphLayer.h"
 
 class ZCabinetImpulseDisplay : public ZGraphDisplay, public ZCabinetImpulseTarget {
@@ -30,5 +32,7 @@ class ZCabinetImpulseDisplay : public ZGraphDisplay, public ZCabinetImpulseTarge
   ZCabinet& cabinet_;
   ZSampleBuffer impulse_;
   ZSampleGraphLayer waveform_;
+  ZGraphScale timeScale_;
+  ZGraphScale valueScale_;
   double seconds_ = 0.0;
 };

@@ -27,6 +27,8 @@ ZDynamicsShapeDisplay::ZDynamicsShapeDisplay(ZControl& slot, ZDynamics& dynamics
   shape_.PointFormatter = &FormatDynamicsShapePoint;
   editor_->AddLayer(shape_, true);
   editor_->LinkViewRange(range_);
+  editor_->AxisScaleX = &inputScale_;
+  editor_->AxisScaleY = &outputScale_;
   Tick();
 }
 

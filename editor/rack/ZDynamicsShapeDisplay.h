@@ -2,12 +2,14 @@
 // ZDynamicsShapeDisplay: the dynamics module's custom-shape graph in its panel. While
 // "EnabledCustomShape" is on the graph edits the module's custom-shape envelope; otherwise it
 // shows the curve the module computed there and takes no edits. The graph's view range is the
-// module's "Zoom": read when the display is made and handed back when it goes.
+// module's "Zoom": read when the display is made and handed back when it goes. Both axes are
+// square-rooted amplitudes, labelled with the input and output levels in dB.
 //
 // Threads: [main thread] everything; the envelope is edited under its lock (the plug-in's second
 // lock), which the audio side only tries.
 
 #include "editor/rack/ZGraphDisplay.h"
+#include "views/graph/ZGraphScale.h"
 #include "views/graph/ZEnvelopeGraph.h"
 #include "views/graph/ZViewRange.h"
 
@@ -28,4 +30,7 @@ class ZDynamicsShapeDisplay : public ZGraphDisplay {
   ZDynamics& dynamics_;
   ZViewRange range_;
   ZEnvelopeGraph shape_;
+  // Input level across, output level up, both on square-root amplitude axes.
+  ZSqrtDecibelScale inputScale_{0};
+  ZSqrtDecibelScale outputScale_{0};
 };

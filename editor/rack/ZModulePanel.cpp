@@ -35,6 +35,13 @@ constexpr int32_t kPanelKnobHeight = 36;
 
 ZCaptionRef Label(const ZString& text) { return ZCaptionRef::FromString(text, kLabelFlags); }
 
+// A control without a label of its own takes both columns of the body's row.
+void AttachAcrossRow(ZControl& body, ZControl& control) {
+  ZLayout& rows = *body.layouts.back();
+  rows.Attach(control);
+  rows.SetSpan(control, 2, true);
+}
+
 // The parameter's name as the panel shows it.
 ZString ShownName(const ZParameter& parameter) {
   const ZString name = parameter.GetName(false);
@@ -261,16 +268,15 @@ void ZModulePanel::AddParameterControl(ZParameter& parameter) {
   ZControl* edited = nullptr;
   const int32_t kind = parameter.GetKind();
   if (kind == ZParameterBase::kKindOnOff || kind == ZParameterBase::kKindPresetSelector) {
-    auto* box = new ZCheckBox(&body, id, Label(ShownName(parameter)),
-                              ZCheckStateRef::Of(parameter.GetNormalized() >= 0.5 ? 1 : 0));
-    (body.layouts.back())->Attach(*box);
-    control = edited = box;
+    // The box carries its own caption: it takes the label's cell as well, so that the labels
+    // after it stay beside their own controls.
+    control = edited = new ZCheckBox(&body, id, Label(ShownName(parameter)),
+                                     ZCheckStateRef::Of(parameter.GetNormalized() >= 0.5 ? 1 : 0));
+    AttachAcrossRow(body, *control);
   } else if (kind == ZLabelParameter::kKindLabel) {
     // A caption heads the rows below it across both columns.
     control = new ZStatic(&body, id, Label(ShownName(parameter)), false);
-    ZLayout& rows = *body.layouts.back();
-    rows.Attach(*control);
-    rows.SetSpan(*control, 2, true);
+    AttachAcrossRow(body, *control);
   } else if (kind == ZFileParameter::kKindFile) {
     // The inline form makes itself the body's primary child and gives no control back.
     control = CreateFileParameterControl(static_cast<ZFileParameter&>(parameter), body, nullptr);

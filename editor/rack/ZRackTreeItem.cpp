@@ -53,7 +53,10 @@ bool ZRackTreeItem::IsOff() const {
 }
 
 const ZString& ZRackTreeItem::ShownName() const {
-  return modulator_ == nullptr ? plugin_.GetDisplayName() : modulatorName_;
+  if (modulator_ != nullptr) return modulatorName_;
+  // A module goes by the name its container keeps it under (the prefix of its parameters'
+  // host names) until the user names it here.
+  return record_ != nullptr && !renamed_ ? record_->Id : plugin_.GetDisplayName();
 }
 
 std::unique_ptr<ZRackTreeItem> ZRackTreeItem::Build(ZAudioPlugin& root) {
@@ -98,8 +101,9 @@ bool ZRackTreeItem::Activate() {
 }
 
 bool ZRackTreeItem::Rename(const ZString& name) {
-  if (modulator_ != nullptr || name.Length() == 0 || name == plugin_.GetDisplayName()) return false;
+  if (modulator_ != nullptr || name.Length() == 0 || name == ShownName()) return false;
   plugin_.SetDisplayName(name);
+  renamed_ = true;
   ZPluginEvent event{nullptr, &plugin_, nullptr};
   plugin_.Renamed.ExecuteImmediately(&event);
   Refresh();

@@ -1,7 +1,8 @@
 #pragma once
 // ZRackTreeItem: one plug-in of the rack as an item of the rack window's tree: the product, a
-// container or a module. The caption is the plug-in's display name, in state 2 while the plug-in
-// is bypassed; the item's check box shows the plug-in active, and activating the entry toggles
+// container or a module. The caption is the module's id in its container ("Leveller",
+// "Equalizer 1"; the plug-in's display name once the user renamed it through the item, and for
+// the product and a multiband container's bands), in state 2 while the plug-in is bypassed; the item's check box shows the plug-in active, and activating the entry toggles
 // its bypass. Containers list their modules as children (a multiband container its bands), and
 // every plug-in its modulators after them: a modulator's caption is "Mod N", its check box and
 // activation its "Enabled" switch, and it keeps its name.
@@ -37,8 +38,8 @@ class ZRackTreeItem : public ZTreeItem {
   bool Refresh();
   // Toggles the bypass (a modulator's "Enabled" switch); true.
   bool Activate();
-  // The plug-in takes the name as its display name and fires Renamed; an empty name, the
-  // current one or a modulator changes nothing (false).
+  // The plug-in takes the name as its display name, which the caption shows from now on, and
+  // fires Renamed; an empty name, the one shown or a modulator changes nothing (false).
   bool Rename(const ZString& name);
 
   // The plug-in, or the modulator's owner.
@@ -61,5 +62,7 @@ class ZRackTreeItem : public ZTreeItem {
   // What the caption shows, so that a tick with nothing new makes no caption.
   ZString shownName_;
   bool shownBypass_ = false;
+  // The user named the plug-in through this item.
+  bool renamed_ = false;
   bool shown_ = false;
 };

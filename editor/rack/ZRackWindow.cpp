@@ -129,7 +129,7 @@ ZEditDialog* ZRackWindow::BeginRename() {
   ZRackTreeItem* item = Selected();
   if (item == nullptr || item->Modulator() != nullptr) return nullptr;
   renaming_ = item;
-  return ZEditDialog::ShowModeless(this, ZString("Rename"), item->Plugin().GetDisplayName(), this,
+  return ZEditDialog::ShowModeless(this, ZString("Rename"), item->CaptionText(), this,
                                    &ZRackWindow::OnRenameAccepted, true);
 }
 

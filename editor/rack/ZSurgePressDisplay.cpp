@@ -29,6 +29,8 @@ ZSurgePressDisplay::ZSurgePressDisplay(ZControl& slot, ZSurgePress& press)
   level_ = std::make_unique<ZSurgePressLevelLayer>(press);
   level_->Flags &= static_cast<uint8_t>(~ZGraphLayer::kInteractive);
   editor_->AddLayer(*level_, false);
+  editor_->AxisScaleX = &inputScale_;
+  editor_->AxisScaleY = &outputScale_;
 }
 
 ZSurgePressDisplay::~ZSurgePressDisplay() {
@@ -36,6 +38,7 @@ ZSurgePressDisplay::~ZSurgePressDisplay() {
   for (auto& line : thresholds_) line.reset();
   level_.reset();
   curve_.reset();
+  editor_->AxisScaleX = editor_->AxisScaleY = nullptr;  // the editor outlives the scales
 }
 
 void ZSurgePressDisplay::FollowCurve() {

@@ -1,6 +1,7 @@
 #pragma once
 // ZSurgePressDisplay: the large compressor's graph in its panel: the transfer curve (read-only),
-// the four processors' threshold lines and the level layer on axes of square-rooted amplitude.
+// the four processors' threshold lines and the level layer on axes of square-rooted amplitude,
+// labelled with the input and output levels in dB.
 // The curve is the copy the module publishes at each rebuild, read again when it changed. Dragging a line writes its
 // processor's "Threshold" as an edit (the host hears it); a threshold changed elsewhere moves
 // its line at the next tick, and the level marks follow the audio side at every tick.
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "editor/rack/ZGraphDisplay.h"
+#include "views/graph/ZGraphScale.h"
 #include "editor/rack/ZSurgePressLayers.h"
 #include "views/graph/ZEnvelopeGraph.h"
 
@@ -44,4 +46,7 @@ class ZSurgePressDisplay : public ZGraphDisplay {
   std::unique_ptr<ZEnvelopeGraph> curve_;
   std::unique_ptr<ZSurgePressLevelLayer> level_;
   std::array<std::unique_ptr<ZSurgePressThresholdLayer>, kThresholds> thresholds_;
+  // Input level across, output level up, both on square-root amplitude axes.
+  ZSqrtDecibelScale inputScale_{0};
+  ZSqrtDecibelScale outputScale_{0};
 };

@@ -1,12 +1,14 @@
 #pragma once
 // ZSurgeSieveDisplay: the programmable filter's response graph in its panel: channel 1's curve
-// under channel 0's, recomputed from the module's program at every tick's repaint.
+// under channel 0's, recomputed from the module's program at every tick's repaint, on axes
+// labelled in Hz (20 Hz .. 20 kHz) and dB (-60 .. +20 dB).
 //
 // Threads: [main thread] everything.
 
 #include <array>
 
 #include "editor/rack/ZGraphDisplay.h"
+#include "views/graph/ZGraphScale.h"
 #include "editor/rack/ZResponseCurveLayer.h"
 
 class ZSurgeSieve;
@@ -22,4 +24,6 @@ class ZSurgeSieveDisplay : public ZGraphDisplay {
 
  private:
   std::array<ZResponseCurveLayer, 2> layers_;
+  ZFrequencyScale frequencyScale_;
+  ZGraphScale levelScale_;
 };

@@ -52,7 +52,8 @@ platform::EmbeddedView* ZVST3EditorView::Window() const {
 
 tresult ZVST3EditorView::queryInterface(const TUID interfaceId, void** obj) {
   return QueryInterface<IPlugView, IPlugViewContentScaleSupport, IParameterFinder,
-                        IEditorScreenshot, IEditorHelpExport>(this, interfaceId, obj);
+                        IEditorScreenshot, IEditorWindowScreenshot, IEditorHelpExport>(
+      this, interfaceId, obj);
 }
 
 tresult ZVST3EditorView::isPlatformTypeSupported(FIDString type) {
@@ -229,6 +230,23 @@ tresult ZVST3EditorView::writeScreenshot(const char8* path, double scale, int32 
       "ZAudioPluginVST3Adapter::ZEditor::writeScreenshot", kResultFalse, [&] {
         if (plugin_ == nullptr || !plugin_->CreateEditor()) return kResultFalse;
         return Window()->WriteScreenshot(path, scale, variant) ? kResultOk : kResultFalse;
+      });
+}
+
+tresult ZVST3EditorView::writeWindowScreenshot(const char8* path, const char8* window) {
+  if (path == nullptr || window == nullptr) return kInvalidArgument;
+  return ZHostGuarded<tresult>(
+      "ZAudioPluginVST3Adapter::ZEditor::writeWindowScreenshot", kResultFalse, [&] {
+        if (plugin_ == nullptr) return kResultFalse;
+        switch (plugin_->WriteEditorWindowScreenshot(path, window)) {
+          case ZAudioPlugin::WindowShot::kWritten:
+            return kResultOk;
+          case ZAudioPlugin::WindowShot::kUnknownWindow:
+            return kInvalidArgument;
+          case ZAudioPlugin::WindowShot::kFailed:
+            break;
+        }
+        return kResultFalse;
       });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/EmbeddedView.h"
 #include "platform/vst3/Vst3EditorHelp.h"
 #include "platform/vst3/Vst3EditorScreenshot.h"
+#include "platform/vst3/Vst3EditorWindowScreenshot.h"
 #include "platform/vst3/Vst3Object.h"
 #include "platform/vst3/Vst3RunLoop.h"
 #include "platform/vst3/Vst3View.h"
@@ -22,7 +23,7 @@ class ZVST3EditorView final
     : public platform::vst3::RefCounted<
           platform::vst3::IPlugView, platform::vst3::IPlugViewContentScaleSupport,
           platform::vst3::IParameterFinder, platform::vst3::IEditorScreenshot,
-          platform::vst3::IEditorHelpExport> {
+          platform::vst3::IEditorWindowScreenshot, platform::vst3::IEditorHelpExport> {
  public:
   using tresult = platform::vst3::tresult;
   using ViewRect = platform::vst3::ViewRect;
@@ -48,6 +49,9 @@ class ZVST3EditorView final
   // Creates the plug-in's window when needed; refused while the view is attached.
   tresult writeScreenshot(const platform::vst3::char8* path, double scale,
                           platform::vst3::int32 variant) override;
+  // The same for a window the editor opens.
+  tresult writeWindowScreenshot(const platform::vst3::char8* path,
+                                const platform::vst3::char8* window) override;
   // The same for the editor's HTML help.
   tresult writeHelp(const platform::vst3::char8* folder, double scale) override;
 

@@ -583,6 +583,14 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // and the multiparameters' editor controls: what an editor rebuild starts from.
   void ClearEditorControls();
   platform::EmbeddedView* GetPluginWindow() const noexcept { return PluginWindow.get(); }
+  // One of the windows the editor opens, by its name, drawn off screen over the editor into a
+  // PNG file at path (UTF-8): kUnknownWindow when the plug-in's editor has no window of that
+  // name, kFailed when the editor is open in a host or the picture could not be drawn or
+  // written.
+  enum class WindowShot { kWritten, kUnknownWindow, kFailed };
+  virtual WindowShot WriteEditorWindowScreenshot(const char* /*path*/, const char* /*window*/) {
+    return WindowShot::kUnknownWindow;
+  }
   // Editor dirty bits, set from any thread and taken by ProcessUpdate on the GUI thread.
   static constexpr uint8_t kEditorRefreshValues = 0x01;
   static constexpr uint8_t kEditorRebuild = 0x02;

@@ -8,11 +8,15 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <typeinfo>
 #include <string>
 #include <vector>
 
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/rack/ZCabinetImpulseDisplay.h"
+#include "editor/rack/ZCabinetProfileDisplay.h"
 #include "editor/rack/ZCrossoverDisplay.h"
+#include "editor/rack/ZDynamicsShapeDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
 #include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
@@ -22,17 +26,24 @@
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulatorTransferDisplay.h"
 #include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZSurgePressDisplay.h"
+#include "editor/rack/ZSurgeSieveDisplay.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZButtonBase.h"
+#include "gui/layouts/ZGridLayout.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "core/ZModule.h"
 #include "io/ZBuiltInResourceLibrary.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
+#include "modules/cabinet/ZCabinet.h"
 #include "modules/crossover/ZCrossover.h"
+#include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZDynamicEq.h"
 #include "modules/utility/ZRatio.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "modules/utility/ZRatioMB.h"
 #include "platform/FloatingPointMode.h"
 #include "plugin/base/ZAudioPluginInterface.h"
@@ -44,6 +55,7 @@
 #include "tests/product/ZProductTestDocuments.h"
 #include "views/analysis/ZSpectrumAnalyzerGraph.h"
 #include "views/graph/ZGraphEditor.h"
+#include "views/graph/ZGraphScale.h"
 #include "views/meters/ZGraphMeter.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZCheckBox.h"
@@ -189,8 +201,15 @@ TEST_F(ZRackWindowProduct, TheTreeListsEveryModuleOfTheDefaultRackWithItsNesting
   for (ZRackTreeItem* item : modules) {
     ASSERT_NE(item->Record(), nullptr);
     EXPECT_EQ(item->Record()->Plugin.get(), &item->Plugin());
-    EXPECT_EQ(item->CaptionText(), item->Plugin().GetDisplayName());
+    EXPECT_EQ(item->CaptionText(), item->Record()->Id) << "the name the container keeps it by";
   }
+  std::vector<std::string> rows;
+  for (int32_t i = 0; i < rack.RootItem().ChildCount(); ++i)
+    rows.push_back(static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(i)).CaptionText().ToUtf8());
+  EXPECT_EQ(rows[0], "AutoLevel");
+  EXPECT_EQ(rows[1], "Volume & Panorama 3");
+  EXPECT_EQ(rows[2], "Order 1");
+  EXPECT_EQ(rows[7], "Mod 1");
 }
 
 TEST_F(ZRackWindowProduct, EveryPanelBuildsWithOneControlPerRegisteredParameter) {
@@ -300,7 +319,7 @@ TEST_F(ZRackWindowProduct, RenamingTheSelectedModuleFiresRenamed) {
   limiter.Plugin().Renamed.AddListener(&counter, &Counter::OnRenamed);
   rack.Select(&limiter);
   const ZString old = limiter.Plugin().GetDisplayName();
-  EXPECT_FALSE(rack.RenameSelected(old));
+  EXPECT_FALSE(rack.RenameSelected(limiter.CaptionText())) << "the name shown";
   EXPECT_FALSE(rack.RenameSelected(ZString()));
   EXPECT_EQ(counter.count, 0);
   ASSERT_TRUE(rack.RenameSelected(ZString("Ceiling")));
@@ -324,7 +343,7 @@ TEST_F(ZRackWindowProduct, TheRenameDialogRenamesTheModuleSelectedWhenItOpened) 
   rack.Select(&limiter);
   ZEditDialog* dialog = rack.BeginRename();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(dialog->textEdit->GetText(), old) << "the name to edit";
+  EXPECT_EQ(dialog->textEdit->GetText(), limiter.CaptionText()) << "the name to edit";
   dialog->textEdit->SetText(ZString("Ceiling 2"));
   dialog->okButton->Click({});
   ZEventQueue::Global().ExecutePendingEvents();
@@ -880,6 +899,102 @@ TEST_F(ZRackWindowProduct, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndT
       system.DestroyNativeWindow(window);
     }
   }
+}
+
+// The labels a graph's axis scale gives, in their order.
+std::vector<std::string> AxisLabels(ZGraphScaleInterface* axis) {
+  std::vector<std::string> labels;
+  if (auto* scale = dynamic_cast<ZGraphScale*>(axis)) {
+    for (const auto& tick : scale->Ticks)
+      if (!tick->label.IsEmpty()) labels.push_back(tick->label.GetText().ToUtf8());
+  }
+  return labels;
+}
+
+bool Holds(const std::vector<std::string>& labels, const std::string& label) {
+  return std::find(labels.begin(), labels.end(), label) != labels.end();
+}
+
+// Each graph of a module panel labels its axes with its quantities in their units, and shows so
+// in the product's skin at the editor's zooms 1 and 2.
+TEST_F(ZRackWindowProduct, EachModuleGraphLabelsItsAxesInTheirUnits) {
+  const ProductModuleRef resources;
+  ZCabinet* cabinet = nullptr;
+  ZDynamics* dynamics = nullptr;
+  ZSurgePress* press = nullptr;
+  ZSurgeSieve* sieve = nullptr;
+  {
+    ZRackWindow& rack = OpenRack();
+    Walk(rack.RootItem(), [&](ZRackTreeItem& item) {
+      if (item.Modulator() != nullptr) return;
+      ZAudioPlugin& plugin = item.Plugin();
+      if (cabinet == nullptr) cabinet = dynamic_cast<ZCabinet*>(&plugin);
+      if (dynamics == nullptr && typeid(plugin) == typeid(ZDynamics))
+        dynamics = static_cast<ZDynamics*>(&plugin);
+      if (press == nullptr) press = dynamic_cast<ZSurgePress*>(&plugin);
+      if (sieve == nullptr) sieve = dynamic_cast<ZSurgeSieve*>(&plugin);
+    });
+    delete &rack;
+  }
+  ASSERT_TRUE(cabinet != nullptr && dynamics != nullptr && press != nullptr && sieve != nullptr);
+  struct Graph {
+    const char* name;
+    std::function<std::unique_ptr<ZGraphDisplay>(ZControl&)> make;
+    const char* x;  // a label each axis shows
+    const char* y;
+  };
+  const Graph graphs[] = {
+      {"cabinet-profile",
+       [&](ZControl& slot) { return std::make_unique<ZCabinetProfileDisplay>(slot, *cabinet); },
+       "1k", "-40 dB"},
+      {"programmable-filter-response",
+       [&](ZControl& slot) { return std::make_unique<ZSurgeSieveDisplay>(slot, *sieve); }, "100",
+       "20 dB"},
+      {"compressor-transfer",
+       [&](ZControl& slot) { return std::make_unique<ZSurgePressDisplay>(slot, *press); },
+       "-12 dB", "-12 dB"},
+      {"dynamics-shape",
+       [&](ZControl& slot) { return std::make_unique<ZDynamicsShapeDisplay>(slot, *dynamics); },
+       "-6 dB", "0 dB"},
+  };
+  for (const int32_t zoom : {1, 2}) {
+    const std::unique_ptr<ZTexturedStyle> skin = ProductSkin(zoom);
+    for (const Graph& graph : graphs) {
+      SCOPED_TRACE(std::string(graph.name) + " at " + std::to_string(zoom) + "x");
+      ZControl window(nullptr, ZString("Graph"));
+      window.ownStyle = skin.get();
+      window.size = {520 * zoom, 340 * zoom};
+      auto* slot = new ZControl(&window, ZString("Displays"));  // a child: the window owns it
+      slot->SetFlag(ZControlFlag::Visible, true);
+      (new ZStackLayout(window, 1))->Attach(*slot);
+      new ZGridLayout(*slot, 1);
+      const std::unique_ptr<ZGraphDisplay> display = graph.make(*slot);
+      EXPECT_TRUE(Holds(AxisLabels(display->Editor().AxisScaleX), graph.x));
+      EXPECT_TRUE(Holds(AxisLabels(display->Editor().AxisScaleY), graph.y));
+      system.CreateNativeWindow(window, ZString("Graph"), false, {0, 0}, window.size, false);
+      window.SetFlag(ZControlFlag::Visible, true);
+      window.UpdateWindow();
+      window.InvalidateAll();
+      fake.Advance(windows.TickPeriod());
+      system.Timers().RunDue(fake.NowMs());
+      system.ProcessPendingMessages();
+      const ZFakeWindowServices::Frame& frame = fake.Frames().back();
+      ZBitmap painting(ZSize{frame.width, frame.height});
+      std::transform(frame.pixels.begin(), frame.pixels.end(), painting.Pixels(),
+                     [](uint32_t pixel) { return pixel | 0xFF000000u; });
+      ExpectGoldenImage(painting, std::string("rack-graph-") + graph.name + "-" +
+                                      std::to_string(zoom) + "x", "editor");
+      system.DestroyNativeWindow(window);
+    }
+  }
+  // The impulse's time axis follows the impulse a build publishes; its values are the waveform's.
+  ZControl slot(nullptr, ZString("Displays"));
+  new ZGridLayout(slot, 1);
+  ZCabinetImpulseDisplay impulse(slot, *cabinet);
+  impulse.ImpulseChanged(0.05);
+  const std::vector<std::string> times = AxisLabels(impulse.Editor().AxisScaleX);
+  EXPECT_TRUE(Holds(times, "0 s") && Holds(times, "50ms")) << ::testing::PrintToString(times);
+  EXPECT_TRUE(Holds(AxisLabels(impulse.Editor().AxisScaleY), "-100%"));
 }
 
 // The product's style places a check box's caption past the box and its mark: the box's frame

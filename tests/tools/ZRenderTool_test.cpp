@@ -256,6 +256,12 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
       {{"--plugin", kGain, "--screenshot", "shot.png", "--gui", "0"}, "face 0 could not be drawn"},
       {{"--plugin", kDelayBundle, "--screenshot", "shot.png"}, "has no editor"},
       {{"--plugin", kGain, "--export-help", "help", "--screenshot", "shot.png"}, "Give either"},
+      {{"--plugin", kGain, "--window", "rack"}, "--window goes with --screenshot"},
+      {{"--plugin", kGain, "--screenshot", "shot.png", "--window", "rack", "--scale", "2"},
+       "give neither with --window"},
+      {{"--plugin", kGain, "--screenshot", "shot.png", "--window", "rack"},
+       "opens no window \"rack\""},
+      {{"--plugin", kDelayBundle, "--screenshot", "shot.png", "--window", "rack"}, "has no editor"},
       {{"--plugin", kGain, "--export-help", "help", "in.wav", "out.wav"}, "render no audio"},
       {{"--plugin", kGain, "--export-help", "help"}, "help could not be written into help"},
   };
@@ -348,6 +354,22 @@ TEST(ZRenderTool, TheProductsOtherFaceIsDrawnOnRequest) {
   EXPECT_EQ(shot.Width(), 720);
   EXPECT_EQ(shot.Height(), 440);
   EXPECT_NE(RunTool(folder, {"--screenshot", "gui9.png", "--gui", "9"}).status, 0);
+}
+
+// A window the product's face opens, at its own size, and the names --help offers.
+TEST(ZRenderTool, TheProductsRackWindowIsDrawnOnRequest) {
+  const ZTempFolder folder;
+  const ToolRun run = RunTool(folder, {"--screenshot", "rack.png", "--window", "rack"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("rack -> rack.png"), std::string::npos) << run.out;
+  ZBitmap shot;
+  shot.LoadPNG(ZString::FromUtf8(folder.Native("work/rack.png")));
+  EXPECT_GT(shot.Width(), 400);
+  EXPECT_GT(shot.Height(), 300);
+  const ToolRun help = RunTool(folder, {"--help"});
+  for (const char* name : {"rack", "presets", "plugin-presets", "settings-menu", "value-entry",
+                           "message-box", "file-dialog"})
+    EXPECT_NE(help.out.find(name), std::string::npos) << name;
 }
 
 TEST(ZRenderTool, ListsParametersWithValueAndRange) {

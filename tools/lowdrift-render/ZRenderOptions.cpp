@@ -25,6 +25,9 @@ const char* const kRenderUsage =
     "  --scale S             the screenshot's or help's scale, 0.25 to 4 (default 1)\n"
     "  --gui N               the screenshot's face variant from 0 (default: the one the\n"
     "                        user chose)\n"
+    "  --window NAME         the screenshot is of a window the editor opens, at its own size:\n"
+    "                        rack, presets, plugin-presets, settings-menu, value-entry,\n"
+    "                        message-box or file-dialog\n"
     "  --quiet               prints neither progress nor summary\n"
     "Exit status: 0 done, 2 the render could not be done (the message says why).\n";
 
@@ -93,6 +96,8 @@ ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments) {
       options.plotPath = value();
     } else if (argument == "--screenshot") {
       options.screenshotPath = value();
+    } else if (argument == "--window") {
+      options.screenshotWindow = value();
     } else if (argument == "--export-help") {
       options.helpFolder = value();
     } else if (argument == "--scale") {
@@ -118,6 +123,10 @@ ZRenderOptions ZParseRenderOptions(const std::vector<std::string>& arguments) {
   if (scaleGiven && !drawsEditor) Refuse("--scale goes with --screenshot or --export-help.");
   if (options.screenshotVariant >= 0 && options.screenshotPath.empty())
     Refuse("--gui goes with --screenshot.");
+  if (!options.screenshotWindow.empty() && options.screenshotPath.empty())
+    Refuse("--window goes with --screenshot.");
+  if (!options.screenshotWindow.empty() && (scaleGiven || options.screenshotVariant >= 0))
+    Refuse("--scale and --gui draw the editor's face: give neither with --window.");
   if (!options.screenshotPath.empty() && !options.helpFolder.empty())
     Refuse("Give either --screenshot or --export-help.");
   if (drawsEditor && !files.empty())

@@ -18,6 +18,7 @@ struct ZRenderOptions {
   std::string saveStatePath;
   std::string plotPath;
   std::string screenshotPath;  // set: draws the editor into this PNG and renders nothing
+  std::string screenshotWindow;  // set: the screenshot is of this window the editor opens
   std::string helpFolder;      // set: writes the editor's HTML help there and renders nothing
   double screenshotScale = 1.0;  // of the screenshot or the help's pictures
   int32_t screenshotVariant = -1;  // the screenshot's face variant; -1: the user's

@@ -4,6 +4,7 @@
 
 #include "platform/vst3/Vst3EditorHelp.h"
 #include "platform/vst3/Vst3EditorScreenshot.h"
+#include "platform/vst3/Vst3EditorWindowScreenshot.h"
 #include "platform/vst3/Vst3MemoryStream.h"
 #include "platform/vst3/Vst3Messages.h"
 #include "platform/vst3/Vst3PluginBase.h"
@@ -287,6 +288,21 @@ void ZVST3Effect::WriteEditorScreenshot(const std::string& path, double scale,
                        " could not be drawn into " + path + " (the editor may not have it).");
     ThrowRenderError("The editor could not be drawn into " + path + ".");
   }
+}
+
+void ZVST3Effect::WriteEditorWindowScreenshot(const std::string& path,
+                                              const std::string& window) const {
+  auto view = InterfacePtr<IPlugView>::Adopt(controller_->createView("editor"));
+  if (!view) ThrowRenderError(name_ + " has no editor.");
+  const InterfacePtr<IEditorWindowScreenshot> screenshot = view.Query<IEditorWindowScreenshot>();
+  if (!screenshot)
+    ThrowRenderError("The editor of " + name_ + " cannot draw its windows off screen.");
+  const tresult result = screenshot->writeWindowScreenshot(path.c_str(), window.c_str());
+  if (result == kInvalidArgument)
+    ThrowRenderError("The editor of " + name_ + " opens no window \"" + window +
+                     "\". Try lowdrift-render --help.");
+  if (result != kResultOk)
+    ThrowRenderError("The editor's window " + window + " could not be drawn into " + path + ".");
 }
 
 void ZVST3Effect::WriteEditorHelp(const std::string& folder, double scale) const {

@@ -62,6 +62,9 @@ class ZVST3Effect {
   // its size, into the PNG file at path; variant picks a face variant (-1: the user's). Throws
   // ZException when the plug-in has no editor that can, or the frame could not be written.
   void WriteEditorScreenshot(const std::string& path, double scale, int32_t variant) const;
+  // The same for a window the editor opens, by the name the plug-in gives it. Throws
+  // ZException when the editor has no such window or it could not be drawn or written.
+  void WriteEditorWindowScreenshot(const std::string& path, const std::string& window) const;
   // The editor's HTML help into folder, drawn off screen at scale.
   void WriteEditorHelp(const std::string& folder, double scale) const;
 

@@ -69,14 +69,21 @@ int32_t EffectChannels(const ZVST3Effect& effect, int32_t fileChannels) {
   return fileChannels == 1 && published > 1 ? published : fileChannels;
 }
 
-// The editor into a PNG file, on a window system of the plug-in's own: no display needed.
+// The editor, or a window it opens, into a PNG file, on a window system of the plug-in's own:
+// no display needed.
 int WriteScreenshot(const ZRenderOptions& options) {
   const ZVST3Module module(options.pluginPath.empty() ? DefaultPluginPath() : options.pluginPath);
   const ZVST3Effect effect(module);
-  effect.WriteEditorScreenshot(options.screenshotPath, options.screenshotScale,
-                               options.screenshotVariant);
+  if (!options.screenshotWindow.empty()) {
+    effect.WriteEditorWindowScreenshot(options.screenshotPath, options.screenshotWindow);
+  } else {
+    effect.WriteEditorScreenshot(options.screenshotPath, options.screenshotScale,
+                                 options.screenshotVariant);
+  }
   if (!options.quiet) {
-    std::printf("%s: editor -> %s\n", effect.Name().c_str(), options.screenshotPath.c_str());
+    std::printf("%s: %s -> %s\n", effect.Name().c_str(),
+                options.screenshotWindow.empty() ? "editor" : options.screenshotWindow.c_str(),
+                options.screenshotPath.c_str());
   }
   return kDone;
 }

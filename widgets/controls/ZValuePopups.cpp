@@ -10,7 +10,12 @@ namespace {
 
 ZValuePopups gStandardPopups;
 ZValuePopups* gInstalledPopups = nullptr;
-ZValuePopups::TextEntryOpener gTextEntryOpener;
+// Set while the libraries' globals are made (the product installs its dialogs then): made on
+// first use, so that its own construction, whenever it comes, cannot empty it again.
+ZValuePopups::TextEntryOpener& InstalledTextEntryOpener() {
+  static ZValuePopups::TextEntryOpener opener;
+  return opener;
+}
 
 // A menu that tells who opened it what was chosen, once it has closed (on the tick after).
 class ZChoiceMenu final : public ZMenu {
@@ -60,7 +65,7 @@ int32_t ZValuePopups::RunChoiceWindow(ZPopupWindow& window) { return window.Show
 
 std::unique_ptr<ZControl> ZValuePopups::OpenTextEntry(ZValueControl& control,
                                                       const ZValueTextRequest& request) {
-  return gTextEntryOpener ? gTextEntryOpener(control, request) : nullptr;
+  return InstalledTextEntryOpener() ? InstalledTextEntryOpener()(control, request) : nullptr;
 }
 
 ZValuePopups& ZValuePopups::Current() noexcept {
@@ -69,6 +74,8 @@ ZValuePopups& ZValuePopups::Current() noexcept {
 
 void ZValuePopups::Install(ZValuePopups* popups) noexcept { gInstalledPopups = popups; }
 
-void ZValuePopups::SetTextEntryOpener(TextEntryOpener opener) { gTextEntryOpener = std::move(opener); }
+void ZValuePopups::SetTextEntryOpener(TextEntryOpener opener) {
+  InstalledTextEntryOpener() = std::move(opener);
+}
 
-bool ZValuePopups::HasTextEntryOpener() noexcept { return static_cast<bool>(gTextEntryOpener); }
+bool ZValuePopups::HasTextEntryOpener() noexcept { return static_cast<bool>(InstalledTextEntryOpener()); }
