@@ -2,7 +2,9 @@
 // with answered dialogs, over a temporary documents folder.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "tests/gui/ZHelpExportRecorder.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
+#include "tests/core/ZInjectedFileError.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "tests/widgets/files/ZFileWidgetsFixture.h"
 #include "widgets/lists/ZListBox.h"
@@ -123,6 +126,35 @@ TEST_F(PluginPresetsWindow, BrowsesLoadsAndEditsTheMainPresets) {
   window.OnLoad();
   EXPECT_EQ(presets().GetCurrentSubFolder(ZString()).ToUtf8(), "sub");
   EXPECT_EQ(button.PresetText().ToUtf8(), "three");
+}
+
+TEST_F(PluginPresetsWindow, AReplaceTheDiskRefusesSaysSoAndAPipeLoadsNothing) {
+  Start("");
+  folder.Put("Q/P/one.preset", R"(<preset 1="0.5"/>)");
+  ASSERT_EQ(::mkfifo(folder.Native("Q/P/pipe.preset").c_str(), 0600), 0);
+  ZPluginPresetsWindow& window = Open(Button(""));
+  const std::vector<std::string> rows = PresetRows(window.GetPresetList());
+  const auto row = [&rows](const char* preset) {
+    return int32_t(std::find(rows.begin(), rows.end(), preset) - rows.begin());
+  };
+  ASSERT_LT(size_t(row("pipe")), rows.size());
+  const std::string before = folder.Get("Q/P/one.preset");
+  window.GetPresetList().SetSelection(row("one"), false);
+  {
+    const ZInjectedFileError full(platform::FileStep::kClose, ENOSPC);
+    Script({Answer(0), Answer(0)});
+    window.OnReplace();
+  }
+  EXPECT_EQ(folder.Get("Q/P/one.preset"), before);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find("error \"No space left on device\""), std::string::npos) << messages[1];
+
+  // The host's GUI thread would wait for ever on a pipe's open: it is refused at once.
+  window.GetPresetList().SetSelection(row("pipe"), false);
+  Script({Answer(0)});
+  window.OnLoad();
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_NE(messages[2].find("Not a regular file"), std::string::npos) << messages[2];
 }
 
 TEST_F(PluginPresetsWindow, WithoutFoldersEveryActionUsesTheRootFolder) {
