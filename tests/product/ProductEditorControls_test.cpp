@@ -15,6 +15,7 @@
 #include "core/ZModule.h"
 #include "editor/ZEditorControlLink.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZEmbeddedEditor.h"
@@ -27,6 +28,7 @@
 #include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "plugin/parameters/ZParameter.h"
 #include "tests/hosts/ZVST3InProcess.h"
+#include "widgets/lists/ZTreeControl.h"
 
 namespace {
 
@@ -298,6 +300,50 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   ASSERT_NE(window_->GetRackWindow(), nullptr);
   ASSERT_NE(window_->GetRackWindow()->NativeRecord(), nullptr);
   EXPECT_TRUE(fake_->IsVisible(window_->GetRackWindow()->NativeRecord()->handle));
+}
+
+// "rack", then Enter and Down twice in its module tree: each Down swaps the panel beside the
+// tree for the next module's. Tab, Shift+Tab and the arrows then walk the rack window's focus
+// ring, which names none of the panels' controls that went.
+TEST_F(ProductEditorControls, KeysWalkTheRackWindowAfterItsPanelWasSwapped) {
+  ZControl* button = TopBar("rack");
+  ASSERT_NE(button, nullptr);
+  Click(Middle(*button));
+  ZRackWindow* rack = window_->GetRackWindow();
+  ASSERT_NE(rack, nullptr);
+  ASSERT_NE(rack->NativeRecord(), nullptr);
+  const platform::WindowHandle handle = rack->NativeRecord()->handle;
+  const auto key = [&](uint32_t code, uint8_t modifiers = 0) {
+    fake_->SetModifierState(modifiers);
+    for (const auto kind : {platform::NativeEventKind::KeyDown, platform::NativeEventKind::KeyUp}) {
+      platform::NativeEvent event;
+      event.kind = kind;
+      event.window = handle;
+      event.key = code;
+      platform_->System().WindowProc(event);
+    }
+    fake_->SetModifierState(0);
+    ZEventQueue::Global().ExecutePendingEvents();
+    editor_->Tick();
+  };
+  rack->Tree().SetFocus();
+  ASSERT_EQ(rack->focusedControl, &rack->Tree());
+  constexpr uint32_t kEnter = 13, kTab = 9, kLeft = 37, kUp = 38, kRight = 39, kDown = 40;
+  key(kEnter);
+  std::vector<const ZControl*> panels;
+  for (int32_t step = 0; step < 2; ++step) {
+    key(kDown);
+    panels.push_back(rack->Panel());
+  }
+  ASSERT_NE(panels[0], nullptr);
+  ASSERT_NE(panels[1], nullptr);
+  for (const uint32_t code : {kTab, kTab, kRight, kDown, kLeft, kUp}) key(code);
+  key(kTab, ZInputEvent::kShift);
+  key(kTab, ZInputEvent::kShift);
+  // Whatever took the focus is a control of the window still.
+  for (const ZControl* c = rack->focusedControl; c != nullptr; c = c->parent) {
+    if (c->parent == nullptr) EXPECT_EQ(c, rack);
+  }
 }
 
 // With no GUI module, the editor's tick reaches the rack window: the plug-in bypassed outside
