@@ -10,7 +10,14 @@ namespace {
 
 ZValuePopups gStandardPopups;
 ZValuePopups* gInstalledPopups = nullptr;
-ZValuePopups::TextEntryOpener gTextEntryOpener;
+
+// Made at its first use: the dialogs library installs it from an initialiser of its own while
+// the library loads, which may run before this file's would (a namespace-scope function object
+// would then be built over the installed opener and lose it).
+ZValuePopups::TextEntryOpener& InstalledOpener() {
+  static ZValuePopups::TextEntryOpener opener;
+  return opener;
+}
 
 // A menu that tells who opened it what was chosen, once it has closed (on the tick after).
 class ZChoiceMenu final : public ZMenu {
@@ -60,7 +67,8 @@ int32_t ZValuePopups::RunChoiceWindow(ZPopupWindow& window) { return window.Show
 
 std::unique_ptr<ZControl> ZValuePopups::OpenTextEntry(ZValueControl& control,
                                                       const ZValueTextRequest& request) {
-  return gTextEntryOpener ? gTextEntryOpener(control, request) : nullptr;
+  const TextEntryOpener& opener = InstalledOpener();
+  return opener ? opener(control, request) : nullptr;
 }
 
 ZValuePopups& ZValuePopups::Current() noexcept {
@@ -69,6 +77,8 @@ ZValuePopups& ZValuePopups::Current() noexcept {
 
 void ZValuePopups::Install(ZValuePopups* popups) noexcept { gInstalledPopups = popups; }
 
-void ZValuePopups::SetTextEntryOpener(TextEntryOpener opener) { gTextEntryOpener = std::move(opener); }
+void ZValuePopups::SetTextEntryOpener(TextEntryOpener opener) {
+  InstalledOpener() = std::move(opener);
+}
 
-bool ZValuePopups::HasTextEntryOpener() noexcept { return static_cast<bool>(gTextEntryOpener); }
+bool ZValuePopups::HasTextEntryOpener() noexcept { return static_cast<bool>(InstalledOpener()); }
