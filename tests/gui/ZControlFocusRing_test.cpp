@@ -17,10 +17,8 @@ namespace focusring {
 
 constexpr uint32_t kTab = 9;
 constexpr uint32_t kEscape = 27;
-constexpr uint32_t kLeft = 37;
-constexpr uint32_t kUp = 38;
-constexpr uint32_t kRight = 39;
-constexpr uint32_t kDown = 40;
+// Left, up, right and down.
+constexpr uint32_t kArrows[] = {37, 38, 39, 40};
 
 bool InTree(const ZControl& top, const ZControl* c) {
   for (; c != nullptr; c = c->parent) {
@@ -64,7 +62,9 @@ class ZFocusRingTest : public ZInputTest {
   ZControl& Window() { return *window; }
   // Every key that walks the ring, then the ring checked.
   void WalkTheRing() {
-    for (uint32_t key : {kTab, kTab, kRight, kDown, kLeft, kUp}) {
+    Key(kTab);
+    Key(kTab);
+    for (uint32_t key : kArrows) {
       Key(key);
       EXPECT_TRUE(window->focusedControl == nullptr || InTree(*window, window->focusedControl));
     }
