@@ -154,7 +154,7 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& shared) {
       // or takes an edge: the work stays bounded by the edges and the visible rows.
       const int32_t until = next < n ? std::min(clip.y1, edges_[next].topY) : clip.y1;
       if (until - 1 > y) {
-        SkipRows(length, static_cast<uint32_t>(until - 1 - y));
+        SkipRows(length, static_cast<uint32_t>(int64_t{until} - 1 - y));
         y = until - 1;
       }
     } else {

@@ -125,6 +125,11 @@ TEST(ZShapeWalkBounds, ShapesOfTheWholeRangeThroughASmallBitmapFinish) {
     return bitmap;
   };
   drawn([](ZDrawer& d) { d.FillTriangle({kMin, kMin}, {kMax, 20}, {10, kMax}, kColor, M::AlphaBlend); });
+  // The rows from the top of the range to a clip that starts below the bitmap's first row.
+  drawn([](ZDrawer& d) {
+    d.SetClipRect(ZRect{0, 40, 63, 63});
+    d.FillTriangle({kMin, kMin}, {kMax, 20}, {10, kMax}, kColor, M::AlphaBlend);
+  });
   const std::vector<ZPoint> tall{{0, -50000000}, {60, 50000000}, {5, 50000000}};
   drawn([&](ZDrawer& d) { d.FillPolygon(std::span<const ZPoint>(tall), kColor, M::AlphaBlend, {}); });
   const ZBitmap graphed = drawn([](ZDrawer& d) {
