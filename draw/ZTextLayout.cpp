@@ -9,6 +9,18 @@
 namespace {
 
 constexpr int32_t kLargest = 2147483645;
+// Pen positions are kept in 64 bits and handed out within this distance of 0: a glyph farther
+// out is off every bitmap, and a glyph's size added to it still fits an int32.
+constexpr int64_t kFarthestItem = int64_t{1} << 30;
+
+int32_t ItemCoordinate(int64_t v) {
+  return static_cast<int32_t>(std::clamp(v, -kFarthestItem, kFarthestItem));
+}
+
+// A layout rectangle's extent; one wider than any line can be is the widest there is.
+int32_t Extent(int32_t first, int32_t last) {
+  return static_cast<int32_t>(std::min<int64_t>(int64_t{last} - first + 1, kLargest + 2));
+}
 
 // One element as the line breaking reads it.
 struct Element {
@@ -56,8 +68,8 @@ struct LineMaxima {
 
 ZTextLayout::ZTextLayout(const ZRect& rect, ZTextSource& source, uint8_t flags)
     : source_(&source), rect_(rect), flags_(flags) {
-  rectWidth_ = rect.x2 - rect.x1 + 1;
-  rectHeight_ = rect.y2 - rect.y1 + 1;
+  rectWidth_ = Extent(rect.x1, rect.x2);
+  rectHeight_ = Extent(rect.y1, rect.y2);
   source_->SetPosition(0);
   if ((flags_ & kSingleLine) != 0) {
     lineCount_ = 1;
@@ -72,7 +84,7 @@ ZTextLayout::ZTextLayout(const ZRect& rect, ZTextSource& source, uint8_t flags)
     offset = std::max(0, (rectHeight_ - totalHeight_) / 2);
   else if ((flags_ & kBottom) != 0)
     offset = std::max(0, rectHeight_ - totalHeight_);
-  nextLineTop_ = rect.y1 + offset;
+  nextLineTop_ = int64_t{rect.y1} + offset;
   if ((flags_ & kSingleLine) != 0) {
     // The one line is the one just measured, from the start.
     PlaceLine(true);
@@ -260,10 +272,10 @@ bool ZTextLayout::PlaceLine(bool last) {
   const int32_t slack = rectWidth_ - lineWidth_;
   switch (flags_ & (kCentre | kRight)) {
     case kCentre:
-      penX_ = rect_.x1 + ((slack + 1) >> 1);
+      penX_ = int64_t{rect_.x1} + ((slack + 1) >> 1);
       break;
     case kRight:
-      penX_ = rect_.x1 + slack;
+      penX_ = int64_t{rect_.x1} + slack;
       break;
     case kCentre | kRight:
       penX_ = rect_.x1;
@@ -309,8 +321,8 @@ bool ZTextLayout::NextLineItem(ZTextItem& item) {
         glyph_ = glyph;
         if (glyph->mask != nullptr) {
           item.mask = glyph->mask.get();
-          item.maskX = penX_ + glyph->left;
-          item.maskY = penY_ + lineAscent_ - glyph->top - font->GetVerticalShift();
+          item.maskX = ItemCoordinate(penX_ + glyph->left);
+          item.maskY = ItemCoordinate(penY_ + lineAscent_ - glyph->top - font->GetVerticalShift());
         }
         w = (glyph->advanceX + font->GetLetterSpacing()) / 64;
         if (IsBlank(code) && blankCount_ > 0) {
@@ -325,7 +337,8 @@ bool ZTextLayout::NextLineItem(ZTextItem& item) {
       item.isObject = true;
       w = source_->GetObjectSize().width;
     }
-    item.box = ZRect{penX_, penY_, penX_ + w - 1, penY_ + lineHeight_ - 1};
+    item.box = ZRect{ItemCoordinate(penX_), ItemCoordinate(penY_), ItemCoordinate(penX_ + w - 1),
+                     ItemCoordinate(penY_ + lineHeight_ - 1)};
     penX_ += w + extra_;
     penY_ += step;
     return true;

@@ -118,8 +118,9 @@ class ZTextLayout {
   bool PlaceLine(bool last);
   bool NextLineItem(ZTextItem& item);
 
-  int32_t penX_ = 0;
-  int32_t penY_ = 0;
+  // In 64 bits, so that lines placed near the ends of the int32 range cannot wrap around.
+  int64_t penX_ = 0;
+  int64_t penY_ = 0;
   int32_t lineAscent_ = -1;
   int32_t lineWidth_ = 0;
   int32_t lineHeight_ = 0;
@@ -135,7 +136,7 @@ class ZTextLayout {
   int32_t remainder_ = 0;
   int32_t extra_ = 0;
   ZRect rect_;
-  int32_t nextLineTop_ = 0;
+  int64_t nextLineTop_ = 0;
   int32_t rectWidth_ = 0;
   int32_t rectHeight_ = 0;
   int32_t consumed_ = 0;

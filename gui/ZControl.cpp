@@ -80,8 +80,11 @@ ZControl::~ZControl() {
     ZControlEventPayload payload{nullptr, this, nullptr};
     destructionEvent.ExecuteImmediately(&payload);
   }
-  if (window != nullptr && window != this && window->focusedControl == this) {
-    window->focusedControl = nullptr;
+  if (window != nullptr) LeaveWindowBookkeeping(*window);
+  if (parent != nullptr) {
+    for (ZControl* sibling : parent->children) {
+      if (sibling->attachedLabel == this) sibling->attachedLabel = nullptr;
+    }
   }
   focusedControl = focusPathChild = hoveredChild = capturedChild = nullptr;
   dialogButtons.clear();
@@ -120,10 +123,28 @@ void ZControl::DetachFromParent() noexcept {
   parent = nullptr;
 }
 
+void ZControl::LeaveFocusRing() noexcept {
+  ZControl* next = nextInFocusOrder;
+  ZControl* previous = previousInFocusOrder;
+  nextInFocusOrder = previousInFocusOrder = nullptr;
+  if (previous != nullptr && previous != this && previous->nextInFocusOrder == this) {
+    previous->nextInFocusOrder = next != this ? next : nullptr;
+  }
+  if (next != nullptr && next != this && next->previousInFocusOrder == this) {
+    next->previousInFocusOrder = previous != this ? previous : nullptr;
+  }
+}
+
+void ZControl::LeaveWindowBookkeeping(ZControl& oldWindow) noexcept {
+  LeaveFocusRing();
+  if (oldWindow.focusedControl == this) oldWindow.focusedControl = nullptr;
+  EraseFirst(oldWindow.dialogButtons, this);
+}
+
 void ZControl::ClearFocusBookkeeping() noexcept {
   focusedControl = nullptr;
   offset = {};
-  nextInFocusOrder = previousInFocusOrder = nullptr;
+  LeaveFocusRing();
   focusPathChild = attachedLabel = hoveredChild = capturedChild = nullptr;
   dialogButtons.clear();
 }
@@ -144,6 +165,15 @@ void ZControl::SetParent(ZControl* newParent) {
     SetFlag(ZControlFlag::ManagedPosition, false);
   }
   ReleaseStyle();
+  if (window != nullptr) {
+    // The old window's ring, focus and dialog buttons stop naming the subtree it loses.
+    ZControl& oldWindow = *window;
+    const auto leave = [&oldWindow](auto&& self, ZControl& control) -> void {
+      control.LeaveWindowBookkeeping(oldWindow);
+      for (ZControl* child : control.children) self(self, *child);
+    };
+    leave(leave, *this);
+  }
   DetachFromParent();
   if (newParent != nullptr) {
     parent = newParent;

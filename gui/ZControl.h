@@ -664,6 +664,11 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
  private:
   void ReadAttributes(ZXMLItem& node);
   void ClearFocusBookkeeping() noexcept;
+  // Out of the focus ring, its neighbours joined, so that no link names a control that left
+  // the window or is gone.
+  void LeaveFocusRing() noexcept;
+  // LeaveFocusRing, and oldWindow's focus and dialog buttons no longer name the control.
+  void LeaveWindowBookkeeping(ZControl& oldWindow) noexcept;
   void ReleaseCapturedPath() noexcept;
   void DetachFromParent() noexcept;
   // Every ancestor's capturedChild cleared and the window's native capture released.

@@ -4,8 +4,10 @@
 // radius is safe; the coverage arithmetic is single precision as the outline's look depends on it.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "draw/ZBitmap.h"
 #include "draw/raster/ZDiscRows.h"
@@ -15,8 +17,12 @@
 // coverages 0..255 (the caller skips 0). The two pixels straddling the exact distance in each
 // column of the first octant share its fraction; the other octants mirror it; the four axis
 // pixels come first, at full coverage. Radius 0 is the centre alone; a negative radius is empty.
+// With a clip, only the octant's columns that have a pixel in its columns or rows are walked
+// (each column's pixels depend on its column alone): the others would visit only pixels that
+// the clip leaves out, and a huge circle through a small clip costs what the clip holds.
 template <class Visit>
-void ZWalkCircleOutline(ZPoint centre, int32_t radius, Visit&& visit) {
+void ZWalkCircleOutline(ZPoint centre, int32_t radius, Visit&& visit,
+                        const ZRect* clip = nullptr) {
   if (radius < 0) return;
   const int64_t cx = centre.x;
   const int64_t cy = centre.y;
@@ -31,6 +37,8 @@ void ZWalkCircleOutline(ZPoint centre, int32_t radius, Visit&& visit) {
   visit(cx - r, cy, 255u);
   // The exact distance from the centre along the other axis at column v.
   auto distanceAt = [r](int64_t v) { return std::sqrt(static_cast<float>((r - v) * (r + v))); };
+  // The row of column v's outer pixel; it never grows with v.
+  auto rowAt = [&](int64_t v) { return static_cast<int64_t>(distanceAt(v) + 1.0f); };
   auto outerPixels = [&](int64_t v, int64_t u, uint32_t c,
                          int count) __attribute__((always_inline)) {
     visit(cx + v, cy + u, c);
@@ -43,10 +51,10 @@ void ZWalkCircleOutline(ZPoint centre, int32_t radius, Visit&& visit) {
     visit(cx - u, cy + v, c);
     visit(cx - u, cy - v, c);
   };
-  int64_t v = 1;
-  float w = distanceAt(v);
-  int64_t u = static_cast<int64_t>(w + 1.0f);
-  for (;;) {
+  // Column v's pixels; false for the last column, where the walk meets the diagonal.
+  auto column = [&](int64_t v) __attribute__((always_inline)) {
+    const float w = distanceAt(v);
+    const int64_t u = static_cast<int64_t>(w + 1.0f);
     const float e = std::fabs(static_cast<float>(u) - w);
     const uint32_t outer = static_cast<uint32_t>(static_cast<int32_t>(255.0f - e * 255.0f)) & 255u;
     const uint32_t inner = 255u - outer;
@@ -60,7 +68,7 @@ void ZWalkCircleOutline(ZPoint centre, int32_t radius, Visit&& visit) {
       }
       // v > u: single-precision rounding ended the walk past the diagonal; those four pixels
       // are the last column's inner pixels, already written.
-      return;
+      return false;
     }
     outerPixels(v, u, outer, 8);
     if (outer != 255u) {
@@ -73,10 +81,36 @@ void ZWalkCircleOutline(ZPoint centre, int32_t radius, Visit&& visit) {
       visit(cx - u + 1, cy + v, inner);
       visit(cx - u + 1, cy - v, inner);
     }
-    ++v;
-    w = distanceAt(v);
-    u = static_cast<int64_t>(w + 1.0f);
+    return true;
+  };
+  if (clip == nullptr) {
+    for (int64_t v = 1; column(v); ++v) {
+    }
+    return;
   }
+  // The last column is the first with v + 1 >= u (true at v = r).
+  int64_t last = 1;
+  for (int64_t high = r; last < high;) {
+    const int64_t mid = last + (high - last) / 2;
+    if (mid + 1 >= rowAt(mid))
+      high = mid;
+    else
+      last = mid + 1;
+  }
+  // Columns v whose pixels at x = cx +- v or at y = cy +- v can lie in the clip, in order.
+  std::array<std::pair<int64_t, int64_t>, 4> spans{{
+      {int64_t{clip->x1} - cx, int64_t{clip->x2} - cx},
+      {cx - clip->x2, cx - clip->x1},
+      {int64_t{clip->y1} - cy, int64_t{clip->y2} - cy},
+      {cy - clip->y2, cy - clip->y1},
+  }};
+  std::sort(spans.begin(), spans.end());
+  int64_t next = 1;
+  for (const auto& [first, end] : spans) {
+    for (int64_t v = std::max(first, next); v <= std::min(end, last - 1); ++v) column(v);
+    next = std::max(next, end + 1);
+  }
+  column(last);
 }
 
 // The outline into target's clip rectangle, each pixel tested by itself.
@@ -89,9 +123,12 @@ void ZDrawCircleOutline(ZBitmap& target, ZPoint centre, int32_t radius, const Bl
     return;
   if (centre.x - r < clip.x1 || clip.x2 < centre.x + r || centre.y - r < clip.y1 ||
       clip.y2 < centre.y + r) {
-    ZWalkCircleOutline(centre, radius, [&](int64_t x, int64_t y, uint32_t coverage) {
-      ZPlotShapePixel(target, clip, x, y, coverage, blend);
-    });
+    ZWalkCircleOutline(
+        centre, radius,
+        [&](int64_t x, int64_t y, uint32_t coverage) {
+          ZPlotShapePixel(target, clip, x, y, coverage, blend);
+        },
+        &clip);
     return;
   }
   // A circle whole inside the clip (nearly every one) needs no test per pixel. The operation

@@ -296,6 +296,24 @@ void ZPolygonFill::ScanPackedRow(size_t count, int32_t x2) noexcept {
                                          scanScratch_.get());
 }
 
+void ZPolygonFill::SkipRows(size_t length, uint32_t rows) noexcept {
+  uint32_t* x = ActiveColumn(kPolygonX);
+  uint32_t* remainder = ActiveColumn(kPolygonRemainder);
+  const uint32_t* carryAt = ActiveColumn(kPolygonCarryAt);
+  const uint32_t* stepRemainder = ActiveColumn(kPolygonStepRemainder);
+  const uint32_t* stepX = ActiveColumn(kPolygonStepX);
+  for (size_t i = 0; i < length; ++i) {
+    // A step adds the step remainder to the remainder and carries one at the height, and the
+    // remainder stays below the height: k steps carry (remainder + k x step remainder) / height.
+    // Below 2^64: the step remainder is at most the height, which is below 2^32, as k is.
+    const uint64_t height = uint64_t{carryAt[i]} + stepRemainder[i];
+    const uint64_t total = remainder[i] + uint64_t{stepRemainder[i]} * rows;
+    x[i] += stepX[i] * rows + static_cast<uint32_t>(total / height);
+    remainder[i] = static_cast<uint32_t>(total % height);
+  }
+  if (!Ordered(active_.get(), length)) SortActive(length);
+}
+
 size_t ZPolygonFill::StepRow(int32_t y, size_t length) noexcept {
   return length - ZWidestPolygonLoops().step(
                       length, y, ActiveColumn(kPolygonX), ActiveColumn(kPolygonRemainder),

@@ -92,6 +92,10 @@ class ZPolygonFill {
   // ScanRow's packed scan of a row of count edges inside the clip, out of line: the walk of a
   // row of few edges keeps the registers that a call would take.
   [[gnu::noinline]] void ScanPackedRow(size_t count, int32_t x2) noexcept;
+  // Moves the length active edges rows rows down as that many StepRow calls would (x and
+  // remainder from the edges' end points, exactly; an edge that ends on the way is left for the
+  // next row's preparation to drop) and puts them in x order, stably.
+  void SkipRows(size_t length, uint32_t rows) noexcept;
   // Steps the length active edges of row y to row y + 1. Returns how many go on: those that end
   // on row y stay in the columns until the next row is prepared.
   size_t StepRow(int32_t y, size_t length) noexcept;
@@ -145,7 +149,15 @@ void ZPolygonFill::Fill(ZBitmap& target, const Blend& shared) {
     while (joinEnd < n && edges_[joinEnd].topY == y) ++joinEnd;
     length = PrepareRow(y, length, live, next, joinEnd);
     next = joinEnd;
-    if (y >= clip.y1) {
+    if (y < clip.y1) {
+      // The rows above the clip are crossed at once, up to the row before the next that shows
+      // or takes an edge: the work stays bounded by the edges and the visible rows.
+      const int32_t until = next < n ? std::min(clip.y1, edges_[next].topY) : clip.y1;
+      if (until - 1 > y) {
+        SkipRows(length, static_cast<uint32_t>(int64_t{until} - 1 - y));
+        y = until - 1;
+      }
+    } else {
       ScanRow(clip, length);
       uint32_t* row = target.Pixels() + y * width;
       // Read once: a pixel store could reach the list's fields.

@@ -132,6 +132,18 @@ struct ZFilter {
   void CopyDesign(const ZFilter& other);
 };
 
+// Whether a cascade of d sections (section(i) the i-th) runs as pairs: pairing asked for, the
+// first section allowing it, and a pair room lent to every section that leads a pair. Without a
+// room a cascade runs its sections one by one rather than pair into nothing.
+template <typename SectionAt>
+bool ZCascadeRunsPairs(SectionAt section, int32_t d, bool pair) noexcept {
+  if (!pair || d < 2 || !section(0).allowPairing) return false;
+  for (int32_t a = 0; a + 1 < d; a += 2) {
+    if (section(a).pairRoom == nullptr) return false;
+  }
+  return true;
+}
+
 // The trapezoidal state-variable filter (the cheaper "fast" filters): a1..a3 are the
 // integrator gains, m0..m2 the mix of input, band and low outputs.
 struct ZStateVariableFilter {

@@ -215,6 +215,30 @@ TEST_P(VecSectionLimits, LongCascadesMatchTheSectionsInTurn) {
   }
 }
 
+// Pairing allowed by the first section but no pair room lent (to any section, or to a later
+// pair's first one): the cascade runs its sections one by one, as without pairing, over a block
+// with a per-sample tail.
+TEST_P(VecSectionLimits, PairingWithoutLentRoomsRunsTheSectionsAlone) {
+  if (!HasCascades()) GTEST_SKIP() << "no cascades of its own";
+  const std::vector<float> x = Noise(603, 11);
+  for (const bool someLent : {false, true}) {
+    SCOPED_TRACE(someLent ? "the first pair's room lent" : "no room lent");
+    std::vector<ZFilter> s = Equaliser(5);
+    s[0].allowPairing = true;
+    ZFilterPairRooms rooms;
+    if (someLent) {
+      rooms.Lend(s.data(), 5);
+      s[2].pairRoom = nullptr;
+    }
+    std::vector<ZFilterState> st(s.size());
+    std::vector<float> y(x.size());
+    B().VecProcessFloatAsDouble(s.data(), st.data(), 5, x.data(), y.data(), 603, true);
+    ExpectNear(std::vector<double>(y.begin(), y.end()),
+               SectionsInTurn(s, std::vector<double>(x.begin(), x.end())), 1e-5);
+    EXPECT_FALSE(s[0].paired);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllLevels, VecSectionLimits,
                          testing::Values(SectionBuild{"Baseline", &kVecBuildsBaseline, 2},
                                          SectionBuild{"Avx2", &kVecBuildsAvx2, 8},

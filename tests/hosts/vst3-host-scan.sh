@@ -23,7 +23,7 @@ home=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT INT TERM
 
-env HOME="$home" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" \
+env HOME="$home" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
   LD_LIBRARY_PATH="$(dirname "$scanner")" LD_PRELOAD="$preload" ASAN_OPTIONS=detect_leaks=0 \
   "$scanner" -f -v "$bundle" >"$home/output" 2>&1 &
 pid=$!

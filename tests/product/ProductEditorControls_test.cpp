@@ -8,6 +8,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "core/ZEvent.h"
@@ -15,6 +16,7 @@
 #include "core/ZModule.h"
 #include "editor/ZEditorControlLink.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZEmbeddedEditor.h"
@@ -27,6 +29,9 @@
 #include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "plugin/parameters/ZParameter.h"
 #include "tests/hosts/ZVST3InProcess.h"
+#include "widgets/lists/ZListKeys.h"
+#include "widgets/lists/ZTreeControl.h"
+#include "widgets/skin/ZSkinKnob.h"
 
 namespace {
 
@@ -147,6 +152,14 @@ class ProductEditorControls : public ::testing::Test {
     const ZLockGuard automation(plugin_->GetAutomationLock(), true, true);
     return false;
   }
+  // "rack" in the top bar clicked: the rack window, shown; null when there is none.
+  ZRackWindow* OpenRack() {
+    ZControl* button = TopBar("rack");
+    if (button == nullptr) return nullptr;
+    Click(Middle(*button));
+    ZRackWindow* rack = window_->GetRackWindow();
+    return rack != nullptr && rack->NativeRecord() != nullptr ? rack : nullptr;
+  }
   ZControl* TopBar(const char* id) const {
     for (ZControl* child : window_->children)
       if (child->id.ToUtf8() == id) return child;
@@ -256,6 +269,38 @@ TEST_F(ProductEditorControls, UndoAndRedoOfAControlMoveReachTheValueAndTheHost) 
   EXPECT_NEAR(LastHostValue(mark, host), moved, 1e-9);
 }
 
+// Shift+click and a double click on a knob of the face open the knob's value entry: the text
+// entry the dialogs library puts behind the value controls is there in this statically linked
+// program as in the plug-in library.
+TEST_F(ProductEditorControls, ShiftClickAndDoubleClickOnAKnobOpenItsValueEntry) {
+  ZSkinKnob* knob = nullptr;
+  for (int32_t n = 1; n <= kFaceControls && knob == nullptr; ++n) {
+    const auto* link = dynamic_cast<ZEditorControlLink*>(Multi(n).EditorControls.front());
+    // A knob itself: the selectors and knob buttons built on it click otherwise.
+    ZControl* control = link != nullptr ? &link->Control() : nullptr;
+    if (control != nullptr && typeid(*control) == typeid(ZSkinKnob))
+      knob = static_cast<ZSkinKnob*>(control);
+  }
+  ASSERT_NE(knob, nullptr);
+  const ZPoint centre = Middle(*knob);
+  fake_->Advance(500);
+  fake_->SetModifierState(ZInputEvent::kShift);
+  Mouse(platform::NativeEventKind::MouseMove, centre, ZInputEvent::kShift);
+  Mouse(platform::NativeEventKind::ButtonDown, centre, ZInputEvent::kShift);
+  Mouse(platform::NativeEventKind::ButtonUp, centre, ZInputEvent::kShift);
+  fake_->SetModifierState(0);
+  ASSERT_NE(knob->textEntryWindow, nullptr) << "Shift+click";
+  EXPECT_EQ(knob->textEntryWindow->id.ToUtf8(), "ValueByText");
+  knob->textEntryWindow.reset();
+  editor_->Tick();
+  fake_->Advance(500);
+  Mouse(platform::NativeEventKind::ButtonDown, centre);
+  Mouse(platform::NativeEventKind::ButtonUp, centre);
+  Mouse(platform::NativeEventKind::DoubleClick, centre);
+  Mouse(platform::NativeEventKind::ButtonUp, centre);
+  EXPECT_NE(knob->textEntryWindow, nullptr) << "double click";
+}
+
 // "rack" in the top bar opens the rack window on the editor's own window system, with the
 // product's modules in its tree; hidden, a second click shows it again.
 // An editor closed with the window open takes the window with it; the next opening makes one
@@ -300,13 +345,51 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   EXPECT_TRUE(fake_->IsVisible(window_->GetRackWindow()->NativeRecord()->handle));
 }
 
+// "rack", then Enter and Down twice in its module tree: each Down swaps the panel beside the
+// tree for the next module's. Tab, Shift+Tab and the arrows then walk the rack window's focus
+// ring, which names none of the panels' controls that went.
+TEST_F(ProductEditorControls, KeysWalkTheRackWindowAfterItsPanelWasSwapped) {
+  ZRackWindow* rack = OpenRack();
+  ASSERT_NE(rack, nullptr);
+  const platform::WindowHandle handle = rack->NativeRecord()->handle;
+  const auto key = [&](uint32_t code, uint8_t modifiers = 0) {
+    fake_->SetModifierState(modifiers);
+    for (const auto kind : {platform::NativeEventKind::KeyDown, platform::NativeEventKind::KeyUp}) {
+      platform::NativeEvent event;
+      event.kind = kind;
+      event.window = handle;
+      event.key = code;
+      platform_->System().WindowProc(event);
+    }
+    fake_->SetModifierState(0);
+    ZEventQueue::Global().ExecutePendingEvents();
+    editor_->Tick();
+  };
+  rack->Tree().SetFocus();
+  ASSERT_EQ(rack->focusedControl, &rack->Tree());
+  using namespace ZListKeys;
+  constexpr uint32_t kTab = 9;
+  key(kEnter);
+  std::vector<const ZControl*> panels;
+  for (int32_t step = 0; step < 2; ++step) {
+    key(kDown);
+    panels.push_back(rack->Panel());
+  }
+  ASSERT_NE(panels[0], nullptr);
+  ASSERT_NE(panels[1], nullptr);
+  for (const uint32_t code : {kTab, kTab, kRight, kDown, kLeft, kUp}) key(code);
+  key(kTab, ZInputEvent::kShift);
+  key(kTab, ZInputEvent::kShift);
+  // Whatever took the focus is a control of the window still.
+  for (const ZControl* c = rack->focusedControl; c != nullptr; c = c->parent) {
+    if (c->parent == nullptr) EXPECT_EQ(c, rack);
+  }
+}
+
 // With no GUI module, the editor's tick reaches the rack window: the plug-in bypassed outside
 // the window shows unchecked in its tree, presented at the same tick.
 TEST_F(ProductEditorControls, TheEditorsTickKeepsTheRackWindowLive) {
-  ZControl* rack = TopBar("rack");
-  ASSERT_NE(rack, nullptr);
-  Click(Middle(*rack));
-  ZRackWindow* opened = window_->GetRackWindow();
+  ZRackWindow* opened = OpenRack();
   ASSERT_NE(opened, nullptr);
   const platform::WindowHandle handle = opened->NativeRecord()->handle;
   const auto lastFrame = [&] {

@@ -10,9 +10,11 @@ namespace {
 
 ZValuePopups gStandardPopups;
 ZValuePopups* gInstalledPopups = nullptr;
-// Set while the libraries' globals are made (the product installs its dialogs then): made on
-// first use, so that its own construction, whenever it comes, cannot empty it again.
-ZValuePopups::TextEntryOpener& InstalledTextEntryOpener() {
+
+// Made at its first use: the dialogs library installs it from an initialiser of its own while
+// the library loads, which may run before this file's would (a namespace-scope function object
+// would then be built over the installed opener and lose it).
+ZValuePopups::TextEntryOpener& InstalledOpener() {
   static ZValuePopups::TextEntryOpener opener;
   return opener;
 }
@@ -65,7 +67,8 @@ int32_t ZValuePopups::RunChoiceWindow(ZPopupWindow& window) { return window.Show
 
 std::unique_ptr<ZControl> ZValuePopups::OpenTextEntry(ZValueControl& control,
                                                       const ZValueTextRequest& request) {
-  return InstalledTextEntryOpener() ? InstalledTextEntryOpener()(control, request) : nullptr;
+  const TextEntryOpener& opener = InstalledOpener();
+  return opener ? opener(control, request) : nullptr;
 }
 
 ZValuePopups& ZValuePopups::Current() noexcept {
@@ -75,7 +78,7 @@ ZValuePopups& ZValuePopups::Current() noexcept {
 void ZValuePopups::Install(ZValuePopups* popups) noexcept { gInstalledPopups = popups; }
 
 void ZValuePopups::SetTextEntryOpener(TextEntryOpener opener) {
-  InstalledTextEntryOpener() = std::move(opener);
+  InstalledOpener() = std::move(opener);
 }
 
-bool ZValuePopups::HasTextEntryOpener() noexcept { return static_cast<bool>(InstalledTextEntryOpener()); }
+bool ZValuePopups::HasTextEntryOpener() noexcept { return static_cast<bool>(InstalledOpener()); }

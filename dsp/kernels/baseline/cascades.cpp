@@ -18,7 +18,7 @@ template <typename SectionAt, typename StateAt>
 class Cascade {
  public:
   Cascade(SectionAt section, StateAt state, int32_t d, bool pair)
-      : section_(section), state_(state), d_(d), pair_(pair && d > 0 && section(0).allowPairing) {}
+      : section_(section), state_(state), d_(d), pair_(ZCascadeRunsPairs(section, d, pair)) {}
 
   void Run(const float* in, float* out, int32_t n) const {
     if (n <= 0) {

@@ -200,7 +200,7 @@ int32_t CascadeGroupsOf(SectionAt section, const std::array<StateAt, C>& state, 
     return 0;
   }
   const int32_t m = n & ~3;
-  CascadeGroups<C>(section, state, d, pair && section(0).allowPairing, in, out, m);
+  CascadeGroups<C>(section, state, d, ZCascadeRunsPairs(section, d, pair), in, out, m);
   return m;
 }
 
