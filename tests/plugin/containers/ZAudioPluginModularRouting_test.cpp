@@ -209,13 +209,18 @@ TEST_F(ZModularVariableDelayTest, ABlockServedRefreshLeavesARoutingRebuildToTheC
   EXPECT_EQ(container.TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kIdle);
 
   const int32_t serial = container.RoutingSerial.load();
-  module.SetDelay(VariableDelayModule::kMaxDelay - 100);
-  Run({3}, 2 * kRoutingBlock);
-  container.RequestBlockRefresh();
-  Run({3}, kRoutingBlock);
-  EXPECT_EQ(container.TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kBusy);
-  EXPECT_EQ(container.RoutingSerial.load(), serial) << "no rebuild inside the block";
-  EXPECT_TRUE(container.IsLatencyStale());
+  {
+    // Held as the host's playback would keep it busy: the timer thread, woken by the routing
+    // request, leaves the rebuild to the check.
+    const ZLockGuard playing(container.GetProcessingLock(), true, true);
+    module.SetDelay(VariableDelayModule::kMaxDelay - 100);
+    Run({3}, 2 * kRoutingBlock);
+    container.RequestBlockRefresh();
+    Run({3}, kRoutingBlock);
+    EXPECT_EQ(container.TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kBusy);
+    EXPECT_EQ(container.RoutingSerial.load(), serial) << "no rebuild inside the block";
+    EXPECT_TRUE(container.IsLatencyStale());
+  }
   EXPECT_TRUE(container.RefreshLatency());
   EXPECT_GT(container.RoutingSerial.load(), serial);
   EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
