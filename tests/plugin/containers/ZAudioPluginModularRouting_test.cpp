@@ -508,7 +508,9 @@ TEST_F(ZModularRoutingTest, ASwitchSetOnTheBlockThreadBetweenBlocksRoutesOffThat
   {
     const ZAllocationCounter counter;
     amp.Enabled.SetNormalized(0.0);
-    if (ZAllocationCounter::Available()) EXPECT_EQ(counter.Count(), 0);
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
   }
   std::thread([&] { container.RunDeferredWork(); }).join();
   EXPECT_GT(container.RoutingSerial.load(), serial);
