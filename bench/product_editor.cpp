@@ -1,17 +1,21 @@
 // The product's editor with its whole face on the scripted window system: opening it to its
 // first frame (goal: under 150 ms), a full repaint of the face at 1x and 2x (goal: under 8 ms
-// each, on one core) and the cost of an open editor left idle for 10 s of host ticks (goal:
-// under 1 % of a core; the counter "core_percent").
+// each, on one core) and the cost of an open editor left idle for 10 s of real time (goal: under
+// 1 % of a core for the whole process; the counter "core_percent").
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
+#include <chrono>
 #include <memory>
+#include <thread>
+
+#include "bench/ProcessCost.h"
 
 #include "core/ZModule.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "hosts/ZHostEntry.h"
+#include "platform/ipp/IppFFTPlanner.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 namespace {
@@ -94,7 +98,9 @@ void BM_ProductFaceRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ProductFaceRepaint)->Arg(100)->Arg(200)->Unit(benchmark::kMillisecond);
 
-// 300 host ticks at the editor's period: 10 s of an open, untouched editor.
+// An open, untouched editor for 10 s of real time, ticked at its period by the clock as a host's
+// idle timer ticks it: the CPU of the whole process (the ticks, the library's timer thread and
+// every other thread) and the wake-ups of all its threads.
 void BM_ProductEditorIdle(benchmark::State& state) {
   OpenProductEditor product;
   if (!product.Open()) {
@@ -102,16 +108,21 @@ void BM_ProductEditorIdle(benchmark::State& state) {
     return;
   }
   ZEmbeddedEditor& editor = product.Editor();
-  const int32_t ticks = int32_t(10000 / editor.TickPeriodMs());
-  double cpuSeconds = 0.0;
+  // Sizes estimated on a machine without stored plans are measured aside once, before the watch.
+  ipp::FFTFinishBackgroundPlanning();
+  const auto period = std::chrono::milliseconds(editor.TickPeriodMs());
+  const int32_t ticks = int32_t(std::chrono::milliseconds(10000) / period);
   for (auto _ : state) {
-    const std::clock_t start = std::clock();
-    for (int32_t i = 0; i < ticks; ++i) editor.Tick();
-    cpuSeconds += double(std::clock() - start) / CLOCKS_PER_SEC;
+    MeasureProcessCost(state, [&] {
+      auto next = std::chrono::steady_clock::now();
+      for (int32_t i = 0; i < ticks; ++i) {
+        next += period;
+        std::this_thread::sleep_until(next);
+        editor.Tick();
+      }
+    });
   }
-  // The CPU the ticks took over the 10 s they stand for.
-  state.counters["core_percent"] = 100.0 * cpuSeconds / (10.0 * double(state.iterations()));
 }
-BENCHMARK(BM_ProductEditorIdle)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ProductEditorIdle)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace

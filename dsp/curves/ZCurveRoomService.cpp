@@ -15,9 +15,8 @@ void ZCurveRoomService::Register(ZEnvelopeCurve& curve) {
   {
     const std::lock_guard<std::mutex> lock(curvesLock_);
     curves_.push_back(&curve);
-    idleTicks_ = 0;
   }
-  if (!IsRunning()) Start(kPeriodMs);
+  if (!IsRunning()) StartOnRequest(kPeriodMs);
 }
 
 void ZCurveRoomService::Unregister(ZEnvelopeCurve& curve) {
@@ -29,18 +28,7 @@ void ZCurveRoomService::Unregister(ZEnvelopeCurve& curve) {
   }
 }
 
-void ZCurveRoomService::OnTimer() {
-  {
-    const std::lock_guard<std::mutex> lock(curvesLock_);
-    if (curves_.empty()) {
-      // Stopped under the lock (a tick's own stop does not wait), so a curve registered after
-      // finds the timer stopped and starts it again.
-      if (++idleTicks_ >= kIdleTicks) Stop();
-      return;
-    }
-  }
-  ServeTick();
-}
+void ZCurveRoomService::OnTimer() { ServeTick(); }
 
 void ZCurveRoomService::Serve() {
   if (!requested_.exchange(false, std::memory_order_acq_rel)) return;
@@ -52,7 +40,11 @@ void ZCurveRoomService::ServeTick() {
   if (!requested_.load(std::memory_order_acquire)) return;
   const std::lock_guard<std::mutex> lock(curvesLock_);
   // Read under the lock that an offline block's start takes after counting itself in.
-  if (offlineBlocks_.load(std::memory_order_acquire) > 0) return;
+  if (offlineBlocks_.load(std::memory_order_acquire) > 0) {
+    // Asked again for a tick a period on, in case the render ends before it serves itself.
+    RequestTick();
+    return;
+  }
   if (!requested_.exchange(false, std::memory_order_acq_rel)) return;
   for (ZEnvelopeCurve* curve : curves_) curve->ServeRoom();
 }

@@ -5,9 +5,9 @@
 // each block instead), and offers it to the curve; the curve's next build takes it in place of
 // its own, whose storage comes back here to be freed. Every curve is registered from its
 // construction to its destruction. While an offline block runs the timer offers nothing, so that
-// a curve of an offline render takes its room at the same block however the ticks fall. Curves
-// of short-lived objects come and go often: the timer runs on for an idle second after the last
-// one leaves, so that they do not start and end the timer thread each time.
+// a curve of an offline render takes its room at the same block however the ticks fall. The
+// timer ticks only when a curve asks, so it stays started from the first registration on:
+// curves of short-lived objects, which come and go often, never start and end the timer thread.
 
 #include <atomic>
 #include <cstdint>
@@ -36,18 +36,19 @@ class ZCurveRoomService final : private ZTimer {
   void Register(ZEnvelopeCurve& curve);
   void Unregister(ZEnvelopeCurve& curve);
   // [audio thread] A curve asked for room or gave storage back.
-  void NoteRequest() noexcept { requested_.store(true, std::memory_order_release); }
+  void NoteRequest() noexcept {
+    requested_.store(true, std::memory_order_release);
+    RequestTick();
+  }
   // [not the audio thread] Frees what curves gave back and offers the room they asked for.
   void Serve();
   // [the timer] Serve, unless an offline block is under way.
   void ServeTick();
-  // Whether the timer runs (it does while curves are registered, and an idle while after).
+  // Whether the timer runs (it does from the first registration on).
   bool IsTicking() const { return IsRunning(); }
 
  private:
   static constexpr int32_t kPeriodMs = 20;
-  // One second of ticks without a curve stops the timer.
-  static constexpr int32_t kIdleTicks = 1000 / kPeriodMs;
 
   ZCurveRoomService() = default;
   void OnTimer() override;
@@ -56,8 +57,6 @@ class ZCurveRoomService final : private ZTimer {
   std::mutex running_;
   std::mutex curvesLock_;
   std::vector<ZEnvelopeCurve*> curves_;
-  // Ticks since the last curve left; under curvesLock_.
-  int32_t idleTicks_ = 0;
   std::atomic<bool> requested_{false};
   std::atomic<int32_t> offlineBlocks_{0};
 };

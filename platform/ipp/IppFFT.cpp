@@ -38,28 +38,21 @@ class PlanTable {
   }
 
   // The order's plans, planned with make(n, flags, forward) where they are missing; false when
-  // planning failed, or on an audio thread while another thread plans.
-  template <typename Make>
-  bool Get(int order, Make make, PlanPair<T>& out) {
+  // planning failed, or on an audio thread while another thread plans. measureLater(order)
+  // hands an order that background planning had to estimate to the background.
+  template <typename Make, typename MeasureLater>
+  bool Get(int order, Make make, MeasureLater measureLater, PlanPair<T>& out) {
     const detail::PlannerChoice choice = detail::ChoosePlanning();
-    if (choice.audioThread && choice.wanted == FFTPlanning::Measured &&
+    if (choice.wanted == FFTPlanning::Background && !choice.audioThread)
+      return GetWithoutMeasuring(order, make, measureLater, out);
+    if (choice.audioThread && choice.wanted != FFTPlanning::Estimated &&
         Find(FFTPlanning::Measured, order, out)) {
       return true;
     }
     if (Find(choice.Planning(), order, out)) return true;
     detail::PlannerSession<T> session(choice);
     if (!session.Locked()) return false;
-    Slot& slot = plans_[static_cast<int>(choice.Planning())][order];
-    const int n = 1 << order;
-    // A half left by an earlier planning that failed is completed here.
-    for (const bool forward : {true, false}) {
-      std::atomic<typename Fftw<T>::Plan>& plan = forward ? slot.forward : slot.inverse;
-      if (plan.load(std::memory_order_relaxed)) continue;
-      if (auto* made = make(n, session.Flags(), forward)) {
-        plan.store(made, std::memory_order_release);
-        session.PlanMade();
-      }
-    }
+    MakeMissing(choice.Planning(), order, make, session);
     return Find(choice.Planning(), order, out);
   }
 
@@ -68,6 +61,42 @@ class PlanTable {
     std::atomic<typename Fftw<T>::Plan> forward{nullptr};
     std::atomic<typename Fftw<T>::Plan> inverse{nullptr};
   };
+
+  // Measured plans where the wisdom knows the order, else estimated ones and the order measured
+  // later for the wisdom file. Chosen once per order: whichever exists is found from then on.
+  template <typename Make, typename MeasureLater>
+  bool GetWithoutMeasuring(int order, Make& make, MeasureLater& measureLater, PlanPair<T>& out) {
+    if (Find(FFTPlanning::Measured, order, out) || Find(FFTPlanning::Estimated, order, out))
+      return true;
+    {
+      detail::PlannerSession<T> known({FFTPlanning::Measured, false}, true);
+      MakeMissing(FFTPlanning::Measured, order, make, known);
+      if (Find(FFTPlanning::Measured, order, out)) return true;
+    }
+    {
+      detail::PlannerSession<T> estimated({FFTPlanning::Estimated, false});
+      MakeMissing(FFTPlanning::Estimated, order, make, estimated);
+    }
+    if (!Find(FFTPlanning::Estimated, order, out)) return false;
+    measureLater(order);
+    return true;
+  }
+
+  // With the session's lock. A half left by an earlier planning that failed is completed here.
+  template <typename Make>
+  void MakeMissing(FFTPlanning planning, int order, Make& make,
+                   detail::PlannerSession<T>& session) {
+    Slot& slot = plans_[static_cast<int>(planning)][order];
+    const int n = 1 << order;
+    for (const bool forward : {true, false}) {
+      std::atomic<typename Fftw<T>::Plan>& plan = forward ? slot.forward : slot.inverse;
+      if (plan.load(std::memory_order_relaxed)) continue;
+      if (auto* made = make(n, session.Flags(), forward)) {
+        plan.store(made, std::memory_order_release);
+        session.PlanMade();
+      }
+    }
+  }
 
   bool Find(FFTPlanning planning, int order, PlanPair<T>& out) const {
     const Slot& slot = plans_[static_cast<int>(planning)][order];
@@ -172,6 +201,43 @@ struct FFTSpecR {
   detail::PackingBodies<T> packing;
 };
 
+namespace {
+
+void DestroyPlan(fftwf_plan plan) { fftwf_destroy_plan(plan); }
+void DestroyPlan(fftw_plan plan) { fftw_destroy_plan(plan); }
+
+// One half of the real transform of n points, planned on the areas of an initialisation buffer.
+template <typename T>
+typename Fftw<T>::Plan PlanHalfR(int n, void* initBuffer, unsigned flags, bool forward) {
+  const Scratch<T> scratch(initBuffer, n);
+  auto* pairs = reinterpret_cast<typename Fftw<T>::Complex*>(scratch.real);
+  // The inverse's input is the work area's merged spectrum, which it may overwrite.
+  return forward ? Fftw<T>::PlanComplex(n / 2, pairs, scratch.complex, FFTW_FORWARD, flags)
+                 : Fftw<T>::PlanComplex(n / 2, scratch.complex, pairs, FFTW_BACKWARD,
+                                        flags | FFTW_DESTROY_INPUT);
+}
+
+// For the background: both halves of the order measured on buffers of their own, the plans then
+// destroyed (the wisdom keeps what they taught); the number of plans made.
+template <typename Plan>
+int MeasureAside(int order, bool (*getSize)(int, FFTSizes&) noexcept,
+                 Plan (*plan)(int, void*, unsigned, bool)) {
+  FFTSizes sizes;
+  if (!getSize(order, sizes)) return 0;
+  const std::unique_ptr<void, Deleter> init(Malloc(sizes.initBytes));
+  if (!init) return 0;
+  int made = 0;
+  for (const bool forward : {true, false}) {
+    if (const Plan measured = plan(1 << order, init.get(), FFTW_MEASURE, forward)) {
+      DestroyPlan(measured);
+      ++made;
+    }
+  }
+  return made;
+}
+
+}  // namespace
+
 template <typename T>
 bool FFTGetSizeR(int order, FFTSizes& sizes) noexcept {
   if (!ValidOrder(order)) return false;
@@ -190,19 +256,18 @@ FFTSpecR<T>* FFTInitR(int order, FFTScaling scaling, void* specBuffer, void* ini
   const detail::PackingBodies<T> packing = detail::ChosenPackingBodies<T>();
   if (n == 1)
     return PlaceSpec(specBuffer, FFTSpecR<T>{order, n, inverseScale, {}, nullptr, packing});
-  const Scratch<T> scratch(initBuffer, n);
   static PlanTable<T> table;
   static TwiddleTable<T> twiddles;
-  auto* pairs = reinterpret_cast<typename Fftw<T>::Complex*>(scratch.real);
   PlanPair<T> plans;
   const bool planned = table.Get(
       order,
       [&](int size, unsigned flags, bool forward) -> typename Fftw<T>::Plan {
         if (!twiddles.Make(order)) return nullptr;
-        // The inverse's input is the work area's merged spectrum, which it may overwrite.
-        return forward ? Fftw<T>::PlanComplex(size / 2, pairs, scratch.complex, FFTW_FORWARD, flags)
-                       : Fftw<T>::PlanComplex(size / 2, scratch.complex, pairs, FFTW_BACKWARD,
-                                              flags | FFTW_DESTROY_INPUT);
+        return PlanHalfR<T>(size, initBuffer, flags, forward);
+      },
+      [](int later) {
+        detail::MeasureInBackground<T>(
+            [later] { return MeasureAside(later, &FFTGetSizeR<T>, &PlanHalfR<T>); });
       },
       plans);
   if (!planned) return nullptr;
@@ -291,6 +356,17 @@ void RunComplex(fftw_plan plan, const double* src, double* dst, int n, double sc
     packing.copy(reinterpret_cast<const double*>(out), dst, 2 * n);
 }
 
+// One direction of the complex transform of n points, planned on the areas of an
+// initialisation buffer. Planned to keep its input: a call between two arrays hands it the
+// caller's own.
+fftw_plan PlanC64(int n, void* initBuffer, unsigned flags, bool forward) {
+  auto* in = AlignPointer<fftw_complex>(initBuffer);
+  auto* out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
+                                              ComplexAreaBytes(n));
+  return fftw_plan_dft_1d(n, in, out, forward ? FFTW_FORWARD : FFTW_BACKWARD,
+                          flags | FFTW_PRESERVE_INPUT);
+}
+
 }  // namespace
 
 struct FFTSpecC64 {
@@ -314,16 +390,15 @@ FFTSpecC64* FFTInitC64(int order, FFTScaling scaling, void* specBuffer, void* in
   if (!ValidOrder(order) || !specBuffer || !initBuffer) return nullptr;
   const int n = 1 << order;
   static PlanTable<double> table;
-  auto* in = AlignPointer<fftw_complex>(initBuffer);
-  auto* out = reinterpret_cast<fftw_complex*>(reinterpret_cast<unsigned char*>(in) +
-                                              ComplexAreaBytes(n));
-  // Planned to keep their input: a call between two arrays hands them the caller's own.
   PlanPair<double> plans;
   const bool planned = table.Get(
       order,
       [&](int size, unsigned flags, bool forward) {
-        return fftw_plan_dft_1d(size, in, out, forward ? FFTW_FORWARD : FFTW_BACKWARD,
-                                flags | FFTW_PRESERVE_INPUT);
+        return PlanC64(size, initBuffer, flags, forward);
+      },
+      [](int later) {
+        detail::MeasureInBackground<double>(
+            [later] { return MeasureAside(later, &FFTGetSizeC64, &PlanC64); });
       },
       plans);
   if (!planned) return nullptr;

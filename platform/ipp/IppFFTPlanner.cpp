@@ -7,10 +7,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/ipp/IppFftw.h"
 
@@ -22,10 +27,63 @@ namespace {
 // best found so far, so that even the largest sizes are planned within seconds.
 constexpr double kMeasureTimeLimit = 2.0;
 
+// Background measurement begins this long after the first size that needs it.
+constexpr auto kBackgroundDelay = std::chrono::seconds(2);
+
 // What the planner knows of one precision's wisdom file.
 struct WisdomState {
   bool read = false;   // the file was read (or found missing) since the folder was set
   std::string saved;   // the wisdom text last read from or written to the file
+};
+
+// One size's measurement in the background, in one precision.
+struct BackgroundJob {
+  bool doublePrecision;
+  std::function<int()> measure;
+};
+
+// The thread that measures aside. It runs while jobs wait, starting a while after the first.
+class BackgroundPlanner {
+ public:
+  BackgroundPlanner() = default;
+  BackgroundPlanner(const BackgroundPlanner&) = delete;
+  BackgroundPlanner& operator=(const BackgroundPlanner&) = delete;
+  // Jobs not begun are dropped; one under way ends first.
+  ~BackgroundPlanner() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) thread_.join();
+  }
+
+  void Add(BackgroundJob job) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    jobs_.push_back(std::move(job));
+    if (running_) return;
+    // A thread that ran out of jobs has left its loop and takes the lock no more.
+    if (thread_.joinable()) thread_.join();
+    running_ = true;
+    thread_ = std::thread([this] { Run(); });
+  }
+
+  // Runs every job that waits on the calling thread, then waits for one the thread runs.
+  void Finish();
+
+ private:
+  void Run();
+  // With the lock: runs the next job unlocked.
+  void RunNext(std::unique_lock<std::mutex>& lock);
+
+  std::mutex mutex_;
+  // A job may begin (the delay is over, or the planner goes) or one has ended.
+  std::condition_variable wake_;
+  std::deque<BackgroundJob> jobs_;
+  std::thread thread_;
+  int32_t busy_ = 0;
+  bool running_ = false;
+  bool stop_ = false;
 };
 
 struct PlannerState {
@@ -36,6 +94,8 @@ struct PlannerState {
   std::atomic<FFTAudioThreadTest> audioThreadTest{nullptr};
   std::atomic<long> measuredPlans{0};
   WisdomState wisdom[2];  // float, double
+  // Last: it goes first, so that no measurement runs while the rest goes.
+  BackgroundPlanner background;
 };
 
 PlannerState& Planner() {
@@ -136,15 +196,92 @@ FFTPlanning CurrentPlanning(PlannerState& state) {
   int planning = state.planning.load(std::memory_order_acquire);
   if (planning < 0) {
     const char* value = std::getenv("LOWDRIFT_FFT_PLANNING");
-    const bool estimate = value && std::strcmp(value, "estimate") == 0;
-    planning = static_cast<int>(estimate ? FFTPlanning::Estimated : FFTPlanning::Measured);
+    const std::string asked = value != nullptr ? value : "";
+    planning = static_cast<int>(asked == "estimate"  ? FFTPlanning::Estimated
+                                : asked == "measure" ? FFTPlanning::Measured
+                                                     : FFTPlanning::Background);
     int unset = -1;
     if (!state.planning.compare_exchange_strong(unset, planning)) planning = unset;
   }
   return static_cast<FFTPlanning>(planning);
 }
 
+// Under the planner lock, with a folder set: the wisdom file of T, once since the folder was set.
+template <typename T>
+void ReadWisdomOnce(PlannerState& state) {
+  WisdomState& wisdom = WisdomStateOf<T>(state);
+  if (wisdom.read) return;
+  wisdom.read = true;
+  try {
+    const std::string path = WisdomPath<T>(state);
+    if (!path.empty()) ReadWisdomFile<T>(state, path);
+  } catch (...) {
+    // Out of memory while reading: plan without the file.
+  }
+}
+
+// One background measurement: FFTW plans with the file's wisdom (which holds what earlier
+// measurements here added), the file is written with what it learnt, and then FFTW gets back
+// exactly the wisdom this process planned with before.
+template <typename T>
+void MeasureAside(PlannerState& state, const std::function<int()>& measure) {
+  const std::lock_guard<std::mutex> lock(state.mutex);
+  ReadWisdomOnce<T>(state);
+  const std::string process = detail::Fftw<T>::ExportWisdom();
+  const std::string file = WisdomStateOf<T>(state).saved;
+  if (!file.empty()) detail::Fftw<T>::ImportWisdom(file);
+  detail::Fftw<T>::SetTimeLimit(kMeasureTimeLimit);
+  state.measuredPlans.fetch_add(measure(), std::memory_order_acq_rel);
+  SaveWisdomFile<T>(state);
+  detail::Fftw<T>::ForgetWisdom();
+  detail::Fftw<T>::ImportWisdom(process);
+}
+
+void RunBackgroundJob(const BackgroundJob& job) noexcept {
+  try {
+    if (job.doublePrecision) {
+      MeasureAside<double>(Planner(), job.measure);
+    } else {
+      MeasureAside<float>(Planner(), job.measure);
+    }
+  } catch (...) {
+    // Out of memory: the size stays unmeasured for the next process.
+  }
+}
+
+void BackgroundPlanner::RunNext(std::unique_lock<std::mutex>& lock) {
+  const BackgroundJob job = std::move(jobs_.front());
+  jobs_.pop_front();
+  ++busy_;
+  lock.unlock();
+  RunBackgroundJob(job);
+  lock.lock();
+  --busy_;
+  wake_.notify_all();
+}
+
+void BackgroundPlanner::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  wake_.wait_for(lock, kBackgroundDelay, [this] { return stop_; });
+  while (!stop_ && !jobs_.empty()) RunNext(lock);
+  running_ = false;
+}
+
+void BackgroundPlanner::Finish() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  while (!jobs_.empty()) RunNext(lock);
+  wake_.wait(lock, [this] { return busy_ == 0; });
+}
+
 }  // namespace
+
+void FFTFinishBackgroundPlanning() noexcept {
+  try {
+    Planner().background.Finish();
+  } catch (...) {
+    // A lock that failed: what waits stays for the background.
+  }
+}
 
 void FFTSetPlanning(FFTPlanning planning) noexcept {
   Planner().planning.store(static_cast<int>(planning), std::memory_order_release);
@@ -177,7 +314,8 @@ PlannerChoice ChoosePlanning() noexcept {
 }
 
 template <typename T>
-PlannerSession<T>::PlannerSession(PlannerChoice choice) : planning_(choice.Planning()) {
+PlannerSession<T>::PlannerSession(PlannerChoice choice, bool wisdomOnly)
+    : planning_(choice.Planning()), wisdomOnly_(wisdomOnly) {
   PlannerState& state = Planner();
   if (choice.audioThread) {
     lock_ = std::unique_lock<std::mutex>(state.mutex, std::try_to_lock);
@@ -187,20 +325,12 @@ PlannerSession<T>::PlannerSession(PlannerChoice choice) : planning_(choice.Plann
   if (planning_ != FFTPlanning::Measured) return;
   // Measuring takes up to the time limit per plan, and the wisdom files are file I/O.
   Fftw<T>::SetTimeLimit(kMeasureTimeLimit);
-  WisdomState& wisdom = WisdomStateOf<T>(state);
-  if (wisdom.read) return;
-  wisdom.read = true;
-  try {
-    const std::string path = WisdomPath<T>(state);
-    if (!path.empty()) ReadWisdomFile<T>(state, path);
-  } catch (...) {
-    // Out of memory while reading: plan without the file.
-  }
+  ReadWisdomOnce<T>(state);
 }
 
 template <typename T>
 PlannerSession<T>::~PlannerSession() {
-  if (!planMade_ || planning_ != FFTPlanning::Measured) return;
+  if (!planMade_ || planning_ != FFTPlanning::Measured || wisdomOnly_) return;
   try {
     SaveWisdomFile<T>(Planner());
   } catch (...) {
@@ -217,11 +347,23 @@ void PlannerSession<T>::PlanMade() {
 
 template <typename T>
 unsigned PlannerSession<T>::Flags() const {
-  return planning_ == FFTPlanning::Measured ? FFTW_MEASURE : FFTW_ESTIMATE;
+  if (planning_ != FFTPlanning::Measured) return FFTW_ESTIMATE;
+  return wisdomOnly_ ? FFTW_MEASURE | FFTW_WISDOM_ONLY : FFTW_MEASURE;
+}
+
+template <typename T>
+void MeasureInBackground(std::function<int()> measure) {
+  try {
+    Planner().background.Add({sizeof(T) == sizeof(double), std::move(measure)});
+  } catch (...) {
+    // Out of memory or no thread: the size stays estimated, and unmeasured for the next process.
+  }
 }
 
 template class PlannerSession<float>;
 template class PlannerSession<double>;
+template void MeasureInBackground<float>(std::function<int()> measure);
+template void MeasureInBackground<double>(std::function<int()> measure);
 
 }  // namespace detail
 

@@ -9,19 +9,32 @@
 //
 // All planning runs under one lock: FFTW's planner is not thread-safe in either precision.
 // Plans once made are found without it.
+//
+// Measuring in the background (the product's planning) keeps both the stall and the clock out of
+// a set-up: it takes the measured plans that the stored wisdom knows, else estimated ones, and
+// never measures itself. Each size it had to estimate is measured later on a thread of the
+// planner's own, which adds what it learns to the wisdom file only: this process keeps the
+// wisdom it read, so which plans its set-ups get never depends on when that thread ran, and the
+// next process finds the measured plans. A size's plans are chosen once per process.
 
+#include <functional>
 #include <mutex>
 #include <string>
 
 namespace ipp {
 
-enum class FFTPlanning { Measured, Estimated };
+enum class FFTPlanning { Measured, Estimated, Background };
 
 // [any thread] The planning of set-ups made from now on (a set-up made earlier keeps its plans).
 // Until this is called: estimated when the environment variable LOWDRIFT_FFT_PLANNING is
-// "estimate" at the first planning, else measured.
+// "estimate" at the first planning, measured when it is "measure", else in the background.
 void FFTSetPlanning(FFTPlanning planning) noexcept;
 FFTPlanning FFTGetPlanning() noexcept;
+
+// [not the audio thread] Measures now, on the calling thread, every size that waits for the
+// background (which otherwise begins a while after the first such size, so that a process that
+// only looks at the plug-in and goes, as a host's scan does, never measures).
+void FFTFinishBackgroundPlanning() noexcept;
 
 // Returns the folder (a system path) that holds the wisdom files; asked at the first measured
 // planning after FFTSetWisdom. Throwing or returning an empty path means no files.
@@ -57,7 +70,7 @@ struct PlannerChoice {
   FFTPlanning wanted;  // the process's planning
   bool audioThread;    // the calling thread runs an audio block
 
-  // An audio thread never measures.
+  // An audio thread never measures. (Background planning is handled before this is asked.)
   FFTPlanning Planning() const { return audioThread ? FFTPlanning::Estimated : wanted; }
 };
 
@@ -69,7 +82,9 @@ PlannerChoice ChoosePlanning() noexcept;
 template <typename T>
 class PlannerSession {
  public:
-  explicit PlannerSession(PlannerChoice choice);
+  // wisdomOnly: a measured session that only takes the plans the wisdom knows, and so neither
+  // measures nor learns anything to save.
+  explicit PlannerSession(PlannerChoice choice, bool wisdomOnly = false);
   ~PlannerSession();
   PlannerSession(const PlannerSession&) = delete;
   PlannerSession& operator=(const PlannerSession&) = delete;
@@ -83,8 +98,17 @@ class PlannerSession {
  private:
   std::unique_lock<std::mutex> lock_;
   FFTPlanning planning_;
+  bool wisdomOnly_;
   bool planMade_ = false;
 };
+
+// [not the audio thread] Hands a size's measurement in precision T to the background: measure
+// plans the size with FFTW_MEASURE on buffers of its own, destroys the plans and returns how
+// many it made. It runs under
+// the planner lock, with the wisdom file's knowledge in FFTW's, and what it learns goes to the
+// file alone.
+template <typename T>
+void MeasureInBackground(std::function<int()> measure);
 
 }  // namespace detail
 

@@ -8,6 +8,7 @@
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
+#include "core/ZTimer.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZPluginFigures.h"
@@ -77,8 +78,10 @@ void ZAudioPlugin::ChooseOversamplingAutomatically() {
 
 void ZAudioPlugin::Setup_Locked() {
   // Processing starts over: until the host's next block, no thread counts as its audio thread.
-  // A module's set-up inside its container's playback starts nothing over.
-  if (Parent == nullptr) GetBlockThread().Forget();
+  // A module's set-up inside its container's playback starts nothing over, nor does one that
+  // deferred work runs on the timer thread while the host plays on: its audio thread, called
+  // between blocks, stays the audio thread.
+  if (Parent == nullptr && !ZTimer::IsTimerThread()) GetBlockThread().Forget();
   const bool prepared = RunStretch([&] {
     ChooseOversamplingAutomatically();
     OversamplingFactor = GetOversamplingFactor();

@@ -25,16 +25,23 @@ void ZDeferredRedesign::RunMarked() {
 
 void ZDeferredRedesign::Request(uint32_t reasons) {
   // Marked first either way: what waited already comes along, so nothing is served out of turn.
-  Defer(reasons);
-  if (!ZAudioThreadScope::OnAudioThread(owner_.GetBlockThread())) RunPending();
+  if (ZAudioThreadScope::OnAudioThread(owner_.GetBlockThread())) {
+    Defer(reasons);
+    return;
+  }
+  pending_.fetch_or(reasons, std::memory_order_acq_rel);
+  RunPending();
 }
 
 void ZDeferredRedesign::Arm() {
-  if (!IsRunning()) Start(kPeriodMs);
+  if (!IsRunning()) StartOnRequest(kPeriodMs);
 }
 
 void ZDeferredRedesign::RunPending() {
-  if (runner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return;
+  if (runner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+    if (IsPending()) RequestTick();
+    return;
+  }
   const std::lock_guard<std::mutex> lock(run_);
   RunLocked();
 }
@@ -53,9 +60,18 @@ bool RendersOffline(const ZAudioPluginBase& owner) {
 }  // namespace
 
 void ZDeferredRedesign::OnTimer() {
-  if (!IsPending() || RendersOffline(owner_)) return;
+  if (!IsPending()) return;
+  // Marks an offline render leaves behind when it goes back to real time are served a period on.
+  if (RendersOffline(owner_)) {
+    RequestTick();
+    return;
+  }
   const std::unique_lock<std::mutex> lock(run_, std::try_to_lock);
-  if (lock.owns_lock()) RunLocked();
+  if (lock.owns_lock()) {
+    RunLocked();
+  } else {
+    RequestTick();
+  }
 }
 
 void ZDeferredRedesign::RunLocked() {
@@ -64,7 +80,7 @@ void ZDeferredRedesign::RunLocked() {
   if (reasons == 0) return;
   runner_.store(std::this_thread::get_id(), std::memory_order_relaxed);
   try {
-    if (!redesign_(reasons)) pending_.fetch_or(reasons, std::memory_order_acq_rel);
+    if (!redesign_(reasons)) Defer(reasons);
   } catch (const ZException& exception) {
     // Reported, and not marked again: it would fail the same way at every tick.
     ZDebugLog(exception.GetMessage());

@@ -2,9 +2,9 @@
 // A module's redesign that a parameter change asks for and that may allocate (a filter design,
 // a kernel build, a window of a new length). Off the audio thread it runs on the spot; asked for
 // on the audio thread (inside a block, or from the thread of the owner's last block between
-// blocks, unless an offline render's work runs there) it is only marked, and the library's timer
-// thread runs it at its next tick. Until then the module keeps its last design, so the block's
-// sound never breaks off.
+// blocks, unless an offline render's work runs there) it is only marked, and the mark asks the
+// library's timer thread for a tick, which runs it within kPeriodMs. Until then the module keeps
+// its last design, so the block's sound never breaks off. Nothing marked, the timer never ticks.
 //
 // The reasons of the requests made before a run are joined into one call. Runs never overlap:
 // a run that starts after a mark sees everything written before the mark, and a mark made while
@@ -34,12 +34,13 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
 
   // [any thread] Runs the redesign now, or on the audio thread marks the reasons (non-zero).
   void Request(uint32_t reasons = 1);
-  // [any thread] Only marks the reasons (non-zero) for the next tick: for code that belongs to
-  // the audio thread whichever thread calls it.
+  // [any thread] Only marks the reasons (non-zero) and asks for a tick: for code that belongs
+  // to the audio thread whichever thread calls it. Takes no lock and allocates nothing.
   void Defer(uint32_t reasons = 1) noexcept {
     pending_.fetch_or(reasons, std::memory_order_acq_rel);
+    RequestTick();
   }
-  // [not the audio thread] Starts the ticks that serve marked requests; the owner's set-up
+  // [not the audio thread] Starts serving marked requests with ticks; the owner's set-up
   // calls it, and its destructor calls Disarm before the members the redesign reads go.
   void Arm();
   void Disarm() { Stop(); }
@@ -54,7 +55,7 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
 
  private:
   // The timer thread serves every timer of the library: it never waits for a run here, the
-  // marks keep for its next tick.
+  // marks keep for a tick a period later.
   void OnTimer() override;
   // With run_ held.
   void RunLocked();

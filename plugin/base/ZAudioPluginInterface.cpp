@@ -77,8 +77,8 @@ void ZAudioPluginInterface::AttachPlugin(std::unique_ptr<ZAudioPluginBase> plugi
   hostOutputChannels_ = channels;
   plugin_->SetChannelCount(channels);
   // Started here, not by the constructor: a tick on the timer thread must find the adapter
-  // built and a plug-in attached.
-  Start(kTimerPeriodMs);
+  // built and a plug-in attached. It ticks only when asked: an idle instance costs no wake-up.
+  StartOnRequest(kTimerPeriodMs);
 }
 
 void ZAudioPluginInterface::ReportLatency(int32_t samples) {
@@ -147,11 +147,15 @@ void ZAudioPluginInterface::TouchAutomation(int32_t index, int32_t mouseEvent) {
 
 void ZAudioPluginInterface::OnTimer() {
   if (gestures_.HasOpenGestures()) gestures_.EndExpiredGestures();
+  // Open gestures are looked at every period until they end.
+  if (gestures_.HasOpenGestures()) RequestTick();
   if (plugin_ != nullptr) plugin_->ApplyPendingHostChanges();
   // Offline the render's thread reads the figures between blocks (ProcessAudio), so that when
   // they change never depends on the clock; the tick only tells the host what it missed.
   if (plugin_ != nullptr && IsRenderingOffline()) {
     if (hostBehind_.exchange(false, std::memory_order_acq_rel)) ReportLatency(GetReportedLatency());
+    // A check the render leaves pending is run once it plays in real time again.
+    if (latencyCheck_.load(std::memory_order_acquire)) RequestTick();
     return;
   }
   RunLatencyCheck();

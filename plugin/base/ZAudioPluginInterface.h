@@ -50,6 +50,8 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
     TouchAutomation(index, event.kind);
   }
   void BeginEdit(int32_t index) override = 0;
+  // The tick ends the gesture if it goes a second without a refresh.
+  void OnGestureOpened() final { RequestTick(); }
   virtual void SetParameterAutomated(int32_t index, double value) = 0;
   virtual void NotifyParameterValue(int32_t index, double value) {
     SetParameterAutomated(index, value);
@@ -98,11 +100,16 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   // caller's floating-point mode is restored after it. [audio thread]
   void ProcessAudio(float** inputs, float** outputs, int32_t count);
 
-  // The 100 ms tick: ends gestures left without a refresh for over a second, applies host
-  // changes that found the plug-in busy and reports a changed latency when a check is pending.
+  // The tick, within 100 ms of being asked for: ends gestures left without a refresh for over a
+  // second, applies host changes that found the plug-in busy and reports a changed latency when
+  // a check is pending. Each of those asks for it; nothing asked, the timer never ticks.
   // [timer thread, or a test]
   void OnTimer() override;
-  void RequestLatencyCheck() { latencyCheck_.store(true, std::memory_order_release); }
+  // [any thread, the audio thread too]
+  void RequestLatencyCheck() noexcept {
+    latencyCheck_.store(true, std::memory_order_release);
+    RequestTick();
+  }
   // Runs a pending latency check now: the plug-in's containers read their members' current
   // figures and a changed latency is reported. While blocks run in real time, the next block
   // reads the figures and a later check reports them. [not the audio thread; an offline

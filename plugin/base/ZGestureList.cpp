@@ -25,6 +25,7 @@ void ZGestureList::BeginGesture(int32_t index) {
   }
   gestures_.push_back({index, now});
   Publish();
+  host_.OnGestureOpened();
   host_.BeginEdit(index);
 }
 

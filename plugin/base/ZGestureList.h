@@ -16,6 +16,8 @@ class ZGestureHost {
  public:
   virtual void BeginEdit(int32_t index) = 0;
   virtual void EndEdit(int32_t index) = 0;
+  // A gesture opened: the list's time-outs want looking at from now on.
+  virtual void OnGestureOpened() {}
 
  protected:
   ~ZGestureHost() = default;

@@ -51,6 +51,7 @@ void ZPluginAutomation::SetParameterFromHost(int32_t offset, int32_t index, doub
       // Busy with a load, a set-up, a rebuild or an edit: keep the value for the next chance.
       pending_.Post(index, value);
       NoteBlockWork();
+      owner_.RequestHostTick();
       return;
     }
     DrainPendingLocked();
@@ -66,7 +67,11 @@ void ZPluginAutomation::ApplyPendingHostChanges() {
   try {
     // Busy: the changes stay parked, in their order, for the next block or timer tick.
     const ZPluginAutomationLocks locks(owner_);
-    if (locks.Held()) DrainPendingLocked();
+    if (locks.Held()) {
+      DrainPendingLocked();
+    } else {
+      owner_.RequestHostTick();
+    }
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException("ZAudioPluginBase::SetParameterFromHost");

@@ -33,6 +33,9 @@ class ZAutomationOwner {
   virtual ZParameterBase* GetHostListParameter(int32_t index) const = 0;
   virtual int32_t GetHostParameterCount() const = 0;
   virtual bool HasHostInterface() const = 0;
+  // [any thread, the audio thread too] Asks the host interface's timer for a tick, which
+  // applies the host changes parked here.
+  virtual void RequestHostTick() noexcept = 0;
   // An entry whose parameter belongs to another plug-in (a module inside a container): hands the
   // change to that plug-in under the parameter's index there and returns true; false for the
   // plug-in's own entries.

@@ -32,6 +32,10 @@ bool ZPluginAutomationLink::HasHostInterface() const {
   return plugin_.GetHostInterface() != nullptr;
 }
 
+void ZPluginAutomationLink::RequestHostTick() noexcept {
+  if (ZAudioPluginInterface* host = plugin_.GetHostInterface()) host->RequestTick();
+}
+
 bool ZPluginAutomationLink::ForwardHostChange(int32_t index, int32_t offset, double value) {
   ZParameter* parameter = plugin_.GetParameterEntry(index).GetParameter();
   auto* owner = dynamic_cast<ZAudioPluginBase*>(parameter->GetOwner());

@@ -29,6 +29,7 @@ class ZPluginAutomationLink final : public ZAutomationOwner, public ZUndoTarget 
   ZParameterBase* GetHostListParameter(int32_t index) const override;
   int32_t GetHostParameterCount() const override;
   bool HasHostInterface() const override;
+  void RequestHostTick() noexcept override;
   bool ForwardHostChange(int32_t index, int32_t offset, double value) override;
   bool IsAsleep() const override;
   bool HasImmediateHostChanges() const override;

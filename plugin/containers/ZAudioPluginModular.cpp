@@ -5,7 +5,6 @@
 #include <cstring>
 #include <thread>
 
-#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
@@ -126,11 +125,10 @@ void ZAudioPluginModular::RebuildRoutingLocked() {
 void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) { RequestRouting(); }
 
 void ZAudioPluginModular::RequestRouting() {
-  // Hosts automate switches from inside audio blocks too: there the rebuild is only marked for
-  // the timer thread; any other caller routes at once.
+  // Hosts automate switches from their audio thread, inside blocks and between them: there the
+  // rebuild is only marked for the timer thread; any other caller routes at once.
   RoutingPending.store(true, std::memory_order_relaxed);
-  routingRebuild_.Defer();
-  if (!ZAudioThreadScope::Active()) routingRebuild_.RunPending();
+  routingRebuild_.Request();
 }
 
 void ZAudioPluginModular::Setup_Locked() {

@@ -6,6 +6,9 @@
 #include <chrono>
 #include <thread>
 
+#include "core/ZAudioThreadScope.h"
+#include "platform/RealtimeWatch.h"
+
 namespace {
 
 class ZCountingTimer : public ZTimer {
@@ -55,6 +58,38 @@ TEST(ZTimerThreads, ATickMayStopItsOwnTimer) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_FALSE(timer.IsRunning());
   EXPECT_EQ(timer.ticks.load(), 1);
+}
+
+// Timers on request tick only when asked, once per request served: one asked from inside an
+// audio block (where the request must not wait or report an offence) and one asked before it
+// was started both tick; their silent neighbours never do.
+TEST(ZTimerThreads, TimersOnRequestTickOnlyWhenAsked) {
+  static std::atomic<int> offences{0};
+  platform::realtime::SetObserver([](platform::realtime::Offence) { offences.fetch_add(1); });
+  ZCountingTimer silent[8];
+  for (ZCountingTimer& timer : silent) timer.StartOnRequest(1);
+  ZCountingTimer asked;
+  asked.StartOnRequest(1);
+  {
+    const ZAudioThreadScope block;
+    asked.RequestTick();
+  }
+  ZCountingTimer early;
+  early.RequestTick();
+  early.StartOnRequest(1);
+  ASSERT_TRUE(WaitForTicks(asked, 1));
+  ASSERT_TRUE(WaitForTicks(early, 1));
+  asked.RequestTick();
+  ASSERT_TRUE(WaitForTicks(asked, 2));
+  // Stopping waits out any tick under way, so the counts are final.
+  asked.Stop();
+  early.Stop();
+  for (ZCountingTimer& timer : silent) timer.Stop();
+  platform::realtime::SetObserver(nullptr);
+  EXPECT_EQ(offences.load(), 0);
+  EXPECT_EQ(asked.ticks.load(), 2);
+  EXPECT_EQ(early.ticks.load(), 1);
+  for (const ZCountingTimer& timer : silent) EXPECT_EQ(timer.ticks.load(), 0);
 }
 
 }  // namespace

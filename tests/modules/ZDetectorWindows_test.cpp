@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
+#include "core/ZLockable.h"
 #include "core/ZParkedEventSource.h"
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZLimiter.h"
@@ -86,10 +87,14 @@ void ExpectLongestWindowsInPlace(const char* creationName, const std::function<v
     allocations([&] { unrelatedChange(module, ++turn); });
     const int64_t resetup = allocations([&] { unrelatedChange(module, ++turn); });
     const int32_t before = row.applied(module);
-    const int64_t lengthened =
-        allocations([&] { moduletest::SetKnob(row.parameter(module), 1.0); });
-    EXPECT_EQ(lengthened, resetup) << row.name;
-    EXPECT_NEAR(row.applied(module), row.deferred ? before : row.longest, 1) << row.name;
+    {
+      // Held as the host's block holds it: the timer, woken by a deferred growth, waits.
+      const ZLockGuard held(module.GetProcessingLock(), true, true);
+      const int64_t lengthened =
+          allocations([&] { moduletest::SetKnob(row.parameter(module), 1.0); });
+      EXPECT_EQ(lengthened, resetup) << row.name;
+      EXPECT_NEAR(row.applied(module), row.deferred ? before : row.longest, 1) << row.name;
+    }
     if constexpr (requires { module.RunPendingGrowth(); }) module.RunPendingGrowth();
     EXPECT_NEAR(row.applied(module), row.longest, 1) << row.name;
     blocks();

@@ -228,6 +228,51 @@ TEST_F(IppFFTPlannerWisdom, SetUpsOnAnAudioThreadNeverMeasureNorTouchTheFiles) {
   EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured + 2);
 }
 
+// The forward transform of a fixed noise through a fresh set-up of the order.
+template <typename T>
+std::vector<T> TransformNoise(int order) {
+  const int n = 1 << order;
+  ipp::FFTSizes sizes;
+  ipp::FFTGetSizeR<T>(order, sizes);
+  std::unique_ptr<void, ipp::Deleter> spec(ipp::Malloc(sizes.specBytes));
+  std::unique_ptr<void, ipp::Deleter> init(ipp::Malloc(sizes.initBytes));
+  std::unique_ptr<void, ipp::Deleter> work(ipp::Malloc(sizes.workBytes));
+  const ipp::FFTSpecR<T>* fft =
+      ipp::FFTInitR<T>(order, ipp::FFTScaling::NoDivide, spec.get(), init.get());
+  if (!fft) return {};
+  std::vector<T> x(n), perm(n);
+  uint32_t seed = 12345;
+  for (T& value : x) {
+    seed = seed * 1664525u + 1013904223u;
+    value = static_cast<T>(seed >> 8) / static_cast<T>(1 << 24) - T(0.5);
+  }
+  ipp::FFTFwdRToPerm(x.data(), perm.data(), *fft, work.get());
+  return perm;
+}
+
+// Background planning: a set-up on a machine without stored plans is ready at once with
+// estimated plans and measures nothing itself; the size is measured aside into the wisdom file
+// for the next process, while this process keeps planning it the same way (the same samples
+// before and after the measurement ran).
+TEST_F(IppFFTPlannerWisdom, BackgroundPlanningSetsUpAtOnceAndMeasuresForTheNextProcess) {
+  ipp::FFTSetPlanning(ipp::FFTPlanning::Background);
+  constexpr int kOrder = 13;
+  const long measured = ipp::FFTMeasuredPlanCount();
+  const std::vector<float> before = TransformNoise<float>(kOrder);
+  ASSERT_EQ(before.size(), size_t{1} << kOrder);
+  ASSERT_TRUE(PlanAndTransformCosine<float>(kOrder));
+
+  ipp::FFTFinishBackgroundPlanning();
+  EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured + 2);
+  ASSERT_EQ(Files(), std::vector<std::string>{ipp::kFFTWisdomFileFloat});
+  const std::string saved = ReadWholeFile(folder_ / ipp::kFFTWisdomFileFloat);
+  EXPECT_NE(fftwf_import_wisdom_from_string(saved.c_str()), 0);
+  EXPECT_TRUE(PlannerLogLines().empty());
+
+  EXPECT_EQ(TransformNoise<float>(kOrder), before);
+  EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured + 2);
+}
+
 TEST_F(IppFFTPlannerWisdom, EstimatedPlanningNeitherReadsNorWritesWisdom) {
   std::ofstream(folder_ / ipp::kFFTWisdomFileDouble) << "not wisdom";
   ipp::FFTSetPlanning(ipp::FFTPlanning::Estimated);

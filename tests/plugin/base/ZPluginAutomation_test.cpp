@@ -34,6 +34,7 @@ class FakePlugin : public ZAutomationOwner {
   }
   int32_t GetHostParameterCount() const override { return hostCount; }
   bool HasHostInterface() const override { return true; }
+  void RequestHostTick() noexcept override {}
   bool ForwardHostChange(int32_t index, int32_t offset, double value) override {
     if (index != childIndex) return false;
     forwarded.push_back({offset, value});

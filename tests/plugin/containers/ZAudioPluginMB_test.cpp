@@ -479,18 +479,20 @@ TEST(ZAudioPluginMB, DelayLinesThatOutgrowTheirStorageGrowOffTheAudioThreadWitho
   rig.mb.Band(1).Latency = 64;
   rig.mb.Setup();
   rig.mb.Band(1).Latency = 1 << 20;
+  const auto requested = [&rig] {
+    const ZLockGuard processing(rig.mb.GetProcessingLock(), true, true);
+    return rig.mb.BandDelays.Line(0, 0).GetRequestedLength();
+  };
   {
+    // Held as a block holds it: the timer, woken by the request, waits for its end.
+    const ZLockGuard block(rig.mb.GetProcessingLock(), true, true);
     const ZAllocationCounter counter;
     rig.mb.InitMultiBandLatencyCompensation();
     if (ZAllocationCounter::Available()) {
       EXPECT_EQ(counter.Count(), 0);
     }
+    EXPECT_EQ(requested(), 64);
   }
-  const auto requested = [&rig] {
-    const ZLockGuard processing(rig.mb.GetProcessingLock(), true, true);
-    return rig.mb.BandDelays.Line(0, 0).GetRequestedLength();
-  };
-  EXPECT_EQ(requested(), 64);
   for (int i = 0; i < 500 && requested() != 1 << 20; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(requested(), 1 << 20);

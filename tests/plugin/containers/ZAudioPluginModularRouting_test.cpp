@@ -16,6 +16,7 @@
 #include "core/ZLockable.h"
 #include "core/ZTimer.h"
 #include "plugin/containers/ZModuleSlot.h"
+#include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/containers/ZModularFixture.h"
 
 namespace {
@@ -208,13 +209,18 @@ TEST_F(ZModularVariableDelayTest, ABlockServedRefreshLeavesARoutingRebuildToTheC
   EXPECT_EQ(container.TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kIdle);
 
   const int32_t serial = container.RoutingSerial.load();
-  module.SetDelay(VariableDelayModule::kMaxDelay - 100);
-  Run({3}, 2 * kRoutingBlock);
-  container.RequestBlockRefresh();
-  Run({3}, kRoutingBlock);
-  EXPECT_EQ(container.TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kBusy);
-  EXPECT_EQ(container.RoutingSerial.load(), serial) << "no rebuild inside the block";
-  EXPECT_TRUE(container.IsLatencyStale());
+  {
+    // Held as the host's playback would keep it busy: the timer thread, woken by the routing
+    // request, leaves the rebuild to the check.
+    const ZLockGuard playing(container.GetProcessingLock(), true, true);
+    module.SetDelay(VariableDelayModule::kMaxDelay - 100);
+    Run({3}, 2 * kRoutingBlock);
+    container.RequestBlockRefresh();
+    Run({3}, kRoutingBlock);
+    EXPECT_EQ(container.TakeBlockRefresh(), ZAudioPluginBase::BlockRefresh::kBusy);
+    EXPECT_EQ(container.RoutingSerial.load(), serial) << "no rebuild inside the block";
+    EXPECT_TRUE(container.IsLatencyStale());
+  }
   EXPECT_TRUE(container.RefreshLatency());
   EXPECT_GT(container.RoutingSerial.load(), serial);
   EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
@@ -481,8 +487,33 @@ TEST_F(ZModularRoutingTest, UnusedModulesAndSwitchedOffLinesCostNothing) {
   EXPECT_TRUE(Peaks(Run({0}, kRoutingBlock)[0]).empty());
 
   for (int32_t line = 0; line < 6; ++line) container.LineEnabled[line] = 1;
-  for (ZAudioPluginModular::Processor* record : {&dropped, &container.FindModule(ZString("Amp 2"))})
-    record->Enabled.SetNormalized(0.0);
+  // Switched by the host's main thread, which routes at once.
+  std::thread([&] {
+    for (ZAudioPluginModular::Processor* record :
+         {&dropped, &container.FindModule(ZString("Amp 2"))})
+      record->Enabled.SetNormalized(0.0);
+  }).join();
+  EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}}));
+}
+
+// A host may set a module's switch from its audio thread between process calls, outside any
+// block's scope: that is the audio thread as much as a block is. The rebuild, which allocates,
+// is left to the deferred work (the timer thread's, or here the main thread's).
+TEST_F(ZModularRoutingTest, ASwitchSetOnTheBlockThreadBetweenBlocksRoutesOffThatThread) {
+  SetUpProcessing(kRoutingBlock);
+  ZAudioPluginModular::Processor& amp = Create(0, 0);
+  container.RebuildRoutingLocked();
+  EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, kG}}));
+  const int32_t serial = container.RoutingSerial.load();
+  {
+    const ZAllocationCounter counter;
+    amp.Enabled.SetNormalized(0.0);
+    if (ZAllocationCounter::Available()) {
+      EXPECT_EQ(counter.Count(), 0);
+    }
+  }
+  std::thread([&] { container.RunDeferredWork(); }).join();
+  EXPECT_GT(container.RoutingSerial.load(), serial);
   EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}}));
 }
 
@@ -523,10 +554,15 @@ class SwitchingModule : public GainModule {
   using GainModule::GainModule;
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override {
     GainModule::ProcessBasicPlugin(inputs, outputs, count);
-    if (target != nullptr) target->Enabled.SetNormalized(0.0);
+    if (target != nullptr) {
+      target->Enabled.SetNormalized(0.0);
+      serialInBlock = target->Container->RoutingSerial.load();
+    }
     target = nullptr;
   }
   static inline ZAudioPluginModular::Processor* target = nullptr;
+  // The rack's routing serial right after the switch, still inside the block.
+  static inline int32_t serialInBlock = -1;
 };
 
 std::unique_ptr<ZAudioPlugin> CreateSwitching(const ZPluginCreationContext& context) {
@@ -543,10 +579,9 @@ TEST_F(ZModularRoutingTest, ASwitchFromInsideABlockIsRoutedAfterIt) {
   const int32_t serial = container.RoutingSerial.load();
   SwitchingModule::target = &other;
   Run({0}, kRoutingBlock);
-  EXPECT_EQ(container.RoutingSerial.load(), serial) << "no rebuild inside the block";
-  EXPECT_TRUE(container.RoutingPending.load());
-  EXPECT_EQ(container.RoutingEntries.size(), 2u);
-  container.ProcessUpdate();
+  // The timer thread, woken by the switch, may route as soon as the block has ended.
+  EXPECT_EQ(SwitchingModule::serialInBlock, serial) << "no rebuild inside the block";
+  std::thread([&] { container.ProcessUpdate(); }).join();
   EXPECT_EQ(container.RoutingEntries.size(), 1u);
 }
 
