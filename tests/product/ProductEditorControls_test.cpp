@@ -371,4 +371,123 @@ TEST_F(ProductEditorControls, AHostChangeRepaintsItsControlAtTheNextTick) {
   }
 }
 
+// Counts the activation changes the window's controls hear.
+class ZActivationProbe : public ZControl {
+ public:
+  using ZControl::ZControl;
+  int32_t OnEvent(ZInputEvent& event) override {
+    if (event.type == ZInputEvent::kActivationChanged) ++heard;
+    return ZControl::OnEvent(event);
+  }
+  int32_t heard = 0;
+};
+
+class ProductEditorHostInput : public ProductEditorControls {
+ protected:
+  void Native(platform::NativeEventKind kind, platform::WindowHandle related = 0) {
+    platform::NativeEvent event;
+    event.kind = kind;
+    event.window = handle_;
+    event.related = related;
+    platform_->System().WindowProc(event);
+  }
+  void Wheel(ZPoint at, int32_t delta) {
+    fake_->SetCursorScreenPos(at.x, at.y);
+    platform::NativeEvent event;
+    event.kind = platform::NativeEventKind::Wheel;
+    event.window = handle_;
+    event.x = at.x;
+    event.y = at.y;
+    event.wheel = delta;
+    platform_->System().WindowProc(event);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+  // The first face control of a continuous multiparameter.
+  ZMultiParameter* FirstContinuous() const {
+    for (int32_t n = 1; n <= kFaceControls; ++n) {
+      if (Multi(n).Value.GetStepCount() == 0) return &Multi(n);
+    }
+    return nullptr;
+  }
+  static ZPoint CentreOf(ZMultiParameter& mp) {
+    return Middle(dynamic_cast<ZEditorControlLink&>(*mp.EditorControls.front()).Control());
+  }
+  // The press as a host's window manager frames it: the focus comes, the button goes down, and
+  // at once the focus goes to the window named and the pointer leaves; then the pointer moves
+  // 40 pixels up with the button held and lets go.
+  void DragThroughTheWindowManagersEvents(ZPoint from, platform::WindowHandle focusTo) {
+    Mouse(platform::NativeEventKind::MouseMove, from);
+    Native(platform::NativeEventKind::FocusGained);
+    Mouse(platform::NativeEventKind::ButtonDown, from, ZInputEvent::kLeftButton);
+    fake_->Activate(focusTo, true);
+    Native(platform::NativeEventKind::FocusLost, focusTo);
+    Native(platform::NativeEventKind::MouseLeave);
+    for (int32_t step = 1; step <= 4; ++step) {
+      fake_->Advance(20);
+      Mouse(platform::NativeEventKind::MouseMove, {from.x, from.y - 10 * step},
+            ZInputEvent::kLeftButton);
+    }
+    Mouse(platform::NativeEventKind::ButtonUp, {from.x, from.y - 40});
+    editor_->Tick();
+  }
+};
+
+// A window manager that focuses the host's frame on the same press: the drag goes on, the host
+// hears one gesture, the editor stays active (a later wheel reaches it), and the controls hear
+// one activation change for the press's focus and none for the focus the press moved.
+TEST_F(ProductEditorHostInput, ADragSurvivesTheFocusAndCrossingEventsOfItsPress) {
+  auto* probe = new ZActivationProbe(window_, ZString("probe"));
+  Native(platform::NativeEventKind::FocusLost, 0);
+  EXPECT_EQ(probe->heard, 1);
+  ZMultiParameter* mp = FirstContinuous();
+  ASSERT_NE(mp, nullptr);
+  mp->Value.SetNormalized(0.25);
+  const ZPoint centre = CentreOf(*mp);
+  const auto host = vst3test::ParamID(window_->HostParameterAt(centre));
+  const size_t mark = instance_->handler->edits.size();
+  const platform::WindowHandle frame = fake_->ParentWindow(handle_);
+  ASSERT_NE(frame, 0u);
+  DragThroughTheWindowManagersEvents(centre, frame);
+  EXPECT_GT(mp->Value.GetNormalized(), 0.25 + 1e-3);
+  EXPECT_EQ(Gestures(mark, host), (std::pair<int32_t, int32_t>{1, 1}));
+  EXPECT_EQ(probe->heard, 2);
+  EXPECT_NE(window_->WindowFlags() & ZWindowClient::kActiveWindow, 0u);
+  const double dragged = mp->Value.GetNormalized();
+  Wheel(centre, 120);
+  EXPECT_GT(mp->Value.GetNormalized(), dragged);
+}
+
+// Focus taken by another program's window during the press still moves the value, and the
+// editor hears the loss once the button is up.
+TEST_F(ProductEditorHostInput, AFocusLostToAnotherProgramCountsAfterTheRelease) {
+  ZMultiParameter* mp = FirstContinuous();
+  ASSERT_NE(mp, nullptr);
+  mp->Value.SetNormalized(0.25);
+  const platform::WindowHandle other = fake_->AddForeignWindow({0, 0, 99, 99}, 0);
+  DragThroughTheWindowManagersEvents(CentreOf(*mp), other);
+  EXPECT_GT(mp->Value.GetNormalized(), 0.25 + 1e-3);
+  EXPECT_EQ(window_->WindowFlags() & ZWindowClient::kActiveWindow, 0u);
+}
+
+// Five wheel notches are five increments: what five presses of the up arrow move a knob.
+TEST_F(ProductEditorHostInput, FiveWheelNotchesMoveAKnobByFiveIncrements) {
+  ZMultiParameter* continuous = FirstContinuous();
+  ASSERT_NE(continuous, nullptr);
+  const ZPoint centre = CentreOf(*continuous);
+  Click(centre);  // active and focused
+  continuous->Value.SetNormalized(0.25);
+  for (int i = 0; i < 5; ++i) Wheel(centre, 120);
+  const double wheeled = continuous->Value.GetNormalized();
+  continuous->Value.SetNormalized(0.25);
+  for (int i = 0; i < 5; ++i) {
+    platform::NativeEvent key;
+    key.kind = platform::NativeEventKind::KeyDown;
+    key.window = handle_;
+    key.key = 38;
+    platform_->System().WindowProc(key);
+  }
+  EXPECT_NEAR(wheeled, continuous->Value.GetNormalized(), 1e-9);
+  EXPECT_NEAR(wheeled - 0.25, 5 * 10 * 0.00025, 1e-9);
+}
+
 }  // namespace
