@@ -490,4 +490,79 @@ TEST_F(ProductEditorHostInput, FiveWheelNotchesMoveAKnobByFiveIncrements) {
   EXPECT_NEAR(wheeled - 0.25, 5 * 10 * 0.00025, 1e-9);
 }
 
+// The host index of each public control's multiparameter.
+std::vector<vst3test::ParamID> PublicHostIds(ZAudioPlugin& plugin) {
+  std::vector<vst3test::ParamID> ids;
+  for (int32_t n = 0; n < kFaceControls; ++n) {
+    auto& mp = dynamic_cast<ZMultiParameter&>(*plugin.MultiParameterList[size_t(n)]);
+    ids.push_back(vst3test::ParamID(plugin.FindParameterIndexByObject(mp.GetValueParameter())));
+  }
+  return ids;
+}
+
+// RAND, the A/B switch and undo and redo of them, each from the top bar: the host hears every
+// public control that moved, as one gesture each with its new value, and no switch is left
+// between its states.
+TEST_F(ProductEditorControls, TheEditorsOwnActionsTellTheHostOfEveryMovedControl) {
+  const std::vector<vst3test::ParamID> ids = PublicHostIds(*plugin_);
+  std::vector<double> values;
+  const auto snapshot = [&] {
+    values.clear();
+    for (int32_t n = 1; n <= kFaceControls; ++n) values.push_back(Multi(n).Value.GetNormalized());
+  };
+  const auto expectTold = [&](const char* action, const std::vector<double>& before,
+                              size_t mark) {
+    SCOPED_TRACE(action);
+    snapshot();
+    int32_t moved = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+      ZMultiParameter& mp = Multi(int32_t(i + 1));
+      const std::string what = mp.Name.ToUtf8();
+      if (mp.Value.GetStepCount() >= 2) {
+        const double steps = mp.Value.GetStepCount() - 1;
+        EXPECT_NEAR(values[i] * steps, std::nearbyint(values[i] * steps), 1e-9) << what;
+      }
+      if (std::fabs(values[i] - before[i]) < 1e-8) continue;
+      ++moved;
+      EXPECT_NEAR(LastHostValue(mark, ids[i]), values[i], 1e-9) << what;
+      const std::pair<int32_t, int32_t> gestures = Gestures(mark, ids[i]);
+      EXPECT_EQ(gestures.first, gestures.second) << what;
+      EXPECT_GE(gestures.first, 1) << what;
+    }
+    EXPECT_GT(moved, 0);
+  };
+  ZControl* random = TopBar("random");
+  ZControl* a = TopBar("a");
+  ZControl* b = TopBar("b");
+  ZControl* undo = TopBar("undo");
+  ZControl* redo = TopBar("redo");
+  ASSERT_TRUE(random != nullptr && a != nullptr && b != nullptr && undo != nullptr &&
+              redo != nullptr);
+  Click(Middle(*b));  // B starts as a copy of A
+  snapshot();
+  std::vector<double> before = values;
+  size_t mark = instance_->handler->edits.size();
+  Click(Middle(*random));
+  expectTold("random", before, mark);
+  const std::vector<double> randomised = values;
+  mark = instance_->handler->edits.size();
+  Click(Middle(*a));
+  expectTold("A", randomised, mark);
+  const std::vector<double> slotA = values;
+  mark = instance_->handler->edits.size();
+  Click(Middle(*b));
+  expectTold("B", slotA, mark);
+  mark = instance_->handler->edits.size();
+  Click(Middle(*random));
+  expectTold("random again", randomised, mark);
+  const std::vector<double> again = values;
+  mark = instance_->handler->edits.size();
+  Click(Middle(*undo));
+  expectTold("undo", again, mark);
+  const std::vector<double> undone = values;
+  mark = instance_->handler->edits.size();
+  Click(Middle(*redo));
+  expectTold("redo", undone, mark);
+}
+
 }  // namespace

@@ -1,10 +1,13 @@
-// The zoom entries of the editor's menu in both formats' hosts: each gives the size it names, a
-// percentage of the face's design size (800 x 480 for the first face), asked of the host through
-// the format's resize call. A host that refuses keeps the editor at its size, and the plug-in
-// never configures the host's window itself.
+// What the editor asks and tells the test hosts of both formats. The zoom entries of its menu
+// each give the size they name, a percentage of the face's design size (800 x 480 for the first
+// face), asked of the host through the format's resize call; a host that refuses keeps the
+// editor at its size, and the plug-in never configures the host's window itself. Random values
+// from the top bar reach a VST2 host as automation of every control they moved.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -14,6 +17,7 @@
 #include "editor/ZPluginEditorWindow.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiPlatform.h"
+#include "gui/ZNativeWindow.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "hosts/vst2/ZVST2Entry.h"
@@ -29,6 +33,7 @@ using namespace vst3test;
 
 constexpr int32_t kZoomPercent[] = {50, 75, 100, 150, 200};
 constexpr ZPoint kDesign{800, 480};
+constexpr int32_t kPublicControls = 101;
 
 // A VST3 host frame that follows the plug-in's requests, or refuses them.
 class RecordingFrame final : public RefCounted<IPlugFrame> {
@@ -48,7 +53,7 @@ class RecordingFrame final : public RefCounted<IPlugFrame> {
   ~RecordingFrame() override = default;
 };
 
-class ProductEditorZoom : public ::testing::Test {
+class ProductEditorHostCalls : public ::testing::Test {
  protected:
   // Other suites of this program replace the modulator factory the library installs.
   void SetUp() override { ZAudioPlugin::ZLFO::Install(); }
@@ -78,6 +83,20 @@ class ProductEditorZoom : public ::testing::Test {
       EXPECT_EQ(window.size, expected);
     }
   }
+  // A press and release of the left button at a point of the editor.
+  void Click(ZPluginEditorWindow& window, ZPoint at) {
+    for (const auto kind : {platform::NativeEventKind::ButtonDown, platform::NativeEventKind::ButtonUp}) {
+      fake_->SetCursorScreenPos(at.x, at.y);
+      platform::NativeEvent event;
+      event.kind = kind;
+      event.window = window.NativeRecord()->handle;
+      event.x = at.x;
+      event.y = at.y;
+      event.modifiers = kind == platform::NativeEventKind::ButtonDown ? ZInputEvent::kLeftButton : 0;
+      platform_->System().WindowProc(event);
+      ZEventQueue::Global().ExecutePendingEvents();
+    }
+  }
   // Nothing of the host's own window was moved or resized by the plug-in.
   void ExpectHostWindowUntouched() const {
     const ZPoint host{fake_->WindowRect(host_).Width(), fake_->WindowRect(host_).Height()};
@@ -89,7 +108,7 @@ class ProductEditorZoom : public ::testing::Test {
   platform::WindowHandle host_ = fake_->AddForeignWindow({0, 0, 1999, 1399}, 0);
 };
 
-TEST_F(ProductEditorZoom, EachZoomEntryAsksAVST3HostForItsSize) {
+TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST3HostForItsSize) {
   InProcess made = CreateInProcess("Lowdrift");
   ASSERT_NE(made.adapter, nullptr);
   ASSERT_TRUE(made.instance->SetUp());
@@ -119,7 +138,7 @@ TEST_F(ProductEditorZoom, EachZoomEntryAsksAVST3HostForItsSize) {
   made.instance->TearDown();
 }
 
-TEST_F(ProductEditorZoom, EachZoomEntryAsksAVST2HostForItsSize) {
+TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST2HostForItsSize) {
   namespace vst2 = platform::vst2;
   ZVST2TestHost host;
   ZAudioPluginVSTAdapter* adapter = ZVST2DispatchCreateInstance(
@@ -138,6 +157,30 @@ TEST_F(ProductEditorZoom, EachZoomEntryAsksAVST2HostForItsSize) {
   };
   ExpectEveryZoom(window, requests);
   ExpectHostWindowUntouched();
+
+  // RAND: every public control it moved is automated inside its gesture.
+  ZControl* random = nullptr;
+  for (ZControl* child : window.children)
+    if (child->id.ToUtf8() == "random") random = child;
+  ASSERT_NE(random, nullptr);
+  std::vector<float> before;
+  for (int32_t i = 0; i < kPublicControls; ++i) before.push_back(host.GetParameter(i));
+  host.automated.clear();
+  Click(window, {random->windowPosition.x + random->size.x / 2,
+                 random->windowPosition.y + random->size.y / 2});
+  int32_t moved = 0;
+  for (int32_t i = 0; i < kPublicControls; ++i) {
+    const float now = host.GetParameter(i);
+    if (std::fabs(now - before[size_t(i)]) < 1e-6f) continue;
+    ++moved;
+    const auto told = std::find_if(host.automated.rbegin(), host.automated.rend(),
+                                   [i](const auto& a) { return a.index == i; });
+    ASSERT_NE(told, host.automated.rend()) << i;
+    EXPECT_NEAR(told->value, now, 1e-6) << i;
+    EXPECT_NE(std::find(host.beginEdits.begin(), host.beginEdits.end(), i), host.beginEdits.end());
+    EXPECT_NE(std::find(host.endEdits.begin(), host.endEdits.end(), i), host.endEdits.end());
+  }
+  EXPECT_GT(moved, kPublicControls / 2);
   host.Dispatch(vst2::effEditClose);
   host.Close();
 }
