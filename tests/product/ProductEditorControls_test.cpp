@@ -17,6 +17,7 @@
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
+#include "gui/ZControlFlags.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiPlatform.h"
 #include "gui/ZNativeWindow.h"
@@ -563,6 +564,30 @@ TEST_F(ProductEditorControls, TheEditorsOwnActionsTellTheHostOfEveryMovedControl
   mark = instance_->handler->edits.size();
   Click(Middle(*redo));
   expectTold("redo", undone, mark);
+}
+
+// The host's free resize to other aspects: the whole face stays inside the window (its
+// picture scaled to fit, the side or the bottom filled), and the host may shrink it to half its
+// design size but no further.
+TEST_F(ProductEditorControls, EveryHostSizeShowsTheWholeFace) {
+  const struct {
+    ZPoint asked;
+    ZPoint shown;
+  } sizes[] = {{{1000, 514}, {1000, 514}}, {{1200, 800}, {1200, 800}},
+               {{640, 420}, {640, 420}}, {{300, 200}, {400, 240}}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.asked.x) + " x " + std::to_string(c.asked.y));
+    editor_->Resize(c.asked.x, c.asked.y);
+    editor_->Tick();
+    EXPECT_EQ(window_->size, c.shown);
+    for (const ZControl* child : window_->children) {
+      if (!child->HasFlag(ZControlFlag::Visible)) continue;
+      EXPECT_GE(child->windowPosition.x, 0) << child->id.ToUtf8();
+      EXPECT_GE(child->windowPosition.y, 0) << child->id.ToUtf8();
+      EXPECT_LE(child->windowPosition.x + child->size.x, c.shown.x) << child->id.ToUtf8();
+      EXPECT_LE(child->windowPosition.y + child->size.y, c.shown.y) << child->id.ToUtf8();
+    }
+  }
 }
 
 }  // namespace
