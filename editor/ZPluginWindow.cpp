@@ -46,7 +46,7 @@ void ZPluginWindow::OnResize(ZPoint oldSize, ZPoint newSize) {
 bool ZPluginWindow::RequestSize(ZPoint target) {
   if (size == target) return true;
   if (ZAudioPluginInterface* host = plugin_.GetHostInterface()) {
-    if (!host->ChangeEditorSize(target.x, target.y)) return false;
+    if (!host->RequestEditorSize(target.x, target.y)) return false;
     // A host that answers by resizing the view (VST3's onSize) has done it already.
     if (size == target) return true;
   }

@@ -156,7 +156,14 @@ TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST2HostForItsSize) {
     return asked;
   };
   ExpectEveryZoom(window, requests);
+  // A host that refuses keeps the editor's size, and its window is not resized for it.
+  host.sizeWindowAnswer = 0;
+  const ZPoint zoomed = window.size;
+  window.RunSettingsMenuEntry(0, {});
+  EXPECT_EQ(host.sizeRequests.back(), (std::pair<int32_t, int32_t>{400, 240}));
+  EXPECT_EQ(window.size, zoomed);
   ExpectHostWindowUntouched();
+  host.sizeWindowAnswer = 1;
 
   // RAND: every public control it moved is automated inside its gesture.
   ZControl* random = nullptr;
