@@ -246,9 +246,11 @@ int32_t ZWindowSystem::OnMouseEvent(ZWindowClient& window, const NativeEvent& ev
       modifiers = services_.MouseAndModifierState();
     }
     const uint32_t flags = window.WindowFlags();
-    const bool hostKeepsKeys = !settings_.enablePluginKeyboardInput &&
-                               (flags & ZWindowClient::kInactiveMouseInput) != 0;
-    if (!(flags & ZWindowClient::kActiveWindow) && !hostKeepsKeys) {
+    const bool inactiveInput = (flags & ZWindowClient::kInactiveMouseInput) != 0;
+    const bool hostKeepsKeys = !settings_.enablePluginKeyboardInput && inactiveInput;
+    // A wheel over an embedded editor turns its knob without taking the host's focus.
+    const bool wheelWhileInactive = inactiveInput && type == ZInputEvent::kMouseWheel;
+    if (!(flags & ZWindowClient::kActiveWindow) && !hostKeepsKeys && !wheelWhileInactive) {
       ZWindowClient* under = window.FindDeepestChildAt(point);
       const bool popupOpen =
           under != nullptr && (under->WindowFlags() & ZWindowClient::kPopupOpen) != 0;

@@ -55,6 +55,17 @@ TEST_F(ZWindowSystemTest, AnInactiveWindowSeesNoWheelUnlessItActivatesOnClick) {
   EXPECT_EQ(window.routed[0].modifiers, ZInputEvent::kShift);
 }
 
+// An embedded editor's window takes the wheel while inactive, and stays inactive.
+TEST_F(ZWindowSystemTest, AnInactiveWindowThatTakesMouseInputSeesTheWheel) {
+  window.windowFlags = ZWindowClient::kInactiveMouseInput;
+  Send(Event(Kind::Wheel));
+  EXPECT_EQ(window.activations, 0);
+  ASSERT_EQ(window.routed.size(), 1u);
+  EXPECT_EQ(window.routed[0].type, ZInputEvent::kMouseWheel);
+  Send(Event(Kind::MouseMove));
+  EXPECT_EQ(window.routed.size(), 1u);
+}
+
 TEST_F(ZWindowSystemTest, APressActivatesAnInactiveWindowAndAMoveDoesNot) {
   Send(Event(Kind::MouseMove));
   EXPECT_TRUE(window.seen.empty());

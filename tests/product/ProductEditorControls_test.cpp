@@ -470,12 +470,17 @@ TEST_F(ProductEditorHostInput, AFocusLostToAnotherProgramCountsAfterTheRelease) 
   EXPECT_EQ(window_->WindowFlags() & ZWindowClient::kActiveWindow, 0u);
 }
 
-// Five wheel notches are five increments: what five presses of the up arrow move a knob.
+// Five wheel notches are five increments: what five presses of the up arrow move a knob; the
+// wheel needs no click first.
 TEST_F(ProductEditorHostInput, FiveWheelNotchesMoveAKnobByFiveIncrements) {
   ZMultiParameter* continuous = FirstContinuous();
   ASSERT_NE(continuous, nullptr);
   const ZPoint centre = CentreOf(*continuous);
-  Click(centre);  // active and focused
+  // The wheel turns a knob of an editor that was never clicked.
+  continuous->Value.SetNormalized(0.25);
+  Wheel(centre, 120);
+  EXPECT_NEAR(continuous->Value.GetNormalized(), 0.25 + 10 * 0.00025, 1e-9);
+  Click(centre);  // focused, for the keys
   continuous->Value.SetNormalized(0.25);
   for (int i = 0; i < 5; ++i) Wheel(centre, 120);
   const double wheeled = continuous->Value.GetNormalized();
