@@ -6,6 +6,7 @@
 
 #include "core/ZException.h"
 #include "core/ZPath.h"
+#include "editor/ZEditorHostReport.h"
 #include "editor/ZEditorPresetActions.h"
 #include "editor/ZEditorWords.h"
 #include "editor/ZPluginEditorWindow.h"
@@ -55,7 +56,8 @@ void StepPreset(Window& window, int32_t step, const ZString& presetId) {
 }
 
 void SwitchAB(Window& window) {
-  if (window.presetActions != nullptr) window.presetActions->SwitchABSlot();
+  if (window.presetActions == nullptr) return;
+  ZRunReportedToHost(window.Plugin(), [&] { window.presetActions->SwitchABSlot(); });
 }
 
 const TopBarAction kTopBarActions[] = {
@@ -65,7 +67,9 @@ const TopBarAction kTopBarActions[] = {
     {"random",
      [](Window& w, ZControl& button, const ZString&) {
        if (w.presetActions == nullptr) return;
-       w.presetActions->RandomizeScope(ZString(), (button.GetModifierKeys() & kCtrl) != 0);
+       const bool variation = (button.GetModifierKeys() & kCtrl) != 0;
+       ZRunReportedToHost(w.Plugin(),
+                          [&] { w.presetActions->RandomizeScope(ZString(), variation); });
      }},
     {"presetprev", [](Window& w, ZControl&, const ZString& id) { StepPreset(w, -1, id); }},
     {"presetnext", [](Window& w, ZControl&, const ZString& id) { StepPreset(w, 1, id); }},
@@ -81,8 +85,14 @@ const TopBarAction kTopBarActions[] = {
      [](ZEditorPresetActions& a) { return &a.ABSelectedValue(0); }},
     {"b", [](Window& w, ZControl&, const ZString&) { SwitchAB(w); },
      [](ZEditorPresetActions& a) { return &a.ABSelectedValue(1); }},
-    {"undo", [](Window& w, ZControl&, const ZString&) { w.Plugin().Undo(); }},
-    {"redo", [](Window& w, ZControl&, const ZString&) { w.Plugin().Redo(); }},
+    {"undo",
+     [](Window& w, ZControl&, const ZString&) {
+       ZRunReportedToHost(w.Plugin(), [&] { w.Plugin().Undo(); });
+     }},
+    {"redo",
+     [](Window& w, ZControl&, const ZString&) {
+       ZRunReportedToHost(w.Plugin(), [&] { w.Plugin().Redo(); });
+     }},
     {"menu", [](Window& w, ZControl&, const ZString&) { w.OnSettingsMenu(); }},
     {"rack", [](Window& w, ZControl&, const ZString&) { w.OpenRackWindow(); }},
 };

@@ -1,5 +1,6 @@
 #include "editor/ZEditorLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -21,6 +22,12 @@ ZEditorLayoutResult ComputeEditorLayout(const ZEditorLayoutInput& input) {
   }
   result.background = {0, 0, result.size.x - 1, result.size.y - 1};
   result.childScale = w.x > 0 ? double(result.size.x) / double(w.x) : 1.0;
+  // A window wider than the picture's aspect shows the whole picture at the height's scale, the
+  // side beside it filled like the bottom: scaled by the width it would be cut.
+  if (input.resizable && w.x > 0 && w.y > 0 && double(result.size.y) / w.y < result.childScale) {
+    result.childScale = double(result.size.y) / double(w.y);
+    result.background.x2 = std::max(0, Round(w.x * result.childScale) - 1);
+  }
   const double m = result.childScale;
   result.controls.reserve(input.placements.size());
   for (const ZEditorPlacement& p : input.placements) {

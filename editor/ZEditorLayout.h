@@ -1,7 +1,8 @@
 #pragma once
 
 // The arithmetic of the editor window's layout: the picture's reference size scaled to the
-// window, each control's design rectangle scaled by the same factor, the remembered unscaled
+// window (by its width, or by its height in a window wider than the picture, so that the whole
+// picture shows), each control's design rectangle scaled by the same factor, the remembered unscaled
 // size, and interactive resizing locked to the picture's aspect ratio. Rounding is to the
 // nearest integer, ties to even.
 

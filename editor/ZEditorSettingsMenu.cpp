@@ -150,14 +150,14 @@ void ZPluginEditorWindow::RunSettingsMenuEntry(int32_t id, const std::vector<ZMu
   ZAudioPlugin& plugin = Plugin();
   if (id < 0) return;
   if (id < static_cast<int32_t>(std::size(kZoomPercent))) {
-    if (mainImage.Count() == 0) return;
-    const ZCachedImage* last = mainImage.Get(mainImage.Count() - 1);
+    const ZPoint design = DesignSize();
+    if (design.x <= 0 || design.y <= 0) return;
     const double factor = context != nullptr && context->Windows().HasWindowSystem()
                               ? context->Windows().System().GetScaleFactor(*this)
                               : 1.0;
-    const double scale = kZoomPercent[id] * 0.005 * factor;
-    SetSize(static_cast<int32_t>(std::nearbyint(last->Width() * scale)),
-            static_cast<int32_t>(std::nearbyint(last->Height() * scale)));
+    const double scale = kZoomPercent[id] * 0.01 * factor;
+    RequestSize({static_cast<int32_t>(std::nearbyint(design.x * scale)),
+                 static_cast<int32_t>(std::nearbyint(design.y * scale))});
     return;
   }
   if (id >= kOversamplingFirst) {

@@ -126,6 +126,19 @@ ZPoint ZPluginEditorWindow::ReferenceSize() const {
   return {last->Width(), last->Height()};
 }
 
+ZPoint ZPluginEditorWindow::DesignSize() const {
+  const ZPoint reference = ReferenceSize();
+  if (reference.x <= 0 || reference.y <= 0) return {0, 0};
+  // The picture may be of any of its size variants: the height the description was drawn for
+  // says which.
+  if (descriptionHeight > 0) {
+    return {static_cast<int32_t>(std::lround(double(reference.x) * descriptionHeight / reference.y)),
+            descriptionHeight};
+  }
+  return {static_cast<int32_t>(std::lround(reference.x * 0.5)),
+          static_cast<int32_t>(std::lround(reference.y * 0.5))};
+}
+
 ZPoint ZPluginEditorWindow::FitSize(ZPoint proposed) const {
   return FitEditorSize(ReferenceSize(), proposed);
 }

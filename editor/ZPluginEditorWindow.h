@@ -98,6 +98,10 @@ class ZPluginEditorWindow : public ZPluginWindow, public ZPluginNameSource {
   int32_t GetResizeBorderWidth() override;
   // A proposed size kept to the picture's aspect.
   ZPoint FitSize(ZPoint proposed) const;
+  // The face's size at 100 % in unscaled pixels: the description's "Height" with the picture's
+  // aspect, else half the picture (the scale pair the builder gives at scale 1). (0, 0) without
+  // a picture.
+  ZPoint DesignSize() const;
 
   // The description's sizing options (see the class comment).
   ZImageVariants mainImage;

@@ -43,6 +43,19 @@ void ZPluginWindow::OnResize(ZPoint oldSize, ZPoint newSize) {
   reportedSize_ = newSize;
 }
 
+bool ZPluginWindow::RequestSize(ZPoint target) {
+  if (size == target) return true;
+  if (ZAudioPluginInterface* host = plugin_.GetHostInterface()) {
+    if (!host->RequestEditorSize(target.x, target.y)) return false;
+    // A host that answers by resizing the view (VST3's onSize) has done it already.
+    if (size == target) return true;
+  }
+  // Asked already: the resize below is not reported again.
+  reportedSize_ = target;
+  SetSize(target.x, target.y);
+  return true;
+}
+
 int32_t ZPluginWindow::RouteEvent(ZInputEvent& event) {
   if (event.type == ZInputEvent::kLeftDown && touched_ < 0) {
     touched_ = HostParameterAt(event.point);

@@ -23,6 +23,10 @@ class ZPluginWindow : public ZControl, public ZHostTempoSource {
 
   // A size that differs from the last one reported goes to the host adapter.
   void OnResize(ZPoint oldSize, ZPoint newSize) override;
+  // A size the editor wants (a zoom): asked of the host through its resize call first; the
+  // window takes it when the host agrees and has not resized the view itself, and keeps its
+  // size when the host refuses. Without a host the window takes it. True when taken.
+  bool RequestSize(ZPoint target);
   // The host closes the editor, not a key or a click inside it.
   void Close() override {}
   // A left press on a control that shows a host parameter begins the host's automation gesture

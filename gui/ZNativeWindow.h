@@ -57,6 +57,15 @@ class ZNativeWindow final : public ZExtensionObject {
   bool lastDownSet = false;  // cleared once a tap was used up
   int64_t lastDownPointer = -1;
   bool twoFingerClick = false;
+  // Mouse buttons pressed on the window and not released yet (bit 1 << button). While one is
+  // held, the focus and crossing changes that the press sets off (a window manager focusing
+  // the host's frame under an embedded editor) do not end what the press started.
+  uint8_t heldButtons = 0;
+  // Held back while a button was held: a focus loss (with the window that took the focus) and
+  // the pointer leaving the window; both are settled when the last button goes up.
+  bool focusLostWhileHeld = false;
+  platform::WindowHandle focusTakerWhileHeld = 0;
+  bool leftWhileHeld = false;
   // The content scale the host gave; 0 none.
   double hostScale = 0.0;
   // Area waiting for its paint.

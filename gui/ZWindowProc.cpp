@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/ZException.h"
 #include "core/ZPath.h"
@@ -38,6 +39,12 @@ ZString SingleSeparators(const ZString& path) {
   }
   return ZString(out.data(), int32_t(out.size()));
 }
+
+constexpr uint8_t kButtonModifiers =
+    ZInputEvent::kLeftButton | ZInputEvent::kRightButton | ZInputEvent::kMiddleButton;
+
+// The held-button bit of a button index (0 left, 1 right, 2 middle).
+uint8_t ButtonBit(int32_t button) { return uint8_t(1u << (button & 7)); }
 
 }  // namespace
 
@@ -78,6 +85,9 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
       UpdateScaleFactor(window);
       return 0;
     case NativeEventKind::FocusGained:
+      // Only a change is news to the controls: a press may have activated the window before
+      // its focus arrives, and activating it again would end the press's drag.
+      if (window.WindowFlags() & ZWindowClient::kActiveWindow) return 0;
       window.ActivateWindow();
       if (window.IsInputAllowed()) {
         ZInputEvent input;
@@ -88,7 +98,12 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
       }
       return 0;
     case NativeEventKind::FocusLost:
-      OnFocusOut(window, event);
+      if (record.heldButtons != 0) {
+        record.focusLostWhileHeld = true;
+        record.focusTakerWhileHeld = event.related;
+        return 0;
+      }
+      OnFocusOut(window, event.related);
       return 0;
     case NativeEventKind::Paint: {
       const ZRect update = record.invalid.Union(event.rect);
@@ -114,12 +129,23 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
     case NativeEventKind::Char:
       return ForwardKeyToHost(record, event, ZInputEvent::kCharacter);
     case NativeEventKind::MouseMove:
+      // A move without the held buttons: their release went elsewhere.
+      if (record.heldButtons != 0 && (event.modifiers & kButtonModifiers) == 0) {
+        EndHeldPress(record);
+      }
       return OnMouseEvent(window, event, ZInputEvent::kMouseMove, false, false);
     case NativeEventKind::ButtonDown:
+      HoldButton(record, event.button);
       return OnMouseEvent(window, event, ZInputEvent::DownType(event.button), false, true);
-    case NativeEventKind::ButtonUp:
-      return OnMouseEvent(window, event, ZInputEvent::UpType(event.button), false, false);
+    case NativeEventKind::ButtonUp: {
+      const int32_t used =
+          OnMouseEvent(window, event, ZInputEvent::UpType(event.button), false, false);
+      record.heldButtons &= uint8_t(~ButtonBit(event.button));
+      if (record.heldButtons == 0) EndHeldPress(record);
+      return used;
+    }
     case NativeEventKind::DoubleClick: {
+      HoldButton(record, event.button);
       const int32_t used =
           OnMouseEvent(window, event, ZInputEvent::DoubleClickType(event.button), false, true);
       if (used != 0) return used;
@@ -128,9 +154,16 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
     case NativeEventKind::Wheel:
       return OnMouseEvent(window, event, ZInputEvent::kMouseWheel, true, false);
     case NativeEventKind::MouseLeave:
+      // The pointer held by a press leaves only with the release.
+      if (record.heldButtons != 0) {
+        record.leftWhileHeld = true;
+        return 0;
+      }
       if (mouseInput_) window.ReleaseHover();
       return 0;
     case NativeEventKind::CaptureLost:
+      record.heldButtons = 0;
+      record.focusLostWhileHeld = record.leftWhileHeld = false;
       window.ReleaseHoverTree();
       return 0;
     case NativeEventKind::Drop:
@@ -145,8 +178,36 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
   }
 }
 
-void ZWindowSystem::OnFocusOut(ZWindowClient& window, const NativeEvent& event) {
-  ZNativeWindow* taker = FindRecord(event.related);
+void ZWindowSystem::HoldButton(ZNativeWindow& record, int32_t button) {
+  // A press with none held starts over: nothing of an earlier press is pending.
+  if (record.heldButtons == 0) record.focusLostWhileHeld = record.leftWhileHeld = false;
+  record.heldButtons |= ButtonBit(button);
+}
+
+void ZWindowSystem::EndHeldPress(ZNativeWindow& record) {
+  record.heldButtons = 0;
+  ZWindowClient& window = record.window;
+  if (std::exchange(record.leftWhileHeld, false)) {
+    ZPoint point;
+    GetCursorPosInWindow(point, window);
+    const ZPoint size = window.PaintSize();
+    const bool outside = point.x < 0 || point.y < 0 || point.x >= size.x || point.y >= size.y;
+    if (outside && mouseInput_) window.ReleaseHover();
+  }
+  if (!std::exchange(record.focusLostWhileHeld, false)) return;
+  // The focus the press moved into the host's window that holds this one (its frame, focused
+  // by a window manager on the same click) was not lost to another program or window.
+  const platform::WindowHandle focus = services_.FocusWindow();
+  const platform::WindowHandle holder = record.hostParent != 0 ? record.hostParent : record.handle;
+  if (focus == record.handle) return;
+  if (focus != 0 && services_.TopLevelAncestor(focus) == services_.TopLevelAncestor(holder)) {
+    return;
+  }
+  OnFocusOut(window, record.focusTakerWhileHeld);
+}
+
+void ZWindowSystem::OnFocusOut(ZWindowClient& window, platform::WindowHandle relatedHandle) {
+  ZNativeWindow* taker = FindRecord(relatedHandle);
   ZWindowClient* related = taker != nullptr && IsOpenWindow(&taker->window) ? &taker->window
                                                                             : nullptr;
   const uint32_t flags = window.WindowFlags();
@@ -185,9 +246,11 @@ int32_t ZWindowSystem::OnMouseEvent(ZWindowClient& window, const NativeEvent& ev
       modifiers = services_.MouseAndModifierState();
     }
     const uint32_t flags = window.WindowFlags();
-    const bool hostKeepsKeys = !settings_.enablePluginKeyboardInput &&
-                               (flags & ZWindowClient::kInactiveMouseInput) != 0;
-    if (!(flags & ZWindowClient::kActiveWindow) && !hostKeepsKeys) {
+    const bool inactiveInput = (flags & ZWindowClient::kInactiveMouseInput) != 0;
+    const bool hostKeepsKeys = !settings_.enablePluginKeyboardInput && inactiveInput;
+    // A wheel over an embedded editor turns its knob without taking the host's focus.
+    const bool wheelWhileInactive = inactiveInput && type == ZInputEvent::kMouseWheel;
+    if (!(flags & ZWindowClient::kActiveWindow) && !hostKeepsKeys && !wheelWhileInactive) {
       ZWindowClient* under = window.FindDeepestChildAt(point);
       const bool popupOpen =
           under != nullptr && (under->WindowFlags() & ZWindowClient::kPopupOpen) != 0;

@@ -369,7 +369,8 @@ void ZWindowSystem::Activate(ZWindowClient& window) {
   ZNativeWindow* record = FindRecord(window);
   if (record == nullptr || record->handle == 0) return;
   ZMessageLoopGuard guard(loopCounter_);
-  services_.SetCapture(record->handle, false);
+  // A press in progress keeps the pointer it holds.
+  if (record->heldButtons == 0) services_.SetCapture(record->handle, false);
   services_.Activate(record->hostParent != 0 ? record->hostParent : record->handle, false);
   const bool hostKeepsKeys = !settings_.enablePluginKeyboardInput &&
                              (window.WindowFlags() & ZWindowClient::kInactiveMouseInput) != 0;

@@ -186,7 +186,12 @@ class ZWindowSystem {
   int32_t ForwardKeyToHost(ZNativeWindow& record, const platform::NativeEvent& event,
                            int32_t type);
   int32_t HandleEvent(ZNativeWindow& record, const platform::NativeEvent& event);
-  void OnFocusOut(ZWindowClient& window, const platform::NativeEvent& event);
+  void OnFocusOut(ZWindowClient& window, platform::WindowHandle relatedHandle);
+  // A press of the button on the window: held until its release.
+  void HoldButton(ZNativeWindow& record, int32_t button);
+  // The last held button went up (or its release went elsewhere): the pointer's leaving and the
+  // focus loss held back meanwhile now count, unless the focus stayed in the host's window.
+  void EndHeldPress(ZNativeWindow& record);
   void OnDrop(ZWindowClient& window, const platform::NativeEvent& event);
   bool SuppressedAfterHide();
   // Dispatches one event; true when it was a paint.

@@ -364,15 +364,14 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   // The layouts are the configuration's "GUI"n items; a GUI switch builds the other one.
   window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(static_cast<ZXMLItem*>(nullptr)); });
   window->BuildGUI(static_cast<ZXMLItem*>(nullptr));
-  // The face's picture is the design size; a size the user chose keeps the face's proportions.
+  // The face opens at its design size; a size the user chose keeps the face's proportions.
   ZEmbeddedEditor::Options options;
-  if (window->mainImage.Count() > 0) {
-    const ZCachedImage* face = window->mainImage.Get(window->mainImage.Count() - 1);
-    options.size = {face->Width(), face->Height()};
-  }
+  const ZPoint design = window->DesignSize();
+  if (design.x > 0 && design.y > 0) options.size = design;
   if (EditorWidth >= 1 && EditorHeight >= 1) options.size = window->FitSize({EditorWidth, EditorHeight});
-  // The host may shrink the editor to half its design size.
-  options.minimalSize = {std::max(1, options.size.x / 2), std::max(1, options.size.y / 2)};
+  // The host may shrink the editor to half its design size, whatever size it opened at.
+  const ZPoint full = design.x > 0 && design.y > 0 ? design : options.size;
+  options.minimalSize = {std::max(1, full.x / 2), std::max(1, full.y / 2)};
   options.background = kEditorBackground;
   options.resizable = ResizableEditor;
   ZPluginEditorWindow& root = *window;

@@ -10,10 +10,14 @@
 
 namespace {
 
-// Whole texts equal ignoring case; bytes of the name are Latin-1 units.
+// Whole texts equal ignoring case and spaces ("24dB/oct" of older files is "24 dB/oct"); bytes
+// of the name are Latin-1 units.
 bool EqualsNoCase(const ZString& text, const char* name) {
-  const ZString entry = ZString::FromCString(name);
-  return entry.Length() == text.Length() && text.CompareNoCase(0, entry, 0, text.Length()) == 0;
+  ZString entry = ZString::FromCString(name);
+  ZString typed = text;
+  entry.RemoveWhitespace();
+  typed.RemoveWhitespace();
+  return entry.Length() == typed.Length() && typed.CompareNoCase(0, entry, 0, typed.Length()) == 0;
 }
 
 }  // namespace

@@ -120,14 +120,22 @@ void ZAudioPluginVSTAdapter::UpdateParameterNames() { updateDisplay(); }
 
 void ZAudioPluginVSTAdapter::NotifyPresetChanged() { updateDisplay(); }
 
+bool ZAudioPluginVSTAdapter::RequestEditorSize(int32_t width, int32_t height) {
+  return AskHostForSize(width, height, false);
+}
+
 bool ZAudioPluginVSTAdapter::ChangeEditorSize(int32_t width, int32_t height) {
+  return AskHostForSize(width, height, true);
+}
+
+bool ZAudioPluginVSTAdapter::AskHostForSize(int32_t width, int32_t height, bool framesToo) {
   platform::EmbeddedView* window = plugin_->GetPluginWindow();
   if (window == nullptr || !window->IsOpen()) return false;
   int32_t idle = 0;
   if (!ResizeGuard().compare_exchange_strong(idle, 1)) return false;
   bool resized = false;
   try {
-    resized = sizeWindow(width, height) || window->ResizeHostFrames(width, height);
+    resized = sizeWindow(width, height) || (framesToo && window->ResizeHostFrames(width, height));
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginVSTAdapter::ChangeEditorSize"));
   }

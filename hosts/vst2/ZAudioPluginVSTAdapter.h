@@ -105,6 +105,8 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   // The plug-in window changed its size: asks the host to follow; false while another resize
   // runs or when the host refuses.
   bool ChangeEditorSize(int32_t width, int32_t height) override;
+  // audioMasterSizeWindow alone.
+  bool RequestEditorSize(int32_t width, int32_t height) override;
 
   // The state behind the answers, for diagnostics and tests.
   int32_t GetHostInputChannelCount() const { return hostInputChannels_; }
@@ -115,6 +117,9 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   const std::vector<ZString>& GetOutputPinNames() const { return outputPinNames_; }
 
  private:
+  // audioMasterSizeWindow, and with framesToo the host's windows resized around the editor
+  // where the host refuses; false while another resize runs.
+  bool AskHostForSize(int32_t width, int32_t height, bool framesToo);
   // The construction steps after the plug-in is attached; may throw.
   void SetUpForHost(VstInt32 uniqueId);
   // One name per channel of each bus: "In 1", "Sidechain 2", "In 3 ch 1".

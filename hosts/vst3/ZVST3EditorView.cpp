@@ -218,10 +218,10 @@ bool ZVST3EditorView::ChangeEditorSize(int32_t width, int32_t height) {
   ViewRect rect{0, 0, width, height};
   viewResizing_ = true;
   // A change that comes from the host's own onSize is not asked back.
-  if (hostSizeRequestsAllowed_) frame_->resizeView(this, &rect);
+  const bool agreed = !hostSizeRequestsAllowed_ || frame_->resizeView(this, &rect) == kResultOk;
   viewResizing_ = false;
   adapter_->ResizeGuard().store(0);
-  return true;
+  return agreed;
 }
 
 tresult ZVST3EditorView::writeScreenshot(const char8* path, double scale, int32 variant) {

@@ -55,8 +55,8 @@ class ZVST3EditorView final
   // The same for the editor's HTML help.
   tresult writeHelp(const platform::vst3::char8* folder, double scale) override;
 
-  // The plug-in window's own size change, to the host's frame: true when the frame was asked
-  // or the change is the echo of a resize the view requested.
+  // The plug-in window's own size change, to the host's frame: true when the frame agreed or
+  // the change is the echo of a resize the view requested.
   bool ChangeEditorSize(int32_t width, int32_t height);
   // The adapter goes: the window leaves the host and the view answers nothing from now on.
   void ForgetAdapter();

@@ -9,8 +9,8 @@
 namespace {
 
 constexpr const char* kSubwardenSeparations[ZSubwarden::kSeparationCount] = {
-    "6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct",
-    "48dB/oct",  "72dB/oct",  "96dB/oct", "120dB/oct"};
+    "6 dB/oct A", "6 dB/oct B", "12 dB/oct", "24 dB/oct",
+    "48 dB/oct",  "72 dB/oct",  "96 dB/oct", "120 dB/oct"};
 // The first separation steeper than 6 dB/oct: below it the crossover stays minimum-phase.
 constexpr int32_t kSubwardenFirstLinearPhaseMode = 2;
 constexpr double kSubwardenButterworthQ = 0.7071067811865476;

@@ -19,8 +19,8 @@ constexpr const char* kCrossoverTypeNames[ZCrossover::kTypeItems] = {
     "Panorama",   "Mid/Side",   "Spectrum",     "Tonal/Transient", "Reserved 1",
     "Reserved 2", "Reserved 3", "Reserved 4"};
 constexpr const char* kCrossoverSlopeNames[ZCrossover::kSlopeItems] = {
-    "6dB/oct A", "6dB/oct B", "12dB/oct", "24dB/oct",
-    "48dB/oct",  "72dB/oct",  "96dB/oct", "120dB/oct"};
+    "6 dB/oct A", "6 dB/oct B", "12 dB/oct", "24 dB/oct",
+    "48 dB/oct",  "72 dB/oct",  "96 dB/oct", "120 dB/oct"};
 constexpr double kCrossoverLogMin = ZGraphFrequencyRange::kLowest;
 constexpr double kCrossoverLogMax = ZGraphFrequencyRange::kHighest;
 

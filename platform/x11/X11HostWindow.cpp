@@ -99,6 +99,26 @@ void X11HostWindow::SendKey(WindowHandle window, uint32_t keySym, bool press) {
   XSync(impl_->display, False);
 }
 
+void X11HostWindow::TakeFocus() {
+  XSetInputFocus(impl_->display, impl_->window, RevertToParent, CurrentTime);
+  XSync(impl_->display, False);
+}
+
+void X11HostWindow::SendLeave(WindowHandle window) {
+  XEvent event{};
+  XCrossingEvent& c = event.xcrossing;
+  c.type = LeaveNotify;
+  c.display = impl_->display;
+  c.window = ::Window(window);
+  c.root = DefaultRootWindow(impl_->display);
+  c.time = CurrentTime;
+  c.mode = NotifyNormal;
+  c.detail = NotifyAncestor;
+  c.same_screen = True;
+  XSendEvent(impl_->display, ::Window(window), False, LeaveWindowMask, &event);
+  XSync(impl_->display, False);
+}
+
 std::vector<WindowHandle> X11HostWindow::Children() {
   ::Window root = 0;
   ::Window parent = 0;

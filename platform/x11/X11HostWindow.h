@@ -35,6 +35,11 @@ class X11HostWindow {
   void MovePointer(WindowHandle window, int32_t x, int32_t y);
   // Sends a key press or release of a key symbol.
   void SendKey(WindowHandle window, uint32_t keySym, bool press);
+  // Takes the keyboard focus into the host window itself, as a window manager focusing the
+  // host's frame does: a window under it that had the focus loses it.
+  void TakeFocus();
+  // Sends a window the pointer's leaving it, as a server reports it.
+  void SendLeave(WindowHandle window);
   // Whether another client holds the pointer grabbed (this connection cannot grab it).
   bool PointerGrabbedElsewhere();
   // Windows directly under the host window.

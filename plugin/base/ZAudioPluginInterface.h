@@ -65,6 +65,11 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   virtual void UpdateParameterNames() {}
   virtual void NotifyPresetChanged() {}
   virtual bool ChangeEditorSize(int32_t /*width*/, int32_t /*height*/) { return false; }
+  // A size the editor wants rather than one it took (a zoom): only the host's own resize call,
+  // never a resize of the host's windows by the plug-in. True when the host agreed.
+  virtual bool RequestEditorSize(int32_t width, int32_t height) {
+    return ChangeEditorSize(width, height);
+  }
   // An edit of host parameter index, sent to the host inside its gesture; values the host echoes
   // meanwhile are ignored (the plug-in's load counter). Indexes the host does not see are not
   // sent. [GUI thread]

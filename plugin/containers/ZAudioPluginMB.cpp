@@ -14,8 +14,8 @@ constexpr const char* kMBCrossoverTypeNames[ZAudioPluginMB::kCrossoverTypeCount]
     "Parallel",  "Spectrum",  "Tonal/Transient", "Serial", "Reserved 2", "Reserved 3", "Reserved 4"};
 
 constexpr const char* kMBCrossoverModeNames[ZAudioPluginMB::kCrossoverModeCount] = {
-    "6dB/oct A", "6dB/oct B", "12dB/oct",  "24dB/oct",
-    "48dB/oct",  "72dB/oct",  "96dB/oct", "120dB/oct"};
+    "6 dB/oct A", "6 dB/oct B", "12 dB/oct",  "24 dB/oct",
+    "48 dB/oct",  "72 dB/oct",  "96 dB/oct", "120 dB/oct"};
 
 // Default limits in Hz for 2 to 6 bands.
 constexpr double kMBDefaultLimits[5][5] = {{1000.0},

@@ -215,6 +215,9 @@ void ZMultiParameter::Randomize(bool slight) {
   } else {
     v = r == 0xFFFFFFFFu ? 0.0 : r * (1.0 / 4294967295.0);
   }
+  // A control with steps (a switch among them) lands on one, never between two.
+  const int32_t steps = Value.GetStepCount();
+  if (steps >= 2) v = std::nearbyint(v * (steps - 1)) / (steps - 1);
   Value.Assign(v);
   SnapToValue();
   Value.NotifyChanged(false, false, true);

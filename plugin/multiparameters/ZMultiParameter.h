@@ -130,10 +130,12 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   void ProcessMeter();
 
   // --- Value texts [editor and host threads] ---
-  // The text of value b in the value mode; "Off" at an end or the origin when so set. A
-  // conversion that comes back into itself (through a linked parameter's text) gives the
-  // percent text.
+  // The text of value b in the value mode; "Off" at an end or the origin when so set; "Off" or
+  // "On" for a switch whose mode shows percentages. A conversion that comes back into itself
+  // (through a linked parameter's text) gives the percent text.
   ZString ValueToText(double b);
+  // A switch in the plain percent mode: it shows and reads "Off" and "On".
+  bool ShowsSwitchStates() const;
   // The value that a typed text stands for, unclamped; 0 for a conversion that comes back into
   // itself; NaN for a text that spells no number where the mode reads a number.
   double TextToValue(const ZString& text);

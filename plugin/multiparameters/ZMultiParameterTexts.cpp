@@ -112,7 +112,13 @@ ZValueExpression& ZMultiParameter::GetValueExpression() {
   return *valueExpression_;
 }
 
+bool ZMultiParameter::ShowsSwitchStates() const {
+  return Mode == kModeSwitch && ValueMode == kValuePercents;
+}
+
 ZString ZMultiParameter::ValueToText(double b) {
+  // A switch has two states: a percentage would read as a range.
+  if (ShowsSwitchStates()) return b >= 0.5 ? ZString("On") : ZString("Off");
   if ((MinIsOff && b <= kTextTolerance) || (MaxIsOff && b + kTextTolerance >= 1.0) ||
       (OriginIsOff && std::fabs(Value.GetOrigin() - b) < kTextTolerance))
     return ZString("Off");
@@ -276,6 +282,10 @@ bool ZMultiParameter::FirstParameterSearch(const ZString& text, double& value) {
 double ZMultiParameter::TextToValue(const ZString& text) {
   const BusyFlag busy(textValueBusy_);
   if (!busy.Taken()) return 0.0;
+  if (ShowsSwitchStates()) {
+    if (IsTextNoCase(text, ZString("Off"))) return 0.0;
+    if (IsTextNoCase(text, ZString("On"))) return 1.0;
+  }
   if (IsTextNoCase(text, ZString("Off"))) {
     if (MinIsOff) return 0.0;
     if (MaxIsOff) return 1.0;

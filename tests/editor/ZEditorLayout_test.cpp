@@ -34,6 +34,17 @@ TEST(ZEditorLayout, AResizableEditorScalesByItsWidthAndCoversTheClientArea) {
   EXPECT_EQ(r.controls[0], (ZRect{75, 38, 149, 75}));  // 37.5 rounds to even
 }
 
+// Wider than the picture's aspect: the whole picture at the height's scale, the side beside it
+// left to the fill, no control below the window's bottom.
+TEST(ZEditorLayout, AWiderWindowScalesByItsHeightAndNeverCutsThePicture) {
+  const ZEditorLayoutResult r = ComputeEditorLayout(Picture({1250, 300}, true));
+  EXPECT_DOUBLE_EQ(r.childScale, 0.5);
+  EXPECT_EQ(r.background, (ZRect{0, 0, 499, 299}));
+  EXPECT_EQ(r.controls[0], (ZRect{50, 25, 99, 49}));
+  // Exactly the aspect: the width's scale, the whole client area.
+  EXPECT_EQ(ComputeEditorLayout(Picture({500, 300}, true)).background, (ZRect{0, 0, 499, 299}));
+}
+
 TEST(ZEditorLayout, TheRememberedSizeIsUnscaledByTheStyle) {
   ZEditorLayoutInput input = Picture({1200, 800}, true);
   input.styleScale = 1.5;

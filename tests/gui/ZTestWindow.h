@@ -39,6 +39,7 @@ class ZTestWindow : public ZControl {
   std::vector<ZInputEvent> routed;
   std::vector<ZString> dropped;
   int32_t activations = 0;
+  int32_t hoverReleases = 0;
   int32_t cursorUpdates = 0;
   int32_t closes = 0;
   int32_t paints = 0;
@@ -73,7 +74,7 @@ class ZTestWindow : public ZControl {
     return 0;
   }
   void UpdateCursor() override { ++cursorUpdates; }
-  void ReleaseHover() override {}
+  void ReleaseHover() override { ++hoverReleases; }
   void ReleaseHoverTree() override {}
   void ActivateWindow() override { ++activations; }
   void Close() override { ++closes; }

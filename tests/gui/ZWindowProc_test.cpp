@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ZWindowSystemFixture.h"
 
 using platform::NativeEventKind;
@@ -51,6 +53,17 @@ TEST_F(ZWindowSystemTest, AnInactiveWindowSeesNoWheelUnlessItActivatesOnClick) {
   EXPECT_EQ(window.routed[0].point, (ZPoint{30, 40}));
   EXPECT_EQ(window.routed[0].wheelDelta, -240);
   EXPECT_EQ(window.routed[0].modifiers, ZInputEvent::kShift);
+}
+
+// An embedded editor's window takes the wheel while inactive, and stays inactive.
+TEST_F(ZWindowSystemTest, AnInactiveWindowThatTakesMouseInputSeesTheWheel) {
+  window.windowFlags = ZWindowClient::kInactiveMouseInput;
+  Send(Event(Kind::Wheel));
+  EXPECT_EQ(window.activations, 0);
+  ASSERT_EQ(window.routed.size(), 1u);
+  EXPECT_EQ(window.routed[0].type, ZInputEvent::kMouseWheel);
+  Send(Event(Kind::MouseMove));
+  EXPECT_EQ(window.routed.size(), 1u);
 }
 
 TEST_F(ZWindowSystemTest, APressActivatesAnInactiveWindowAndAMoveDoesNot) {
@@ -249,6 +262,54 @@ TEST_F(ZWindowSystemTest, FocusChangesReportActivationWithTheTakingWindow) {
   EXPECT_EQ(window.routed[0].active, 1u);
   EXPECT_EQ(window.routed[1].active, 0u);
   EXPECT_EQ(window.routed[1].related, &other);
+}
+
+// A focus loss and the pointer's leaving while a press is held are what the press set off: the
+// window hears them only once the button is up, the loss only when the focus went outside the
+// window's own frame, the leaving only when the pointer is outside then. A focus that comes to
+// an active window is no change.
+TEST_F(ZWindowSystemTest, WhileAPressIsHeldFocusLossAndLeavingWaitForTheRelease) {
+  window.windowFlags = ZWindowClient::kActiveWindow;
+  const auto activationsRouted = [&] {
+    return std::count_if(window.routed.begin(), window.routed.end(), [](const ZInputEvent& e) {
+      return e.type == ZInputEvent::kActivationChanged;
+    });
+  };
+  Send(Event(Kind::FocusGained));
+  EXPECT_EQ(activationsRouted(), 0);
+  EXPECT_EQ(window.activations, 0);
+
+  auto down = Event(Kind::ButtonDown);
+  down.modifiers = ZInputEvent::kLeftButton;
+  Send(down);
+  const platform::WindowHandle other = fake.AddForeignWindow({0, 0, 99, 99}, 0);
+  fake.Activate(other, true);
+  auto lost = Event(Kind::FocusLost);
+  lost.related = other;
+  Send(lost);
+  Send(Event(Kind::MouseLeave));
+  auto move = Event(Kind::MouseMove, 30, 40);
+  move.modifiers = ZInputEvent::kLeftButton;
+  Send(move);
+  EXPECT_EQ(activationsRouted(), 0);
+  EXPECT_EQ(window.hoverReleases, 0);
+  EXPECT_EQ(window.routed.back().type, ZInputEvent::kMouseMove);
+
+  fake.SetCursorScreenPos(500, 500);
+  Send(Event(Kind::ButtonUp));
+  EXPECT_EQ(window.hoverReleases, 1);
+  ASSERT_EQ(activationsRouted(), 1);
+  EXPECT_EQ(window.routed.back().active, 0u);
+
+  // Back inside, with the focus still the window's: nothing is held back to tell.
+  fake.Activate(handle, true);
+  fake.SetCursorScreenPos(40, 60);
+  Send(down);
+  Send(Event(Kind::FocusLost));
+  Send(Event(Kind::MouseLeave));
+  Send(Event(Kind::ButtonUp));
+  EXPECT_EQ(window.hoverReleases, 1);
+  EXPECT_EQ(activationsRouted(), 1);
 }
 
 TEST_F(ZWindowSystemTest, CloseClosesAWindowAndEndsAModalLoopWithItsResultUnset) {

@@ -43,3 +43,32 @@ TEST(ZVST2ParameterNames, LongNamesAreAbbreviatedAndStayUniqueWithinTheLimit) {
   }
   EXPECT_EQ(result[1].substr(result[1].size() - 2), " 2");
 }
+
+// Shortening keeps words whole and the bracket closed: a name alike no other drops its bracket,
+// others keep the innermost parts of it that fit; only a first word too long for the limit is
+// cut.
+TEST(ZVST2ParameterNames, AbbreviationKeepsWordsWholeAndTheBracketClosed) {
+  const struct {
+    const char* name;
+    int32_t limit;
+    bool unique;
+    const char* expected;
+  } cases[] = {
+      {"Depth (Leveller)", 24, false, "Depth (Leveller)"},
+      {"Analyse input level (Global)", 24, true, "Analyse input level"},
+      {"Analyse target sound (EQ matching)", 24, true, "Analyse target sound"},
+      {"EQ matching (EQ matching)", 24, true, "EQ matching"},
+      {"Threshold (Order 1 - Gate - Expander)", 24, false, "Threshold (Expander)"},
+      {"Threshold (Order 1 - Gate - Expander)", 28, false, "Threshold (Gate - Expander)"},
+      {"Look (A very long group name)", 24, false, "Look (A very long group)"},
+      {"Analyse input level (Global)", 24, false, "Analyse input level"},
+      {"Analyse input level here (Global)", 16, true, "Analyse input"},
+      {"Supercalifragilistic", 8, true, "Supercal"},
+      {"Gain", 0, true, ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ZVST2ParameterNames::Abbreviate(ZString::FromCString(c.name), c.limit, c.unique).ToUtf8(),
+              c.expected)
+        << c.name << " in " << c.limit;
+  }
+}

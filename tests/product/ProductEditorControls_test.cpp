@@ -19,6 +19,7 @@
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
+#include "gui/ZControlFlags.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiPlatform.h"
 #include "gui/ZNativeWindow.h"
@@ -451,6 +452,229 @@ TEST_F(ProductEditorControls, AHostChangeRepaintsItsControlAtTheNextTick) {
     ASSERT_GT(std::fabs(mp.Value.GetNormalized() - old), 1e-6) << what;
     editor_->Tick();
     EXPECT_NE(Shown(control), before) << what << " was not repainted";
+  }
+}
+
+// Counts the activation changes the window's controls hear.
+class ZActivationProbe : public ZControl {
+ public:
+  using ZControl::ZControl;
+  int32_t OnEvent(ZInputEvent& event) override {
+    if (event.type == ZInputEvent::kActivationChanged) ++heard;
+    return ZControl::OnEvent(event);
+  }
+  int32_t heard = 0;
+};
+
+class ProductEditorHostInput : public ProductEditorControls {
+ protected:
+  void Native(platform::NativeEventKind kind, platform::WindowHandle related = 0) {
+    platform::NativeEvent event;
+    event.kind = kind;
+    event.window = handle_;
+    event.related = related;
+    platform_->System().WindowProc(event);
+  }
+  void Wheel(ZPoint at, int32_t delta) {
+    fake_->SetCursorScreenPos(at.x, at.y);
+    platform::NativeEvent event;
+    event.kind = platform::NativeEventKind::Wheel;
+    event.window = handle_;
+    event.x = at.x;
+    event.y = at.y;
+    event.wheel = delta;
+    platform_->System().WindowProc(event);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+  // The first face control of a continuous multiparameter.
+  ZMultiParameter* FirstContinuous() const {
+    for (int32_t n = 1; n <= kFaceControls; ++n) {
+      if (Multi(n).Value.GetStepCount() == 0) return &Multi(n);
+    }
+    return nullptr;
+  }
+  static ZPoint CentreOf(ZMultiParameter& mp) {
+    return Middle(dynamic_cast<ZEditorControlLink&>(*mp.EditorControls.front()).Control());
+  }
+  // The press as a host's window manager frames it: the focus comes, the button goes down, and
+  // at once the focus goes to the window named and the pointer leaves; then the pointer moves
+  // 40 pixels up with the button held and lets go.
+  void DragThroughTheWindowManagersEvents(ZPoint from, platform::WindowHandle focusTo) {
+    Mouse(platform::NativeEventKind::MouseMove, from);
+    Native(platform::NativeEventKind::FocusGained);
+    Mouse(platform::NativeEventKind::ButtonDown, from, ZInputEvent::kLeftButton);
+    fake_->Activate(focusTo, true);
+    Native(platform::NativeEventKind::FocusLost, focusTo);
+    Native(platform::NativeEventKind::MouseLeave);
+    for (int32_t step = 1; step <= 4; ++step) {
+      fake_->Advance(20);
+      Mouse(platform::NativeEventKind::MouseMove, {from.x, from.y - 10 * step},
+            ZInputEvent::kLeftButton);
+    }
+    Mouse(platform::NativeEventKind::ButtonUp, {from.x, from.y - 40});
+    editor_->Tick();
+  }
+};
+
+// A window manager that focuses the host's frame on the same press: the drag goes on, the host
+// hears one gesture, the editor stays active (a later wheel reaches it), and the controls hear
+// one activation change for the press's focus and none for the focus the press moved.
+TEST_F(ProductEditorHostInput, ADragSurvivesTheFocusAndCrossingEventsOfItsPress) {
+  auto* probe = new ZActivationProbe(window_, ZString("probe"));
+  Native(platform::NativeEventKind::FocusLost, 0);
+  EXPECT_EQ(probe->heard, 1);
+  ZMultiParameter* mp = FirstContinuous();
+  ASSERT_NE(mp, nullptr);
+  mp->Value.SetNormalized(0.25);
+  const ZPoint centre = CentreOf(*mp);
+  const auto host = vst3test::ParamID(window_->HostParameterAt(centre));
+  const size_t mark = instance_->handler->edits.size();
+  const platform::WindowHandle frame = fake_->ParentWindow(handle_);
+  ASSERT_NE(frame, 0u);
+  DragThroughTheWindowManagersEvents(centre, frame);
+  EXPECT_GT(mp->Value.GetNormalized(), 0.25 + 1e-3);
+  EXPECT_EQ(Gestures(mark, host), (std::pair<int32_t, int32_t>{1, 1}));
+  EXPECT_EQ(probe->heard, 2);
+  EXPECT_NE(window_->WindowFlags() & ZWindowClient::kActiveWindow, 0u);
+  const double dragged = mp->Value.GetNormalized();
+  Wheel(centre, 120);
+  EXPECT_GT(mp->Value.GetNormalized(), dragged);
+}
+
+// Focus taken by another program's window during the press still moves the value, and the
+// editor hears the loss once the button is up.
+TEST_F(ProductEditorHostInput, AFocusLostToAnotherProgramCountsAfterTheRelease) {
+  ZMultiParameter* mp = FirstContinuous();
+  ASSERT_NE(mp, nullptr);
+  mp->Value.SetNormalized(0.25);
+  const platform::WindowHandle other = fake_->AddForeignWindow({0, 0, 99, 99}, 0);
+  DragThroughTheWindowManagersEvents(CentreOf(*mp), other);
+  EXPECT_GT(mp->Value.GetNormalized(), 0.25 + 1e-3);
+  EXPECT_EQ(window_->WindowFlags() & ZWindowClient::kActiveWindow, 0u);
+}
+
+// Five wheel notches are five increments: what five presses of the up arrow move a knob; the
+// wheel needs no click first.
+TEST_F(ProductEditorHostInput, FiveWheelNotchesMoveAKnobByFiveIncrements) {
+  ZMultiParameter* continuous = FirstContinuous();
+  ASSERT_NE(continuous, nullptr);
+  const ZPoint centre = CentreOf(*continuous);
+  // The wheel turns a knob of an editor that was never clicked.
+  continuous->Value.SetNormalized(0.25);
+  Wheel(centre, 120);
+  EXPECT_NEAR(continuous->Value.GetNormalized(), 0.25 + 10 * 0.00025, 1e-9);
+  Click(centre);  // focused, for the keys
+  continuous->Value.SetNormalized(0.25);
+  for (int i = 0; i < 5; ++i) Wheel(centre, 120);
+  const double wheeled = continuous->Value.GetNormalized();
+  continuous->Value.SetNormalized(0.25);
+  for (int i = 0; i < 5; ++i) {
+    platform::NativeEvent key;
+    key.kind = platform::NativeEventKind::KeyDown;
+    key.window = handle_;
+    key.key = 38;
+    platform_->System().WindowProc(key);
+  }
+  EXPECT_NEAR(wheeled, continuous->Value.GetNormalized(), 1e-9);
+  EXPECT_NEAR(wheeled - 0.25, 5 * 10 * 0.00025, 1e-9);
+}
+
+// The host index of each public control's multiparameter.
+std::vector<vst3test::ParamID> PublicHostIds(ZAudioPlugin& plugin) {
+  std::vector<vst3test::ParamID> ids;
+  for (int32_t n = 0; n < kFaceControls; ++n) {
+    auto& mp = dynamic_cast<ZMultiParameter&>(*plugin.MultiParameterList[size_t(n)]);
+    ids.push_back(vst3test::ParamID(plugin.FindParameterIndexByObject(mp.GetValueParameter())));
+  }
+  return ids;
+}
+
+// RAND, the A/B switch and undo and redo of them, each from the top bar: the host hears every
+// public control that moved, as one gesture each with its new value, and no switch is left
+// between its states.
+TEST_F(ProductEditorControls, TheEditorsOwnActionsTellTheHostOfEveryMovedControl) {
+  const std::vector<vst3test::ParamID> ids = PublicHostIds(*plugin_);
+  std::vector<double> values;
+  const auto snapshot = [&] {
+    values.clear();
+    for (int32_t n = 1; n <= kFaceControls; ++n) values.push_back(Multi(n).Value.GetNormalized());
+  };
+  const auto expectTold = [&](const char* action, const std::vector<double>& before,
+                              size_t mark) {
+    SCOPED_TRACE(action);
+    snapshot();
+    int32_t moved = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+      ZMultiParameter& mp = Multi(int32_t(i + 1));
+      const std::string what = mp.Name.ToUtf8();
+      if (mp.Value.GetStepCount() >= 2) {
+        const double steps = mp.Value.GetStepCount() - 1;
+        EXPECT_NEAR(values[i] * steps, std::nearbyint(values[i] * steps), 1e-9) << what;
+      }
+      if (std::fabs(values[i] - before[i]) < 1e-8) continue;
+      ++moved;
+      EXPECT_NEAR(LastHostValue(mark, ids[i]), values[i], 1e-9) << what;
+      const std::pair<int32_t, int32_t> gestures = Gestures(mark, ids[i]);
+      EXPECT_EQ(gestures.first, gestures.second) << what;
+      EXPECT_GE(gestures.first, 1) << what;
+    }
+    EXPECT_GT(moved, 0);
+  };
+  ZControl* random = TopBar("random");
+  ZControl* a = TopBar("a");
+  ZControl* b = TopBar("b");
+  ZControl* undo = TopBar("undo");
+  ZControl* redo = TopBar("redo");
+  ASSERT_TRUE(random != nullptr && a != nullptr && b != nullptr && undo != nullptr &&
+              redo != nullptr);
+  Click(Middle(*b));  // B starts as a copy of A
+  snapshot();
+  std::vector<double> before = values;
+  size_t mark = instance_->handler->edits.size();
+  Click(Middle(*random));
+  expectTold("random", before, mark);
+  const std::vector<double> randomised = values;
+  mark = instance_->handler->edits.size();
+  Click(Middle(*a));
+  expectTold("A", randomised, mark);
+  const std::vector<double> slotA = values;
+  mark = instance_->handler->edits.size();
+  Click(Middle(*b));
+  expectTold("B", slotA, mark);
+  mark = instance_->handler->edits.size();
+  Click(Middle(*random));
+  expectTold("random again", randomised, mark);
+  const std::vector<double> again = values;
+  mark = instance_->handler->edits.size();
+  Click(Middle(*undo));
+  expectTold("undo", again, mark);
+  const std::vector<double> undone = values;
+  mark = instance_->handler->edits.size();
+  Click(Middle(*redo));
+  expectTold("redo", undone, mark);
+}
+
+// The host's free resize to other aspects: the whole face stays inside the window (its
+// picture scaled to fit, the side or the bottom filled), and the host may shrink it to half its
+// design size but no further.
+TEST_F(ProductEditorControls, EveryHostSizeShowsTheWholeFace) {
+  const struct {
+    ZPoint asked;
+    ZPoint shown;
+  } sizes[] = {{{1000, 514}, {1000, 514}}, {{1200, 800}, {1200, 800}},
+               {{640, 420}, {640, 420}}, {{300, 200}, {400, 240}}};
+  for (const auto& c : sizes) {
+    SCOPED_TRACE(std::to_string(c.asked.x) + " x " + std::to_string(c.asked.y));
+    editor_->Resize(c.asked.x, c.asked.y);
+    editor_->Tick();
+    EXPECT_EQ(window_->size, c.shown);
+    for (const ZControl* child : window_->children) {
+      if (!child->HasFlag(ZControlFlag::Visible)) continue;
+      EXPECT_GE(child->windowPosition.x, 0) << child->id.ToUtf8();
+      EXPECT_GE(child->windowPosition.y, 0) << child->id.ToUtf8();
+      EXPECT_LE(child->windowPosition.x + child->size.x, c.shown.x) << child->id.ToUtf8();
+      EXPECT_LE(child->windowPosition.y + child->size.y, c.shown.y) << child->id.ToUtf8();
+    }
   }
 }
 

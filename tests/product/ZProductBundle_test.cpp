@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -325,6 +327,74 @@ TEST_P(ZProductBundle, EveryShownTextReadsBackThroughTheHost) {
     if (product->ReadText(index, "???", untouched)) fail("\"???\" is taken");
   }
   EXPECT_EQ(failures, 0);
+}
+
+// The words of a name, brackets and dashes left out.
+std::vector<std::string> Words(const std::string& name) {
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : name + " ") {
+    if (c == ' ' || c == '(' || c == ')') {
+      if (!word.empty() && word != "-") words.push_back(word);
+      word.clear();
+    } else {
+      word.push_back(c);
+    }
+  }
+  return words;
+}
+
+constexpr int32_t kPublicControls = 101;
+
+// The public controls as a host's generic editor lists them: every name within the format's
+// length (VST2 24 characters, VST3 127), made of whole words of the full name with its bracket closed, none twice; every value
+// a text whose number and unit stand apart, a switch's "Off" and "On".
+TEST_P(ZProductBundle, TheHostShowsEveryPublicNameWholeAndEveryValueAsText) {
+  const auto product = Create();
+  // The VST3 names are the full ones.
+  const auto full = std::make_unique<VST3Product>(*factory_.get());
+  ASSERT_GE(product->ParameterCount(), kPublicControls);
+  std::set<std::string> seen;
+  for (int32_t index = 0; index < kPublicControls; ++index) {
+    const std::string name = product->ParameterName(index);
+    const std::string whole = full->ParameterName(index);
+    SCOPED_TRACE(whole);
+    EXPECT_FALSE(name.empty());
+    EXPECT_LE(name.size(), GetParam() == ProductFormat::kVST2 ? 24u : 127u);
+    EXPECT_TRUE(seen.insert(name).second) << "twice";
+    const size_t open = name.find('(');
+    EXPECT_EQ(open == std::string::npos, name.find(')') == std::string::npos);
+    if (open != std::string::npos) EXPECT_EQ(name.back(), ')');
+    const std::vector<std::string> words = Words(whole);
+    for (const std::string& word : Words(name))
+      EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << "\"" << word << "\"";
+    for (const double position : {0.0, 0.3, 0.5, 1.0}) {
+      const std::string shown = product->ShownText(index, position);
+      for (size_t i = 1; i < shown.size(); ++i)
+        EXPECT_FALSE(std::isdigit(static_cast<unsigned char>(shown[i - 1])) &&
+                     std::isalpha(static_cast<unsigned char>(shown[i])) && shown[i] != 'x')
+            << "\"" << shown << "\"";
+    }
+  }
+  // The names a cut made unreadable, and the texts of a switch and of a slope.
+  const struct {
+    int32_t index;
+    const char* name;
+  } shortened[] = {{0, "Analyse input level"}, {5, "EQ matching"}, {6, "Analyse target sound"},
+                   {7, "Analyse your sound"}};
+  for (const auto& c : shortened) {
+    const std::string expected = GetParam() == ProductFormat::kVST2 ? c.name : full->ParameterName(c.index);
+    EXPECT_EQ(product->ParameterName(c.index), expected);
+  }
+  EXPECT_EQ(product->ShownText(5, 0.0), "Off");
+  EXPECT_EQ(product->ShownText(5, 0.5), "On");
+  EXPECT_EQ(product->ShownText(5, 1.0), "On");
+  double read = -1.0;
+  EXPECT_TRUE(product->ReadText(5, "Off", read));
+  EXPECT_EQ(read, 0.0);
+  EXPECT_TRUE(product->ReadText(5, "On", read));
+  EXPECT_EQ(read, 1.0);
+  EXPECT_EQ(product->ShownText(29, 3.0 / 7.0), "24 dB/oct");
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ZProductBundle,

@@ -264,6 +264,14 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
       {{"--plugin", kDelayBundle, "--screenshot", "shot.png", "--window", "rack"}, "has no editor"},
       {{"--plugin", kGain, "--export-help", "help", "in.wav", "out.wav"}, "render no audio"},
       {{"--plugin", kGain, "--export-help", "help"}, "help could not be written into help"},
+      // Every output is checked before anything renders.
+      {{"--plugin", kGain, "--plot", "none/x.png", "in.wav", "out.wav"},
+       "The output none/x.png cannot be written: there is no folder none."},
+      {{"--plugin", kGain, "--save-state", "none/x.state", "in.wav", "out.wav"},
+       "there is no folder none"},
+      {{"--plugin", kGain, "in.wav", "none/out.wav"}, "there is no folder none"},
+      {{"--plugin", kGain, "in.wav", ".."}, "The output .. is a folder"},
+      {{"--plugin", kGain, "--plot", "none/x.png"}, "there is no folder none"},
   };
   for (const Case& test : cases) {
     SCOPED_TRACE(test.message);
@@ -381,13 +389,33 @@ TEST(ZRenderTool, ListsParametersWithValueAndRange) {
   EXPECT_EQ(run.out.find("MIDI CC"), std::string::npos) << "only what a host shows";
 }
 
-// What the product refuses to read is refused, and the example that --help gives works with
-// the product as it is, with the value shown as typed.
+// What the product refuses to read is refused, a number outside a parameter's range too, a
+// choice takes its item's index as well as its text, and the example that --help gives works
+// with the product as it is, with the value shown as typed.
 TEST(ZRenderTool, TheProductsParametersTakeOnlyTextsTheyRead) {
   const ZTempFolder folder;
   const ToolRun refused = RunTool(folder, {"--param", "Gate (Gate)=yes", "--list-params"});
   EXPECT_EQ(refused.status, 2);
   EXPECT_NE(refused.err.find("cannot read \"yes\""), std::string::npos) << refused.err;
+
+  // A number outside the range is refused with the range; a choice takes its index too.
+  for (const char* number : {"Threshold (Gate)=12345", "Threshold (Gate)=inf"}) {
+    const ToolRun outside = RunTool(folder, {"--param", number, "--list-params"});
+    EXPECT_EQ(outside.status, 2) << number;
+    EXPECT_NE(outside.err.find("outside the range of Threshold (Gate): -80.0 dB .. -8.76 dB"),
+              std::string::npos)
+        << outside.err;
+  }
+  const ToolRun items = RunTool(folder, {"--param", "Model (Cabinet)=2", "--param",
+                                         "Separation (Sub)=3", "--param", "Gate (Gate)=1",
+                                         "--param", "Threshold (Gate)=-8.76", "--list-params"});
+  ASSERT_EQ(items.status, 0) << items.err;
+  for (const char* listed : {"Model (Cabinet) = 4x10", "Separation (Sub) = 24 dB/oct",
+                             "Gate (Gate) = On", "Threshold (Gate) = -8.76 dB"})
+    EXPECT_NE(items.out.find(listed), std::string::npos) << listed << "\n" << items.out;
+  const ToolRun noItem = RunTool(folder, {"--param", "Model (Cabinet)=4", "--list-params"});
+  EXPECT_EQ(noItem.status, 2);
+  EXPECT_NE(noItem.err.find("its items are 0 (1x15) .. 3 (8x10)"), std::string::npos) << noItem.err;
 
   const ToolRun help = RunTool(folder, {"--help"});
   ASSERT_EQ(help.status, 0);

@@ -280,6 +280,18 @@ TEST(ZChoiceValue, NamesPositionsAndClamping) {
   EXPECT_EQ(empty.GetDisplayText(), ZString());
 }
 
+// Texts of files written before the units were spaced read as the spaced names.
+TEST(ZChoiceValue, ANameReadsWithOrWithoutItsSpaces) {
+  static const char* const kSlopes[] = {"12 dB/oct", "24 dB/oct"};
+  ZChoiceValue value(ZValueRef<int32_t>::Own(0), 2, kSlopes);
+  value.SetText(ZString("24dB/oct"));
+  EXPECT_EQ(value.GetIndex(), 1);
+  EXPECT_EQ(value.GetText(), ZString("24 dB/oct"));
+  value.SetText(ZString("12 DB/OCT"));
+  EXPECT_EQ(value.GetIndex(), 0);
+  EXPECT_FALSE(value.SetDisplayText(ZString("2 4dB/oct x")));
+}
+
 TEST(ZStaticChoiceValue, KeywordLookupFallsBackToFirst) {
   ZPitchDetectionModeValue pitch(ZValueRef<int32_t>::Own(0));
   pitch.SetText(ZString("spectrum"));

@@ -9,6 +9,7 @@
 #include "io/ZFile.h"
 #include "core/ZFileStream.h"
 #include "io/audio/ZSampleBuffer.h"
+#include "platform/FileSystem_linux.h"
 #include "tools/lowdrift-render/ZRenderError.h"
 #include "tools/lowdrift-render/ZWAVWriter.h"
 
@@ -64,6 +65,20 @@ std::vector<char> ZReadWholeFile(const std::string& path, int64_t maxBytes) {
     return bytes;
   } catch (const ZException& e) {
     ThrowRenderError(e.GetMessage().ToUtf8());
+  }
+}
+
+void ZCheckOutputPaths(const std::vector<std::string>& paths) {
+  namespace fs = std::filesystem;
+  for (const std::string& path : paths) {
+    if (path.empty()) continue;
+    if (platform::GetFileKind(path) == platform::FileKind::kDirectory)
+      ThrowRenderError("The output " + path + " is a folder. Name a file.");
+    const fs::path parent = fs::path(path).parent_path();
+    const std::string folder = parent.empty() ? std::string(".") : parent.string();
+    if (platform::GetFileKind(folder) != platform::FileKind::kDirectory)
+      ThrowRenderError("The output " + path + " cannot be written: there is no folder " + folder +
+                       ".");
   }
 }
 

@@ -21,6 +21,10 @@ std::vector<char> ZReadWholeFile(const std::string& path, int64_t maxBytes);
 // another name of the same file.
 void ZRefuseOverwritingInput(const std::string& inputPath, const std::string& outputPath);
 
+// Throws ZException for the first path a render could not write: one that names a folder, or
+// whose folder does not exist. Empty paths are skipped.
+void ZCheckOutputPaths(const std::vector<std::string>& paths);
+
 void ZWriteFileSafely(const std::string& path, const std::function<void(ZStream&)>& write);
 
 // FLAC for a path ending in ".flac", else WAV, in the layout that keeps the buffer's source

@@ -117,7 +117,7 @@ void ZVST3Effect::CollectParameters() {
     ParameterInfo info{};
     if (controller_->getParameterInfo(i, info) != kResultOk) continue;
     if ((info.flags & ParameterInfo::kCanAutomate) == 0) continue;
-    parameters_.push_back({info.id, Utf8(info.title, TextLength(info.title))});
+    parameters_.push_back({info.id, Utf8(info.title, TextLength(info.title)), info.stepCount});
   }
 }
 

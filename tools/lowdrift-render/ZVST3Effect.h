@@ -22,6 +22,7 @@ class ZVST3Module;
 struct ZVST3Parameter {
   platform::vst3::ParamID id;
   std::string name;  // the parameter's title, UTF-8
+  int32_t stepCount = 0;  // 0: continuous; n: n + 1 discrete values
 };
 
 class ZVST3Effect {

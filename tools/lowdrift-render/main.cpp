@@ -16,6 +16,7 @@
 #include "tools/lowdrift-render/ZBlockRenderer.h"
 #include "tools/lowdrift-render/ZDemoSignal.h"
 #include "tools/lowdrift-render/ZParameterLookup.h"
+#include "tools/lowdrift-render/ZParameterValue.h"
 #include "tools/lowdrift-render/ZRenderError.h"
 #include "tools/lowdrift-render/ZRenderFiles.h"
 #include "tools/lowdrift-render/ZRenderOptions.h"
@@ -103,8 +104,12 @@ int Run(const ZRenderOptions& options) {
   if (!options.screenshotPath.empty()) return WriteScreenshot(options);
   if (!options.helpFolder.empty()) return WriteHelp(options);
   const bool demo = options.inputPath.empty();
+  const std::string plotPath = !options.plotPath.empty() ? options.plotPath : demo ? kDemoPlot : "";
   // The files first: a bad one is reported before the plug-in loads.
   ZSampleBuffer input;
+  if (!options.listParameters) {
+    ZCheckOutputPaths({demo ? kDemoOutput : options.outputPath, options.saveStatePath, plotPath});
+  }
   if (!demo) ZRefuseOverwritingInput(options.inputPath, options.outputPath);
   if (!options.listParameters) {
     if (demo) {
@@ -122,7 +127,7 @@ int Run(const ZRenderOptions& options) {
   std::vector<std::pair<const ZVST3Parameter*, double>> settings;
   for (const auto& [name, text] : options.parameters) {
     const ZVST3Parameter& parameter = ZFindParameter(effect.Parameters(), name);
-    settings.emplace_back(&parameter, effect.ValueFromText(parameter, text));
+    settings.emplace_back(&parameter, ZReadParameterValue(effect, parameter, text));
   }
   if (options.listParameters) {
     for (const auto& [parameter, value] : settings) effect.SetParameter(parameter->id, value);
@@ -157,7 +162,6 @@ int Run(const ZRenderOptions& options) {
   }
 
   // Everything is made before the first file is written.
-  const std::string plotPath = !options.plotPath.empty() ? options.plotPath : demo ? kDemoPlot : "";
   const std::vector<uint8_t> plot =
       plotPath.empty() ? std::vector<uint8_t>() : ZDrawRenderPlot(input, output);
   ZSaveAudioFile(demo ? kDemoOutput : options.outputPath, output);

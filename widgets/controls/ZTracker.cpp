@@ -245,7 +245,8 @@ int32_t ZTracker::OnEvent(ZInputEvent& event) {
         return ZControl::OnEvent(event);
       }
       const int32_t notches = WheelNotches(event.wheelDelta);
-      if (notches != 0) StepValue(ZTrackerBase::kStepsPerUnit * notches, kValue);
+      // A notch is one increment of the value, as an arrow key.
+      if (notches != 0) StepIncrements(notches, kValue);
       return 1;
     }
     case ZInputEvent::kKeyDown:

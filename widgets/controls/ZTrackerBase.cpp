@@ -199,7 +199,8 @@ int32_t ZTrackerBase::OnEvent(ZInputEvent& event) {
     case ZInputEvent::kMouseWheel: {
       if ((m & kModifierKeys) != 0) return ZControl::OnEvent(event);
       const int32_t notches = WheelNotches(event.wheelDelta);
-      if (notches != 0) StepValue(kStepsPerUnit * notches, kValue);
+      // A notch is one increment of the value, as an arrow key.
+      if (notches != 0) StepIncrements(notches, kValue);
       return 1;
     }
     case ZInputEvent::kKeyDown:

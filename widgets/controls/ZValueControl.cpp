@@ -248,6 +248,19 @@ void ZValueControl::StepValue(int32_t steps, int32_t selector) {
   ExecuteOnChange();
 }
 
+void ZValueControl::StepIncrements(int32_t count, int32_t selector) {
+  ZNormalizedValue* target = Selected(selector);
+  if (target == nullptr || count == 0) return;
+  const int32_t n = target->GetStepCount();
+  if (n < 2) {
+    StepValue(kArrowUnits * count, selector);
+    return;
+  }
+  const int64_t index = std::clamp<int64_t>(int64_t(CurrentIndex(*target)) + count, 0, n - 1);
+  if (target->SetStep(int32_t(index))) RefreshValue();
+  ExecuteOnChange();
+}
+
 void ZValueControl::SetNormalizedValue(double position, int32_t selector) {
   ZNormalizedValue* target = Selected(selector);
   if (target == nullptr) return;
@@ -283,7 +296,7 @@ void ZValueControl::ApplyIndex(int32_t index) {
 
 bool ZValueControl::ApplyValueKey(const ZInputEvent& event, int32_t selector,
                                   const double* restore) {
-  const int32_t units = (event.modifiers & ZInputEvent::kCtrl) != 0 ? 1 : 10;
+  const int32_t units = (event.modifiers & ZInputEvent::kCtrl) != 0 ? 1 : kArrowUnits;
   switch (event.keyCode) {
     case ZListKeys::kBackspace:
     case ZListKeys::kEscape:

@@ -75,6 +75,10 @@ class ZValueControl : public ZCaptionControl {
 
   // --- Edits of the value (selector kValue) or the maximum value (kMaxValue) ---
   void StepValue(int32_t steps, int32_t selector);
+  // Moves by whole increments: a value with steps by that many steps, any other by what an
+  // arrow key moves it (kArrowUnits fine steps each).
+  void StepIncrements(int32_t count, int32_t selector);
+  static constexpr int32_t kArrowUnits = 10;
   // The position clamped to 0..1.
   void SetNormalizedValue(double position, int32_t selector);
   // A press notes the time; the release on the same control hands the seconds between them

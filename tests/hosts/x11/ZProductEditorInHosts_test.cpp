@@ -240,6 +240,55 @@ TEST_F(ProductEditorInHosts, DraggingTheVST3EditorsResizingBorderResizesItAndAsk
   instance->TearDown();
 }
 
+// The first face's first continuous knob and its host parameter.
+constexpr int32_t kKnobX = 61;
+constexpr int32_t kKnobY = 75;
+constexpr ParamID kKnobParameter = 1;
+
+// A press on a knob after which the host takes the keyboard focus into its own window (as a
+// window manager focusing the host's frame on the same click does) and the pointer is reported
+// leaving: the drag goes on and the host hears the knob's new value.
+TEST_F(ProductEditorInHosts, AVST3KnobDragSurvivesTheHostTakingTheFocusOnItsPress) {
+  const std::unique_ptr<Instance> instance = MakeVST3Instance();
+  ASSERT_NE(instance, nullptr);
+  auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
+  auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
+  auto view = InterfacePtr<IPlugView>::Adopt(instance->controller->createView("editor"));
+  ASSERT_TRUE(view);
+  view->setFrame(frame.get());
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(host_->Handle())),
+                           kPlatformTypeX11EmbedWindowID),
+            kResultOk);
+  const auto runHostLoop = [&] {
+    for (int pass = 0; pass < 3; ++pass) loop->RunOnce();
+  };
+  runHostLoop();
+  const platform::WindowHandle child = Editor();
+  ASSERT_NE(child, 0u);
+  const double before = instance->controller->getParamNormalized(kKnobParameter);
+  const int32_t direction = before > 0.5 ? -1 : 1;
+  host_->MovePointer(child, kKnobX, kKnobY);
+  runHostLoop();
+  host_->SendButton(child, 1, kKnobX, kKnobY, true, clickTime_);
+  runHostLoop();
+  host_->TakeFocus();
+  host_->SendLeave(child);
+  runHostLoop();
+  for (int32_t step = 1; step <= 4; ++step) {
+    host_->MovePointer(child, kKnobX, kKnobY - 10 * step * direction);
+    runHostLoop();
+  }
+  host_->SendButton(child, 1, kKnobX, kKnobY - 40 * direction, false, clickTime_ + 50);
+  clickTime_ += 1000;
+  runHostLoop();
+  double told = before;
+  for (const auto& edit : instance->handler->edits)
+    if (edit.kind == 'p' && edit.id == kKnobParameter) told = edit.value;
+  EXPECT_GT((told - before) * direction, 1e-3);
+  RemoveViewAndExpectNothingLeft(*view.get(), *loop.get(), *host_);
+  instance->TearDown();
+}
+
 TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAgain) {
   namespace vst2 = platform::vst2;
   ProductVST2 product;

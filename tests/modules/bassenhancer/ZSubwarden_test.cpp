@@ -105,7 +105,7 @@ TEST_F(SubwardenUnit, ANewInstanceHasTheDocumentedSettings) {
         &module.SubSaturation, &module.Sub2Saturation})
     EXPECT_EQ(zero->GetValue().Get(), 0.0);
   EXPECT_EQ(module.Range.GetValue().Get(), 100.0);
-  EXPECT_EQ(module.Separation.GetValueText(), ZString("24dB/oct"));
+  EXPECT_EQ(module.Separation.GetValueText(), ZString("24 dB/oct"));
   EXPECT_EQ(module.WetHP.GetValueText(), ZString("Off"));
   EXPECT_EQ(module.GetTail(), 1024);
   EXPECT_EQ(module.GetLatency(), 0);

@@ -99,7 +99,7 @@ TEST_F(CrossoverRack, ArraysFollowTheContainersBusCountAndTheBandCountIsClamped)
   EXPECT_EQ(m.LevelValue.GetFlagsA() & ZParameterBase::kResetOnChange, 0);
   EXPECT_NE(m.Tone.GetFlagsA() & ZParameterBase::kResetOnChange, 0);
   EXPECT_EQ(m.LevelValue.NormalizedToText(0.5).ToUtf8(), "-12.0 dB");
-  EXPECT_EQ(m.Slope.GetValueText().ToUtf8(), "24dB/oct");
+  EXPECT_EQ(m.Slope.GetValueText().ToUtf8(), "24 dB/oct");
 
   // More output buses than band parameter sets: the bands stop at the sets.
   Use(9, ZCrossover::kAnalog);

@@ -25,7 +25,7 @@ void MBSet(ZXMLItem& item, const char* key, const ZVariant& value) {
 TEST(ZAudioPluginMBStore, ADefaultContainerWritesItsNonDefaultKeysAndThreeBandElements) {
   MultibandRig rig;
   auto document = StoredState(rig.mb, "MB");
-  EXPECT_EQ(MBText(*document, "CrossoverMode"), "24dB/oct");
+  EXPECT_EQ(MBText(*document, "CrossoverMode"), "24 dB/oct");
   EXPECT_EQ(MBText(*document, "CrossoverType"), "Analog");
   EXPECT_EQ(MBText(*document, "DryWetAffectsInputGain"), "1");
   EXPECT_EQ(MBText(*document, "MBDryWetAffectsOutputGain"), "1");

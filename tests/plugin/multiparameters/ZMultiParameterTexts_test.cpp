@@ -61,6 +61,10 @@ TEST_F(MultiParameterTexts, PercentModesQuantiseFirstAndShowOffAtTheMarkedEnds) 
        "+50.0%"},
       {ZMultiParameter::kModeSwitch, ZMultiParameter::kValueSignedPercents, 1, false, 0.25,
        "-50.0%"},
+      // A switch in the plain percent mode shows its two states.
+      {ZMultiParameter::kModeSwitch, ZMultiParameter::kValuePercents, 1, true, 0.0, "Off"},
+      {ZMultiParameter::kModeSwitch, ZMultiParameter::kValuePercents, 1, false, 0.49, "Off"},
+      {ZMultiParameter::kModeSwitch, ZMultiParameter::kValuePercents, 1, false, 0.5, "On"},
       {ZMultiParameter::kModeMeter, ZMultiParameter::kValuePercents, 1, false, 0.125, "12.5%"},
       {ZMultiParameter::kModeBanks, ZMultiParameter::kValuePercents, 1, false, 0.125, "12.5%"},
       // Bank modes outside Banks mode read as percent.
@@ -82,6 +86,12 @@ TEST_F(MultiParameterTexts, PercentModesQuantiseFirstAndShowOffAtTheMarkedEnds) 
   mp.OriginIsOff = true;
   mp.Value.SetOrigin(0.5);
   EXPECT_EQ(mp.ValueToText(0.5), ZString("Off"));
+  // The switch's states read back, whatever its ends mean.
+  mp.OriginIsOff = false;
+  mp.Mode = ZMultiParameter::kModeSwitch;
+  mp.ValueMode = ZMultiParameter::kValuePercents;
+  EXPECT_DOUBLE_EQ(mp.TextToValue(ZString("on")), 1.0);
+  EXPECT_DOUBLE_EQ(mp.TextToValue(ZString("Off")), 0.0);
 }
 
 TEST_F(MultiParameterTexts, BankNamesFollowThePositionAndWrapWhenCyclic) {

@@ -13,7 +13,7 @@ namespace {
 class ZTrackerBaseTest : public ZValueControlFixture {
  protected:
   // A value button over the probe, at (20, 20) of the window.
-  ZValueButton& Button(ZProbeValue* value) {
+  ZValueButton& Button(ZNormalizedValue* value) {
     return Make<ZValueButton>({20, 20}, {60, 20}, value, true);
   }
   // Presses with the button, moves by dy pixels (negative: up), releases.
@@ -148,12 +148,28 @@ TEST_F(ZTrackerBaseTest, WheelAndKeys) {
   Send(c, ZInputEvent::kKeyDown, {}, 0, 38);
   Send(c, ZInputEvent::kKeyDown, {}, kCtrl, 38);
   Send(c, ZInputEvent::kKeyDown, {}, 0, 37);
-  EXPECT_EQ(value->steps, (std::vector<int32_t>{4, 8, -12, 4, 10, 1, -10}));
+  // A notch is an arrow key's increment.
+  EXPECT_EQ(value->steps, (std::vector<int32_t>{10, 20, -30, 10, 10, 1, -10}));
   Send(c, ZInputEvent::kKeyDown, {}, 0, 35);
   EXPECT_DOUBLE_EQ(value->Get(), 1000.0);
   Send(c, ZInputEvent::kKeyDown, {}, 0, 36);
   EXPECT_DOUBLE_EQ(value->Get(), 0.0);
   EXPECT_EQ(Send(c, ZInputEvent::kKeyUp, {}, 0, 36), 1);
+}
+
+// On a value with steps a notch is one step, whatever the step count: five notches of a value
+// of 11 steps move it by five, and the ends hold.
+TEST_F(ZTrackerBaseTest, WheelNotchesMoveAValueWithStepsByWholeSteps) {
+  auto* value = new ZListValue({"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}, 2);
+  ZValueButton& c = Button(value);
+  for (int i = 0; i < 5; ++i) Send(c, ZInputEvent::kMouseWheel, {30, 30}, 0, 0, 120);
+  EXPECT_EQ(value->Get(), 7);
+  Send(c, ZInputEvent::kMouseWheel, {30, 30}, 0, 0, -240);
+  EXPECT_EQ(value->Get(), 5);
+  Send(c, ZInputEvent::kMouseWheel, {30, 30}, 0, 0, 1200);
+  EXPECT_EQ(value->Get(), 10);
+  Send(c, ZInputEvent::kMouseWheel, {30, 30}, 0, 0, -120 * 20);
+  EXPECT_EQ(value->Get(), 0);
 }
 
 TEST_F(ZTrackerBaseTest, AltTapAndTheHints) {

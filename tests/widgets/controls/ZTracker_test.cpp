@@ -59,7 +59,7 @@ TEST_F(ZTrackerTest, WheelArrowsAndHomeEndWithTheTopValueUnderAlt) {
   for (int32_t delta : {120, 60, 250}) Send(t, ZInputEvent::kMouseWheel, {50, 60}, 0, 0, delta);
   Send(t, ZInputEvent::kKeyDown, {}, 0, 39);
   Send(t, ZInputEvent::kKeyDown, {}, kCtrl, 40);
-  EXPECT_EQ(value->steps, (std::vector<int32_t>{4, 4, 8, 10, -1}));
+  EXPECT_EQ(value->steps, (std::vector<int32_t>{10, 10, 20, 10, -1}));
   Send(t, ZInputEvent::kKeyDown, {}, kAlt, 35);
   EXPECT_EQ(Int(t.GetMaxValue()), 100);
   Send(t, ZInputEvent::kKeyDown, {}, 0, 36);

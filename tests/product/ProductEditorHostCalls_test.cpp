@@ -1,0 +1,195 @@
+// What the editor asks and tells the test hosts of both formats. The zoom entries of its menu
+// each give the size they name, a percentage of the face's design size (800 x 480 for the first
+// face), asked of the host through the format's resize call; a host that refuses keeps the
+// editor at its size, and the plug-in never configures the host's window itself. Random values
+// from the top bar reach a VST2 host as automation of every control they moved.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/ZEvent.h"
+#include "editor/ZPluginEditorWindow.h"
+#include "gui/ZEmbeddedEditor.h"
+#include "gui/ZGuiPlatform.h"
+#include "gui/ZNativeWindow.h"
+#include "gui/fake/ZFakeWindowServices.h"
+#include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "hosts/vst2/ZVST2Entry.h"
+#include "platform/vst3/Vst3View.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "tests/hosts/ZVST2TestHost.h"
+#include "tests/hosts/ZVST3InProcess.h"
+#include "modulation/ZLFO.h"
+
+namespace {
+
+using namespace vst3test;
+
+constexpr int32_t kZoomPercent[] = {50, 75, 100, 150, 200};
+constexpr ZPoint kDesign{800, 480};
+constexpr int32_t kPublicControls = 101;
+
+// A VST3 host frame that follows the plug-in's requests, or refuses them.
+class RecordingFrame final : public RefCounted<IPlugFrame> {
+ public:
+  tresult queryInterface(const TUID interfaceId, void** obj) override {
+    return QueryInterface<IPlugFrame>(this, interfaceId, obj);
+  }
+  tresult resizeView(IPlugView* view, ViewRect* size) override {
+    requests.push_back({size->getWidth(), size->getHeight()});
+    return refuse ? kResultFalse : view->onSize(size);
+  }
+
+  std::vector<ZPoint> requests;
+  bool refuse = false;
+
+ private:
+  ~RecordingFrame() override = default;
+};
+
+class ProductEditorHostCalls : public ::testing::Test {
+ protected:
+  // Other suites of this program replace the modulator factory the library installs.
+  void SetUp() override { ZAudioPlugin::ZLFO::Install(); }
+  // The editor opened in the host's window on the scripted window system.
+  ZPluginEditorWindow& OpenOn(ZAudioPlugin& plugin) {
+    EXPECT_TRUE(plugin.CreateEditor());
+    auto* editor = dynamic_cast<ZEmbeddedEditor*>(plugin.GetPluginWindow());
+    EXPECT_NE(editor, nullptr);
+    const std::shared_ptr<ZGuiPlatform> platform = platform_;
+    editor->SetPlatformSource([platform] { return platform; });
+    return dynamic_cast<ZPluginEditorWindow&>(editor->Window());
+  }
+  // Each zoom entry in turn, then the editor's size, after the size the host was asked for.
+  template <class Requests>
+  void ExpectEveryZoom(ZPluginEditorWindow& window, Requests&& requests) {
+    for (size_t id = 0; id < std::size(kZoomPercent); ++id) {
+      SCOPED_TRACE(kZoomPercent[id]);
+      const ZPoint expected{kDesign.x * kZoomPercent[id] / 100, kDesign.y * kZoomPercent[id] / 100};
+      const size_t asked = requests().size();
+      const bool changes = window.size != expected;
+      window.RunSettingsMenuEntry(int32_t(id), {});
+      ZEventQueue::Global().ExecutePendingEvents();
+      if (changes) {
+        ASSERT_EQ(requests().size(), asked + 1);
+        EXPECT_EQ(requests().back(), expected);
+      }
+      EXPECT_EQ(window.size, expected);
+    }
+  }
+  // A press and release of the left button at a point of the editor.
+  void Click(ZPluginEditorWindow& window, ZPoint at) {
+    for (const auto kind : {platform::NativeEventKind::ButtonDown, platform::NativeEventKind::ButtonUp}) {
+      fake_->SetCursorScreenPos(at.x, at.y);
+      platform::NativeEvent event;
+      event.kind = kind;
+      event.window = window.NativeRecord()->handle;
+      event.x = at.x;
+      event.y = at.y;
+      event.modifiers = kind == platform::NativeEventKind::ButtonDown ? ZInputEvent::kLeftButton : 0;
+      platform_->System().WindowProc(event);
+      ZEventQueue::Global().ExecutePendingEvents();
+    }
+  }
+  // Nothing of the host's own window was moved or resized by the plug-in.
+  void ExpectHostWindowUntouched() const {
+    const ZPoint host{fake_->WindowRect(host_).Width(), fake_->WindowRect(host_).Height()};
+    EXPECT_EQ(host, (ZPoint{2000, 1400}));
+  }
+
+  std::shared_ptr<ZFakeWindowServices> fake_ = std::make_shared<ZFakeWindowServices>();
+  std::shared_ptr<ZGuiPlatform> platform_ = std::make_shared<ZGuiPlatform>(fake_);
+  platform::WindowHandle host_ = fake_->AddForeignWindow({0, 0, 1999, 1399}, 0);
+};
+
+TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST3HostForItsSize) {
+  InProcess made = CreateInProcess("Lowdrift");
+  ASSERT_NE(made.adapter, nullptr);
+  ASSERT_TRUE(made.instance->SetUp());
+  auto* plugin = dynamic_cast<ZAudioPlugin*>(made.adapter->GetPlugin());
+  ASSERT_NE(plugin, nullptr);
+  ZPluginEditorWindow& window = OpenOn(*plugin);
+  auto frame = InterfacePtr<RecordingFrame>::Adopt(new RecordingFrame);
+  auto view = InterfacePtr<IPlugView>::Adopt(made.instance->controller->createView("editor"));
+  ASSERT_TRUE(view);
+  view->setFrame(frame.get());
+  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(host_)),
+                           kPlatformTypeX11EmbedWindowID),
+            kResultOk);
+  ExpectEveryZoom(window, [&] { return frame->requests; });
+  ViewRect shown{};
+  ASSERT_EQ(view->getSize(&shown), kResultOk);
+  EXPECT_EQ((ZPoint{shown.getWidth(), shown.getHeight()}), window.size);
+
+  // A host that refuses leaves the editor as it is.
+  frame->refuse = true;
+  const ZPoint before = window.size;
+  window.RunSettingsMenuEntry(0, {});
+  EXPECT_EQ(frame->requests.back(), (ZPoint{400, 240}));
+  EXPECT_EQ(window.size, before);
+  ExpectHostWindowUntouched();
+  EXPECT_EQ(view->removed(), kResultOk);
+  made.instance->TearDown();
+}
+
+TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST2HostForItsSize) {
+  namespace vst2 = platform::vst2;
+  ZVST2TestHost host;
+  ZAudioPluginVSTAdapter* adapter = ZVST2DispatchCreateInstance(
+      kVST2PluginName, "", kVST2UniqueId, &ZVST2TestHost::Callback);
+  ASSERT_NE(adapter, nullptr);
+  host.effect = adapter->getAeffect();
+  host.Dispatch(vst2::effOpen);
+  auto* plugin = dynamic_cast<ZAudioPlugin*>(adapter->GetPlugin());
+  ASSERT_NE(plugin, nullptr);
+  ZPluginEditorWindow& window = OpenOn(*plugin);
+  ASSERT_EQ(host.Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(host_))), 1);
+  const auto requests = [&] {
+    std::vector<ZPoint> asked;
+    for (const auto& [width, height] : host.sizeRequests) asked.push_back({width, height});
+    return asked;
+  };
+  ExpectEveryZoom(window, requests);
+  // A host that refuses keeps the editor's size, and its window is not resized for it.
+  host.sizeWindowAnswer = 0;
+  const ZPoint zoomed = window.size;
+  window.RunSettingsMenuEntry(0, {});
+  EXPECT_EQ(host.sizeRequests.back(), (std::pair<int32_t, int32_t>{400, 240}));
+  EXPECT_EQ(window.size, zoomed);
+  ExpectHostWindowUntouched();
+  host.sizeWindowAnswer = 1;
+
+  // RAND: every public control it moved is automated inside its gesture.
+  ZControl* random = nullptr;
+  for (ZControl* child : window.children)
+    if (child->id.ToUtf8() == "random") random = child;
+  ASSERT_NE(random, nullptr);
+  std::vector<float> before;
+  for (int32_t i = 0; i < kPublicControls; ++i) before.push_back(host.GetParameter(i));
+  host.automated.clear();
+  Click(window, {random->windowPosition.x + random->size.x / 2,
+                 random->windowPosition.y + random->size.y / 2});
+  int32_t moved = 0;
+  for (int32_t i = 0; i < kPublicControls; ++i) {
+    const float now = host.GetParameter(i);
+    if (std::fabs(now - before[size_t(i)]) < 1e-6f) continue;
+    ++moved;
+    const auto told = std::find_if(host.automated.rbegin(), host.automated.rend(),
+                                   [i](const auto& a) { return a.index == i; });
+    ASSERT_NE(told, host.automated.rend()) << i;
+    EXPECT_NEAR(told->value, now, 1e-6) << i;
+    EXPECT_NE(std::find(host.beginEdits.begin(), host.beginEdits.end(), i), host.beginEdits.end());
+    EXPECT_NE(std::find(host.endEdits.begin(), host.endEdits.end(), i), host.endEdits.end());
+  }
+  EXPECT_GT(moved, kPublicControls / 2);
+  host.Dispatch(vst2::effEditClose);
+  host.Close();
+}
+
+}  // namespace
