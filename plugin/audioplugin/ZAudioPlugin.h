@@ -682,6 +682,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual float GetInputGainFactor() const { return 1.0f; }
   virtual float GetOutputGainFactor() const { return 1.0f; }
   // Lets the open editor refresh its values; nothing while no editor is shown. [any thread]
+  // On the audio thread it only marks the top plug-in's refresh bit, which its editor tick takes.
   virtual void RefreshEditorValues();
 
   ZAudioPluginBase* GetParent() const override { return Parent; }
