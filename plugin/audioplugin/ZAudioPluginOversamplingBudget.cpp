@@ -1,0 +1,62 @@
+// The admission of a module's own oversampling factor against the instance's memory budget,
+// before the set-up sizes anything for it, and the walk over a plug-in tree it sums.
+
+#include <algorithm>
+#include <vector>
+
+#include "core/ZStringFormatter.h"
+#include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
+#include "plugin/audioplugin/ZOversamplingChoices.h"
+
+void ZAudioPlugin::CollectPluginTree(std::vector<ZAudioPlugin*>& tree) {
+  std::vector<ZAudioPlugin*> inside;
+  CollectPlugins(inside);
+  for (ZAudioPlugin* module : inside) {
+    if (std::find(tree.begin(), tree.end(), module) != tree.end()) continue;
+    tree.push_back(module);
+    if (module != this) module->CollectPluginTree(tree);
+  }
+}
+
+int64_t ZAudioPlugin::OversamplingNeedAt(int32_t factor) const {
+  // The product's own factor is always allowed.
+  if (Parent == nullptr) return 0;
+  return detail::OversamplingNeed(factor, std::max(GetChannelCount(), 1), GetSampleRate());
+}
+
+int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
+  const int32_t wanted = GetOversamplingFactor();
+  const int32_t current = std::max(OversamplingFactor, 1);
+  if (Parent == nullptr || wanted <= current) return wanted;
+  std::vector<ZAudioPlugin*> tree;
+  GetRoot()->CollectPluginTree(tree);
+  int64_t total = OversamplingNeedAt(wanted);
+  for (const ZAudioPlugin* module : tree)
+    if (module != this) total += module->OversamplingNeedAt(module->OversamplingFactor);
+  if (total <= detail::kOversamplingBudgetBytes) return wanted;
+  RefuseOversamplingFactor(wanted, current);
+  return current;
+}
+
+void ZAudioPlugin::RefuseOversamplingFactor(int32_t wanted, int32_t current) {
+  // The list that asked for the factor goes back to the factor in force.
+  const bool offline = IsOffline() && OversamplingOffline.GetValue().GetIndex() >
+                                          OversamplingNormal.GetValue().GetIndex();
+  ZSwitchParameter& list = offline ? OversamplingOffline : OversamplingNormal;
+  ZChoiceValue& value = list.GetValue();
+  value.SetChanged();
+  value.SetIndex(detail::OversamplingIndexOfFactor(current));
+  list.NotifyChanged(false, true, true);
+  constexpr int64_t kMiB = int64_t{1} << 20;
+  AddLoadMessage(
+      ZStringFormatter(ZString("\"{0}\" of \"{1}\" at {2}x was refused: the instance would need "
+                               "more than {3} MB for its modules' oversampling; it stays at {4}x."))
+          .AppendString(list.GetDisplayName())
+          .AppendString(GetDisplayName())
+          .AppendInt(wanted)
+          .AppendInt(detail::kOversamplingBudgetBytes / kMiB)
+          .AppendInt(current)
+          .GetOutput(),
+      GetRoot()->GetDisplayName());
+}
