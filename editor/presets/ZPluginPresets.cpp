@@ -1,10 +1,9 @@
 #include "editor/presets/ZPluginPresets.h"
 
-#include <mutex>
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 

@@ -225,7 +225,8 @@ void ZModulationPluginBaseT::ProcessUpdate() {
   try {
     ZLFOPluginBase::ProcessUpdate();
     if (LFOOverride.Active.load(std::memory_order_relaxed) ||
-        !ZSignalGenerator::GetShowHighlightPosition()) return;
+        !ZSignalGenerator::GetShowHighlightPosition())
+      return;
     ZGlobalEventGuard guard;
     ZEvent<ZSignalGeneratorEvent>& display = LFOShape.EventUpdated;
     if (display.ListenerCount() > 0 && display.PendingCount() == 0)

@@ -949,11 +949,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void OnBlockSizeChanged(ZPluginEvent* event);
   void OnModuleParametersChanged(ZPluginEvent* event);
   void ChooseOversamplingAutomatically();
-  // [set-up] The factor the set-up puts in force: GetOversamplingFactor, unless a module's
-  // larger factor would take the instance past its oversampling memory budget; then the list
-  // that asked goes back to the factor in force, which stays, and the load report says so.
+  // [set-up] The factor the set-up puts in force: GetOversamplingFactor, unless a module that
+  // would grow with it (a larger factor, or its container's higher rate) would take the
+  // instance past its oversampling memory budget. Then it keeps the factor in force, or the
+  // largest below it that fits; the list that asked shows that factor, and the load report and
+  // the log say so.
   int32_t AdmittedOversamplingFactor();
-  void RefuseOversamplingFactor(int32_t wanted, int32_t current);
+  void RefuseOversamplingFactor(int32_t wanted, int32_t admitted);
   // The channel configuration of the set-up: effective mode, channel counts and enabled copy.
   void ComputeChannelConfiguration();
   // [set-up] Sizes the stereo scratch copies for the configuration.

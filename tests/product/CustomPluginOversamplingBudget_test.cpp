@@ -1,6 +1,7 @@
 // The modules' own oversampling within the instance's memory budget: a state that asks every
 // module for its largest factor at 192 kHz loads with those factors refused and reported, and the
-// instance plays on; a factor the budget holds is taken.
+// instance plays on; a factor the budget holds is taken, and a module whose container's rate
+// rises keeps the largest factor that still fits.
 
 #include <gtest/gtest.h>
 
@@ -24,15 +25,15 @@ constexpr double kBudgetRate = 192000.0;
 constexpr int32_t kBudgetBlock = 128;
 constexpr int32_t kLargestFactorIndex = detail::kOversamplingChoiceCount - 1;
 
-// The product alone at 192 kHz, set up as a host's first block finds it.
-class ProductAt192k : public ZAudioPluginInterface {
+// The product alone at a host rate, set up as a host's first block finds it.
+class ProductAt : public ZAudioPluginInterface {
  public:
-  ProductAt192k() {
+  explicit ProductAt(double rate) {
     // Other suites of this program replace the modulator factory the library installs.
     ZAudioPlugin::ZLFO::Install();
     AttachPlugin(CreatePlugin(producttest::Context()), "VST3");
     SetChannelCounts(2, 2);
-    SetSampleRate(kBudgetRate);
+    SetSampleRate(rate);
     ReserveScratch(kBudgetBlock);
     Product().Setup();
   }
@@ -84,7 +85,7 @@ size_t CountOf(const std::string& text, const std::string& part) {
 TEST(CustomPluginOversamplingBudget, AStateWithEveryModuleAtItsLargestFactorIsRefusedAndReported) {
   std::vector<uint8_t> state;
   {
-    ProductAt192k saved;
+    ProductAt saved(kBudgetRate);
     // Stored as a state from elsewhere holds it: each module at the largest factor its list
     // allows, which this instance never sets up.
     for (ZAudioPlugin* module : saved.Modules()) {
@@ -94,7 +95,7 @@ TEST(CustomPluginOversamplingBudget, AStateWithEveryModuleAtItsLargestFactorIsRe
     }
     state = saved.Save();
   }
-  ProductAt192k loaded;
+  ProductAt loaded(kBudgetRate);
   const std::vector<ZAudioPlugin*> modules = loaded.Modules();
   ASSERT_TRUE(loaded.LoadState(state.data(), static_cast<int64_t>(state.size())));
   ZPluginDialogRequest report;
@@ -115,24 +116,34 @@ TEST(CustomPluginOversamplingBudget, AStateWithEveryModuleAtItsLargestFactorIsRe
   EXPECT_TRUE(loaded.Plays(64));
 }
 
-TEST(CustomPluginOversamplingBudget, AFactorTheBudgetHoldsIsTakenAndOneBeyondItKeepsTheFormer) {
-  ProductAt192k product;
+TEST(CustomPluginOversamplingBudget, AModuleGrowsOnlyAsFarAsTheBudgetHolds) {
+  // At 48 kHz, so that the factors the budget admits stay cheap to set up.
+  ProductAt product(48000.0);
   ZAudioPlugin& module = *product.Modules().front();
-  const auto choose = [&module](int32_t factor) {
-    module.OversamplingNormal.GetValue().SetIndex(detail::OversamplingIndexOfFactor(factor));
-    module.Setup();
+  const auto choose = [](ZAudioPlugin& plugin, int32_t factor) {
+    plugin.OversamplingNormal.GetValue().SetIndex(detail::OversamplingIndexOfFactor(factor));
+    plugin.Setup();
   };
-  // 4x of a stereo module at 192 kHz: about 37 MB.
-  choose(4);
+  // 4x of a stereo module: about 9 MB.
+  choose(module, 4);
   EXPECT_EQ(module.OversamplingFactor, 4);
-  ASSERT_GT(detail::OversamplingNeed(1024, 2, kBudgetRate), detail::kOversamplingBudgetBytes);
-  choose(1024);
+  ASSERT_GT(detail::OversamplingNeed(1024, 2, 48000.0), detail::kOversamplingBudgetBytes);
+  choose(module, 1024);
   EXPECT_EQ(module.OversamplingFactor, 4);
   EXPECT_EQ(module.GetOversamplingFactor(), 4);
-  // Going down always fits.
-  choose(2);
+  // Going down always fits; 64x (about 190 MB) does too.
+  choose(module, 2);
   EXPECT_EQ(module.OversamplingFactor, 2);
-  EXPECT_TRUE(product.Plays(64));
+  choose(module, 64);
+  EXPECT_EQ(module.OversamplingFactor, 64);
+  // Run at 384 kHz, as the product's own 8x runs its modules, 64x would need about 1.5 GB: the
+  // module keeps the largest factor that fits there, 32x.
+  module.SetSampleRate(384000.0);
+  module.Setup();
+  EXPECT_EQ(module.OversamplingFactor, 32);
+  EXPECT_EQ(module.GetOversamplingFactor(), 32);
+  // The product's own factors are never counted.
+  EXPECT_EQ(product.Product().OversamplingNeedAt(1024), 0);
 }
 
 }  // namespace

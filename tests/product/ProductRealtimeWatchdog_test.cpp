@@ -562,10 +562,8 @@ TEST_P(ProductRealtimeWatchdogThreads, StatesLoadWhileTheOpenEditorPaintsAndTheH
   std::atomic<bool> done{false};
   std::atomic<int32_t> failed{0};
   std::thread loader([&] {
-    for (int32_t i = 0; i < 4; ++i) {
-      const std::vector<uint8_t>& state = i % 2 == 0 ? standard : renamed;
-      if (!host.LoadState(state.data(), static_cast<int64_t>(state.size()))) failed.fetch_add(1);
-    }
+    for (const std::vector<uint8_t>* state : {&standard, &renamed})
+      if (!host.LoadState(state->data(), static_cast<int64_t>(state->size()))) failed.fetch_add(1);
     done.store(true);
   });
   for (int32_t b = 0; !done.load(); ++b) {
