@@ -94,10 +94,20 @@ ZModule::~ZModule() {
 
 void ZModule::SetName(const ZString& name) { name_ = name; }
 
+ZString ZModule::GetModuleName() const {
+  const std::lock_guard<std::mutex> lock(moduleNameLock_);
+  return moduleName_;
+}
+
+void ZModule::SetModuleName(const ZString& name) {
+  const std::lock_guard<std::mutex> lock(moduleNameLock_);
+  moduleName_ = name;
+}
+
 void ZModule::Initialize() {
   try {
     filePath_ = MakeAbsolutePath(detail::FromSystemPath(platform::LibraryFilePath()));
-    if (moduleName_.IsEmpty()) moduleName_ = GetFileTitle(filePath_);
+    if (GetModuleName().IsEmpty()) SetModuleName(GetFileTitle(filePath_));
     ZLibraryContext::ResourceLibrary* resources = ZLibraryContext::Get().GetResourceLibrary();
     if (resources != nullptr && resources->IsEmpty()) {
       const ZString sideFile = ChangeFileExtension(filePath_, "zrf");

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 #include "core/ZEvent.h"
 #include "core/ZFileStream.h"
@@ -37,9 +38,10 @@ class ZModule : public ZEventLinks {
 
   const ZString& GetName() const { return name_; }
   const ZString& GetFilePath() const { return filePath_; }
-  // The name of the module's data folders.
-  const ZString& GetModuleName() const { return moduleName_; }
-  void SetModuleName(const ZString& name) { moduleName_ = name; }
+  // [any thread] The name of the module's data folders. A state load on the host's thread
+  // names it again while an editor builds its data paths: both sides copy under its lock.
+  ZString GetModuleName() const;
+  void SetModuleName(const ZString& name);
   uint64_t GetMainThread() const { return mainThread_; }
   const ZString& GetDocumentText() const { return documentText_; }
   // The process's standard input and output.
@@ -68,6 +70,7 @@ class ZModule : public ZEventLinks {
   const uint64_t serial_;  // tells a module from a later one at the same address
   ZString name_;
   ZString filePath_;
+  mutable std::mutex moduleNameLock_;
   ZString moduleName_;
   uint64_t mainThread_ = 0;
   ZString documentText_;

@@ -50,8 +50,8 @@ void CheckScopes(PresetRig& rig) {
   ZSettingsObject& settings = rig.plugin().GetSettings();
   for (size_t k = 0; k < settings.CategoryNames.size(); ++k) {
     const ZString& id = k == 0 ? ZString() : settings.CategoryNames[k];
-    const ZString& folder = rig.presets().GetCurrentSubFolder(id);
-    const ZString& name = rig.presets().GetCurrentPresetName(id);
+    const ZString folder = rig.presets().GetCurrentSubFolder(id);
+    const ZString name = rig.presets().GetCurrentPresetName(id);
     if (!ZPluginPresets::IsPresetSubFolder(folder)) std::abort();
     if (name.IsEmpty()) continue;
     if (!Inside(rig.presets().GetPresetFilePath(folder, name, id), rig.mainFolder)) std::abort();
@@ -73,8 +73,7 @@ void CheckValues(PresetRig& rig) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static PresetRig rig;
   ZPluginPresets& presets = rig.presets();
-  presets.GetCurrentSubFolder(ZString()) = ZString();
-  presets.GetCurrentPresetName(ZString()) = ZString("INIT");
+  presets.SetCurrentPreset(ZString(), ZString(), ZString("INIT"));
   std::ofstream(rig.mainFolder + "/INIT.preset", std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   try {

@@ -68,7 +68,7 @@ ZString ZModule::GetDataPath_Global(const ZString& subPath) {
 }
 
 ZString ZModule::GetDataPath_File_User(const ZString& file, bool copyFromGlobal) const {
-  return UserFile(GetDataPath_User(moduleName_, false), file, copyFromGlobal,
+  return UserFile(GetDataPath_User(GetModuleName(), false), file, copyFromGlobal,
                   [&] { return GetDataPath_File_Global(file); });
 }
 
@@ -78,7 +78,7 @@ ZString ZModule::GetDataPath_File_UserEx(const ZString& file, bool copyFromGloba
 }
 
 ZString ZModule::GetDataPath_File_Global(const ZString& file) const {
-  return CombinePath(GetDataPath_Global(moduleName_), file);
+  return CombinePath(GetDataPath_Global(GetModuleName()), file);
 }
 
 ZString ZModule::GetDataPath_File_GlobalEx(const ZString& file) {

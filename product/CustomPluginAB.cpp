@@ -1,6 +1,7 @@
 // The product's A/B comparison of the public multiparameters and its oversampling choice.
 
 #include <algorithm>
+#include <mutex>
 
 #include "product/CustomPlugin.h"
 
@@ -46,7 +47,10 @@ void CustomPlugin::ApplyABRow(bool notify, bool presetDocument) {
 void CustomPlugin::SwitchABSlot() {
   CaptureABSlot();
   ZSettingsObject& settings = *Settings;
-  settings.ABIndex = settings.ABIndex == 0 ? 1 : 0;
+  {
+    const std::lock_guard<std::mutex> lock(settings.PresetLocationLock);
+    settings.ABIndex = settings.ABIndex == 0 ? 1 : 0;
+  }
   UpdateABButtons();
   ApplyABSlot(true);
 }
@@ -57,6 +61,7 @@ void CustomPlugin::CopyABSlot() {
   const uint8_t current = settings.ABIndex;
   const uint8_t other = current == 0 ? 1 : 0;
   settings.ABValues[other] = settings.ABValues[current];
+  const std::lock_guard<std::mutex> lock(settings.PresetLocationLock);
   settings.PresetNames(other) = settings.PresetNames(current);
   settings.PresetFolders(other) = settings.PresetFolders(current);
 }

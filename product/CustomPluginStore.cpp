@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <mutex>
 #include <vector>
 
 #include "core/ZException.h"
@@ -85,7 +86,10 @@ void CustomPlugin::StoreProductKeys(ZStoreContext& context) {
         detail::OversamplingIndexOfFactor(int32_t{1} << oversampling));
   }
 
-  detail::StoreFlag(context, ZXMLKey("AB"), settings.ABIndex, false);
+  {
+    const std::lock_guard<std::mutex> lock(settings.PresetLocationLock);
+    detail::StoreFlag(context, ZXMLKey("AB"), settings.ABIndex, false);
+  }
   settings.SyncABSwitches();
 
   if (!ResizableEditor) return;
@@ -112,6 +116,8 @@ void CustomPlugin::StoreProductKeys(ZStoreContext& context) {
 void CustomPlugin::StorePresetKeys(ZStoreContext& context) {
   ZSettingsObject& settings = *Settings;
   const bool presetFolders = settings.ReadInt("presetfolders", 1) != 0;
+  // The editor may be painting the names meanwhile.
+  const std::lock_guard<std::mutex> lock(settings.PresetLocationLock);
   for (size_t k = 0; k < settings.CategoryNames.size(); ++k) {
     const ZString suffix = k == 0 ? ZString() : settings.CategoryNames[k];
     if (presetFolders) {

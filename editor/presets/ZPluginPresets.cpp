@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -129,12 +130,24 @@ ZString ZPluginPresets::GetDataPath(const ZString& suffix, bool shared) const {
   return path;
 }
 
-ZString& ZPluginPresets::GetCurrentPresetName(const ZString& id) {
-  return settings_.CurrentPresetName(settings_.FindById(id));
+ZString ZPluginPresets::GetCurrentPresetName(const ZString& id) const {
+  const int32_t index = settings_.FindById(id);
+  const std::lock_guard<std::mutex> lock(settings_.PresetLocationLock);
+  return settings_.CurrentPresetName(index);
 }
 
-ZString& ZPluginPresets::GetCurrentSubFolder(const ZString& id) {
-  return settings_.CurrentPresetFolder(settings_.FindById(id));
+ZString ZPluginPresets::GetCurrentSubFolder(const ZString& id) const {
+  const int32_t index = settings_.FindById(id);
+  const std::lock_guard<std::mutex> lock(settings_.PresetLocationLock);
+  return settings_.CurrentPresetFolder(index);
+}
+
+void ZPluginPresets::SetCurrentPreset(const ZString& id, const ZString& subFolder,
+                                      const ZString& name) {
+  const int32_t index = settings_.FindById(id);
+  const std::lock_guard<std::mutex> lock(settings_.PresetLocationLock);
+  settings_.CurrentPresetFolder(index) = subFolder;
+  settings_.CurrentPresetName(index) = name;
 }
 
 ZString ZPluginPresets::GetPresetFilePath(const ZString& subFolder, const ZString& name,
@@ -235,6 +248,7 @@ void ZPluginPresets::StorePreset(ZXMLItem& element, const ZString& id) {
   StoreModules(ZStoreContext{ZStoreContext::kStoring, &element}, ScopeModules(index));
   if (index != 0) return;
   ZXMLItem* presets = element.GetOrAddSubItem(kPresetsElement);
+  const std::lock_guard<std::mutex> lock(settings_.PresetLocationLock);
   const std::vector<ZString>& folders = settings_.PresetFolders(settings_.ABIndex);
   const std::vector<ZString>& names = settings_.PresetNames(settings_.ABIndex);
   for (size_t i = 1; i < names.size() && i < settings_.CategoryNames.size(); ++i) {
@@ -261,6 +275,7 @@ void ZPluginPresets::LoadPresetDocument(ZXMLItem& root, const ZString& id) {
   ApplyPreset(root, id);
   if (settings_.FindById(id) != 0) return;
   const ZXMLItem* presets = root.FindSubItem(kPresetsElement);
+  const std::lock_guard<std::mutex> lock(settings_.PresetLocationLock);
   std::vector<ZString>& folders = settings_.PresetFolders(settings_.ABIndex);
   std::vector<ZString>& names = settings_.PresetNames(settings_.ABIndex);
   for (size_t i = 1; i < names.size() && i < folders.size() && i < settings_.CategoryNames.size();
@@ -283,8 +298,7 @@ void ZPluginPresets::SavePresetFile(const ZString& subFolder, const ZString& nam
   StorePreset(root, id);
   CreatePath(ExtractDirectory(path));
   ZFile::ReplaceFile(path, [&root](ZStream& stream) { root.SaveText(stream, false, false); });
-  GetCurrentSubFolder(id) = subFolder;
-  GetCurrentPresetName(id) = name;
+  SetCurrentPreset(id, subFolder, name);
 }
 
 std::vector<ZString> ZPluginPresets::ListPresetPaths(const ZString& id) const {
@@ -305,9 +319,8 @@ std::vector<ZString> ZPluginPresets::ListPresetPaths(const ZString& id) const {
 void ZPluginPresets::StepPreset(int32_t step, const ZString& id) {
   const std::vector<ZString> paths = ListPresetPaths(id);
   if (paths.empty()) return;
-  ZString& subFolder = GetCurrentSubFolder(id);
-  ZString& name = GetCurrentPresetName(id);
-  const ZString current = CombinePath(subFolder, WithExtension(name));
+  const ZString current =
+      CombinePath(GetCurrentSubFolder(id), WithExtension(GetCurrentPresetName(id)));
   const auto n = static_cast<int64_t>(paths.size());
   int64_t chosen = 0;
   for (int64_t k = 0; k < n; ++k)
@@ -316,8 +329,7 @@ void ZPluginPresets::StepPreset(int32_t step, const ZString& id) {
       break;
     }
   const ZString& path = paths[static_cast<size_t>(chosen)];
-  subFolder = ExtractDirectory(path);
-  name = GetFileTitle(path);
+  SetCurrentPreset(id, ExtractDirectory(path), GetFileTitle(path));
   LoadPresetFile(id);
 }
 

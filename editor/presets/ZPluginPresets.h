@@ -55,9 +55,11 @@ class ZPluginPresets {
   std::function<void(const ZString& message)> ShowError;
 
   // --- The current preset of a scope, in the current A/B slot ---
-  // "Unknown preset ID.", "Internal preset system failure.".
-  ZString& GetCurrentPresetName(const ZString& id);
-  ZString& GetCurrentSubFolder(const ZString& id);
+  // [any thread but the audio thread] Copies, and a change published as whole new strings,
+  // under the settings' preset lock. "Unknown preset ID.", "Internal preset system failure.".
+  ZString GetCurrentPresetName(const ZString& id) const;
+  ZString GetCurrentSubFolder(const ZString& id) const;
+  void SetCurrentPreset(const ZString& id, const ZString& subFolder, const ZString& name);
   // The scope's folder / sub-folder / name + ".preset". Throws "Invalid file name "{0}"." for a
   // sub-folder or name that is not a plain relative part.
   ZString GetPresetFilePath(const ZString& subFolder, const ZString& name, const ZString& id) const;

@@ -147,7 +147,7 @@ void ZPluginPresetsWindow::FillFolders() {
   rows.insert(rows.end(), folderNames_.begin(), folderNames_.end());
   FillList(*folderList_, rows);
   int32_t selected = 0;
-  const ZString& current = presets_.GetCurrentSubFolder(id_);
+  const ZString current = presets_.GetCurrentSubFolder(id_);
   if (!current.IsEmpty())
     for (size_t k = 0; k < folderNames_.size(); ++k)
       if (folderNames_[k].CompareNoCase(0, current, 0, INT32_MAX) == 0) {
@@ -167,7 +167,7 @@ void ZPluginPresetsWindow::FillPresets() {
   for (const ZString& file : found) presetNames_.push_back(GetFileTitle(file));
   const int32_t previous = presetList_->GetCurrentIndex();
   FillList(*presetList_, presetNames_);
-  const ZString& current = presets_.GetCurrentPresetName(id_);
+  const ZString current = presets_.GetCurrentPresetName(id_);
   int32_t selected = previous;
   for (size_t k = 0; k < presetNames_.size(); ++k)
     if (presetNames_[k].CompareNoCase(0, current, 0, INT32_MAX) == 0) {
@@ -196,8 +196,7 @@ void ZPluginPresetsWindow::OnLoad(ZClickEventPayload*) {
   ZString name;
   if (!SelectedPreset(name)) return;
   try {
-    presets_.GetCurrentSubFolder(id_) = SelectedFolder();
-    presets_.GetCurrentPresetName(id_) = name;
+    presets_.SetCurrentPreset(id_, SelectedFolder(), name);
     presets_.LoadPresetFile(id_);
   } catch (const ZException& e) {
     ShowError(*this, e.GetMessage());

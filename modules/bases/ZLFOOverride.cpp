@@ -43,8 +43,8 @@ ZLFOOverrideParameter::ZLFOOverrideParameter()
 void ZLFOOverrideParameter::PrepareRamp(int32_t count) {
   const double current = GetProcessing();
   // Leaving "Off" starts at the new value: a ramp up from below -1 is no override value.
-  const bool wasActive = Active;
-  Active = current >= ZLFOOverrideValue::kActiveFrom;
+  const bool wasActive = Active.load(std::memory_order_relaxed);
+  Active.store(current >= ZLFOOverrideValue::kActiveFrom, std::memory_order_relaxed);
   RampStart = wasActive ? LastValue : current;
   RampStep = count > 0 ? (current - RampStart) / count : 0.0;
   LastValue = current;

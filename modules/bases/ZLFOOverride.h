@@ -3,6 +3,7 @@
 // above; below -1 it reads "Off" and the LFO runs. The parameter carries the override's ramp for
 // the block being processed.
 
+#include <atomic>
 #include <cstdint>
 
 #include "plugin/parameters/ZNumberParameter.h"
@@ -37,5 +38,6 @@ class ZLFOOverrideParameter : public ZNumberParameterT<ZLFOOverrideValue> {
   double LastValue = 0.0;
   double RampStart = 0.0;
   double RampStep = 0.0;
-  bool Active = false;
+  // Written by the audio thread every block, read by the editor's timer.
+  std::atomic<bool> Active{false};
 };

@@ -136,7 +136,7 @@ void ZModulationPluginBaseT::ComputeLFO(ZLFOState& state, int32_t voice, double 
                                         ZLFOVoiceArray* voices, ZAlignedBuffer* buffer,
                                         int32_t grid) {
   float* target = ModulationOutput(out, count, buffer);
-  if (LFOOverride.Active) {
+  if (LFOOverride.Active.load(std::memory_order_relaxed)) {
     const auto start = static_cast<float>(LFOOverride.RampStart);
     const auto step = static_cast<float>(LFOOverride.RampStep);
     if (std::fabs(step) < 1e-10f)
@@ -179,9 +179,9 @@ void ZModulationPluginBaseT::AdvanceLFOPhase(ZLFOState& state, int32_t count) co
 void ZModulationPluginBaseT::PrepareLFOShape(int32_t count) {
   if (!LFOOverride.GetDisplayName().IsEmpty()) {
     LFOOverride.PrepareRamp(count);
-    if (LFOOverride.Active) return;
+    if (LFOOverride.Active.load(std::memory_order_relaxed)) return;
   } else {
-    LFOOverride.Active = false;
+    LFOOverride.Active.store(false, std::memory_order_relaxed);
   }
   ShapeChangedInBlock = LFOShape.UpdateIfChanged() ? 1 : 0;
 }
@@ -224,7 +224,9 @@ void ZModulationPluginBaseT::Store(ZStoreContext& context) {
 void ZModulationPluginBaseT::ProcessUpdate() {
   try {
     ZLFOPluginBase::ProcessUpdate();
-    if (LFOOverride.Active || !ZSignalGenerator::GetShowHighlightPosition()) return;
+    if (LFOOverride.Active.load(std::memory_order_relaxed) ||
+        !ZSignalGenerator::GetShowHighlightPosition())
+      return;
     ZGlobalEventGuard guard;
     ZEvent<ZSignalGeneratorEvent>& display = LFOShape.EventUpdated;
     if (display.ListenerCount() > 0 && display.PendingCount() == 0)

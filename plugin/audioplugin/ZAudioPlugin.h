@@ -263,6 +263,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t GetOversamplingFactor() const override;
   // Selects the "Oversampling (normal)" entry of the factor.
   void SetOversamplingFactor(int32_t factor);
+  // What this plug-in's own factor would add to its memory at 1x (detail::OversamplingNeed) at
+  // the rate and channels of its set-up; 0 for the top plug-in, whose factors are its own.
+  int64_t OversamplingNeedAt(int32_t factor) const;
   // Creates the oversampler when the factor in force needs one; with configure, sets it up.
   void EnsureOversampler(bool configure);
   int32_t UpdateOversampler() override;
@@ -296,6 +299,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t GetDefaultChannelCount() const override { return MaxChannels; }
   virtual void UpdateMaxBlockSize();
   virtual void CollectPlugins(std::vector<ZAudioPlugin*>& list) { list.push_back(this); }
+  // This plug-in and every one below it, at every depth, each once.
+  void CollectPluginTree(std::vector<ZAudioPlugin*>& tree);
   // A class that needs something before it can process (a loaded resource) answers false until
   // then; ReadyFlag set counts as ready whatever it answers.
   virtual bool IsReady() const { return true; }
@@ -690,6 +695,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   virtual float GetInputGainFactor() const { return 1.0f; }
   virtual float GetOutputGainFactor() const { return 1.0f; }
   // Lets the open editor refresh its values; nothing while no editor is shown. [any thread]
+  // On the audio thread it only marks the top plug-in's refresh bit, which its editor tick takes.
   virtual void RefreshEditorValues();
 
   ZAudioPluginBase* GetParent() const override { return Parent; }
@@ -951,6 +957,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void OnBlockSizeChanged(ZPluginEvent* event);
   void OnModuleParametersChanged(ZPluginEvent* event);
   void ChooseOversamplingAutomatically();
+  // [set-up] The factor the set-up puts in force: GetOversamplingFactor, unless a module that
+  // would grow with it (a larger factor, or its container's higher rate) would take the
+  // instance past its oversampling memory budget. Then it keeps the factor in force, or the
+  // largest below it that fits; the list that asked shows that factor, and the load report and
+  // the log say so.
+  int32_t AdmittedOversamplingFactor();
+  void RefuseOversamplingFactor(int32_t wanted, int32_t admitted);
   // The channel configuration of the set-up: effective mode, channel counts and enabled copy.
   void ComputeChannelConfiguration();
   // [set-up] Sizes the stereo scratch copies for the configuration.

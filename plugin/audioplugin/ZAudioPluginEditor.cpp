@@ -40,7 +40,7 @@ bool ZAudioPlugin::CreateEditorNativeWindow(platform::WindowHandle parent) {
 }
 
 void ZAudioPlugin::SetEditorOpen(bool open) {
-  SharedSettings->EditorOpen = open;
+  SharedSettings->EditorOpen.store(open, std::memory_order_release);
   if (open || PluginWindow == nullptr || !PluginWindow->IsOpen()) return;
   OnEditorClosing();
   PluginWindow->Close();

@@ -9,7 +9,8 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 void ZAudioPlugin::ProcessUpdate() {
-  if (HasEditorWindow() && GetRoot()->SharedSettings->EditorOpen &&
+  if (HasEditorWindow() &&
+      GetRoot()->SharedSettings->EditorOpen.load(std::memory_order_acquire) &&
       ProcessingSampleRate >= 1.0) {
     for (const std::unique_ptr<ZPluginModulationPart>& lfo : LFOList) lfo->ProcessUpdate();
     RefreshAnalysisDisplays();
@@ -27,7 +28,8 @@ void ZAudioPlugin::ProcessUpdate() {
 }
 
 void ZAudioPlugin::ProcessUpdateIfEditorShown() {
-  if (HasEditorWindow() && GetRoot()->SharedSettings->EditorOpen) ProcessUpdate();
+  if (HasEditorWindow() && GetRoot()->SharedSettings->EditorOpen.load(std::memory_order_acquire))
+    ProcessUpdate();
 }
 
 void ZAudioPlugin::FeedAnalysisTaps() {

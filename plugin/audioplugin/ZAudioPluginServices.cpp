@@ -7,6 +7,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -16,7 +17,13 @@
 
 
 void ZAudioPlugin::RefreshEditorValues() {
-  if (!SharedSettings->EditorOpen) return;
+  if (!SharedSettings->EditorOpen.load(std::memory_order_acquire)) return;
+  if (ZAudioThreadScope::OnAudioThread(GetBlockThread())) {
+    // Why: a post waits for the global event lock and may grow the queue. The top plug-in's
+    // next editor tick (ProcessUpdate) takes the bit and refreshes from the GUI thread.
+    GetRoot()->EditorDirty.fetch_or(kEditorRefreshValues, std::memory_order_acq_rel);
+    return;
+  }
   // The editor lives on the GUI thread; the caller may be a loading thread.
   OnGUIRefreshRequest.Post(&ZEventQueue::Global(), ZPluginEvent{nullptr, this, nullptr});
 }

@@ -84,7 +84,8 @@ void ZAudioPlugin::Setup_Locked() {
   if (Parent == nullptr && !ZTimer::IsTimerThread()) GetBlockThread().Forget();
   const bool prepared = RunStretch([&] {
     ChooseOversamplingAutomatically();
-    OversamplingFactor = GetOversamplingFactor();
+    // Checked before anything is sized for the factor.
+    OversamplingFactor = AdmittedOversamplingFactor();
     ProcessingSampleRate = GetSampleRate() * OversamplingFactor;
     GetTransport() = ZTransportInfo::Stopped();
     FirstBlock = true;

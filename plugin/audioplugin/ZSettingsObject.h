@@ -5,10 +5,14 @@
 // with the preset folder and name of each comparison slot. A plug-in that has one owns it; the
 // preset files and their windows read the registry through it.
 //
-// Threads: built and changed on the thread that creates, initialises and stores the plug-in.
+// Threads: built and changed on the thread that creates, initialises and stores the plug-in;
+// the current preset of each slot (ABIndex and the folder and name lists) is written under
+// PresetLocationLock, because a state load on the host's thread names new presets while the
+// editor paints the names on the GUI thread. The audio thread never takes that lock.
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "core/ZString.h"
@@ -42,7 +46,8 @@ class ZSettingsObject {
   // Throws "Unknown preset ID." for a name no category has.
   int32_t FindById(const ZString& id) const;
   // The current slot's preset folder and name of category index; "Internal preset system
-  // failure." beyond the slot's lists.
+  // failure." beyond the slot's lists. The caller holds PresetLocationLock where another
+  // thread may write.
   ZString& CurrentPresetFolder(int32_t index);
   ZString& CurrentPresetName(int32_t index);
   std::vector<ZString>& PresetFolders(uint8_t slot) { return slot == 0 ? PresetFoldersA : PresetFoldersB; }
@@ -85,6 +90,8 @@ class ZSettingsObject {
   // modules that belong to it.
   std::vector<std::vector<int32_t>> CategoryMultiParameters;
   std::vector<std::vector<ZStoreModuleEntry>> CategoryModules;
+  // Held while ABIndex or the lists below are written, and by a reader on another thread.
+  mutable std::mutex PresetLocationLock;
   std::vector<ZString> PresetFoldersA;
   std::vector<ZString> PresetFoldersB;
   std::vector<ZString> PresetNamesA;

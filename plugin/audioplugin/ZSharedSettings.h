@@ -33,7 +33,8 @@ struct ZSharedSettings {
   // Puts every plug-in of the tree into sync group 0.
   bool AllInSyncGroupZero = false;
   bool SynchronizePhase = false;
-  bool EditorOpen = false;
+  // Set by the host's GUI thread, read by the audio thread's block set-up.
+  std::atomic<bool> EditorOpen{false};
   int32_t LoadedVersion = 0;
   // The load report: the problems container loads found, shown to the user after the load
   // under its title.

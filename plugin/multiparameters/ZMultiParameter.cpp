@@ -70,6 +70,9 @@ ZMultiParameter::ZMultiParameter(ZAudioPlugin& owner, int32_t index)
   Enabled.OnChange.AddListener(this, &ZMultiParameter::OnTimingChanged);
   Speed.OnChange.AddListener(this, &ZMultiParameter::OnTimingChanged);
   SwitchTime.OnChange.AddListener(this, &ZMultiParameter::OnTimingChanged);
+  // Why not for a load's stand-in: it has no editor controls, and the GUI thread would deliver
+  // its posted changes while the loading thread destroys it.
+  if (owner.GetRoot()->StandsIn) return;
   Enabled.OnChangePosted.AddListener(this, &ZMultiParameter::OnControlStateChanged);
   Visible.OnChangePosted.AddListener(this, &ZMultiParameter::OnControlStateChanged);
   Value.OnChangePosted.AddListener(this, &ZMultiParameter::OnControlStateChanged);

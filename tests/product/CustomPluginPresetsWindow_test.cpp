@@ -64,7 +64,7 @@ class PluginPresetsWindow : public ZFileWidgetsTest {
     EXPECT_NE(presets().GetPresetsWindow(), nullptr);
     return *presets().GetPresetsWindow();
   }
-  ZString& name(const char* id) { return presets().GetCurrentPresetName(ZString::FromCString(id)); }
+  ZString name(const char* id) { return presets().GetCurrentPresetName(ZString::FromCString(id)); }
 
   std::unique_ptr<Documented<>> product_;
 };
@@ -161,8 +161,7 @@ TEST_F(PluginPresetsWindow, WithoutFoldersEveryActionUsesTheRootFolder) {
   Start(R"(presetfolders="0" presetfoldersshow="1")");
   folder.Put("Q/P/sub/three.preset", "<preset/>");
   ZPluginPresetButton& button = Button("");
-  presets().GetCurrentSubFolder(ZString()) = ZString("sub");
-  name("") = ZString("three");
+  presets().SetCurrentPreset(ZString(), ZString("sub"), ZString("three"));
   EXPECT_EQ(button.PresetText().ToUtf8(), "sub / three");
   ZPluginPresetsWindow& window = Open(button);
   EXPECT_EQ(window.GetFolderList(), nullptr);

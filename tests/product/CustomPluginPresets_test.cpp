@@ -46,8 +46,11 @@ class PluginPresets : public ::testing::Test {
   static std::string Main(const std::string& below = "") {
     return below.empty() ? "Acme/My Plug" : "Acme/My Plug/" + below;
   }
-  ZString& name(const char* id) { return presets().GetCurrentPresetName(ZString::FromCString(id)); }
-  ZString& folder(const char* id) { return presets().GetCurrentSubFolder(ZString::FromCString(id)); }
+  ZString name(const char* id) { return presets().GetCurrentPresetName(ZString::FromCString(id)); }
+  ZString folder(const char* id) { return presets().GetCurrentSubFolder(ZString::FromCString(id)); }
+  void choose(const char* id, const ZString& subFolder, const char* preset) {
+    presets().SetCurrentPreset(ZString::FromCString(id), subFolder, ZString::FromCString(preset));
+  }
 
   ZTempFolder home;
   producttest::HeldLibraryModule library;
@@ -87,7 +90,7 @@ TEST_F(PluginPresets, StepsWrapAndKeepTheScopesApart) {
     EXPECT_EQ(folder("").ToUtf8(), c.folder);
     EXPECT_EQ(name("").ToUtf8(), c.name);
   }
-  name("") = ZString("INIT");
+  choose("", folder(""), "INIT");
   presets().StepPreset(-1, ZString());
   EXPECT_EQ(name("").ToUtf8(), "2 a");
 
@@ -118,10 +121,9 @@ TEST_F(PluginPresets, TheEditorsPresetButtonsStepAndShowTheProductsPresets) {
 }
 
 TEST_F(PluginPresets, AMainPresetNamesTheOtherScopesPresetsWithoutLoadingThem) {
-  folder("GATE") = ZString("old");
-  name("GATE") = ZString("g");
+  choose("GATE", ZString("old"), "g");
   home.Put(Main("plain.preset"), R"(<preset 1="0.5"/>)");
-  name("") = ZString("plain");
+  choose("", folder(""), "plain");
   presets().LoadPresetFile(ZString());
   EXPECT_EQ(folder("GATE").ToUtf8(), "");
   EXPECT_EQ(name("GATE").ToUtf8(), "INIT");
@@ -154,8 +156,7 @@ TEST_F(PluginPresets, SavingWritesTheScopeAndReplacesAnExistingFile) {
   mp(0).StepCount.GetValue().Set(5);
   mp(0).Value.Assign(0.3);
   mp(1).Value.Assign(0.125);
-  folder("GATE") = ZString("dyn");
-  name("GATE") = ZString("soft");
+  choose("GATE", ZString("dyn"), "soft");
   home.Put(Main("mine.preset"), "old");
   presets().SavePresetFile(ZString(), ZString("mine"), ZString());
   ZXMLItem saved;
@@ -262,7 +263,7 @@ TEST_F(PluginPresets, ABSlotsSwitchCopyAndApply) {
   product->SwitchABSlot();
   EXPECT_EQ(value(0), 0.9);
 
-  name("") = ZString("on b");
+  choose("", folder(""), "on b");
   product->CopyABSlot();
   EXPECT_EQ(product->GetSettings().PresetNamesA[0].ToUtf8(), "on b");
   product->SwitchABSlot();

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -27,6 +28,7 @@
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameter.h"
+#include "product/CustomPlugin.h"
 #include "tests/core/ZRealtimeWatchdog.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3InProcess.h"
@@ -182,6 +184,69 @@ class WatchedVST2Product final : public WatchedProduct {
   ZAudioPluginVSTAdapter* adapter_ = nullptr;
 };
 
+// The product's editor made and opened on a GUI thread of its own, as a host's GUI thread does,
+// and shown as the adapters' views tell the plug-in. That thread ticks the editor at 40 Hz of a
+// fake clock whenever it is asked to, and closes the editor when this goes.
+class EditorOnItsThread {
+ public:
+  explicit EditorOnItsThread(ZAudioPlugin& plugin) : plugin_(plugin), gui_([this] { Run(); }) {
+    while (opened_.load() < 0) std::this_thread::yield();
+  }
+  ~EditorOnItsThread() {
+    stop_.store(true);
+    gui_.join();
+  }
+  EditorOnItsThread(const EditorOnItsThread&) = delete;
+  EditorOnItsThread& operator=(const EditorOnItsThread&) = delete;
+
+  bool Opened() const { return opened_.load() == 1; }
+  int64_t Ticks() const { return ticks_.load(); }
+  // [not inside a block] The editor ticks once more, at once or when it is done with the last.
+  void RequestTick() { requested_.fetch_add(1); }
+  // [not inside a block] Waits until the editor is at most `behind` ticks short of the requests.
+  void WaitUntilBehindBy(int64_t behind) const {
+    while (Opened() && requested_.load() - ticks_.load() > behind) std::this_thread::yield();
+  }
+  void Tick() {
+    RequestTick();
+    WaitUntilBehindBy(0);
+  }
+
+ private:
+  void Run() {
+    auto* editor = plugin_.CreateEditor() ? dynamic_cast<ZEmbeddedEditor*>(plugin_.GetPluginWindow())
+                                          : nullptr;
+    auto fake = std::make_shared<ZFakeWindowServices>();
+    fake->SetCaptureFrames(false);
+    auto platform = std::make_shared<ZGuiPlatform>(fake);
+    if (editor != nullptr) editor->SetPlatformSource([platform] { return platform; });
+    const bool open =
+        editor != nullptr && editor->Open(fake->AddForeignWindow({0, 0, 1999, 1399}, 0));
+    if (open) plugin_.SetEditorOpen(true);
+    opened_.store(open ? 1 : 0);
+    if (!open) return;
+    while (!stop_.load()) {
+      if (ticks_.load() < requested_.load()) {
+        fake->Advance(25);
+        // Every tick paints the whole face, the preset names with it.
+        editor->Window().Invalidate();
+        editor->Tick();
+        ticks_.fetch_add(1);
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    plugin_.SetEditorOpen(false);
+  }
+
+  ZAudioPlugin& plugin_;
+  std::atomic<int32_t> opened_{-1};
+  std::atomic<int64_t> requested_{0};
+  std::atomic<int64_t> ticks_{0};
+  std::atomic<bool> stop_{false};
+  std::thread gui_;
+};
+
 // Counts what the audio thread did wrong and keeps the names of the first few changes that did.
 class Offences {
  public:
@@ -236,15 +301,15 @@ class ProductRealtimeWatchdog : public ::testing::TestWithParam<Format> {
   std::unique_ptr<WatchedProduct> product_;
 };
 
-TEST_P(ProductRealtimeWatchdog, EveryHostParameterChangesWithoutAllocatingOrWaiting) {
-  WatchedProduct& product = *product_;
+// Every host control to the far end and back, each change in its own block; `between` runs
+// after each control's blocks, outside them.
+void ChangeEveryHostParameter(WatchedProduct& product, const std::function<void()>& between) {
   const int32_t count = product.ParameterCount();
   ASSERT_GT(count, 100);
   std::vector<double> initial(static_cast<size_t>(count));
   for (int32_t i = 0; i < count; ++i) initial[static_cast<size_t>(i)] = product.ParameterValue(i);
   ZRealtimeWatchdog watchdog;
   Offences offences(watchdog);
-  // To the far end and back, each change in its own block.
   for (int32_t i = 0; i < count; ++i) {
     const double start = initial[static_cast<size_t>(i)];
     product.SetParameter(i, 0, start < 0.5 ? 1.0 : 0.0);
@@ -252,8 +317,25 @@ TEST_P(ProductRealtimeWatchdog, EveryHostParameterChangesWithoutAllocatingOrWait
     product.SetParameter(i, kWatchdogBlock / 2, start);
     product.Process(kWatchdogBlock);
     offences.After(product.ParameterName(i));
+    between();
   }
   ExpectRealtime(watchdog, offences.Describe());
+}
+
+TEST_P(ProductRealtimeWatchdog, EveryHostParameterChangesWithoutAllocatingOrWaiting) {
+  ChangeEveryHostParameter(*product_, [] {});
+}
+
+// With the editor shown, the block set-ups that ask for an editor refresh leave it to the
+// editor's tick, which runs after every control.
+TEST_P(ProductRealtimeWatchdog, EveryHostParameterChangesWithTheEditorOpenStaysRealtime) {
+  auto* plugin = dynamic_cast<ZAudioPlugin*>(&product_->Plugin());
+  ASSERT_NE(plugin, nullptr);
+  EditorOnItsThread editor(*plugin);
+  ASSERT_TRUE(editor.Opened());
+  ChangeEveryHostParameter(*product_, [&editor] { editor.Tick(); });
+  EXPECT_GE(editor.Ticks(), product_->ParameterCount());
+  EXPECT_EQ(plugin->EditorDirty.load() & ZAudioPlugin::kEditorRefreshValues, 0);
 }
 
 // Links and macros change their targets from the audio thread, between the blocks too, and
@@ -405,51 +487,21 @@ TEST_P(ProductRealtimeWatchdogThreads, AnOpenEditorTicksWhileTheHostAutomatesAnd
   constexpr int32_t kBlock = 512;
   constexpr int64_t kBlocks = 60 * 48000 / kBlock;
   constexpr int64_t kSamplesPerTick = 48000 / 40;
-  std::atomic<int64_t> played{0};
-  std::atomic<int64_t> ticks{0};
-  std::atomic<int32_t> opened{-1};
-  std::atomic<bool> stop{false};
-  std::thread gui([&] {
-    // Made and opened on this thread, as a host's GUI thread does.
-    auto* editor = plugin->CreateEditor() ? dynamic_cast<ZEmbeddedEditor*>(plugin->GetPluginWindow())
-                                          : nullptr;
-    auto fake = std::make_shared<ZFakeWindowServices>();
-    fake->SetCaptureFrames(false);
-    auto platform = std::make_shared<ZGuiPlatform>(fake);
-    if (editor != nullptr) editor->SetPlatformSource([platform] { return platform; });
-    const bool open = editor != nullptr && editor->Open(fake->AddForeignWindow({0, 0, 1999, 1399}, 0));
-    opened.store(open ? 1 : 0);
-    if (!open) return;
-    while (!stop.load()) {
-      if (played.load() * kBlock >= (ticks.load() + 1) * kSamplesPerTick) {
-        fake->Advance(25);
-        editor->Tick();
-        ticks.fetch_add(1);
-      } else {
-        std::this_thread::yield();
-      }
-    }
-    editor->Close();
-  });
-  while (opened.load() < 0) std::this_thread::yield();
-  if (opened.load() != 1) {
-    gui.join();
-    FAIL() << "the editor did not open";
-  }
+  EditorOnItsThread editor(*plugin);
+  ASSERT_TRUE(editor.Opened()) << "the editor did not open";
   ZRealtimeWatchdog watchdog;
+  int64_t requested = 0;
   for (int64_t b = 0; b < kBlocks; ++b) {
     product.SetParameter(int32_t(b % 20), 0, 0.5 + 0.4 * std::sin(double(b) * 0.013));
     product.Process(kBlock);
-    played.store(b + 1);
+    for (; (b + 1) * kBlock >= (requested + 1) * kSamplesPerTick; ++requested) editor.RequestTick();
     // A host leaves the GUI thread time between blocks: the next block waits, outside any
     // block, until the editor is at most two ticks behind.
-    while (played.load() * kBlock - (ticks.load() + 2) * kSamplesPerTick > 0)
-      std::this_thread::yield();
+    editor.WaitUntilBehindBy(2);
   }
-  stop.store(true);
-  gui.join();
+  editor.WaitUntilBehindBy(0);
   ExpectRealtime(watchdog, watchdog.Report());
-  EXPECT_GE(ticks.load(), kBlocks * kBlock / kSamplesPerTick - 2);
+  EXPECT_GE(editor.Ticks(), kBlocks * kBlock / kSamplesPerTick - 2);
 }
 
 std::vector<uint8_t> SavedState(ZAudioPluginInterface& host) {
@@ -488,6 +540,43 @@ TEST_P(ProductRealtimeWatchdogThreads, StatesLoadBackToBackWhileTheAudioThreadPl
   EXPECT_EQ(failed.load(), 0);
   ExpectRealtime(watchdog, watchdog.Report());
   EXPECT_EQ(SavedState(host), moved);
+}
+
+// The host loads states on its main thread while it automates and plays, and the open editor
+// paints the whole face, the preset names with it, on the GUI thread: what a load names anew is
+// never read while it is written, and the audio thread neither allocates nor waits.
+TEST_P(ProductRealtimeWatchdogThreads, StatesLoadWhileTheOpenEditorPaintsAndTheHostAutomates) {
+  if (GetParam() != Format::kVST3) GTEST_SKIP() << "the editor is the same above every adapter";
+  WatchedProduct& product = *product_;
+  auto* plugin = dynamic_cast<CustomPlugin*>(&product.Plugin());
+  ASSERT_NE(plugin, nullptr);
+  ZAudioPluginInterface& host = *plugin->GetHostInterface();
+  const std::vector<uint8_t> standard = SavedState(host);
+  // Longer than a string holds in place: a torn copy would read a released block.
+  const ZString longName("A preset whose name is far longer than any string keeps inline");
+  plugin->GetPresets().SetCurrentPreset(ZString(), ZString(), longName);
+  const std::vector<uint8_t> renamed = SavedState(host);
+  EditorOnItsThread editor(*plugin);
+  ASSERT_TRUE(editor.Opened());
+  ZRealtimeWatchdog watchdog;
+  std::atomic<bool> done{false};
+  std::atomic<int32_t> failed{0};
+  std::thread loader([&] {
+    for (const std::vector<uint8_t>* state : {&standard, &renamed})
+      if (!host.LoadState(state->data(), static_cast<int64_t>(state->size()))) failed.fetch_add(1);
+    done.store(true);
+  });
+  for (int32_t b = 0; !done.load(); ++b) {
+    product.SetParameter(b % 20, 0, 0.5 + 0.4 * std::sin(double(b) * 0.013));
+    product.Process(kWatchdogBlock);
+    editor.RequestTick();
+    editor.WaitUntilBehindBy(2);
+  }
+  loader.join();
+  editor.WaitUntilBehindBy(0);
+  EXPECT_EQ(failed.load(), 0);
+  ExpectRealtime(watchdog, watchdog.Report());
+  EXPECT_EQ(plugin->GetPresets().GetCurrentPresetName(ZString()), longName);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdog,
