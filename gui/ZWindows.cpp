@@ -95,11 +95,14 @@ void ZWindows::SetWindowSystem(ZWindowSystem* system) {
   system_->Settings().gpuEnable = &settings.enable;
 }
 
-void ZWindows::ReturnWindowSystem() noexcept {
+void ZWindows::ReturnWindowSystem() {
   if (!borrowed_) return;
   if (system_->Settings().gpuEnable == &settings.enable) system_->Settings().gpuEnable = nullptr;
   system_ = nullptr;
   borrowed_ = false;
+  // The display connection may close with the window system: the next window's OpenGL starts
+  // afresh on the connection in force then.
+  ZDrawerOpenGL::ReleaseGlobalResources();
 }
 
 ZWindowSystem& ZWindows::System() const {

@@ -145,7 +145,7 @@ class ZWindows : public ZEventLinks {
   void OnTimerDue();
   void StartTimer();
   // Gives up a borrowed window system.
-  void ReturnWindowSystem() noexcept;
+  void ReturnWindowSystem();
   // The queued controls in queue order; the queue is left empty.
   ZControl* TakeQueue() noexcept;
   void PushChain(ZControl* first, ZControl* last) noexcept;

@@ -49,7 +49,7 @@ std::array<uint32_t, 5> EditorColours(const char* configuration, std::string& sh
 }
 
 TEST_F(EditorStyle, TheConfigurationsColoursReplaceOnlyTheStylesColoursItNames) {
-  const std::array<uint32_t, 5> own = EditorColours(R"(<plugin multi="1"/>)", shown);
+  const std::array<uint32_t, 5> own = EditorColours(R"(<plugin multi="1" Background="3D_plugin"/>)", shown);
   const std::array<uint32_t, 5> configured = EditorColours(kStyleConfiguration, shown);
   EXPECT_EQ(configured[0], own[0]);
   EXPECT_EQ(configured[1], ZColor::FromHexString(ZString("102030FF")));
