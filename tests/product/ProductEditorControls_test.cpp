@@ -21,7 +21,9 @@
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiPlatform.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZGuiSettings.h"
 #include "gui/ZWindows.h"
+#include "gui/ZWindowsModule.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "widgets/menus/ZMenu.h"
@@ -31,6 +33,7 @@
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "plugin/parameters/ZParameter.h"
+#include "product/CustomPlugin.h"
 #include "tests/hosts/ZVST3InProcess.h"
 
 namespace {
@@ -464,6 +467,24 @@ TEST_F(ProductEditorControls, CopyAndPasteSettingsRoundTripThroughTheClipboard) 
   ASSERT_NE(set(1.0), copied);
   window_->RunSettingsMenuEntry(kPasteSettings, {});
   EXPECT_EQ(mp.Value.GetNormalized(), copied);
+}
+
+// The scripted window system offers no OpenGL: the editor draws in software, and "GPU
+// acceleration" shows the drawer in force, off like "Tablet mode", whatever the setting says.
+TEST_F(ProductEditorControls, GpuAccelerationShowsTheDrawerInForce) {
+  const auto icon = [&](const char* text) {
+    std::vector<ZPluginEditorWindow::MenuEntry> entries;
+    std::vector<ZMultiParameter*> switches;
+    window_->BuildSettingsMenu(entries, switches);
+    for (const auto& entry : entries)
+      if (entry.text.ToUtf8() == text) return entry.icon;
+    return -1;
+  };
+  const ZGuiSettings& settings = dynamic_cast<CustomPlugin&>(*plugin_).GuiModule()->Windows().settings;
+  ASSERT_FALSE(settings.tabletMode);
+  EXPECT_NE(settings.enable.load(), 0);
+  EXPECT_FALSE(platform_->System().DrawsWithOpenGL(*window_));
+  EXPECT_EQ(icon("GPU acceleration"), icon("Tablet mode"));
 }
 
 }  // namespace
