@@ -74,7 +74,6 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   using VariantSelector = std::function<ZPoint(int32_t variant)>;
   void SetVariantSelector(VariantSelector selector) { variantSelector_ = std::move(selector); }
 
-
   // Where the next opening takes its window system from (a host's own, or a scripted one).
   void SetPlatformSource(PlatformSource source) { source_ = std::move(source); }
 
