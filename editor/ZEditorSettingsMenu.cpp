@@ -11,6 +11,7 @@
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/ZPluginSettingsFile.h"
 #include "gui/ZClipboard.h"
+#include "gui/ZNativeWindow.h"
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
 #include "io/ZFile.h"
@@ -81,6 +82,13 @@ ZGuiSettings* GuiSettings(const ZControl& control) {
   return control.context != nullptr ? &control.context->Windows().settings : nullptr;
 }
 
+// GPU drawing as it is in force: the window's drawer while it has a native window (a setting
+// that no context could follow shows as off), else the setting.
+bool GpuInForce(const ZControl& window, const ZGuiSettings* settings) {
+  if (window.NativeRecord() != nullptr) return window.NativeRecord()->system.DrawsWithOpenGL(window);
+  return settings != nullptr && settings->enable != 0;
+}
+
 }  // namespace
 
 void ZPluginEditorWindow::BuildSettingsMenu(Entries& menu, std::vector<ZMultiParameter*>& switches) {
@@ -133,7 +141,7 @@ void ZPluginEditorWindow::BuildSettingsMenu(Entries& menu, std::vector<ZMultiPar
   Add(menu, version, 95, kVersion);
   AddSeparator(menu);
   const ZGuiSettings* settings = GuiSettings(*this);
-  Add(menu, ZString("GPU acceleration"), CheckIcon(settings == nullptr || settings->enable != 0), kGpu);
+  Add(menu, ZString("GPU acceleration"), CheckIcon(GpuInForce(*this, settings)), kGpu);
   if (plugin.CanSleep()) {
     const bool sleepOn = settings == nullptr || settings->pluginSleepOnSilence;
     Add(menu, ZString("Intelligent sleep on silence"), CheckIcon(sleepOn), kSleep);
@@ -230,7 +238,9 @@ void ZPluginEditorWindow::RunSettingsMenuEntry(int32_t id, const std::vector<ZMu
     }
     case kGpu:
       if (settings == nullptr) break;
+      // Where no context can be made the window system turns the setting off itself.
       settings->enable = settings->enable == 0 ? 2 : 0;
+      if (NativeRecord() != nullptr) NativeRecord()->system.ApplyDrawerSetting();
       saveSettings();
       break;
     case kSleep:

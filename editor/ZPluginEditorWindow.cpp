@@ -39,11 +39,6 @@ ZRackWindow& ZPluginEditorWindow::RackWindow() {
 
 void ZPluginEditorWindow::OpenRackWindow() { RackWindow().ShowWindow(); }
 
-void ZPluginEditorWindow::TickWithoutGuiModule() {
-  RefreshStateButtons();
-  if (rackWindow_ != nullptr && rackWindow_->HasFlag(ZControlFlag::Visible)) rackWindow_->Tick();
-}
-
 void ZPluginEditorWindow::ExportHelp(ZHelpExportContext& context) {
   if (!HasTopBarAction("rack") || !ZHelpHooks::CanOpenSubWindows(*this)) return;
   if (rackWindow_ != nullptr && rackWindow_->NativeRecord() != nullptr) {

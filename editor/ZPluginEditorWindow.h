@@ -70,11 +70,8 @@ class ZPluginEditorWindow : public ZPluginWindow, public ZPluginNameSource {
   // emptied (controls, the multiparameters' controls and the displays) and built again.
   void OnSwitchGUI(ZControlEventPayload* payload);
   // Repaints each state-showing top-bar button whose value moved since it was painted: at each
-  // GUI tick, or at the host's tick where the window has no GUI module.
+  // GUI tick.
   void RefreshStateButtons();
-  // A GUI tick's work where the window has no GUI module (the host's tick): the state buttons,
-  // then the rack window's tree and panel while it is shown.
-  void TickWithoutGuiModule();
   // Builds variant index as OnSwitchGUI does, without storing the choice; -1 goes back to the
   // stored one. Returns the variant's design size, (0, 0) when the description has no variant
   // index (the window then shows the stored one's neighbour: call again with -1). Throws

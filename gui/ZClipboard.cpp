@@ -25,10 +25,11 @@ namespace {
 
 [[noreturn]] void Raise(const char* message) { Raise(message, GetOsErrorText()); }
 
-// The clipboard of the GUI object's window system; null (no device) without one.
+// The clipboard of the GUI object's window system; null (no device) without one (no GUI object,
+// or no window open).
 platform::WindowServices* Services() {
   ZWindows* gui = ZWindows::Instance();
-  if (gui == nullptr) {
+  if (gui == nullptr || !gui->HasWindowSystem()) {
     platform::SetLastErrorCode(ENODEV);
     return nullptr;
   }

@@ -553,6 +553,7 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   void InvalidateAll() override;
   void PerformPaintDispatch(ZBitmap& buffer) override;
   void AttachOpenGLDrawer(ZDrawerOpenGL& drawer) override;
+  void AttachSoftwareDrawer() override;
   void SetFullRepaint(bool on) override;
   // The style's overlay colour while the window is inactive (keyboard input aside) or owns a
   // shown window; else 0.

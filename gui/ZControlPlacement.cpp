@@ -19,7 +19,7 @@ ZWindowSystem* SystemOf(const ZControl& control) {
     if (ZNativeWindow* record = control.window->NativeRecord()) return &record->system;
   }
   ZWindows* windows = ZWindows::Instance();
-  return windows != nullptr ? &windows->System() : nullptr;
+  return windows != nullptr && windows->HasWindowSystem() ? &windows->System() : nullptr;
 }
 
 }  // namespace

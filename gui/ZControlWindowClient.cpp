@@ -55,11 +55,12 @@ ZNativeWindow* ZControl::NativeRecord() const {
 
 void ZControl::SetNativeRecord(std::unique_ptr<ZNativeWindow> record) {
   ZWindows* windows = ZWindows::Instance();
-  if (record == nullptr && windows != nullptr) windows->RemoveOpenWindow(*this);
   extensions.Remove(kNativeWindowTag);
   SetFlag(ZControlFlag::HasNativeWindow, record != nullptr);
   if (record == nullptr) {
     painter.reset();
+    // After the record went: the last window out may take the window system's OpenGL with it.
+    if (windows != nullptr) windows->RemoveOpenWindow(*this);
     return;
   }
   extensions.AddOwned(kNativeWindowTag, std::move(record));

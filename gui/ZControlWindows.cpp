@@ -104,6 +104,9 @@ void ZControl::InitAsWindow(ZControl* owner, const ZString& title, bool showInTa
   if (ownerWindowFound != nullptr && ownerWindowFound->ownStyle != nullptr) {
     SetOwnStyle(&ownerWindowFound->ownStyle->ForWindow(*this));
   }
+  // A window opened over a module's window is that module's: it paints with the module's style
+  // and ticks with its GUI.
+  if (context == nullptr && ownerWindowFound != nullptr) context = ownerWindowFound->context;
   window = this;
   TakeWindowFlags(*this);
   if (captionType == 0) captionType = 3;

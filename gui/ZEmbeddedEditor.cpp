@@ -10,23 +10,27 @@
 #include "draw/ZBitmap.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZEditorWindow.h"
+#include "gui/ZGuiTick.h"
 #include "gui/ZHostFrameResize.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
 
 namespace {
 
-// What a tick changed in a window and in the shown windows it owns (a rack window, a presets
-// window): with no GUI module, nothing else flushes their dirty regions.
-void PresentEmbeddedWindowTree(ZWindowSystem& system, ZControl& window) {
-  window.FlushDirtyRegion();
-  system.UpdateWindow(window);
-  // A copy: a paint may hide an owned window.
-  const std::vector<ZControl*> owned = window.ownedWindows;
-  for (ZControl* w : owned) {
-    if (w->HasFlag(ZControlFlag::Visible)) PresentEmbeddedWindowTree(system, *w);
+// The window and the shown windows it owns (a rack window, a presets window), owners first.
+void CollectShownWindows(ZControl& window, std::vector<ZControl*>& windows) {
+  windows.push_back(&window);
+  for (ZControl* w : window.ownedWindows) {
+    if (w->HasFlag(ZControlFlag::Visible)) CollectShownWindows(*w, windows);
   }
+}
+
+std::vector<ZControl*> ShownWindows(ZControl& window) {
+  std::vector<ZControl*> windows;
+  CollectShownWindows(window, windows);
+  return windows;
 }
 
 }  // namespace
@@ -147,14 +151,21 @@ void ZEmbeddedEditor::SetContentScale(double scale) {
 
 void ZEmbeddedEditor::Tick() {
   if (platform_ == nullptr) return;
-  platform_->System().OnHostTick();
-  if (window_->context != nullptr) return;
-  if (tickWork_) tickWork_();
-  ZEventQueue::Global().ExecutePendingEvents();
+  ZWindowSystem& system = platform_->System();
+  system.OnHostTick();
+  if (window_->context != nullptr) {
+    window_->context->Windows().OnTimer();
+  } else {
+    try {
+      RunGuiTick(nullptr, [this] { return ShownWindows(*window_); });
+    } catch (const ZException&) {
+      // The rest waits for the next tick.
+    }
+  }
   // A posted action may have closed the editor. What this tick changed is presented now, not
   // at the next tick.
   if (!IsOpen()) return;
-  PresentEmbeddedWindowTree(platform_->System(), *window_);
+  for (ZControl* w : ShownWindows(*window_)) system.UpdateWindow(*w);
 }
 
 std::vector<int> ZEmbeddedEditor::EventFds() {

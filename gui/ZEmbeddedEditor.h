@@ -43,6 +43,8 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   void Resize(int32_t width, int32_t height) override;
   bool ResizeHostFrames(int32_t width, int32_t height) override;
   void SetContentScale(double scale) override;
+  // The GUI tick (ZGuiTick.h): the GUI object's for a window of a module, else one over the
+  // window and the shown windows it owns; then what it changed in them is painted.
   void Tick() override;
   uint32_t TickPeriodMs() const override { return options_.tickPeriodMs; }
   std::vector<int> EventFds() override;
@@ -72,11 +74,6 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   using VariantSelector = std::function<ZPoint(int32_t variant)>;
   void SetVariantSelector(VariantSelector selector) { variantSelector_ = std::move(selector); }
 
-  // What a GUI tick runs for the window (the layer above this one: its plug-in's updates). A
-  // window outside a GUI module gets no GUI tick: the host's tick runs this, the posted events
-  // and the collected repaints of the window and of the shown windows it owns.
-  void SetTickWork(std::function<void()> work) { tickWork_ = std::move(work); }
-
   // Where the next opening takes its window system from (a host's own, or a scripted one).
   void SetPlatformSource(PlatformSource source) { source_ = std::move(source); }
 
@@ -99,7 +96,6 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   std::function<int32_t(ZPoint)> parameterFinder_;
   HelpWriter helpWriter_;
   VariantSelector variantSelector_;
-  std::function<void()> tickWork_;
   // The size at scale 1 that the last host or plug-in resize gave: a content scale and back
   // comes back to it exactly, whatever bounds the scaled sizes met on the way. 0: none yet.
   double unscaledWidth_ = 0.0;

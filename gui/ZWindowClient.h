@@ -95,6 +95,8 @@ class ZWindowClient {
   void SetUpOpenGLDrawer(ZDrawerOpenGL& drawer);
   // Full-repaint mode: every paint repaints the whole window.
   virtual void SetFullRepaint(bool /*on*/) {}
+  // Back to the software drawer after the OpenGL one: a fresh painter, dirty-rectangle mode.
+  virtual void AttachSoftwareDrawer() {}
   // The colour an OpenGL frame is shaded with at its end; alpha 0: no shade.
   virtual uint32_t WindowShadeColor() { return 0; }
 };

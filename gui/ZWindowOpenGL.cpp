@@ -22,6 +22,11 @@ void ZControl::AttachOpenGLDrawer(ZDrawerOpenGL& drawer) {
   SetUpOpenGLDrawer(drawer);
 }
 
+void ZControl::AttachSoftwareDrawer() {
+  painter = std::make_unique<ZWindowPainter>(true);
+  SetFullRepaint(false);
+}
+
 void ZControl::SetFullRepaint(bool on) { SetFlag(ZControlFlag::FullRepaint, on); }
 
 namespace {

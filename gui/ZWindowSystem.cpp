@@ -170,6 +170,28 @@ void ZWindowSystem::AttachOpenGL(ZNativeWindow& record) {
 
 void ZWindowSystem::DestroyNativeWindow(ZWindowClient& window) { window.SetNativeRecord(nullptr); }
 
+void ZWindowSystem::ApplyDrawerSetting() {
+  const bool wanted = settings_.gpuEnable != nullptr && settings_.gpuEnable->load() != 0;
+  std::vector<ZNativeWindow*> switched;
+  for (const auto& [handle, record] : records_) {
+    if (record->glDrawer.HasContext() != wanted) switched.push_back(record);
+  }
+  for (ZNativeWindow* record : switched) {
+    if (wanted) {
+      AttachOpenGL(*record);
+    } else {
+      record->glDrawer.ReleaseContext();
+      record->window.AttachSoftwareDrawer();
+    }
+    InvalidateRect(record->window, nullptr);
+  }
+}
+
+bool ZWindowSystem::DrawsWithOpenGL(const ZWindowClient& window) {
+  const ZNativeWindow* record = window.NativeRecord();
+  return record != nullptr && record->glDrawer.HasContext();
+}
+
 void ZWindowSystem::ReleaseNative(ZNativeWindow& record) {
   if (record.glDrawer.HasContext()) record.glDrawer.ReleaseContext();
   if (record.scaleTimer != 0) timers_.Remove(record.scaleTimer);

@@ -88,6 +88,12 @@ class ZWindowSystem {
   void CreateNativeWindow(ZWindowClient& window, const ZString& title, bool showInTaskbar,
                           ZPoint position, ZPoint size, bool embedded, bool popup = false);
   void DestroyNativeWindow(ZWindowClient& window);
+  // After GPU drawing was switched: every window whose drawer differs from the setting takes
+  // the other one (OpenGL where a context can be made, else the software drawer) and is
+  // repainted whole.
+  void ApplyDrawerSetting();
+  // Whether the window paints with the OpenGL drawer now.
+  bool DrawsWithOpenGL(const ZWindowClient& window);
   void RefreshScaleFactor(ZWindowClient& window) { UpdateScaleFactor(window); }
   double GetScaleFactor(ZWindowClient& window);
   // The primary monitor's scale.

@@ -78,6 +78,9 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
   modalLoopStart_ = services_.NowMs();
   NativeEvent event;
   while (window.ModalResult() == 0 && !quit_) {
+    // The host's timer cannot reach the GUI tick while this loop runs: the loop runs it, also
+    // while events keep coming, so the modal window repaints as it changes.
+    timers_.RunDue(services_.NowMs());
     if (!services_.NextEvent(event)) {
       WaitForWork();
       continue;

@@ -9,10 +9,11 @@
 #include "draw/gl/ZDrawerOpenGL.h"
 #include "gui/ZControl.h"
 #include "gui/ZGuiPlatform.h"
+#include "gui/ZGuiTick.h"
+#include "gui/ZNativeWindow.h"
 #include "gui/ZStyle.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindowsModule.h"
-#include "platform/FloatingPointMode.h"
 
 std::atomic<ZWindows*> ZWindows::instance_{nullptr};
 
@@ -61,15 +62,16 @@ ZWindows::~ZWindows() {
 ZWindows& ZWindows::AddModule(const ZString& settingsPath) {
   ZLockGuard lock = LockGuiModules();
   std::unique_ptr<ZWindows>& held = ModulesInstance();
-  if (held == nullptr) held = std::make_unique<ZWindows>(settingsPath);
-  held->moduleCount_.fetch_add(1, std::memory_order_acq_rel);
-  return *held;
+  if (held == nullptr && Instance() == nullptr) held = std::make_unique<ZWindows>(settingsPath);
+  ZWindows& windows = held != nullptr ? *held : *Instance();
+  windows.moduleCount_.fetch_add(1, std::memory_order_acq_rel);
+  return windows;
 }
 
-void ZWindows::ReleaseModule() noexcept {
+void ZWindows::ReleaseModule(ZWindows& windows) noexcept {
   ZLockGuard lock = LockGuiModules();
   std::unique_ptr<ZWindows>& held = ModulesInstance();
-  if (held != nullptr && held->moduleCount_.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+  if (windows.moduleCount_.fetch_sub(1, std::memory_order_acq_rel) == 1 && held.get() == &windows) {
     held.reset();
   }
 }
@@ -93,6 +95,16 @@ void ZWindows::SetWindowSystem(ZWindowSystem* system) {
   system_->Settings().gpuEnable = &settings.enable;
 }
 
+void ZWindows::ReturnWindowSystem() {
+  if (!borrowed_) return;
+  if (system_->Settings().gpuEnable == &settings.enable) system_->Settings().gpuEnable = nullptr;
+  system_ = nullptr;
+  borrowed_ = false;
+  // The display connection may close with the window system: the next window's OpenGL starts
+  // afresh on the connection in force then.
+  ZDrawerOpenGL::ReleaseGlobalResources();
+}
+
 ZWindowSystem& ZWindows::System() const {
   if (system_ == nullptr) throw ZException(ZString(), "The GUI has no window system.", 0);
   return *system_;
@@ -111,23 +123,35 @@ void ZWindows::SetFps(int32_t fps) {
   settings.fps = fps;
   if (timerId_ == 0) return;
   System().Timers().Remove(timerId_);
-  timerId_ = System().Timers().Add(TickPeriod(), [this] { OnTimer(); }, System().Services().NowMs());
+  StartTimer();
+}
+
+void ZWindows::StartTimer() {
+  timerId_ = System().Timers().Add(TickPeriod(), [this] { OnTimerDue(); }, System().Services().NowMs());
 }
 
 void ZWindows::AddOpenWindow(ZControl& window) {
   if (std::find(openWindows_.begin(), openWindows_.end(), &window) != openWindows_.end()) return;
-  openWindows_.push_back(&window);
-  if (timerId_ == 0) {
-    timerId_ = System().Timers().Add(TickPeriod(), [this] { OnTimer(); }, System().Services().NowMs());
+  if (system_ == nullptr) {
+    // A host's editor opens on the window system it was given: the GUI object ticks there.
+    ZNativeWindow* record = window.NativeRecord();
+    if (record == nullptr) throw ZException(ZString(), "The GUI has no window system.", 0);
+    system_ = &record->system;
+    system_->Settings().gpuEnable = &settings.enable;
+    borrowed_ = true;
   }
+  openWindows_.push_back(&window);
+  if (timerId_ == 0) StartTimer();
 }
 
 void ZWindows::RemoveOpenWindow(ZControl& window) {
   std::erase(openWindows_, &window);
-  if (openWindows_.empty() && timerId_ != 0) {
+  if (!openWindows_.empty()) return;
+  if (timerId_ != 0) {
     system_->Timers().Remove(timerId_);
     timerId_ = 0;
   }
+  ReturnWindowSystem();
 }
 
 void ZWindows::QueueInvalidate(ZControl& control) noexcept {
@@ -175,11 +199,22 @@ void ZWindows::UnqueueInvalidate(ZControl& control) noexcept {
   if (first != nullptr) PushChain(first, last);
 }
 
+void ZWindows::OnTimerDue() {
+  const uint64_t now = System().Services().NowMs();
+  if (ticked_ && now - lastTickMs_ < TickPeriod()) return;
+  OnTimer();
+}
+
 void ZWindows::OnTimer() {
   if (IsWarningBoxShown()) return;
   ZLockGuard guiLock(ZLibraryContext::Get().guiLock, true, true);
+  if (system_ != nullptr) {
+    lastTickMs_ = system_->Services().NowMs();
+    ticked_ = true;
+  }
   try {
-    RunTick();
+    ZGuiTickPayload payload{nullptr, this};
+    RunGuiTick([&] { tickEvent.ExecuteImmediately(&payload); }, [this] { return openWindows_; });
   } catch (const ZException&) {
     // The rest waits for the next tick: dirty regions stay collected.
   } catch (...) {
@@ -187,11 +222,7 @@ void ZWindows::OnTimer() {
   }
 }
 
-void ZWindows::RunTick() {
-  platform::SetDenormalsToZero();
-  ZGuiTickPayload payload{nullptr, this};
-  tickEvent.ExecuteImmediately(&payload);
-  ZEventQueue::Global().ExecutePendingEvents();
+void ZWindows::InvalidateQueued() {
   for (ZControl* control = TakeQueue(); control != nullptr;) {
     ZControl* next = control->nextPosted;
     control->nextPosted = nullptr;
@@ -199,9 +230,6 @@ void ZWindows::RunTick() {
     control->Invalidate();
     control = next;
   }
-  // A window may close while its region is flushed.
-  const std::vector<ZControl*> windows = openWindows_;
-  for (ZControl* window : windows) window->FlushDirtyRegion();
 }
 
 bool ZWindows::IsAnyWindowVisible() {

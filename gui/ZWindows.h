@@ -51,10 +51,10 @@ class ZWindows : public ZEventLinks {
 
   // --- The GUI modules' hold (under the GUI module lock) ---
   // One more module holds the instance, which the first makes (reading the settings file at
-  // settingsPath).
+  // settingsPath); an instance made by its owner is joined, and stays its owner's.
   static ZWindows& AddModule(const ZString& settingsPath);
-  // One module less; the last deletes the instance.
-  static void ReleaseModule() noexcept;
+  // One module less; the last deletes the instance that the modules made.
+  static void ReleaseModule(ZWindows& windows) noexcept;
   int32_t ModuleCount() const noexcept { return moduleCount_.load(std::memory_order_acquire); }
 
   // Nothing when a window system is attached already. Otherwise attaches the given one, else
@@ -62,6 +62,9 @@ class ZWindows : public ZEventLinks {
   // of the initialisation gives the window system up again and passes on.
   void SetWindowSystem(ZWindowSystem* system);
   bool HasWindowSystem() const noexcept { return system_ != nullptr; }
+  // Whether the window system is the one of the windows that opened on it (a host's editor):
+  // it is given up again when the last of them closes, so that a closed editor holds no display.
+  bool BorrowsWindowSystem() const noexcept { return borrowed_; }
   // Throws ZException without a window system.
   ZWindowSystem& System() const;
 
@@ -76,8 +79,11 @@ class ZWindows : public ZEventLinks {
   ZGuiSettings settings;
   bool IsTicking() const noexcept { return timerId_ != 0; }
 
-  // The GUI tick.
+  // The GUI tick (ZGuiTick.h), run by the GUI timer, by the host's timer through the embedded
+  // editor and inside every modal loop.
   void OnTimer();
+  // The invalidations queued since the last tick, in queue order; the queue is left empty.
+  void InvalidateQueued();
   // Delivered at the start of every tick, before the posted events.
   ZEvent<ZGuiTickPayload> tickEvent;
 
@@ -87,7 +93,7 @@ class ZWindows : public ZEventLinks {
   void UnqueueInvalidate(ZControl& control) noexcept;
 
   // Windows with a native window, in opening order; the first starts the tick, the last to go
-  // stops it.
+  // stops it. Without a window system the first one's lends its own.
   void AddOpenWindow(ZControl& window);
   void RemoveOpenWindow(ZControl& window);
   const std::vector<ZControl*>& OpenWindows() const noexcept { return openWindows_; }
@@ -135,7 +141,11 @@ class ZWindows : public ZEventLinks {
   ZString dragPayload;
 
  private:
-  void RunTick();
+  // The timer's tick: none when another tick ran less than a period ago (the host's).
+  void OnTimerDue();
+  void StartTimer();
+  // Gives up a borrowed window system.
+  void ReturnWindowSystem();
   // The queued controls in queue order; the queue is left empty.
   ZControl* TakeQueue() noexcept;
   void PushChain(ZControl* first, ZControl* last) noexcept;
@@ -152,6 +162,10 @@ class ZWindows : public ZEventLinks {
   std::shared_ptr<ZGuiPlatform> ownedPlatform_;
   ZString settingsPath_;
   int32_t timerId_ = 0;
+  bool borrowed_ = false;
+  // When the latest tick ran, by the window system's clock.
+  uint64_t lastTickMs_ = 0;
+  bool ticked_ = false;
   std::vector<ZControl*> openWindows_;
   // A stack of posted controls linked through ZControl::nextPosted, newest first.
   std::atomic<ZControl*> posted_{nullptr};

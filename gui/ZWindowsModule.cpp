@@ -26,38 +26,54 @@ ZWindowsModule::ZWindowsModule()
 
 ZWindowsModule::~ZWindowsModule() {
   CloseZWindows();
-  ZWindows::ReleaseModule();
+  ZWindows::ReleaseModule(*windows_);
 }
 
 void ZWindowsModule::InitializeGUI(const ZXMLItem* configuration, ZStyle* given,
                                    ZWindowSystem* system) {
   try {
     windows_->SetWindowSystem(system);
-    if (rootControl_ == nullptr) {
-      auto root = std::make_unique<ZControl>(nullptr, ZString("Root"));
-      root->context = this;
-      root->SetFlag(ZControlFlag::CreatesWindows, true);
-      rootControl_ = std::move(root);
-    }
-    if (style == nullptr) {
-      if (given != nullptr) {
-        windows_->RegisterStyle(*given);
-        style = given;
-        given->attachedModule = this;
-        given->Attach(*this);
-      } else {
-        CreateStyle(configuration);
-      }
-    }
+    PrepareRootAndStyle(configuration, given);
   } catch (const ZException& e) {
     ZString text("Could not initialize the GUI subsystem.\n\nError: ");
     text.Append(e.GetMessage());
     ShowWarningBox(text);
-    rootControl_.reset();
-    windows_->ReleaseStyle(style);
-    style = nullptr;
+    DropRootAndStyle();
     throw;
   }
+}
+
+void ZWindowsModule::PrepareGUI(const ZXMLItem* configuration) {
+  try {
+    PrepareRootAndStyle(configuration, nullptr);
+  } catch (const ZException&) {
+    DropRootAndStyle();
+    throw;
+  }
+}
+
+void ZWindowsModule::PrepareRootAndStyle(const ZXMLItem* configuration, ZStyle* given) {
+  if (rootControl_ == nullptr) {
+    auto root = std::make_unique<ZControl>(nullptr, ZString("Root"));
+    root->context = this;
+    root->SetFlag(ZControlFlag::CreatesWindows, true);
+    rootControl_ = std::move(root);
+  }
+  if (style != nullptr) return;
+  if (given != nullptr) {
+    windows_->RegisterStyle(*given);
+    style = given;
+    given->attachedModule = this;
+    given->Attach(*this);
+  } else {
+    CreateStyle(configuration);
+  }
+}
+
+void ZWindowsModule::DropRootAndStyle() {
+  rootControl_.reset();
+  windows_->ReleaseStyle(style);
+  style = nullptr;
 }
 
 void ZWindowsModule::ApplyToStyle(const ZXMLItem& settings) {
@@ -138,6 +154,8 @@ void ZWindowsModule::CloseZWindows() {
 }
 
 bool ZWindowsModule::Fits(ZControl& window, int32_t extraWidth, int32_t extraHeight) {
+  // A host's editor is made before it opens on a window system: there is no screen to measure.
+  if (!windows_->HasWindowSystem()) return true;
   ZRect area;
   windows_->System().GetWorkAreaAt(area, nullptr);
   const int64_t width = int64_t(area.x2) - area.x1 + 1;

@@ -35,6 +35,10 @@ class ZWindowsModule : public ZModule {
   // ZException is shown in a warning box, the root control and style are dropped, and it
   // passes on.
   void InitializeGUI(const ZXMLItem* configuration, ZStyle* style, ZWindowSystem* system);
+  // The root control and the style as InitializeGUI makes them, without a window system: a
+  // host's editor lends its own when it opens (ZWindows::AddOpenWindow). A ZException drops
+  // both again and passes on.
+  void PrepareGUI(const ZXMLItem* configuration);
   // Builds the module's style, or gives it the settings anew: from the style settings file,
   // overridden by the configuration when the shared file stood in for the module's own; from
   // the configuration alone (or nothing) when the file cannot be read.
@@ -73,6 +77,8 @@ class ZWindowsModule : public ZModule {
   bool ownStyleSettingsFile = true;
 
  private:
+  void PrepareRootAndStyle(const ZXMLItem* configuration, ZStyle* given);
+  void DropRootAndStyle();
   // The style takes the settings and serves this module.
   void ApplyToStyle(const ZXMLItem& settings);
   bool Fits(ZControl& window, int32_t extraWidth, int32_t extraHeight);

@@ -18,6 +18,7 @@
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiSettings.h"
 #include "gui/ZStyle.h"
+#include "gui/ZWindowsModule.h"
 #include "gui/ZStyleSettingsKeys.h"
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZArp.h"
@@ -28,6 +29,7 @@
 #include "plugin/parameters/ZParameterOwner.h"
 #include "product/ZProductArtwork.h"
 #include "product/ZProductDocuments.h"
+#include "product/ZProductGuiModule.h"
 #include "product/ZProductImages.h"
 #include "product/ZProductLayouts.h"
 #include "values/ZNumericValue.h"
@@ -288,6 +290,8 @@ namespace {
 [[maybe_unused]] const bool kProductResourceBlockRegistered = [] {
   ZLibraryContext::RegisterResourceBlock(kProductResourceBlock.data(),
                                          static_cast<uint32_t>(kProductResourceBlock.size()));
+  // The library module is the GUI module every instance shares.
+  ZProductGuiModule::Install();
   // Every style draws its standard icons and cursors from the product's artwork.
   ZStyle::SetStdImageData(&kProductStdImages);
   // A style's "ColorScheme" is read from the style's colour-scheme presets.
@@ -323,8 +327,13 @@ std::unique_ptr<ZAudioPlugin> CustomPlugin::CreateStandIn() const {
                                         RackDocument);
 }
 
+ZWindowsModule* CustomPlugin::GuiModule() const {
+  return dynamic_cast<ZWindowsModule*>(ZPluginObject::GetModule());
+}
+
 bool CustomPlugin::PrepareEditor() {
-  if (EditorStyle != nullptr) return true;
+  ZWindowsModule* module = GuiModule();
+  if (module != nullptr && module->style != nullptr) return true;
   ZXMLItem settings{ZString("D")};
   for (int32_t k = 0; k < 4; ++k) {
     char key[] = "color0";
@@ -335,10 +344,9 @@ bool CustomPlugin::PrepareEditor() {
     }
   }
   try {
-    auto style = std::make_unique<ZStyle>();
-    style->ApplySettings(settings);
-    style->Initialize(nullptr);
-    EditorStyle = std::move(style);
+    // Without the library's module there are no resources either.
+    if (module == nullptr) throw ZException(ZString(), ZString(kEditorResourcesMissingText), 0);
+    module->PrepareGUI(&settings);
     return true;
   } catch (const ZException&) {
     ShowWarningBox(ZString(kEditorResourcesMissingText));
@@ -347,7 +355,11 @@ bool CustomPlugin::PrepareEditor() {
 }
 
 std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const ZString& name) {
-  auto window = std::make_unique<ZPluginEditorWindow>(nullptr, name, *this, false);
+  // A window of the GUI module: it paints with the module's style, and so does every window it
+  // opens; the module's GUI object ticks it.
+  ZWindowsModule* module = GuiModule();
+  if (module == nullptr || module->RootControl() == nullptr) return nullptr;
+  auto window = std::make_unique<ZPluginEditorWindow>(module->RootControl(), name, *this, false);
   window->resizable = ResizableEditor;
   window->bottomColor = kEditorBackground;
   window->configuration = &Settings->Document;
@@ -358,9 +370,6 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   window->presetActions = this;
   window->presets = &GetPresets();
   RegisterProductImages(GlobalEditorImageStore());
-  // Skin controls measure and paint through a style: a window without a module's gets the
-  // product's editor style.
-  if (window->GetStyle() == nullptr) window->ownStyle = EditorStyle.get();
   // The layouts are the configuration's "GUI"n items; a GUI switch builds the other one.
   window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(static_cast<ZXMLItem*>(nullptr)); });
   window->BuildGUI(static_cast<ZXMLItem*>(nullptr));
@@ -383,9 +392,5 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   editor->SetParameterFinder([&root](ZPoint point) { return root.HostParameterAt(point); });
   editor->SetHelpWriter(&ExportEditorHelp);
   editor->SetVariantSelector([&root](int32_t variant) { return root.ShowVariant(variant); });
-  editor->SetTickWork([this, &root] {
-    ProcessUpdateIfEditorShown();
-    root.TickWithoutGuiModule();
-  });
   return editor;
 }

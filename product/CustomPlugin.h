@@ -22,7 +22,7 @@
 #include "product/ZRackSettings.h"
 #include "plugin/audioplugin/ZSettingsObject.h"
 
-class ZStyle;
+class ZWindowsModule;
 
 class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
  public:
@@ -61,10 +61,12 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   void SetupChannelMasks() override;
   // [audio thread] The ceiling parameter's level, else the core's ceiling.
   double GetOutputCeiling() const override;
-  // The editor style with the configuration's main colours ("color0" to "color3"; a missing
-  // one keeps the style's). Without the style's resources a warning box says so, and there is
-  // no editor.
+  // The GUI module's style, made with the first editor of the process, in the configuration's
+  // main colours ("color0" to "color3"; a missing one keeps the style's). Without the module or
+  // the style's resources a warning box says so, and there is no editor.
   bool PrepareEditor() override;
+  // The library's module as the GUI module its editors belong to; null without one.
+  ZWindowsModule* GuiModule() const;
   // The editor at the stored editor size (the default size without one), painting the
   // product's background.
   std::unique_ptr<platform::EmbeddedView> CreatePluginWindow(const ZString& name) override;
@@ -178,8 +180,6 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   void ReadPresetCategories();
 
   std::unique_ptr<ZSettingsObject> Settings;
-  // The style of editor windows that no GUI module gives one, made with the first editor.
-  std::unique_ptr<ZStyle> EditorStyle;
   std::unique_ptr<ZPluginPresets> Presets;
   ZRackSettings RackSettings;
   // The rack element of the load under way, read before the load took the locks.

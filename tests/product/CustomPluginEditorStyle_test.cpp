@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 #include "draw/ZColor.h"
@@ -30,24 +32,31 @@ class EditorStyle : public ::testing::Test {
   std::string shown;
 };
 
-TEST_F(EditorStyle, TheConfigurationsColoursReplaceOnlyTheStylesColoursItNames) {
+// The main colours of the editor's style, made by the product for a configuration with the
+// library's module held for the product's life alone.
+std::array<uint32_t, 5> EditorColours(const char* configuration, std::string& shown) {
   producttest::HeldLibraryModule library;
-  ZStyle plain;
-  plain.Initialize(nullptr);
-  producttest::Documented<> product{kStyleConfiguration};
+  producttest::Documented<> product{configuration};
   product->Initialize();
-  ASSERT_TRUE(product->CreateEditor()) << shown;
+  std::array<uint32_t, 5> colours{};
+  EXPECT_TRUE(product->CreateEditor()) << shown;
   auto* view = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
-  ASSERT_NE(view, nullptr);
-  const ZStyle* style = view->Window().ownStyle;
-  ASSERT_NE(style, nullptr);
-  EXPECT_EQ(style->StoredMainColors()[0], plain.StoredMainColors()[0]);
-  EXPECT_EQ(style->StoredMainColors()[1], ZColor::FromHexString(ZString("102030FF")));
-  EXPECT_EQ(style->StoredMainColors()[2], plain.StoredMainColors()[2]);
-  EXPECT_EQ(style->StoredMainColors()[3], ZColor::FromHexString(ZString("FF9600FF")));
-  EXPECT_NE(style->StoredMainColors()[1], plain.StoredMainColors()[1]);
-  EXPECT_TRUE(shown.empty());
+  const ZStyle* style = view != nullptr ? view->Window().GetStyle() : nullptr;
+  EXPECT_NE(style, nullptr);
+  if (style != nullptr) colours = style->StoredMainColors();
   product->Uninitialize();
+  return colours;
+}
+
+TEST_F(EditorStyle, TheConfigurationsColoursReplaceOnlyTheStylesColoursItNames) {
+  const std::array<uint32_t, 5> own = EditorColours(R"(<plugin multi="1" Background="3D_plugin"/>)", shown);
+  const std::array<uint32_t, 5> configured = EditorColours(kStyleConfiguration, shown);
+  EXPECT_EQ(configured[0], own[0]);
+  EXPECT_EQ(configured[1], ZColor::FromHexString(ZString("102030FF")));
+  EXPECT_EQ(configured[2], own[2]);
+  EXPECT_EQ(configured[3], ZColor::FromHexString(ZString("FF9600FF")));
+  EXPECT_NE(configured[1], own[1]);
+  EXPECT_TRUE(shown.empty());
 }
 
 TEST_F(EditorStyle, WithoutTheStylesResourcesThereIsNoEditorAndAWarningSaysSo) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -23,12 +24,19 @@
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiPlatform.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZGuiSettings.h"
+#include "gui/ZWindows.h"
+#include "gui/ZWindowsModule.h"
+#include "gui/ZWindowSystem.h"
 #include "gui/fake/ZFakeWindowServices.h"
+#include "widgets/menus/ZMenu.h"
+#include "widgets/styles/ZTexturedStyle.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "plugin/parameters/ZParameter.h"
+#include "product/CustomPlugin.h"
 #include "tests/hosts/ZVST3InProcess.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/lists/ZTreeControl.h"
@@ -189,6 +197,13 @@ class ProductEditorControls : public ::testing::Test {
       for (int32_t x = control.windowPosition.x; x < control.windowPosition.x + control.size.x; ++x)
         box.push_back(last->pixels.at(size_t(y) * size_t(last->width) + size_t(x)));
     return box;
+  }
+  // The pixels of the window's last presented frame; empty when none was.
+  std::vector<uint32_t> LastFrame(platform::WindowHandle window) const {
+    const auto& frames = fake_->Frames();
+    const auto last = std::find_if(frames.rbegin(), frames.rend(),
+                                   [&](const auto& frame) { return frame.window == window; });
+    return last == frames.rend() ? std::vector<uint32_t>{} : last->pixels;
   }
   ZMultiParameter& Multi(int32_t number) const {
     return dynamic_cast<ZMultiParameter&>(*plugin_->MultiParameterList[size_t(number - 1)]);
@@ -387,18 +402,13 @@ TEST_F(ProductEditorControls, KeysWalkTheRackWindowAfterItsPanelWasSwapped) {
   }
 }
 
-// With no GUI module, the editor's tick reaches the rack window: the plug-in bypassed outside
+// The editor's tick (the GUI module's) reaches the rack window: the plug-in bypassed outside
 // the window shows unchecked in its tree, presented at the same tick.
 TEST_F(ProductEditorControls, TheEditorsTickKeepsTheRackWindowLive) {
   ZRackWindow* opened = OpenRack();
   ASSERT_NE(opened, nullptr);
   const platform::WindowHandle handle = opened->NativeRecord()->handle;
-  const auto lastFrame = [&] {
-    const auto& frames = fake_->Frames();
-    const auto last = std::find_if(frames.rbegin(), frames.rend(),
-                                   [&](const auto& frame) { return frame.window == handle; });
-    return last == frames.rend() ? std::vector<uint32_t>{} : last->pixels;
-  };
+  const auto lastFrame = [&] { return LastFrame(handle); };
   const std::vector<uint32_t> before = lastFrame();
   ASSERT_FALSE(before.empty());
   ZRackTreeItem& item = opened->RootItem();
@@ -676,6 +686,111 @@ TEST_F(ProductEditorControls, EveryHostSizeShowsTheWholeFace) {
       EXPECT_LE(child->windowPosition.y + child->size.y, c.shown.y) << child->id.ToUtf8();
     }
   }
+
+// How much of a frame is painted beyond its most common colour, and in how many colours: a
+// window whose style paints no control shows its texts on one flat background.
+struct Painting {
+  double beyondBackground = 0.0;
+  size_t colours = 0;
+};
+
+Painting Measure(const std::vector<uint32_t>& pixels) {
+  std::map<uint32_t, size_t> counts;
+  for (const uint32_t pixel : pixels) ++counts[pixel | 0xFF000000u];
+  size_t most = 0;
+  for (const auto& [colour, count] : counts) most = std::max(most, count);
+  return {pixels.empty() ? 0.0 : 1.0 - double(most) / double(pixels.size()), counts.size()};
+}
+
+// The rack window paints with the product's style, the textured style of the face's module:
+// its tree, panel frames, knobs and check boxes, not texts on a flat background.
+TEST_F(ProductEditorControls, TheRackWindowPaintsItsControlsInTheProductsStyle) {
+  ZControl* rack = TopBar("rack");
+  ASSERT_NE(rack, nullptr);
+  Click(Middle(*rack));
+  ZRackWindow* opened = window_->GetRackWindow();
+  ASSERT_NE(opened, nullptr);
+  EXPECT_NE(dynamic_cast<ZTexturedStyle*>(window_->GetStyle()), nullptr);
+  EXPECT_EQ(opened->GetStyle(), window_->GetStyle());
+  fake_->Advance(25);
+  editor_->Tick();
+  const Painting painted = Measure(LastFrame(opened->NativeRecord()->handle));
+  EXPECT_GT(painted.beyondBackground, 0.3);
+  EXPECT_GT(painted.colours, 200u);
+}
+
+// Modal windows repaint while their loop runs: with the settings menu open, each move of the
+// pointer to another row shows its highlight by the next GUI tick, and the copied settings
+// come back from the clipboard.
+TEST_F(ProductEditorControls, TheSettingsMenuHighlightsTheRowUnderThePointerWhileItRuns) {
+  ZControl* menuButton = TopBar("menu");
+  ASSERT_NE(menuButton, nullptr);
+  ZWindowSystem& system = platform_->System();
+  std::vector<std::vector<uint32_t>> shown;
+  int32_t step = 0;
+  int32_t waited = 0;
+  // Each step one GUI tick period after the last, on the loop's own timers.
+  const int32_t timer = system.Timers().Add(30, [&] {
+    ZMenu* menu = nullptr;
+    for (ZControl* w : ZWindows::Instance()->OpenWindows())
+      if (auto* m = dynamic_cast<ZMenu*>(w); m != nullptr && m->HasFlag(ZControlFlag::ModalWindow))
+        menu = m;
+    if (menu == nullptr) return;
+    const platform::WindowHandle handle = menu->NativeRecord()->handle;
+    // Opened, then painted by a tick; a menu that never paints is closed after a while.
+    const bool painted = !LastFrame(handle).empty();
+    if (painted) shown.push_back(LastFrame(handle));
+    if (!painted && ++waited < 10) return;
+    platform::NativeEvent event;
+    event.window = handle;
+    if (painted && ++step <= 3) {
+      event.kind = platform::NativeEventKind::MouseMove;
+      event.x = menu->size.x / 2;
+      // Rows apart: "200%", "Documentation", "GPU acceleration".
+      constexpr double kRows[] = {0.2, 0.5, 0.75};
+      event.y = int32_t(menu->size.y * kRows[step - 1]);
+    } else {
+      event.kind = platform::NativeEventKind::Close;
+    }
+    fake_->Queue(event);
+  }, fake_->NowMs());
+  Click(Middle(*menuButton));
+  system.Timers().Remove(timer);
+  ASSERT_EQ(shown.size(), 4u);
+  for (size_t i = 1; i < shown.size(); ++i) EXPECT_NE(shown[i], shown[i - 1]) << "move " << i;
+}
+
+TEST_F(ProductEditorControls, CopyAndPasteSettingsRoundTripThroughTheClipboard) {
+  constexpr int32_t kCopySettings = 220, kPasteSettings = 221;
+  ZMultiParameter& mp = Multi(1);
+  const auto set = [&](double value) {
+    mp.Value.SetNormalized(value);
+    mp.Value.NotifyChanged(true, false, false);
+    return mp.Value.GetNormalized();
+  };
+  const double copied = set(0.0);
+  window_->RunSettingsMenuEntry(kCopySettings, {});
+  ASSERT_NE(set(1.0), copied);
+  window_->RunSettingsMenuEntry(kPasteSettings, {});
+  EXPECT_EQ(mp.Value.GetNormalized(), copied);
+}
+
+// The scripted window system offers no OpenGL: the editor draws in software, and "GPU
+// acceleration" shows the drawer in force, off like "Tablet mode", whatever the setting says.
+TEST_F(ProductEditorControls, GpuAccelerationShowsTheDrawerInForce) {
+  const auto icon = [&](const char* text) {
+    std::vector<ZPluginEditorWindow::MenuEntry> entries;
+    std::vector<ZMultiParameter*> switches;
+    window_->BuildSettingsMenu(entries, switches);
+    for (const auto& entry : entries)
+      if (entry.text.ToUtf8() == text) return entry.icon;
+    return -1;
+  };
+  const ZGuiSettings& settings = dynamic_cast<CustomPlugin&>(*plugin_).GuiModule()->Windows().settings;
+  ASSERT_FALSE(settings.tabletMode);
+  EXPECT_NE(settings.enable.load(), 0);
+  EXPECT_FALSE(platform_->System().DrawsWithOpenGL(*window_));
+  EXPECT_EQ(icon("GPU acceleration"), icon("Tablet mode"));
 }
 
 }  // namespace

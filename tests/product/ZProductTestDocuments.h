@@ -14,8 +14,10 @@
 
 namespace producttest {
 
+// The library's module while one is held (its GUI module gives the editor), else none.
 inline ZPluginCreationContext Context() {
-  return ZPluginCreationContext{nullptr, ZString("Lowdrift"), ZString()};
+  return ZPluginCreationContext{ZModuleRegistry::Find(ZString("Lowdrift")), ZString("Lowdrift"),
+                                ZString()};
 }
 
 // The product as a host starts it: the default rack, initialised.

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/ZSystemFolders.h"
 #include "platform/vst2/Vst2Editor.h"
 #include "platform/x11/X11HostWindow.h"
 #include "tests/ZTestPaths.h"
@@ -158,6 +159,13 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     frame.requests.clear();
   }
 
+  // The editor draws with the software drawer from the next start of the product's library on:
+  // each start of OpenGL on a fresh display connection costs a large part of a cycle, and the
+  // resizing-border tests open the editor on OpenGL.
+  void DrawWithSoftware() {
+    home_.Put(std::string("config/") + kVendorName + "/GPU.xml", R"(<GPU Enable="0"/>)");
+  }
+
   ZTempFolder home_;
   ZScopedEnv config_{"XDG_CONFIG_HOME", home_.Native("config")};
   ZScopedEnv data_{"XDG_DATA_HOME", home_.Native("data")};
@@ -166,6 +174,7 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
 };
 
 TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgainAndAgain) {
+  DrawWithSoftware();
   const std::unique_ptr<Instance> instance = MakeVST3Instance();
   ASSERT_NE(instance, nullptr);
   auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
@@ -290,6 +299,7 @@ TEST_F(ProductEditorInHosts, AVST3KnobDragSurvivesTheHostTakingTheFocusOnItsPres
 }
 
 TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAgain) {
+  DrawWithSoftware();
   namespace vst2 = platform::vst2;
   ProductVST2 product;
   ASSERT_TRUE(product.Open()) << dlerror();

@@ -1,5 +1,7 @@
 // The rack window on the product's default rack: its tree, a panel for every plug-in in it, and
-// the panels' controls driving the modules' parameters as the host sees them.
+// the panels' controls driving the modules' parameters as the host sees them. The fixture opens
+// the window on a GUI object of its own (the controls fixture's), which the product's module
+// joins; ProductEditorControls opens the same window through the product's editor.
 
 #include <gtest/gtest.h>
 
@@ -33,8 +35,9 @@
 #include "gui/ZButtonBase.h"
 #include "gui/layouts/ZGridLayout.h"
 #include "gui/layouts/ZLineLayout.h"
+#include "core/ZException.h"
 #include "core/ZModule.h"
-#include "io/ZBuiltInResourceLibrary.h"
+#include "gui/ZWindowsModule.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
 #include "modules/cabinet/ZCabinet.h"
@@ -67,7 +70,6 @@
 #include "widgets/lists/ZTreeControl.h"
 #include "widgets/menus/ZMenu.h"
 #include "widgets/menus/ZMenuItem.h"
-#include "widgets/styles/ZTexturedStyle.h"
 
 namespace {
 
@@ -115,7 +117,7 @@ class ProductModuleRef {
   ZModule* module_ = nullptr;
 };
 
-class ZRackWindowProduct : public ZControlsFixture {
+class ZRackWindowOwnGuiObject : public ZControlsFixture {
  protected:
   static void SetUpTestSuite() {
     ZControlsFixture::SetUpTestSuite();
@@ -140,18 +142,15 @@ class ZRackWindowProduct : public ZControlsFixture {
     return *new ZRackWindow(root.get(), *product_, state, nullptr);  // owned by the root
   }
 
-  // The product's built-in skin at an editor zoom.
-  static std::unique_ptr<ZTexturedStyle> ProductSkin(double zoom) {
-    ZResourceLibrary& block = ZBuiltInResourceLibrary::Get().GetLibrary();
-    auto library = std::make_unique<ZResourceLibrary>();
-    library->Load(*block.GetResourceStream(block.Find(ZString("zstyle"))));
-    auto skin = std::make_unique<ZTexturedStyle>();
-    skin->SetResources(std::move(library));
+  // The product's style at an editor zoom: the style of the product's GUI module (held by a
+  // ProductModuleRef), sized as the style configuration sizes it.
+  static ZStyle& ProductStyle(double zoom) {
+    auto* module = dynamic_cast<ZWindowsModule*>(ZModuleRegistry::Find(ZString("Lowdrift")));
+    if (module == nullptr) throw ZException(ZString(), ZString("No GUI module is held."), 0);
     ZXMLItem settings(ZString("StyleConfiguration"));
     settings.SetAttribute(ZXMLKey("Resize"), ZVariant(zoom));
-    skin->ZStyle::ApplySettings(settings);
-    skin->Initialize(nullptr);
-    return skin;
+    module->CreateStyle(&settings);
+    return *module->style;
   }
 
   ZXMLItem state{ZString("Rack")};
@@ -180,7 +179,7 @@ std::vector<std::string> HostNames(const ZTreeItem& item) {
   return names;
 }
 
-TEST_F(ZRackWindowProduct, TheTreeListsEveryModuleOfTheDefaultRackWithItsNesting) {
+TEST_F(ZRackWindowOwnGuiObject, TheTreeListsEveryModuleOfTheDefaultRackWithItsNesting) {
   ZRackWindow& rack = OpenRack();
   EXPECT_EQ(&rack.RootItem().Plugin(), product_);
   std::vector<std::string> top{"ZAutoLevel",         "ZSFVolumePanorama", "ZOrder",
@@ -212,7 +211,7 @@ TEST_F(ZRackWindowProduct, TheTreeListsEveryModuleOfTheDefaultRackWithItsNesting
   EXPECT_EQ(rows[7], "Mod 1");
 }
 
-TEST_F(ZRackWindowProduct, EveryPanelBuildsWithOneControlPerRegisteredParameter) {
+TEST_F(ZRackWindowOwnGuiObject, EveryPanelBuildsWithOneControlPerRegisteredParameter) {
   ZRackWindow& rack = OpenRack();
   for (ZRackTreeItem* item : Modules(rack)) {
     const std::string name = item->Plugin().GetHostName().ToUtf8();
@@ -255,7 +254,7 @@ bool Move(ZControl& control) {
   return true;
 }
 
-TEST_F(ZRackWindowProduct, EveryControlMovedChangesItsParameterAndTheHostSeesIt) {
+TEST_F(ZRackWindowOwnGuiObject, EveryControlMovedChangesItsParameterAndTheHostSeesIt) {
   ZRackWindow& rack = OpenRack();
   int32_t moved = 0;
   for (ZRackTreeItem* item : Modules(rack)) {
@@ -288,7 +287,7 @@ TEST_F(ZRackWindowProduct, EveryControlMovedChangesItsParameterAndTheHostSeesIt)
   EXPECT_GT(moved, 500);
 }
 
-TEST_F(ZRackWindowProduct, BypassFromTheTreeChangesTheModuleAndItsCaption) {
+TEST_F(ZRackWindowOwnGuiObject, BypassFromTheTreeChangesTheModuleAndItsCaption) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem& saturator = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(4));
   ASSERT_FALSE(saturator.Plugin().Bypass.IsOn());
@@ -309,7 +308,7 @@ TEST_F(ZRackWindowProduct, BypassFromTheTreeChangesTheModuleAndItsCaption) {
   saturator.Plugin().SetBypass(false);
 }
 
-TEST_F(ZRackWindowProduct, RenamingTheSelectedModuleFiresRenamed) {
+TEST_F(ZRackWindowOwnGuiObject, RenamingTheSelectedModuleFiresRenamed) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem& limiter = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(5));
   struct Counter : ZEventLinks {
@@ -329,7 +328,7 @@ TEST_F(ZRackWindowProduct, RenamingTheSelectedModuleFiresRenamed) {
   limiter.Plugin().SetDisplayName(old);
 }
 
-TEST_F(ZRackWindowProduct, TheRenameDialogRenamesTheModuleSelectedWhenItOpened) {
+TEST_F(ZRackWindowOwnGuiObject, TheRenameDialogRenamesTheModuleSelectedWhenItOpened) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem& limiter = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(5));
   ZRackTreeItem& saturator = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(4));
@@ -365,7 +364,7 @@ TEST_F(ZRackWindowProduct, TheRenameDialogRenamesTheModuleSelectedWhenItOpened) 
   limiter.Plugin().SetDisplayName(old);
 }
 
-TEST_F(ZRackWindowProduct, TheSelectionAndTheOpenItemsComeBackWithTheEditorState) {
+TEST_F(ZRackWindowOwnGuiObject, TheSelectionAndTheOpenItemsComeBackWithTheEditorState) {
   {
     ZRackWindow& rack = OpenRack();
     ZTreeItem& order = *rack.RootItem().GetChild(2);
@@ -383,7 +382,7 @@ TEST_F(ZRackWindowProduct, TheSelectionAndTheOpenItemsComeBackWithTheEditorState
   EXPECT_EQ(&again.Panel()->Plugin(), &again.Selected()->Plugin());
 }
 
-TEST_F(ZRackWindowProduct, TheEditorOpensTheRackAsAWindowOfItsOwnAndKeepsItsState) {
+TEST_F(ZRackWindowOwnGuiObject, TheEditorOpensTheRackAsAWindowOfItsOwnAndKeepsItsState) {
   auto* editor = new ZPluginEditorWindow(root.get(), ZString("Lowdrift"), *product_, false);
   editor->OpenRackWindow();
   ZRackWindow* rack = editor->GetRackWindow();
@@ -423,7 +422,7 @@ double MeasuredGainDb(ZEmbeddedEqualizer& eq, double hz) {
   return 10.0 * std::log10(outEnergy / inEnergy);
 }
 
-TEST_F(ZRackWindowProduct, AnEqualizerBandDraggedChangesTheModulesResponse) {
+TEST_F(ZRackWindowOwnGuiObject, AnEqualizerBandDraggedChangesTheModulesResponse) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem* item = nullptr;
   for (ZRackTreeItem* candidate : Modules(rack)) {
@@ -519,7 +518,7 @@ ZRackTreeItem* FirstOf(ZRackWindow& rack) {
 
 // The dynamic equaliser's depth handles: shown for a band with dynamics and a gain, one-sided by
 // the depth's sign, dragged to change the dynamic gain and reset by a double click.
-TEST_F(ZRackWindowProduct, TheDynamicEqualizersDepthHandlesEditTheBandsDynamicGain) {
+TEST_F(ZRackWindowOwnGuiObject, TheDynamicEqualizersDepthHandlesEditTheBandsDynamicGain) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem* item = FirstOf<ZDynamicEq>(rack);
   ASSERT_NE(item, nullptr);
@@ -577,7 +576,7 @@ TEST_F(ZRackWindowProduct, TheDynamicEqualizersDepthHandlesEditTheBandsDynamicGa
   EXPECT_EQ(points.PointAt(0).Dynamics.Depth, 0.0);
 }
 
-TEST_F(ZRackWindowProduct, ACrossoverMarkerDraggedChangesTheCrossoverFrequency) {
+TEST_F(ZRackWindowOwnGuiObject, ACrossoverMarkerDraggedChangesTheCrossoverFrequency) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem* item = FirstOf<ZCrossover>(rack);
   ASSERT_NE(item, nullptr);
@@ -621,7 +620,7 @@ TEST_F(ZRackWindowProduct, ACrossoverMarkerDraggedChangesTheCrossoverFrequency) 
   limit.NotifyChanged(false, false, true);
 }
 
-TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSeams) {
+TEST_F(ZRackWindowOwnGuiObject, AMultibandContainerListsItsBandsAndAnswersItsEditorSeams) {
   std::unique_ptr<ZAudioPlugin> made = ZRatioMB::Create(producttest::Context());
   made->Initialize();
   auto& multiband = dynamic_cast<ZAudioPluginMB&>(*made);
@@ -661,7 +660,7 @@ TEST_F(ZRackWindowProduct, AMultibandContainerListsItsBandsAndAnswersItsEditorSe
 
 // The multiband panel: the crossover analyser is attached while the panel is open, and a double
 // click on a limit's marker opens its text entry with the note tool.
-TEST_F(ZRackWindowProduct, AMultibandPanelShowsItsAnalyserAndOffersItsLimitsTheNoteTool) {
+TEST_F(ZRackWindowOwnGuiObject, AMultibandPanelShowsItsAnalyserAndOffersItsLimitsTheNoteTool) {
   std::unique_ptr<ZAudioPlugin> made = ZRatioMB::Create(producttest::Context());
   made->Initialize();
   auto& multiband = dynamic_cast<ZAudioPluginMB&>(*made);
@@ -704,7 +703,7 @@ TEST_F(ZRackWindowProduct, AMultibandPanelShowsItsAnalyserAndOffersItsLimitsTheN
   made->Uninitialize();
 }
 
-TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWithASignal) {
+TEST_F(ZRackWindowOwnGuiObject, AModulatorsPanelShowsItsParametersAndMetersThatMoveWithASignal) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem& item = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(7));
   ASSERT_NE(item.Modulator(), nullptr);
@@ -841,7 +840,7 @@ TEST_F(ZRackWindowProduct, AModulatorsPanelShowsItsParametersAndMetersThatMoveWi
 
 // One panel of each kind (equaliser, crossover, modulator, plain parameters) in the product's
 // skin, presented through the window system at the editor's zooms 1 and 2.
-TEST_F(ZRackWindowProduct, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndTwo) {
+TEST_F(ZRackWindowOwnGuiObject, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndTwo) {
   const ProductModuleRef resources;  // the skin comes from the product's resource block
   // A product of its own: the other tests leave the shared one edited.
   std::unique_ptr<ZAudioPlugin> made = CreatePlugin(producttest::Context());
@@ -873,11 +872,11 @@ TEST_F(ZRackWindowProduct, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOneAndT
       {"ratio", [&](ZControl* p) { return new ZModulePanel(p, *plain); }},
   };
   for (const int32_t zoom : {1, 2}) {
-    const std::unique_ptr<ZTexturedStyle> skin = ProductSkin(zoom);
+    ZStyle& skin = ProductStyle(zoom);
     for (const Kind& kind : kinds) {
       SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(zoom) + "x");
       ZControl window(nullptr, ZString("Panel"));
-      window.ownStyle = skin.get();
+      window.ownStyle = &skin;
       window.size = {560 * zoom, 420 * zoom};
       (new ZStackLayout(window, 1))->Attach(*kind.make(&window));
       system.CreateNativeWindow(window, ZString("Panel"), false, {0, 0}, window.size, false);
@@ -1000,11 +999,11 @@ TEST_F(ZRackWindowProduct, EachModuleGraphLabelsItsAxesInTheirUnits) {
 // The product's style places a check box's caption past the box and its mark: the box's frame
 // border (2) and content offset (4), each with half of the mark's width (14) and the space
 // after it (3) added, so x = 2 + 9 + 4 + 9.
-TEST_F(ZRackWindowProduct, ACheckBoxCaptionStartsPastItsMark) {
+TEST_F(ZRackWindowOwnGuiObject, ACheckBoxCaptionStartsPastItsMark) {
   const ProductModuleRef resources;
-  const std::unique_ptr<ZTexturedStyle> skin = ProductSkin(1);
+  ZStyle& skin = ProductStyle(1);
   ZControl window(nullptr, ZString("Panel"));
-  window.ownStyle = skin.get();
+  window.ownStyle = &skin;
   window.size = {200, 40};
   auto* box = new ZCheckBox(&window, ZString("Box"), ZCaptionRef(), ZCheckStateRef::Of(1));
   (new ZStackLayout(window, 1))->Attach(*box);
@@ -1016,7 +1015,7 @@ TEST_F(ZRackWindowProduct, ACheckBoxCaptionStartsPastItsMark) {
   system.DestroyNativeWindow(window);
 }
 
-TEST_F(ZRackWindowProduct, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {
+TEST_F(ZRackWindowOwnGuiObject, EveryPanelOpensAndClosesRepeatedlyAndLeavesNoDisplayAttached) {
   ZRackWindow& rack = OpenRack();
   std::vector<ZRackTreeItem*> modules;  // and the modulators
   Walk(rack.RootItem(), [&](ZRackTreeItem& item) { modules.push_back(&item); });
