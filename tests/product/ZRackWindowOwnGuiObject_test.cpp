@@ -916,7 +916,7 @@ bool Holds(const std::vector<std::string>& labels, const std::string& label) {
 
 // Each graph of a module panel labels its axes with its quantities in their units, and shows so
 // in the product's skin at the editor's zooms 1 and 2.
-TEST_F(ZRackWindowProduct, EachModuleGraphLabelsItsAxesInTheirUnits) {
+TEST_F(ZRackWindowOwnGuiObject, EachModuleGraphLabelsItsAxesInTheirUnits) {
   const ProductModuleRef resources;
   ZCabinet* cabinet = nullptr;
   ZDynamics* dynamics = nullptr;
@@ -957,11 +957,11 @@ TEST_F(ZRackWindowProduct, EachModuleGraphLabelsItsAxesInTheirUnits) {
        "-6 dB", "0 dB"},
   };
   for (const int32_t zoom : {1, 2}) {
-    const std::unique_ptr<ZTexturedStyle> skin = ProductSkin(zoom);
+    ZStyle& skin = ProductStyle(zoom);
     for (const Graph& graph : graphs) {
       SCOPED_TRACE(std::string(graph.name) + " at " + std::to_string(zoom) + "x");
       ZControl window(nullptr, ZString("Graph"));
-      window.ownStyle = skin.get();
+      window.ownStyle = &skin;
       window.size = {520 * zoom, 340 * zoom};
       auto* slot = new ZControl(&window, ZString("Displays"));  // a child: the window owns it
       slot->SetFlag(ZControlFlag::Visible, true);
