@@ -2,6 +2,7 @@
 // configuration names and the A/B rows of the public multiparameter values.
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "core/ZException.h"
@@ -196,6 +197,11 @@ void CustomPlugin::StoreABRows(ZStoreContext& context) {
 
 void CustomPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
   if (context.IsStoring()) {
+    // A saved state or preset holds what the user or the host set: a glide under way ends
+    // here, so that the instance sounds from now on as the state loads. An undo step, stored
+    // while a control is dragged, leaves the glides alone.
+    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+      part->SettleForStore();
     ZQuadrex1::StoreLock(context, resetUndo, notify);
     return;
   }

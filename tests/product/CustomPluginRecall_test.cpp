@@ -467,6 +467,8 @@ TEST(CustomPluginRecall, AStateRefusedPartWayLeavesEverySettingAndTheOutputAsBef
   HostedProduct twin;
   MoveEverything(hosted, 4);
   MoveEverything(twin, 4);
+  // A save ends the glides the moves started, as it does for the other.
+  twin.Save();
   const std::string plain = R"(<Rack><Setting Id="Matching - Dry/Wet" Key="DryWet">)"
                             R"(<Value DryWet="0.5"/></Setting></Rack>)";
   const std::string nested = R"(<Rack><Setting Id="Matching - Dry/Wet" Key="DryWet">)"
