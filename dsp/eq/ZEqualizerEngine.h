@@ -102,6 +102,8 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   int32_t HighPassCount = kCascadeSections;
   ZPairedSections<kCascadeSections> LowPassSections;
   int32_t LowPassCount = kCascadeSections;
+  EqCutDesign HighPassDesign;
+  EqCutDesign LowPassDesign;
   int32_t ListenBand = -1;
   int32_t ListenInstance = -1;
   int32_t MeterBand = -1;
