@@ -8,7 +8,6 @@
 #include "core/ZLockable.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
 #include "dsp/eq/ZEqualizerEngine.h"
-#include "dsp/filters/ZFilterPairForm.h"
 #include "dsp/filters/ZPairedCascade.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 
@@ -29,27 +28,13 @@ void EqSquare(const float* x, float* out, int32_t n) {
 }
 
 // The cut sections on every channel in one call: the kernel runs them two channels at a time,
-// so that their recursions overlap. Between blocks the states stay in the section form, as a
-// ZPairedCascade keeps them: a redesign then meets each section's own history, where a pair's
-// would ring a steep cascade up near DC, and without bound.
+// so that their recursions overlap.
 void EqRunCutSections(ZFilter* sections, int32_t count,
                       ZFilterState (ZEqChannelState::*rows)[ZEqChannelState::kCascadeSections],
                       ZEqChannelStateList& states, ZFilterState** channelStates,
                       float* const* in, float* const* out, int32_t n, int32_t channels) {
   for (int32_t c = 0; c < channels; ++c) channelStates[c] = states[c].*rows;
-  const int32_t pairs = count > 0 && sections[0].allowPairing ? count / 2 : 0;
-  for (int32_t j = 0; j < 2 * pairs; j += 2) {
-    // Partnered here, without states, the kernel's own pairing keeps the converted ones.
-    const ZFilterPair& pair = *sections[j].CombineWith(sections[j + 1], nullptr, nullptr);
-    for (int32_t c = 0; c < channels; ++c)
-      ZToPairForm(pair, sections[j], sections[j + 1], channelStates[c][j],
-                  channelStates[c][j + 1]);
-  }
   VecProcessChannelsAsDouble(sections, channelStates, count, in, out, channels, n, true);
-  for (int32_t j = 0; j < 2 * pairs; j += 2)
-    for (int32_t c = 0; c < channels; ++c)
-      ZToSectionForm(*sections[j].pairRoom, sections[j], sections[j + 1], channelStates[c][j],
-                     channelStates[c][j + 1]);
 }
 
 }  // namespace
