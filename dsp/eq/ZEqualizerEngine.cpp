@@ -139,6 +139,10 @@ void ZEqualizerEngine::AttachDetectors(ZEqChannelState& state) {
 
 void ZEqualizerEngine::UpdateFilters(const ZEqFilterSetting* highPass,
                                      const ZEqFilterSetting* lowPass) {
+  const ZPairedSections<kCascadeSections> highBefore = HighPassSections;
+  const int32_t highBeforeCount = HighPassOn ? HighPassCount : 0;
+  const ZPairedSections<kCascadeSections> lowBefore = LowPassSections;
+  const int32_t lowBeforeCount = LowPassOn ? LowPassCount : 0;
   HighPassOn = LowPassOn = false;
   double highF = 0.0;
   double lowF = 0.0;
@@ -164,8 +168,14 @@ void ZEqualizerEngine::UpdateFilters(const ZEqFilterSetting* highPass,
       }
     }
   }
-  HighPassDesign.Note(HighPassOn ? highPass->Type : 0, highF);
-  LowPassDesign.Note(LowPassOn ? lowPass->Type : 0, lowF);
+  if (HighPassDesign.Note(HighPassOn ? highPass->Type : 0, highF)) {
+    HighPassBefore = highBefore;
+    HighPassBeforeCount = highBeforeCount;
+  }
+  if (LowPassDesign.Note(LowPassOn ? lowPass->Type : 0, lowF)) {
+    LowPassBefore = lowBefore;
+    LowPassBeforeCount = lowBeforeCount;
+  }
 }
 
 bool ZEqualizerEngine::UpdateBands(const ZEqFilterSetting* highPass,

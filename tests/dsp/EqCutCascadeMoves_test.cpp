@@ -141,3 +141,39 @@ TEST(EqCutCascadeMoves, EverySlopeChangeAndEveryJumpAcrossTheRangeStaysBounded) 
     }
   }
 }
+
+// A steep cut swept across the range in steps a drag or an automation lane makes, one per
+// block, down and up again: each step keeps the cascade's state and never rings it up.
+TEST(EqCutCascadeMoves, ASweepInSmallStepsStaysBounded) {
+  constexpr int32_t kBlocks = 200;
+  constexpr double kStep = 1.2;
+  const std::vector<float> noise = Noise(kBlocks * kBlock, 6);
+  double inputPeak = 0.0;
+  for (float sample : noise) inputPeak = std::max(inputPeak, std::fabs(double{sample}));
+  for (const bool engine : {true, false}) {
+    for (const bool lowPass : {true, false}) {
+      for (const int32_t type : {3, 5, 8}) {
+        std::unique_ptr<CutSide> side;
+        if (engine) {
+          side = std::make_unique<EngineSide>();
+        } else {
+          side = std::make_unique<GraphSide>();
+        }
+        double hertz = 19000.0;
+        double factor = 1.0 / kStep;
+        std::vector<float> out(kBlock);
+        double peak = 0.0;
+        for (int32_t block = 0; block < kBlocks; ++block) {
+          side->Design(lowPass, {type, hertz});
+          side->Process(noise.data() + block * kBlock, out.data(), kBlock);
+          for (float sample : out)
+            peak = std::max(peak, std::isfinite(sample) ? std::fabs(double{sample}) : HUGE_VAL);
+          hertz *= factor;
+          if (hertz < 22.0 || hertz > 19000.0) factor = 1.0 / factor;
+        }
+        EXPECT_LT(peak, 2.0 * inputPeak) << (engine ? "engine " : "graph ")
+                                         << (lowPass ? "low" : "high") << "-pass type " << type;
+      }
+    }
+  }
+}
