@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -205,6 +206,11 @@ void CustomPlugin::StoreABRows(ZStoreContext& context) {
 
 void CustomPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify) {
   if (context.IsStoring()) {
+    // A saved state or preset holds what the user or the host set: a glide under way ends
+    // here, so that the instance sounds from now on as the state loads. An undo step, stored
+    // while a control is dragged, leaves the glides alone.
+    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+      part->SettleForStore();
     ZQuadrex1::StoreLock(context, resetUndo, notify);
     return;
   }

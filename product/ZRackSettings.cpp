@@ -249,7 +249,7 @@ class RackOwnerRuns {
 }  // namespace
 
 bool ZRackSettings::IsSetting(const ZParameter& parameter) {
-  return !parameter.IsCommand() && (parameter.IsStored() || parameter.GetKey().Length() == 0);
+  return !parameter.IsCommand() && !parameter.IsOutput();
 }
 
 std::unordered_set<const ZParameter*> ZRackSettings::ModulatorTargets(

@@ -37,9 +37,10 @@ class ZRackSettings {
   ZRackSettings(const ZRackSettings&) = delete;
   ZRackSettings& operator=(const ZRackSettings&) = delete;
 
-  // True for a setting: a stored parameter, or one without a key, which its owner keeps in its
-  // own settings (a band's, a modulator's). A parameter with a key that is not stored is an
-  // output (a meter); a command switch starts an action and is none either.
+  // True for a setting: every parameter the user or the host can change, whether its module
+  // stores it or keeps it in settings of its own (a band's, a modulator's, a multiparameter's
+  // switches, an equaliser graph's slopes). An output (a meter) is none, and a command switch
+  // starts an action.
   static bool IsSetting(const ZParameter& parameter);
   // The parameters of the plug-in's list that a running modulator drives (one of their
   // module's, or of a container around it): their values are its output, not settings.

@@ -22,6 +22,17 @@ int32_t EqDesignCutCascade(ZFilter* sections, int32_t firstOrderType, int32_t se
   return count;
 }
 
+bool EqCutDesign::Note(int32_t type, double frequency) noexcept {
+  const bool near = type == type_ && (type == 0 || (frequency <= frequency_ * kJumpRatio &&
+                                                    frequency * kJumpRatio >= frequency_));
+  const bool changed = type != type_ || frequency != frequency_;
+  if (changed) changes_.fetch_add(1, std::memory_order_release);
+  type_ = type;
+  frequency_ = frequency;
+  if (!near) jumps_.fetch_add(1, std::memory_order_release);
+  return changed;
+}
+
 void EqCutCascades::Take(bool highActive, const ZFilter* high, int32_t highCount, bool lowActive,
                          const ZFilter* low, int32_t lowCount) {
   HighPassActive = highActive;

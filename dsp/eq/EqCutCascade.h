@@ -3,6 +3,8 @@
 // type 1 (one first-order section) or t = 2..11 (t - 1 Butterworth sections, the largest Q
 // first), designed into a fixed array of sections.
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "dsp/filters/ZFilter.h"
@@ -16,6 +18,46 @@ constexpr int32_t kEqCutTypeCount = 12;
 // filter off instead of reading past the Butterworth table.
 int32_t EqDesignCutCascade(ZFilter* sections, int32_t firstOrderType, int32_t secondOrderType,
                            int32_t type, double frequency, double sampleRate);
+
+// One side's design as it was last made, how often it changed and how often it jumped: to
+// another slope, from off, or by more than kJumpRatio in frequency. The state of a cascade
+// carried into a design far from it rings the new one up, a steep one near DC without bound:
+// after a jump the channels start the cascade afresh. Noted under the owner's design lock; read
+// on the audio thread.
+class EqCutDesign {
+ public:
+  static constexpr double kJumpRatio = 1.25;
+
+  // The side is designed as type (0: off) at frequency (Hz); true when that changed it.
+  bool Note(int32_t type, double frequency) noexcept;
+  uint32_t Jumps() const noexcept { return jumps_.load(std::memory_order_acquire); }
+  uint32_t Changes() const noexcept { return changes_.load(std::memory_order_acquire); }
+
+ private:
+  int32_t type_ = 0;
+  double frequency_ = 0.0;
+  std::atomic<uint32_t> jumps_{0};
+  std::atomic<uint32_t> changes_{0};
+};
+
+// [audio thread] A channel's states of a side (count of them) start afresh when its design
+// jumped since seen, which then takes the design's count.
+inline void EqFollowCutDesign(const EqCutDesign& design, uint32_t& seen, ZFilterState* states,
+                              int32_t count) noexcept {
+  const uint32_t jumps = design.Jumps();
+  if (jumps == seen) return;
+  seen = jumps;
+  std::fill(states, states + count, ZFilterState{});
+}
+
+// What a channel saw of both sides' designs: their jumps, and (where the owner follows them)
+// their changes.
+struct EqCutJumpsSeen {
+  uint32_t highPass = 0;
+  uint32_t lowPass = 0;
+  uint32_t highPassChanges = 0;
+  uint32_t lowPassChanges = 0;
+};
 
 // Both sides' cascades as a design left them: whether each is in force and its sections (only
 // the first count hold a design; a side that is off keeps its last ones).

@@ -12,6 +12,7 @@
 #include "dsp/blocks/ZDetectorState.h"
 #include "dsp/blocks/ZScratchPiece.h"
 #include "dsp/blocks/ZWaveshaper.h"
+#include "dsp/eq/EqCutCascade.h"
 #include "dsp/eq/ZEqBandLists.h"
 #include "dsp/eq/ZEqFilterChain.h"
 #include "dsp/eq/ZEqStateTable.h"
@@ -42,6 +43,7 @@ struct ZEqChannelState {
   ZEqStateTable InstanceStates;
   ZFilterState HighPassStates[kCascadeSections] = {};
   ZFilterState LowPassStates[kCascadeSections] = {};
+  EqCutJumpsSeen CutJumpsSeen;
   ZDetectorChannelList DetectorChannels;
   // Per detector, like DetectorChannels: the detector delay and the states of the instance's
   // detector chain.

@@ -10,6 +10,7 @@
 // than any design before it, and never after ReserveSections. Designs run on the thread that owns
 // the chain.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

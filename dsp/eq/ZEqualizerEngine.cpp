@@ -139,27 +139,42 @@ void ZEqualizerEngine::AttachDetectors(ZEqChannelState& state) {
 
 void ZEqualizerEngine::UpdateFilters(const ZEqFilterSetting* highPass,
                                      const ZEqFilterSetting* lowPass) {
+  const ZPairedSections<kCascadeSections> highBefore = HighPassSections;
+  const int32_t highBeforeCount = HighPassOn ? HighPassCount : 0;
+  const ZPairedSections<kCascadeSections> lowBefore = LowPassSections;
+  const int32_t lowBeforeCount = LowPassOn ? LowPassCount : 0;
   HighPassOn = LowPassOn = false;
+  double highF = 0.0;
+  double lowF = 0.0;
   // While a band is held for listening the cascades would colour what is heard.
-  if (Listening || IsListening()) return;
-  const double top = 0.499 * SampleRate;
-  if (highPass != nullptr && highPass->Type >= 1) {
-    const double f = std::pow(10.0, highPass->Frequency);
-    if (f >= 21.0 && f <= top) {
-      const int32_t count = EqDesignCutCascade(HighPassSections, ZFilter::HighPass6,
-                                               ZFilter::HighPass, highPass->Type, f, SampleRate);
-      if (count > 0) HighPassCount = count;
-      HighPassOn = count > 0;
+  if (!Listening && !IsListening()) {
+    const double top = 0.499 * SampleRate;
+    if (highPass != nullptr && highPass->Type >= 1) {
+      highF = std::pow(10.0, highPass->Frequency);
+      if (highF >= 21.0 && highF <= top) {
+        const int32_t count = EqDesignCutCascade(HighPassSections, ZFilter::HighPass6,
+                                                 ZFilter::HighPass, highPass->Type, highF, SampleRate);
+        if (count > 0) HighPassCount = count;
+        HighPassOn = count > 0;
+      }
+    }
+    if (lowPass != nullptr && lowPass->Type >= 1) {
+      lowF = std::pow(10.0, lowPass->Frequency);
+      if (lowF <= 19999.0 && lowF <= top) {
+        const int32_t count = EqDesignCutCascade(LowPassSections, ZFilter::LowPass6,
+                                                 ZFilter::LowPass, lowPass->Type, lowF, SampleRate);
+        if (count > 0) LowPassCount = count;
+        LowPassOn = count > 0;
+      }
     }
   }
-  if (lowPass != nullptr && lowPass->Type >= 1) {
-    const double f = std::pow(10.0, lowPass->Frequency);
-    if (f <= 19999.0 && f <= top) {
-      const int32_t count = EqDesignCutCascade(LowPassSections, ZFilter::LowPass6,
-                                               ZFilter::LowPass, lowPass->Type, f, SampleRate);
-      if (count > 0) LowPassCount = count;
-      LowPassOn = count > 0;
-    }
+  if (HighPassDesign.Note(HighPassOn ? highPass->Type : 0, highF)) {
+    HighPassBefore = highBefore;
+    HighPassBeforeCount = highBeforeCount;
+  }
+  if (LowPassDesign.Note(LowPassOn ? lowPass->Type : 0, lowF)) {
+    LowPassBefore = lowBefore;
+    LowPassBeforeCount = lowBeforeCount;
   }
 }
 

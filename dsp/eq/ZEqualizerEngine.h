@@ -102,6 +102,14 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   int32_t HighPassCount = kCascadeSections;
   ZPairedSections<kCascadeSections> LowPassSections;
   int32_t LowPassCount = kCascadeSections;
+  EqCutDesign HighPassDesign;
+  EqCutDesign LowPassDesign;
+  // Each side's sections before its last change (count 0: it was off), which the channels'
+  // states of the kernel's paired form were made with.
+  ZPairedSections<kCascadeSections> HighPassBefore;
+  int32_t HighPassBeforeCount = 0;
+  ZPairedSections<kCascadeSections> LowPassBefore;
+  int32_t LowPassBeforeCount = 0;
   int32_t ListenBand = -1;
   int32_t ListenInstance = -1;
   int32_t MeterBand = -1;

@@ -8,6 +8,7 @@
 #include "core/ZLockable.h"
 #include "dsp/eq/EqDynamicsDisplay.h"
 #include "dsp/eq/ZEqualizerEngine.h"
+#include "dsp/filters/ZFilterPairForm.h"
 #include "dsp/filters/ZPairedCascade.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 
@@ -35,6 +36,30 @@ void EqRunCutSections(ZFilter* sections, int32_t count,
                       float* const* in, float* const* out, int32_t n, int32_t channels) {
   for (int32_t c = 0; c < channels; ++c) channelStates[c] = states[c].*rows;
   VecProcessChannelsAsDouble(sections, channelStates, count, in, out, channels, n, true);
+}
+
+// A side's states across a change of its design since the channel's last piece. They are kept in
+// the kernel's paired form, the last inputs and outputs of each pair: into the section form of
+// the design they were made with, then into the paired form of the new one, so that each
+// section meets its own history (a pair's would ring a steep cascade up near DC). A jump, or
+// more than one change since, has no such history to follow.
+void EqFollowCutChange(const EqCutDesign& design, uint32_t& jumpsSeen, uint32_t& changesSeen,
+                       ZFilterState* states, ZFilter* before, int32_t beforeCount,
+                       ZFilter* sections, int32_t count) {
+  const uint32_t changes = design.Changes();
+  const bool follows = changes == changesSeen + 1 && design.Jumps() == jumpsSeen &&
+                       beforeCount == count && count >= 2 && sections[0].allowPairing &&
+                       before[0].allowPairing;
+  changesSeen = changes;
+  EqFollowCutDesign(design, jumpsSeen, states, ZEqChannelState::kCascadeSections);
+  if (!follows) return;
+  for (int32_t j = 0; j + 1 < count; j += 2) {
+    // Partnered without states: the kernel's own pairing then keeps the converted ones.
+    const ZFilterPair& old = *before[j].CombineWith(before[j + 1], nullptr, nullptr);
+    ZToSectionForm(old, before[j], before[j + 1], states[j], states[j + 1]);
+    const ZFilterPair& now = *sections[j].CombineWith(sections[j + 1], nullptr, nullptr);
+    ZToPairForm(now, sections[j], sections[j + 1], states[j], states[j + 1]);
+  }
 }
 
 }  // namespace
@@ -77,6 +102,13 @@ void ZEqualizerEngine::ProcessPiece(ZEqChannelStateList& states, float* const* i
     pin[c] = in[c] + offset;
     pside[c] = side != nullptr ? side[c] + offset : pin[c];
     pout[c] = out[c] + offset;
+    EqCutJumpsSeen& seen = state.CutJumpsSeen;
+    EqFollowCutChange(HighPassDesign, seen.highPass, seen.highPassChanges, state.HighPassStates,
+                      HighPassBefore, HighPassBeforeCount, HighPassSections,
+                      HighPassOn ? HighPassCount : 0);
+    EqFollowCutChange(LowPassDesign, seen.lowPass, seen.lowPassChanges, state.LowPassStates,
+                      LowPassBefore, LowPassBeforeCount, LowPassSections,
+                      LowPassOn ? LowPassCount : 0);
     if (dry) {
       std::copy(pin[c], pin[c] + n, state.DryBlock);
       pin[c] = state.DryBlock;

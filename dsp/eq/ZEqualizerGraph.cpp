@@ -107,28 +107,33 @@ void ZEqualizerGraph::StoreSettings(const ZStoreContext& context) {
 
 void ZEqualizerGraph::UpdateCutFilters() {
   Cuts.Clear();
-  if (IsListening() || AuditionActive.load(std::memory_order_acquire)) return;
-  const double top = 0.499 * SampleRate;
-  // The limits hold for the frequencies as set: 10^log10(f) comes back a few ulps off f.
-  constexpr double kSlack = 1e-12;
-  if (HighPassFrequency != nullptr && HighPassType != nullptr) {
-    const double f = std::pow(10.0, *HighPassFrequency);
-    if (f >= 21.0 * (1.0 - kSlack) && f <= top) {
-      const int32_t count = EqDesignCutCascade(Cuts.HighPassSections, ZFilter::OnePoleHighPass,
-                                               ZFilter::HighPass, *HighPassType, f, SampleRate);
-      if (count > 0) Cuts.HighPassCount = count;
-      Cuts.HighPassActive = count > 0;
+  double highF = 0.0;
+  double lowF = 0.0;
+  if (!IsListening() && !AuditionActive.load(std::memory_order_acquire)) {
+    const double top = 0.499 * SampleRate;
+    // The limits hold for the frequencies as set: 10^log10(f) comes back a few ulps off f.
+    constexpr double kSlack = 1e-12;
+    if (HighPassFrequency != nullptr && HighPassType != nullptr) {
+      highF = std::pow(10.0, *HighPassFrequency);
+      if (highF >= 21.0 * (1.0 - kSlack) && highF <= top) {
+        const int32_t count = EqDesignCutCascade(Cuts.HighPassSections, ZFilter::OnePoleHighPass,
+                                                 ZFilter::HighPass, *HighPassType, highF, SampleRate);
+        if (count > 0) Cuts.HighPassCount = count;
+        Cuts.HighPassActive = count > 0;
+      }
+    }
+    if (LowPassFrequency != nullptr && LowPassType != nullptr) {
+      lowF = std::pow(10.0, *LowPassFrequency);
+      if (lowF <= 19999.0 * (1.0 + kSlack) && lowF <= top) {
+        const int32_t count = EqDesignCutCascade(Cuts.LowPassSections, ZFilter::OnePoleLowPass,
+                                                 ZFilter::LowPass, *LowPassType, lowF, SampleRate);
+        if (count > 0) Cuts.LowPassCount = count;
+        Cuts.LowPassActive = count > 0;
+      }
     }
   }
-  if (LowPassFrequency != nullptr && LowPassType != nullptr) {
-    const double f = std::pow(10.0, *LowPassFrequency);
-    if (f <= 19999.0 * (1.0 + kSlack) && f <= top) {
-      const int32_t count = EqDesignCutCascade(Cuts.LowPassSections, ZFilter::OnePoleLowPass,
-                                               ZFilter::LowPass, *LowPassType, f, SampleRate);
-      if (count > 0) Cuts.LowPassCount = count;
-      Cuts.LowPassActive = count > 0;
-    }
-  }
+  HighPassDesign.Note(Cuts.HighPassActive ? *HighPassType : 0, highF);
+  LowPassDesign.Note(Cuts.LowPassActive ? *LowPassType : 0, lowF);
 }
 
 void ZEqualizerGraph::RebuildBands() {
@@ -270,6 +275,10 @@ void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& st
     return;
   }
   if (cut) {
+    EqFollowCutDesign(HighPassDesign, state.CutJumpsSeen.highPass, state.HighPassStates,
+                      kEqCutSections);
+    EqFollowCutDesign(LowPassDesign, state.CutJumpsSeen.lowPass, state.LowPassStates,
+                      kEqCutSections);
     ZPairedCascade cascade(in, out, count);
     for (int32_t i = 0; Cuts.HighPassActive && i < Cuts.HighPassCount; ++i)
       cascade.Add(Cuts.HighPassSections[i], state.HighPassStates[i]);

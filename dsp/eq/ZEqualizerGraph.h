@@ -41,6 +41,7 @@ struct ZEqualizerGraphChannel {
   ZFilterState FurtherState;
   ZFilterState HighPassStates[kEqCutSections] = {};
   ZFilterState LowPassStates[kEqCutSections] = {};
+  EqCutJumpsSeen CutJumpsSeen;
   ZDelayLine Delays[3];
 };
 
@@ -167,6 +168,8 @@ class ZEqualizerGraph {
   int32_t FixedRange[2] = {-60, 20};
   // The cut cascades of the last rebuild.
   EqCutCascades Cuts;
+  EqCutDesign HighPassDesign;
+  EqCutDesign LowPassDesign;
   bool Parallel = false;
   // With Parallel: 0 series anyway, 2 the sum of the band outputs, others their average.
   int32_t ParallelMode = 0;

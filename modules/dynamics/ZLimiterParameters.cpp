@@ -71,6 +71,9 @@ constexpr const char* kLimiterSaturationThresholdHelp =
 constexpr const char* kLimiterSaturationModeHelp =
     "<name>Mode</name> defines the saturation shape. The later modes sound more crunchy.";
 
+// The version hosts know the offered side-chain bands from, the dynamics module's.
+constexpr int32_t kLimiterSideChainEqParametersVersion = 100100;
+
 }  // namespace
 
 void ZLimiter::CreateParameters() {
@@ -81,7 +84,13 @@ void ZLimiter::CreateParameters() {
   Shapes.AttackMode = kShapeFast;
   Shapes.ReleaseMode = kShapeFast;
   Processor.InitializeSideChain(this);
+  // As the dynamics module's: the bands always have their parameters, the product option hands
+  // them to the host.
+  const bool offerEq =
+      (SharedSettings->ProductOptions & ZSharedSettings::kDynamicsAutomateEq) != 0;
+  if (offerEq) SideChainEqParameters.Version = kLimiterSideChainEqParametersVersion;
   SideChainEqParameters.AttachAndBind(Processor.SideChain.Eq, ZString());
+  if (offerEq) GetProviders(0).push_back(&SideChainEqParameters);
 
   Mode.GetValue().SetEntries(kShapeModeCount, kLimiterShapeModes);
   Character.GetValue().SetEntries(2, kLimiterCharacters);

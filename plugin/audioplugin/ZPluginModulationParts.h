@@ -99,6 +99,10 @@ class ZPluginModulationPart {
   virtual void AnnounceValue() {}
   // Pushes the value through the links to their targets.
   virtual void PropagateValue() {}
+  // [main thread, under the store's locks] A motion under way (a glide, a switch's transition)
+  // ends where it is heading, targets and all: a state saved now holds the value the user or
+  // the host set, and the instance sounds as the state loads.
+  virtual void SettleForStore() {}
 };
 
 namespace detail {

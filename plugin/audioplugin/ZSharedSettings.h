@@ -21,8 +21,8 @@ struct ZSharedSettings {
   // know (the chorus: bit 0 no default saturation, bit 1 rates up to 100 Hz; the bits below).
   // Read when a module creates its parameters.
   uint8_t ProductOptions = 0;
-  // The dynamics module offers its custom shape's points, and its side-chain equaliser's bands,
-  // to the host.
+  // The dynamics module offers its custom shape's points, and its side-chain equaliser's bands
+  // (as the limiter does its own), to the host.
   static constexpr uint8_t kDynamicsAutomateCustomShape = 0x04;
   static constexpr uint8_t kDynamicsAutomateEq = 0x08;
   // The large compressor offers its followers' side-chain equalisers' bands, and the points of

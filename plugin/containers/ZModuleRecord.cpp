@@ -18,6 +18,7 @@ namespace {
 void SetupMeter(ZNumberParameter& meter, const char* name) {
   ZParameter::SetupSimple(meter, nullptr, ZString::FromCString(name), ZString(), ZString());
   meter.SetFlagsB(static_cast<uint8_t>(meter.GetFlagsB() & ~ZParameterBase::kStored));
+  meter.SetFlagsD(static_cast<uint8_t>(meter.GetFlagsD() | ZParameterBase::kOutput));
 }
 
 // Lowers a dB meter's floor (the meters are made with -24 to 24) and rests it there.

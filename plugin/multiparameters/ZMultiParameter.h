@@ -227,6 +227,7 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   bool ControlsMultiParameters() const override { return ControlsMPs; }
   void AnnounceValue() override { Value.NotifyChanged(false, false, true); }
   void PropagateValue() override { PropagateValue(false, true); }
+  void SettleForStore() override;
 
   int32_t GetIndex() const noexcept { return index_; }
   int32_t GetMode() const noexcept { return Mode; }

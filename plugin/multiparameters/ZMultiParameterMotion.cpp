@@ -46,6 +46,28 @@ bool ZMultiParameter::NeedsBlockWork() {
   }
 }
 
+void ZMultiParameter::SettleForStore() {
+  if (!MayMove()) return;
+  const double value = Value.Current();
+  const double heading = value >= 0.5 ? 1.0 : 0.0;
+  switch (Mode) {
+    case kModeNormal:
+    case kModeBanks:
+      if (std::fabs(glide_.load() - value) < 1e-10) return;
+      break;
+    case kModeSwitch:
+      if (!transitionRunning_.load() && transitionPosition_.load() == heading) return;
+      break;
+    default:
+      // A trigger's press is an action, not a value; a meter follows a level.
+      return;
+  }
+  glide_.store(value);
+  transitionPosition_.store(heading);
+  transitionRunning_.store(false);
+  PropagateValue(false, true);
+}
+
 void ZMultiParameter::Advance(int32_t sampleCount) {
   if (Mode == kModeMeter) return;
   const BlockWorkScope scope;

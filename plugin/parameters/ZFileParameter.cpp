@@ -188,7 +188,10 @@ int32_t ZFileParameter::GetStepCount() const {
   return std::max(GetFileCount() - 1, 0);
 }
 
-ZString ZFileParameter::GetValueText() const { return GetFileTitle(GetPath()); }
+ZString ZFileParameter::GetValueText() const {
+  if ((Form & kFolderList) != 0 && GetFileCount() == 0) return ZString("Undefined");
+  return GetFileTitle(GetPath());
+}
 
 ZString ZFileParameter::NormalizedToText(double normalized) const {
   if ((Form & kFolderList) == 0) return {};
@@ -196,6 +199,24 @@ ZString ZFileParameter::NormalizedToText(double normalized) const {
   const int32_t index = IndexOf(normalized);
   if (index < 0) return ZString("Undefined");
   return GetFileTitle(files_[static_cast<size_t>(index)]);
+}
+
+bool ZFileParameter::ReadNormalizedText(const ZString& text, double& normalized) const {
+  if ((Form & kFolderList) == 0) return false;
+  const ZLockGuard guard(listLock_, true, true);
+  const auto n = static_cast<int32_t>(files_.size());
+  if (n == 0) {
+    if (ZString::CompareNoCase(text.Ref(), ZString("Undefined").Ref()) != 0) return false;
+    normalized = 0.0;
+    return true;
+  }
+  for (int32_t i = 0; i < n; ++i) {
+    const ZString title = GetFileTitle(files_[static_cast<size_t>(i)]);
+    if (ZString::CompareNoCase(title.Ref(), text.Ref()) != 0) continue;
+    normalized = n > 1 ? static_cast<double>(i) / (n - 1) : 0.0;
+    return true;
+  }
+  return false;
 }
 
 void ZFileParameter::Serialize(const ZStoreContext& context, bool generic) {

@@ -51,10 +51,13 @@ class ZFileParameter : public ZParameter {
   // Form 2: current index / (n - 1), 0 with fewer than two files; other forms 0.
   double GetNormalized() const override;
   int32_t GetStepCount() const override;
-  // The file title of the path.
+  // The file title of the path; form 2 without files, "Undefined".
   ZString GetValueText() const override;
   // Form 2: the title of the cached list's entry the position picks, "Undefined" without files.
   ZString NormalizedToText(double normalized) const override;
+  // Form 2: the position of the first listed file whose title is text (ignoring case), or 0
+  // for "Undefined" without files; other texts and forms are refused.
+  bool ReadNormalizedText(const ZString& text, double& normalized) const override;
   // The path under the key; form 2 with a custom path also key + "CustomPath" = 1.
   void Serialize(const ZStoreContext& context, bool generic) override;
 

@@ -20,8 +20,8 @@ class ZLabelParameter : public ZParameter {
                     bool first, bool second);
 
   int32_t GetKind() const override { return kKindLabel; }
-  // A caption has nothing to show as a value.
-  ZString GetValueText() const override { return {}; }
+  // A caption has nothing to show as a value, at any position.
+  ZString NormalizedToText(double /*normalized*/) const override { return {}; }
 
   uint8_t GetLayout() const noexcept { return layout_; }
   void SetLayout(uint8_t layout) noexcept { layout_ = layout; }

@@ -92,6 +92,8 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   static constexpr uint8_t kKeepSecondLastKeyChar = 0x01;
   // A command switch: moving it starts an action; its value is no setting.
   static constexpr uint8_t kCommand = 0x02;
+  // An output the host may read (a level meter): its value is no setting.
+  static constexpr uint8_t kOutput = 0x04;
 
   // Kinds.
   static constexpr int32_t kKindNumber = 1;
@@ -169,6 +171,7 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   void SetFlagsD(uint8_t flags) noexcept { flagsD_ = flags; }
   bool IsStored() const noexcept { return (flagsB_ & kStored) != 0; }
   bool IsCommand() const noexcept { return (flagsD_ & kCommand) != 0; }
+  bool IsOutput() const noexcept { return (flagsD_ & kOutput) != 0; }
 
   ZParameterOwner* GetOwner() const noexcept { return owner_; }
   void SetOwner(ZParameterOwner* owner) noexcept { owner_ = owner; }

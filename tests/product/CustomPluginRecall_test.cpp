@@ -10,6 +10,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/ZMemoryStream.h"
@@ -104,39 +105,52 @@ bool IsMultiParameterValue(CustomPlugin& product, const ZParameter* parameter) {
                      });
 }
 
+// True for an entry the user or the host can change, told apart from the outputs by what they
+// are, not by the rack's own rule: a command starts an action, a module's level meter (its
+// "Meters" group) shows a level, a running modulator's target follows the modulator, and a
+// multiparameter's value behind the host's entries is compared through its entry.
+bool IsChangeable(CustomPlugin& product, int32_t entry,
+                  const std::unordered_set<const ZParameter*>& modulated) {
+  const ZParameter* parameter = product.GetParameterEntry(entry).GetParameter();
+  if (parameter == nullptr || parameter->IsCommand() || modulated.count(parameter) != 0)
+    return false;
+  if (entry >= product.GetHostParameterCount() && IsMultiParameterValue(product, parameter))
+    return false;
+  return product.GetHostParameterName(entry, true).ToUtf8().find(" - Meters - ") ==
+         std::string::npos;
+}
+
 // The entries behind the host's: the rack's own settings, reachable by name.
 std::vector<int32_t> StoredRackEntries(CustomPlugin& product) {
+  const auto modulated = ZRackSettings::ModulatorTargets(product);
   std::vector<int32_t> entries;
   for (int32_t i = product.GetHostParameterCount(); i < product.GetParameterEntryCount(); ++i) {
     const ZParameter* parameter = product.GetParameterEntry(i).GetParameter();
-    if (ZRackSettings::IsSetting(*parameter) && !product.IsKeptOutsideRack(*parameter))
+    if (IsChangeable(product, i, modulated) && !product.IsKeptOutsideRack(*parameter))
       entries.push_back(i);
   }
   return entries;
 }
 
-// Every entry of b reads as the same entry of a, to the parameter's step.
-void ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
-  ASSERT_EQ(a.GetParameterEntryCount(), b.GetParameterEntryCount());
+// Every changeable entry of b reads as the same entry of a, to the parameter's step; the
+// number of those that differ.
+int32_t ExpectSameParameters(CustomPlugin& a, CustomPlugin& b) {
+  EXPECT_EQ(a.GetParameterEntryCount(), b.GetParameterEntryCount());
+  if (a.GetParameterEntryCount() != b.GetParameterEntryCount()) return -1;
   const auto modulated = ZRackSettings::ModulatorTargets(a);
-  int32_t reported = 0;
-  for (int32_t i = 0; i < a.GetParameterEntryCount() && reported < 10; ++i) {
+  int32_t differing = 0;
+  for (int32_t i = 0; i < a.GetParameterEntryCount(); ++i) {
+    if (!IsChangeable(a, i, modulated)) continue;
     const ZParameter* pa = a.GetParameterEntry(i).GetParameter();
     const ZParameter* pb = b.GetParameterEntry(i).GetParameter();
-    // Meters and a running modulator's targets show outputs; the multiparameters' values are
-    // compared through their entries.
-    if (!ZRackSettings::IsSetting(*pa) ||
-        (i >= a.GetHostParameterCount() && IsMultiParameterValue(a, pa)) ||
-        modulated.count(pa) != 0)
-      continue;
     const int32_t steps = pa->GetStepCount();
     const double tolerance = steps >= 2 ? 0.5 / (steps - 1) : 1e-9;
-    if (std::fabs(pa->GetNormalized() - pb->GetNormalized()) > tolerance) {
+    if (std::fabs(pa->GetNormalized() - pb->GetNormalized()) <= tolerance) continue;
+    if (differing++ < 10)
       ADD_FAILURE() << a.GetHostParameterName(i, true).ToUtf8() << ": " << pa->GetNormalized()
                     << " saved, " << pb->GetNormalized() << " loaded";
-      ++reported;
-    }
   }
+  return differing;
 }
 
 // The position of every entry of the product's list.
@@ -249,6 +263,45 @@ TEST(CustomPluginRecall, AMovedInstanceComesBackWholeInAFreshOne) {
     // The saved instance has played, the loaded one has not: a restart leaves neither any of it.
     ExpectSameSound(saved, loaded);
   }
+}
+
+// Every entry the user or the host can change moved once, in list order (a switch that adds or
+// drops entries is followed by the list it leaves), each multiparameter switched off and
+// hidden: a fresh instance loads every one of them back, and sounds the same.
+TEST(CustomPluginRecall, EveryChangeableEntryMovedComesBackInAFreshOne) {
+  HostedProduct saved;
+  CustomPlugin& product = *saved.product;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> position(0.0, 1.0);
+  auto modulated = ZRackSettings::ModulatorTargets(product);
+  uint64_t listed = product.GetParameterListStamp();
+  for (int32_t i = 0; i < product.GetParameterEntryCount(); ++i) {
+    if (product.GetParameterListStamp() != listed) {
+      modulated = ZRackSettings::ModulatorTargets(product);
+      listed = product.GetParameterListStamp();
+    }
+    if (!IsChangeable(product, i, modulated)) continue;
+    ZParameter* parameter = product.GetParameterEntry(i).GetParameter();
+    // At their highest factors a 48 kHz set-up outgrows the machine's memory.
+    if (parameter->GetName(false).FindNoCase(ZString("oversampling"), 0) >= 0) continue;
+    parameter->SetNormalized(position(random));
+    parameter->NotifyChanged(true, true, false);
+  }
+  for (const std::unique_ptr<ZPluginModulationPart>& part : product.MultiParameterList) {
+    auto& macro = dynamic_cast<ZMultiParameter&>(*part);
+    macro.Enabled.SetOn(false);
+    macro.Visible.SetOn(false);
+  }
+  const std::vector<char> state = saved.Save();
+  HostedProduct loaded;
+  ASSERT_TRUE(loaded.Load(state));
+  EXPECT_EQ(ExpectSameParameters(product, *loaded.product), 0);
+  for (size_t i = 0; i < loaded.product->MultiParameterList.size(); ++i) {
+    auto& macro = dynamic_cast<ZMultiParameter&>(*loaded.product->MultiParameterList[i]);
+    EXPECT_FALSE(macro.Enabled.IsOn()) << i;
+    EXPECT_FALSE(macro.Visible.IsOn()) << i;
+  }
+  ExpectSameSound(saved, loaded);
 }
 
 TEST(CustomPluginRecall, TheDefaultStateLoadsAsAFreshInstance) {
@@ -467,6 +520,8 @@ TEST(CustomPluginRecall, AStateRefusedPartWayLeavesEverySettingAndTheOutputAsBef
   HostedProduct twin;
   MoveEverything(hosted, 4);
   MoveEverything(twin, 4);
+  // A save ends the glides the moves started, as it does for the other.
+  twin.Save();
   const std::string plain = R"(<Rack><Setting Id="Matching - Dry/Wet" Key="DryWet">)"
                             R"(<Value DryWet="0.5"/></Setting></Rack>)";
   const std::string nested = R"(<Rack><Setting Id="Matching - Dry/Wet" Key="DryWet">)"

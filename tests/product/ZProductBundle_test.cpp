@@ -397,6 +397,63 @@ TEST_P(ZProductBundle, TheHostShowsEveryPublicNameWholeAndEveryValueAsText) {
   EXPECT_EQ(product->ShownText(29, 3.0 / 7.0), "24 dB/oct");
 }
 
+// The root mean square of the output channels over count frames.
+double OutputLevel(const HostedProduct& product, int32_t count) {
+  double sum = 0.0;
+  for (const auto& channel : product.out)
+    for (int32_t i = 0; i < count; ++i) sum += double{channel[static_cast<size_t>(i)]} * channel[static_cast<size_t>(i)];
+  return std::sqrt(sum / (static_cast<double>(count) * static_cast<double>(product.out.size())));
+}
+
+// A control the host set is in a state saved right after, whether no block has played yet or
+// blocks played before the change, its glide under way or done: the state loads into a fresh
+// instance that plays the new value, -6 dB against a fresh instance at 0 dB.
+TEST_P(ZProductBundle, AStateSavedRightAfterAChangeLoadsToTheNewValue) {
+  constexpr int32_t kBlocks = 10;
+  constexpr int32_t kMeasured = 4;
+  std::mt19937 random(3);
+  std::vector<std::vector<std::vector<float>>> noise(kBlocks);
+  const auto fresh = Create();
+  double freshLevel = 0.0;
+  for (auto& block : noise) {
+    FillWithNoise(*fresh, random, 0.25f);
+    block = fresh->in;
+    fresh->Process(kProductBlock);
+    if (&block >= &noise[kBlocks - kMeasured]) freshLevel += OutputLevel(*fresh, kProductBlock);
+  }
+  ASSERT_GT(freshLevel, 0.0);
+  struct Case {
+    const char* name;
+    int32_t blocksBefore;
+    int32_t blocksAfter;
+  };
+  for (const Case& c : {Case{"before any block", 0, 0}, Case{"after 0 blocks", 2, 0},
+                        Case{"after 1 block", 2, 1}, Case{"after 10 blocks", 0, 10}}) {
+    SCOPED_TRACE(c.name);
+    const auto saved = Create();
+    int32_t output = -1;
+    for (int32_t i = 0; i < saved->ParameterCount() && output < 0; ++i)
+      if (saved->ParameterName(i).find("Output") == 0) output = i;
+    ASSERT_GE(output, 0);
+    double position = 0.0;
+    ASSERT_TRUE(saved->ReadText(output, "-6 dB", position));
+    for (int32_t block = 0; block < c.blocksBefore; ++block) saved->Process(kProductBlock);
+    saved->SetParameter(output, position);
+    for (int32_t block = 0; block < c.blocksAfter; ++block) saved->Process(kProductBlock);
+    const std::vector<char> state = saved->SaveState();
+
+    const auto loaded = Create();
+    ASSERT_TRUE(loaded->LoadState(state));
+    double level = 0.0;
+    for (int32_t block = 0; block < kBlocks; ++block) {
+      loaded->in = noise[static_cast<size_t>(block)];
+      loaded->Process(kProductBlock);
+      if (block >= kBlocks - kMeasured) level += OutputLevel(*loaded, kProductBlock);
+    }
+    EXPECT_NEAR(20.0 * std::log10(level / freshLevel), -6.0, 0.05);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ZProductBundle,
                          ::testing::Values(ProductFormat::kVST3, ProductFormat::kVST2),
                          [](const ::testing::TestParamInfo<ProductFormat>& info) {

@@ -101,18 +101,21 @@ V ShaperFold(V a) {
   }
 }
 
-// The shaped magnitude y >= 0 of the input magnitude d.
+// The shaped magnitude y >= 0 of the input magnitude d. Every lane computes every branch: the
+// curve reads d only up to 1, where the clip value takes over, so that a loud input's discarded
+// curve value makes no infinity (and no invalid operation from it).
 template <ShaperCurve kCurve, ShaperForm kForm, typename V>
 V ShaperMagnitude(const ShaperConstants& k, V d) {
   const V s(k.s), t(k.t);
+  const V held = Min(d, V(1.0f));
   switch (kForm) {
     case ShaperForm::Plain:
-      return Select(d < V(1.0f), ShaperCurveOf<kCurve>(k, d) * s, V(k.c));
+      return Select(d < V(1.0f), ShaperCurveOf<kCurve>(k, held) * s, V(k.c));
     case ShaperForm::Folded:
       return ShaperCurveOf<kCurve>(k, ShaperFold(d)) * s;
     case ShaperForm::Knee:
       return Select(d < t, d * s,
-                    Select(d < V(1.0f), (ShaperCurveOf<kCurve>(k, d - t) + t) * s, V(k.c)));
+                    Select(d < V(1.0f), (ShaperCurveOf<kCurve>(k, held - t) + t) * s, V(k.c)));
     case ShaperForm::KneeFolded: {
       const V r = Select(d <= V(1.0f), d - t, ShaperFold((d - t) * V(k.j)) * (V(1.0f) - t));
       return Select(d < t, d * s, (ShaperCurveOf<kCurve>(k, r) + t) * s);

@@ -176,6 +176,26 @@ class LimiterUnit {
   ZLimiter module{LimiterContext("Limiter")};
 };
 
+// As the dynamics module does: the product option hands the side-chain equaliser's bands to a
+// container that offers its modules' parameters; offered or not, they are bound to the bands.
+TEST(LimiterParameters, TheProductOptionOffersTheSideChainBands) {
+  for (const uint8_t options : {uint8_t{0}, ZSharedSettings::kDynamicsAutomateEq}) {
+    ZLimiter module{LimiterContext("Limiter")};
+    module.GetSharedSettings().ProductOptions = options;
+    module.Initialize();
+    module.ClearParameters();
+    module.BuildHostParameterList();
+    bool listed = false;
+    for (int32_t i = 0; i < module.GetParameterEntryCount(); ++i)
+      listed = listed || module.GetHostParameterName(i, true).ToUtf8() == "EQ 6 - Gain 6";
+    EXPECT_EQ(listed, options != 0) << int(options);
+    ZEqBandParameterList& bands = module.SideChainEqParameters;
+    ASSERT_EQ(bands.Count(), 6);
+    EXPECT_EQ(bands.Set(5).Record(), &module.Processor.SideChain.Eq.Shapes.Record(5));
+    module.Uninitialize();
+  }
+}
+
 moduletest::Stereo LimiterSignal(size_t length, float (*sample)(size_t i, double rate),
                                  double rate) {
   moduletest::Stereo signal(2, std::vector<float>(length));

@@ -49,7 +49,16 @@ TEST_F(FileListFixture, APositionPicksTheEntryOfItsStepInTheSortedList) {
     EXPECT_EQ(parameter.GetPath().ToUtf8(), c.path) << c.position;
     EXPECT_EQ(parameter.GetValueText().ToUtf8(), c.text) << c.position;
     EXPECT_EQ(parameter.NormalizedToText(c.position).ToUtf8(), c.text) << c.position;
+    // The text reads back to the position of its step, whatever its case.
+    double read = -1.0;
+    ASSERT_TRUE(parameter.ReadNormalizedText(ZString::FromUtf8(c.text), read)) << c.text;
+    EXPECT_EQ(parameter.NormalizedToText(read).ToUtf8(), c.text);
   }
+  double read = -1.0;
+  EXPECT_TRUE(parameter.ReadNormalizedText(ZString("C"), read));
+  EXPECT_EQ(read, 1.0);
+  EXPECT_FALSE(parameter.ReadNormalizedText(ZString("d"), read));
+  EXPECT_FALSE(parameter.ReadNormalizedText(ZString("Undefined"), read));
   // A path whose file is not in the list starts the list at its first entry.
   parameter.SetPath(ZString("missing.alg"));
   parameter.RefreshFileList();
@@ -68,6 +77,11 @@ TEST_F(FileListFixture, AnEmptyMissingOrNonFolderBaseIsAnEmptyList) {
     list.BaseFolder = ZString::FromUtf8(base);
     list.RefreshFileList();
     EXPECT_EQ(list.NormalizedToText(0.5).ToUtf8(), "Undefined") << base;
+    EXPECT_EQ(list.GetValueText().ToUtf8(), "Undefined") << base;
+    double read = -1.0;
+    EXPECT_TRUE(list.ReadNormalizedText(ZString("Undefined"), read)) << base;
+    EXPECT_EQ(read, 0.0);
+    EXPECT_FALSE(list.ReadNormalizedText(ZString("a"), read)) << base;
     EXPECT_FALSE(list.SetNormalized(1.0)) << base;
     EXPECT_EQ(list.GetPath().ToUtf8(), "a.alg");
     EXPECT_EQ(list.GetNormalized(), 0.0);

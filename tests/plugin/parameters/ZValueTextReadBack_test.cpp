@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "plugin/parameters/ZExpression.h"
+#include "plugin/parameters/ZLabelParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 #include "values/ZChoiceValue.h"
@@ -179,3 +180,13 @@ TEST(ZValueTextReadBackFormulas, TypedFormulasStillGoThroughTheEvaluator) {
 }
 
 }  // namespace
+
+// A caption shows nothing as its value, at its own position or at any other a host asks about.
+TEST(ZValueTextReadBackLabels, ACaptionShowsTheSameEmptyTextAtEveryPosition) {
+  ZLabelParameter label;
+  ZLabelParameter::Setup(label, nullptr, ZString("Bass"), true, false);
+  for (const double position : {0.0, 0.3, 1.0}) {
+    EXPECT_TRUE(label.NormalizedToText(position).IsEmpty()) << position;
+    EXPECT_EQ(label.GetValueText().ToUtf8(), label.NormalizedToText(position).ToUtf8());
+  }
+}
