@@ -686,6 +686,7 @@ TEST_F(ProductEditorControls, EveryHostSizeShowsTheWholeFace) {
       EXPECT_LE(child->windowPosition.y + child->size.y, c.shown.y) << child->id.ToUtf8();
     }
   }
+}
 
 // How much of a frame is painted beyond its most common colour, and in how many colours: a
 // window whose style paints no control shows its texts on one flat background.
