@@ -29,6 +29,7 @@
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/parameters/ZParameter.h"
 #include "product/CustomPlugin.h"
+#include "tests/ZThreadedRounds.h"
 #include "tests/core/ZRealtimeWatchdog.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3InProcess.h"
@@ -477,15 +478,16 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
 }
 
 // The open editor ticks at 40 Hz of the audio's time on its own thread while the host automates
-// twenty of the face's controls and plays a minute: the audio thread never allocates or waits
-// for the editor. The editor sits above both adapters: one format is enough.
+// twenty of the face's controls and plays a minute (ten seconds under ThreadSanitizer, 400 ticks
+// of the editor against 937 blocks): the audio thread never allocates or waits for the editor.
+// The editor sits above both adapters: one format is enough.
 TEST_P(ProductRealtimeWatchdogThreads, AnOpenEditorTicksWhileTheHostAutomatesAndPlays) {
   if (GetParam() != Format::kVST3) GTEST_SKIP() << "the editor is the same above every adapter";
   WatchedProduct& product = *product_;
   auto* plugin = dynamic_cast<ZAudioPlugin*>(&product.Plugin());
   ASSERT_NE(plugin, nullptr);
   constexpr int32_t kBlock = 512;
-  constexpr int64_t kBlocks = 60 * 48000 / kBlock;
+  constexpr int64_t kBlocks = ZThreadedRounds(60, 10) * 48000 / kBlock;
   constexpr int64_t kSamplesPerTick = 48000 / 40;
   EditorOnItsThread editor(*plugin);
   ASSERT_TRUE(editor.Opened()) << "the editor did not open";
