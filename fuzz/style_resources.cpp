@@ -8,6 +8,7 @@
 
 #include "core/ZException.h"
 #include "fuzz/FontFuzz.h"
+#include "fuzz/StyleFuzz.h"
 #include "gui/ZStyle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,15 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (style.HasResources()) std::abort();
     return 0;
   }
-  try {
-    style.ApplySettings(ZXMLItem(ZString("StyleConfiguration")));
-    style.Initialize(nullptr);
-  } catch (const ZException&) {
-    return 0;
-  }
-  for (int32_t i = -1; i <= ZStyle::kMetricCount; ++i) (void)style.GetMetric(i);
-  for (int32_t i = 0; i < ZStyle::kFontCount; ++i)
-    (void)style.GetFont(i, nullptr, 1)->GetTextWidth(ZString("Ag"));
+  if (!InitialiseAndAskStyle(style, ZXMLItem(ZString("StyleConfiguration")))) return 0;
   // A degenerate image (a TGA of no pixels) may leave a standard bitmap empty; never negative.
   for (int32_t i = 0; i < ZStyle::kStdBitmapCount; ++i)
     if (style.GetStdBitmap(i, nullptr, 1)->Width() < 0) std::abort();

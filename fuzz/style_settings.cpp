@@ -9,6 +9,7 @@
 
 #include "core/ZException.h"
 #include "fuzz/FontFuzz.h"
+#include "fuzz/StyleFuzz.h"
 #include "gui/ZStyle.h"
 #include "gui/ZWindowsModule.h"
 #include "io/ZXMLItem.h"
@@ -29,14 +30,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZStyle style;
   try {
     settings.LoadFromStream(input.stream);
-    style.ApplySettings(settings);
-    style.Initialize(nullptr);
   } catch (const ZException&) {
     return 0;
   }
-  for (int32_t i = -1; i <= ZStyle::kMetricCount; ++i) (void)style.GetMetric(i);
-  for (int32_t i = 0; i < ZStyle::kFontCount; ++i)
-    (void)style.GetFont(i, nullptr, 1)->GetTextWidth(ZString("Ag"));
+  if (!InitialiseAndAskStyle(style, settings)) return 0;
   ZXMLItem kept{ZString(ZWindowsModule::kStyleConfigurationName)};
   style.StoreSettings(kept);
   ZStyle again;

@@ -92,6 +92,16 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     auto instance = std::make_unique<Instance>(static_cast<IComponent*>(object));
     return instance->SetUp() ? std::move(instance) : nullptr;
   }
+  // The editor's view, made and attached to the host's window as a host shows it; null when
+  // either step failed.
+  InterfacePtr<IPlugView> AttachedEditorView(Instance& instance, PlugFrame& frame) {
+    auto view = InterfacePtr<IPlugView>::Adopt(instance.controller->createView("editor"));
+    if (!view) return view;
+    view->setFrame(&frame);
+    const auto parent = reinterpret_cast<void*>(uintptr_t(host_->Handle()));
+    if (view->attached(parent, kPlatformTypeX11EmbedWindowID) != kResultOk) return {};
+    return view;
+  }
   platform::WindowHandle Editor() {
     const std::vector<platform::WindowHandle> children = host_->Children();
     return children.size() == 1 ? children[0] : 0;
@@ -226,12 +236,8 @@ TEST_F(ProductEditorInHosts, DraggingTheVST3EditorsResizingBorderResizesItAndAsk
   ASSERT_NE(instance, nullptr);
   auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
   auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
-  auto view = InterfacePtr<IPlugView>::Adopt(instance->controller->createView("editor"));
+  auto view = AttachedEditorView(*instance, *frame.get());
   ASSERT_TRUE(view);
-  view->setFrame(frame.get());
-  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(host_->Handle())),
-                           kPlatformTypeX11EmbedWindowID),
-            kResultOk);
   loop->RunOnce();
   ViewRect before{};
   ASSERT_EQ(view->getSize(&before), kResultOk);
@@ -262,12 +268,8 @@ TEST_F(ProductEditorInHosts, AVST3KnobDragSurvivesTheHostTakingTheFocusOnItsPres
   ASSERT_NE(instance, nullptr);
   auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
   auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
-  auto view = InterfacePtr<IPlugView>::Adopt(instance->controller->createView("editor"));
+  auto view = AttachedEditorView(*instance, *frame.get());
   ASSERT_TRUE(view);
-  view->setFrame(frame.get());
-  ASSERT_EQ(view->attached(reinterpret_cast<void*>(uintptr_t(host_->Handle())),
-                           kPlatformTypeX11EmbedWindowID),
-            kResultOk);
   const auto runHostLoop = [&] {
     for (int pass = 0; pass < 3; ++pass) loop->RunOnce();
   };
