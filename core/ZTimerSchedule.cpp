@@ -6,9 +6,9 @@ void ZTimerSchedule::Add(ZTimer* timer, Clock::duration period, Kind kind,
                          Clock::time_point now) {
   Remove(timer);
   if (kind == Kind::kPeriodic) {
-    entries_.push_back({timer, period, kind, now + period, now});
+    entries_.push_back({timer, period, kind, now + period});
   } else {
-    entries_.push_back({timer, period, kind, kNever, Clock::time_point::min()});
+    entries_.push_back({timer, period, kind, kNever});
   }
 }
 
@@ -22,7 +22,7 @@ bool ZTimerSchedule::Contains(const ZTimer* timer) const {
 }
 
 void ZTimerSchedule::Ask(Entry& entry, Clock::time_point now) {
-  entry.due = std::min(entry.due, std::max(now, entry.earliest));
+  entry.due = std::min(entry.due, now + entry.period);
 }
 
 void ZTimerSchedule::Request(const ZTimer* timer, Clock::time_point now) {
@@ -40,11 +40,6 @@ ZTimer* ZTimerSchedule::TakeDue(Clock::time_point now) {
   const auto next = std::min_element(entries_.begin(), entries_.end(),
                                      [](const Entry& a, const Entry& b) { return a.due < b.due; });
   if (next == entries_.end() || next->due > now) return nullptr;
-  if (next->kind == Kind::kPeriodic) {
-    next->due = std::max(next->due + next->period, now);
-  } else {
-    next->due = kNever;
-    next->earliest = now + next->period;
-  }
+  next->due = next->kind == Kind::kPeriodic ? std::max(next->due + next->period, now) : kNever;
   return next->timer;
 }

@@ -3,9 +3,10 @@
 // that its rule can be followed on a clock of the caller's.
 //
 // A periodic timer ticks every period, on the grid of its start; ticks missed while the thread
-// was busy are dropped. A timer that ticks on request ticks only after a request, within the
-// period of it and at most once a period: the thread sleeps while no request waits, and a burst
-// of requests comes to one tick.
+// was busy are dropped. A timer that ticks on request ticks only after a request, a period after
+// it, as the periodic tick it replaces would have come at the latest: the thread sleeps while no
+// request waits, a burst of requests comes to one tick, and what asked has the period to itself
+// before the tick takes its locks.
 
 #include <chrono>
 #include <vector>
@@ -20,15 +21,15 @@ class ZTimerSchedule {
 
   enum class Kind { kPeriodic, kOnRequest };
 
-  // (Re)places the timer. A periodic one first ticks a period from now; one on request ticks
-  // at once when asked.
+  // (Re)places the timer. A periodic one first ticks a period from now; one on request a period
+  // after it is asked.
   void Add(ZTimer* timer, Clock::duration period, Kind kind, Clock::time_point now);
   void Remove(const ZTimer* timer);
   bool Contains(const ZTimer* timer) const;
   bool Empty() const { return entries_.empty(); }
 
-  // A request for the timer's tick: due at once, or a period after its last tick when that is
-  // later. A periodic timer or one not in the schedule ignores it.
+  // A request for the timer's tick: due a period from now, unless a tick is due sooner. A
+  // periodic timer or one not in the schedule ignores it.
   void Request(const ZTimer* timer, Clock::time_point now);
   // When the next tick is due; kNever while no timer waits for one.
   Clock::time_point NextDue() const;
@@ -48,8 +49,6 @@ class ZTimerSchedule {
     Clock::duration period;
     Kind kind;
     Clock::time_point due;
-    // A timer on request: the earliest time its next tick may come.
-    Clock::time_point earliest;
   };
 
   static void Ask(Entry& entry, Clock::time_point now);

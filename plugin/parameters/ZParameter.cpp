@@ -138,7 +138,7 @@ ZString ZParameter::GetName(bool alternate) const {
 void ZParameter::RefreshControl() {
   if (control_ == nullptr) return;
   control_->SetEnabled((GetFlagsB() & kControlEnabled) != 0);
-  control_->SetVisible((flagsE_ & kControlVisible) != 0);
+  control_->SetVisible((GetFlagsE() & kControlVisible) != 0);
 }
 
 void ZParameter::Register(ZParameter& parameter, ZParameterOwner* owner, const ZString& name,
@@ -166,7 +166,7 @@ int32_t ZParameter::FormatNameUnits(bool hashForm, bool stripIndex, char16_t* ou
   int32_t end = length;
   char16_t kept[2];
   int32_t keptCount = 0;
-  if (stripIndex && (flagsE_ & kStripKeyIndex) != 0) {
+  if (stripIndex && (GetFlagsE() & kStripKeyIndex) != 0) {
     if ((GetFlagsD() & kKeepSecondLastKeyChar) != 0 && length >= 2)
       kept[keptCount++] = unit(length - 2);
     if ((GetFlagsC() & kKeepLastKeyChar) != 0) kept[keptCount++] = unit(length - 1);

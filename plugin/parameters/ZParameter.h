@@ -323,8 +323,8 @@ class ZParameter : public ZParameterBase {
   void SetName(const ZString& name) { name_.Assign(name); }
   ZString GetSecondName() const { return secondName_.ToString(); }
   void SetSecondName(const ZString& name) { secondName_.Assign(name); }
-  uint8_t GetFlagsE() const noexcept { return flagsE_; }
-  void SetFlagsE(uint8_t flags) noexcept { flagsE_ = flags; }
+  uint8_t GetFlagsE() const noexcept { return flagsE_.load(std::memory_order_relaxed); }
+  void SetFlagsE(uint8_t flags) noexcept { flagsE_.store(flags, std::memory_order_relaxed); }
   uint8_t GetStyle(int32_t index) const noexcept { return style_[index]; }
   void SetStyle(int32_t index, uint8_t style) noexcept { style_[index] = style; }
   int32_t GetWidth() const noexcept { return width_; }
@@ -351,8 +351,9 @@ class ZParameter : public ZParameterBase {
   int32_t FormatNameUnits(bool hashForm, bool stripIndex, char16_t* out, int32_t room) const;
 
   // First, in the room the base leaves after its last field: an instance holds thousands of
-  // parameters.
-  uint8_t flagsE_ = 0x5E;
+  // parameters. A module's GUI set-up shows and hides its controls here while a host's store,
+  // which takes no lock, reads the name bits on its own thread.
+  std::atomic<uint8_t> flagsE_{0x5E};
   uint8_t style_[3] = {0, 0, 1};
   int32_t width_ = 100;
   uint32_t colour_ = 0x00808080;

@@ -26,28 +26,24 @@ TEST(ZTimerSchedule, TimersOnRequestThatNoOneAskedAreNeverDue) {
   EXPECT_EQ(schedule.TakeDue(kStart + std::chrono::hours(24)), nullptr);
 }
 
-// A request is served at once after a quiet while; requests after that tick wait for the end of
-// its period (a burst is one tick), and never longer than a period from the request.
-TEST(ZTimerSchedule, ARequestIsServedWithinItsPeriodAndABurstIsOneTick) {
+// A request is served a period after it; requests before that tick join it (a burst is one
+// tick), and a request after the tick waits its own period.
+TEST(ZTimerSchedule, ARequestIsServedAPeriodAfterItAndABurstIsOneTick) {
   ZTimerSchedule schedule;
   schedule.Add(Fake(0), milliseconds(50), ZTimerSchedule::Kind::kOnRequest, kStart);
   schedule.Add(Fake(1), milliseconds(50), ZTimerSchedule::Kind::kOnRequest, kStart);
   const Clock::time_point asked = kStart + milliseconds(700);
-  schedule.Request(Fake(0), asked);
-  EXPECT_EQ(schedule.NextDue(), asked);
-  EXPECT_EQ(schedule.TakeDue(asked), Fake(0));
-  EXPECT_EQ(schedule.NextDue(), ZTimerSchedule::kNever);
-
-  for (const int after : {1, 10, 49}) schedule.Request(Fake(0), asked + milliseconds(after));
+  for (const int after : {0, 1, 10, 49}) schedule.Request(Fake(0), asked + milliseconds(after));
   EXPECT_EQ(schedule.NextDue(), asked + milliseconds(50));
   EXPECT_EQ(schedule.TakeDue(asked + milliseconds(49)), nullptr);
   EXPECT_EQ(schedule.TakeDue(asked + milliseconds(50)), Fake(0));
   EXPECT_EQ(schedule.TakeDue(asked + milliseconds(51)), nullptr);
   EXPECT_EQ(schedule.NextDue(), ZTimerSchedule::kNever);
 
-  // A request long after the last tick: at once again.
-  schedule.Request(Fake(0), asked + milliseconds(500));
-  EXPECT_EQ(schedule.TakeDue(asked + milliseconds(500)), Fake(0));
+  schedule.Request(Fake(0), asked + milliseconds(60));
+  EXPECT_EQ(schedule.NextDue(), asked + milliseconds(110));
+  EXPECT_EQ(schedule.TakeDue(asked + milliseconds(110)), Fake(0));
+  EXPECT_EQ(schedule.NextDue(), ZTimerSchedule::kNever);
 }
 
 // Periodic timers keep ticking on their grid; a late thread drops what it missed rather than
@@ -64,9 +60,10 @@ TEST(ZTimerSchedule, PeriodicTimersTickOnTheirGridWhetherAskedOrNot) {
   EXPECT_EQ(schedule.NextDue(), kStart + milliseconds(450));
 
   schedule.Request(Fake(1), kStart + milliseconds(420));
-  EXPECT_EQ(schedule.TakeDue(kStart + milliseconds(450)), Fake(1));
   schedule.Remove(Fake(0));
   EXPECT_FALSE(schedule.Contains(Fake(0)));
+  EXPECT_EQ(schedule.NextDue(), kStart + milliseconds(470));
+  EXPECT_EQ(schedule.TakeDue(kStart + milliseconds(470)), Fake(1));
   EXPECT_EQ(schedule.NextDue(), ZTimerSchedule::kNever);
 }
 

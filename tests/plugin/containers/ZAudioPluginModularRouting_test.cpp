@@ -538,7 +538,9 @@ TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
   release.store(true);
   editor.join();
 
-  container.ProcessUpdate();
+  // The deferred work asked for the rebuild: the timer thread may be running it now, so the
+  // test waits for it as a host's next change would.
+  container.RunDeferredWork();
   EXPECT_EQ(container.RoutingSerial.load(), serial + 1);
   EXPECT_FALSE(container.RoutingPending.load());
   EXPECT_FALSE(module.Active);
