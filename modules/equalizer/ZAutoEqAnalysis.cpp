@@ -225,16 +225,22 @@ void ZAutoEqAnalysis::StartCapture(bool target, bool fromSideChain) {
   Accumulator.Reset();
   CapturingTarget = target;
   CaptureFromSideChain.store(fromSideChain, std::memory_order_relaxed);
-  (target ? TargetDefined : SourceDefined) = false;
+  {
+    const std::lock_guard<std::mutex> curves(CurvesLock);
+    (target ? TargetDefined : SourceDefined) = false;
+  }
   Capturing.store(true, std::memory_order_release);
   UpdateBandPartFlags();
 }
 
 void ZAutoEqAnalysis::StopCapture() {
   if (!Capturing.exchange(false, std::memory_order_acq_rel)) return;
-  Curve& curve = CapturingTarget ? Target : Source;
-  const bool read = Accumulator.ReadCurve(curve.data(), Analyzer.Smoothness);
-  (CapturingTarget ? TargetDefined : SourceDefined) = read;
+  {
+    const std::lock_guard<std::mutex> curves(CurvesLock);
+    Curve& curve = CapturingTarget ? Target : Source;
+    const bool read = Accumulator.ReadCurve(curve.data(), Analyzer.Smoothness);
+    (CapturingTarget ? TargetDefined : SourceDefined) = read;
+  }
   CapturingTarget = false;
   CaptureFromSideChain.store(false, std::memory_order_relaxed);
   UpdateBandPartFlags();
@@ -297,10 +303,13 @@ bool ZAutoEqAnalysis::Equalize() {
 
 void ZAutoEqAnalysis::Store(const ZStoreContext& context) {
   static const ZXMLKey kNeverAmplify("NeverAmplify");
-  StoreAnalysisCurve(context, "SourceAnalysisDefined", "SourceAnalysis", SourceDefined,
-                     Source.data());
-  StoreAnalysisCurve(context, "TargetAnalysisDefined", "TargetAnalysis", TargetDefined,
-                     Target.data());
+  {
+    const std::lock_guard<std::mutex> curves(CurvesLock);
+    StoreAnalysisCurve(context, "SourceAnalysisDefined", "SourceAnalysis", SourceDefined,
+                       Source.data());
+    StoreAnalysisCurve(context, "TargetAnalysisDefined", "TargetAnalysis", TargetDefined,
+                       Target.data());
+  }
   detail::StoreSettingFlag(context, kNeverAmplify, NeverAmplify, false);
   StoreAnalysisValue(context, "AdaptionFrequencyMin", AdaptionFrequencyMin);
   AdaptionFrequencyMin.Clamp();

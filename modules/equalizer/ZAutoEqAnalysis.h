@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 #include "core/ZEvent.h"
 #include "dsp/curves/ZEnvelope.h"
@@ -112,6 +113,10 @@ class ZAutoEqAnalysis : public ZEventLinks {
   ZPercentParameter Smoothness;
   ZSpectrumAnalyzer Analyzer;
   ZSpectrumAccumulator Accumulator;
+  // The captured curves and their defined flags: a command starts and ends a capture on the
+  // thread that runs it while a host's store, which takes no other lock, reads them on its own.
+  // Never taken on the audio thread.
+  std::mutex CurvesLock;
   Curve Source{};
   bool SourceDefined = false;
   Curve Target{};
