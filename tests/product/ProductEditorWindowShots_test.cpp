@@ -17,6 +17,7 @@
 #include "gui/ZStyle.h"
 #include "gui/ZStyleServices.h"
 #include "io/ZXMLItem.h"
+#include "widgets/controls/ZSplitter.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinKnobButton.h"
 #include "widgets/styles/ZCaptionBar.h"
@@ -55,6 +56,35 @@ void ExpectWholeCaptions(ZControl& control) {
   for (ZControl* child : control.children) {
     if (child->HasFlag(ZControlFlag::Visible)) ExpectWholeCaptions(*child);
   }
+}
+
+ZSplitter* FindSplitter(ZControl& control) {
+  if (auto* splitter = dynamic_cast<ZSplitter*>(&control)) return splitter;
+  for (ZControl* child : control.children) {
+    if (ZSplitter* found = FindSplitter(*child)) return found;
+  }
+  return nullptr;
+}
+
+// The bar between the rack's tree and its panel is drawn by the product's style, in its
+// splitter colour rather than a plain white fill.
+TEST_F(ProductEditorWindowShots, TheRacksSplitterBarIsPaintedByTheStyle) {
+  root_->OpenRackWindow();
+  ZControl& rack = *root_->GetRackWindow();
+  ZSplitter* splitter = FindSplitter(rack);
+  ASSERT_NE(splitter, nullptr);
+  ASSERT_GE(splitter->Columns(), 2);
+  const ZControl* left = splitter->Cell(0, 0);
+  const ZControl* right = splitter->Cell(1, 0);
+  ASSERT_TRUE(left != nullptr && right != nullptr);
+  const int32_t x = (left->windowPosition.x + left->size.x + right->windowPosition.x) / 2;
+  const int32_t y = left->windowPosition.y + left->size.y / 2;
+  ZBitmap shot;
+  ASSERT_TRUE(rack.TakeScreenshot(shot));
+  ASSERT_TRUE(x < shot.Width() && y < shot.Height());
+  const uint32_t pixel = shot.Pixels()[static_cast<size_t>(y) * static_cast<size_t>(shot.Width()) + static_cast<size_t>(x)];
+  EXPECT_NE(pixel & 0x00FFFFFFu, 0x00FFFFFFu) << std::hex << pixel;
+  rack.Close();
 }
 
 // The rack, the main presets window and a knob's text entry, each opened as the face opens it.
