@@ -79,6 +79,7 @@ ZPluginPresetsWindow::ZPluginPresetsWindow(ZControl& owner, ZPluginPresets& pres
     folderPanel = &AddListPanel("Folders", folderList_, {{"New", &ZPluginPresetsWindow::OnNewFolder}},
                                 nullptr);
     folderList_->changedEvent.AddListener(this, &ZPluginPresetsWindow::OnFolderSelected);
+    folderPanel->minClientSize.x = kFolderWidth;
   }
   ZControl& presetPanel = AddListPanel(foldersShown_ ? "Presets" : nullptr, presetList_,
                                        {{"Load", &ZPluginPresetsWindow::OnLoad},

@@ -22,6 +22,8 @@ class ZPluginPresetsWindow : public ZControl {
  public:
   static constexpr int32_t kWidth = 300;
   static constexpr int32_t kHeight = 300;
+  // The folder list is at least this wide, so that folder names show beside its scroll bar.
+  static constexpr int32_t kFolderWidth = 100;
 
   // A hidden window owned by the owner's window, titled "Presets" ("Presets for " and the id
   // in capitals for another scope), with the scope's folder created.

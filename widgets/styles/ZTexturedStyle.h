@@ -115,6 +115,11 @@ class ZTexturedStyle : public ZStyle {
   void PaintTab(ZControl& control, ZDrawer& drawer, const ZRect& rect, bool selected) override {
     PaintTabItem(control, drawer, rect, selected);
   }
+  // The splitter's bars take the "splitter" section's images, lit while dragged.
+  void PaintSplitterBar(ZControl& control, ZDrawer& drawer, const ZRect& rect, int32_t kind,
+                        bool highlighted) override {
+    PaintSplitter(control, drawer, rect, kind, highlighted);
+  }
   // State 0 unchecked, 1 and 3 checked, 2 undetermined; centred in rect.
   void PaintCheckIcon(const ZControl& control, ZDrawer& drawer, int32_t state, const ZRect& rect);
   // itemFlags: 4 the item is enabled, 8 selected. Sets the control's inverted-paint flag even
