@@ -223,9 +223,7 @@ void ZDynamics::UpdateSettings(double rate, double latencyRate) {
   s.Mix = DryWet.GetProcessing();
   s.UseSecondCurve = true;
 
-  const bool active = Gate.IsOn() || Stages[0].Panel.IsOn() || Stages[1].Panel.IsOn() ||
-                      EnabledCustomShape;
-  if (!active) {
+  if (!IsActiveBySettings()) {
     Processor.StaticGainOnly = true;
     ClearChannelStates();
     if (BeginDisplay()) {
@@ -322,22 +320,44 @@ bool ZDynamics::BeginDisplay() {
   return false;
 }
 
+bool ZDynamics::IsActiveBySettings() const {
+  return Gate.IsOn() || Stages[0].Panel.IsOn() || Stages[1].Panel.IsOn() || EnabledCustomShape;
+}
+
+// Without the side-chain panel (a band of the multiband dynamics) the switch stays off.
+bool ZDynamics::SideChainBySettings() const { return sideChainPanel_ && SideChain.IsOn(); }
+
+bool ZDynamics::SecondaryChannelBySettings() const {
+  return SideChainBySettings() && GetInputBusCount() >= 2 && UseSecondaryChannel.IsOn();
+}
+
+ZDynamicsStoredSetup ZDynamics::StoredSetup() const {
+  ZDynamicsStoredSetup setup{
+      LinkChannels.GetProcessing(), Processor.SideChainSecondaryChannel,
+      static_cast<int32_t>(std::lround(GetProcessingSampleRate() * LookAhead.GetProcessing())),
+      Processor.SideChain.Enabled};
+  // An idle re-setup leaves the side chain as it was.
+  if (IsActiveBySettings()) {
+    setup.SideChainEnabled = SideChainBySettings();
+    setup.SideChainSecondaryChannel = SecondaryChannelBySettings();
+  }
+  return setup;
+}
+
 void ZDynamics::UpdateSideChain() {
   ZSideChainSettings& side = Processor.SideChain;
-  // Without the side-chain panel (a band of the multiband dynamics) the switch stays off.
-  side.Enabled = sideChainPanel_ && SideChain.IsOn();
+  side.Enabled = SideChainBySettings();
+  Processor.SideChainSecondaryChannel = SecondaryChannelBySettings();
   if (side.Enabled) {
     side.MinFrequency = SideChainMinimal.GetProcessing();
     side.MaxFrequency = SideChainMaximal.GetProcessing();
     const double r = SideChainResonance.GetProcessing();
     side.Resonance = 10.0 * r * r * r + 0.1;
     if (GetInputBusCount() >= 2) {
-      Processor.SideChainSecondaryChannel = UseSecondaryChannel.IsOn();
       side.Gain = DynamicsGainFactor(SideChainGain.GetProcessing());
       return;
     }
   }
-  Processor.SideChainSecondaryChannel = false;
   side.Gain = 1.0;
 }
 
@@ -425,7 +445,11 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   detail::StoreFlag(context, kDoNotLimit, DoNotLimitAbove0dB, false);
   Shapes.StoreTrueHold(context);
   GraphViewRange.StoreSubItem(context, ZString("Zoom"));
-  Processor.StoreSideChain(context, false);
+  // A store before the first block writes what the parameters give, as one after it does.
+  if (storing)
+    Processor.StoreSideChain(context, false, StoredSetup());
+  else
+    Processor.StoreSideChain(context, false);
   // The offered band parameters show the loaded bands.
   if (!storing) SideChainEqParameters.BindToBands();
   const bool customBefore = EnabledCustomShape;

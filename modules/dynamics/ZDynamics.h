@@ -183,6 +183,12 @@ class ZDynamics : public ZAudioPlugin {
   // the audio thread a shape that does not fit asks for the deferred growth.
   bool AdmitCustomShape();
   void UpdateSideChain();
+  // Whether the re-setup makes the processor active, its side chain on and its secondary
+  // channel the detector's input; a store takes these from the parameters as the re-setup does.
+  bool IsActiveBySettings() const;
+  bool SideChainBySettings() const;
+  bool SecondaryChannelBySettings() const;
+  ZDynamicsStoredSetup StoredSetup() const;
   // [audio thread] Detector, side-chain filters and look-ahead line back to silence, storage
   // kept.
   void ClearChannelStates();

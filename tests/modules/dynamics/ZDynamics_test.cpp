@@ -542,6 +542,20 @@ TEST_F(DynamicsRack, StateRoundTripIsByteIdentical) {
   EXPECT_NE(stored.find("CustomReleaseShape"), std::string::npos);
 }
 
+// A state re-saves to the same bytes whether it was stored before the first block applied the
+// settings or after blocks ran.
+TEST(ZDynamicsState, RandomSettingsReSaveByteIdenticallyBeforeAndAfterBlocks) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    for (const int32_t blocks : {0, 3}) {
+      ModuleRack rack("Dynamics", &ZDynamics::CreateDynamics, 512, 2);
+      moduletest::DrawSettings(*rack.module, seed);
+      if (blocks > 0) rack.Run(moduletest::Noise(512 * static_cast<size_t>(blocks), 0.5f, seed));
+      const auto [stored, reloaded] = rack.RoundTrip("Dynamics", &ZDynamics::CreateDynamics);
+      EXPECT_EQ(stored, reloaded) << "seed " << seed << ", blocks " << blocks;
+    }
+  }
+}
+
 TEST_F(DynamicsRack, OutputStaysFiniteForEveryParameter) {
   Module().Gate.SetOn(true);
   Module().Stages[1].Panel.SetOn(true);
