@@ -174,6 +174,15 @@ class ZDynamics : public ZAudioPlugin {
   // The transfer curve of the stages and the gate into settings_; the display curve into
   // displayCurve_.
   void BuildParameterCurve();
+  // The transfer curve of the stages and the gate into curve, in work's storage when given; the
+  // lowest threshold.
+  double BuildStageCurve(ZEnvelope& curve, ZTransferCurveWork* work) const;
+  // The square roots of curve's points into display.
+  static void DisplayPoints(ZEnvelope& display, const ZEnvelope& curve);
+  // The displayed curve into the custom-shape envelope, scaled by its make-up share.
+  static void ShowCurve(ZEnvelope& shape, const ZEnvelope& display, double maximize);
+  // [not the audio thread] Stores the envelope as it shows the parameters' curve.
+  void StoreShownCurve(const ZStoreContext& graph);
   // Custom shape on: the squared envelope into settings_.
   void BuildCustomCurve();
   // [not the audio thread] Room in the settings' curves and the processor's renders for curves
