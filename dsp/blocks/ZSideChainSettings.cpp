@@ -60,12 +60,16 @@ void ZSideChainSettings::SetDefaults() {
 }
 
 void ZSideChainSettings::Store(const ZStoreContext& context, bool full) {
+  Store(context, full, Enabled);
+}
+
+void ZSideChainSettings::Store(const ZStoreContext& context, bool full, bool& enabled) {
   static const ZXMLKey kEnabled("EnabledSideChain"), kMinF("SideChainMinF"), kMaxF("SideChainMaxF"),
       kResonance("SideChainResonance"), kMaxQ("SideChainMaxQ"), kGain("SideChainGain"),
       kPsycho("DynamicsPsychoAcousticPrefiltering"),
       kLoudness("DynamicsPsychoAcousticPrefilteringITU1770"), kThreePhase("ThreePhaseFiltering"),
       kEq("SideChainEqEnabled");
-  detail::StoreSettingFlag(context, kEnabled, Enabled, false);
+  detail::StoreSettingFlag(context, kEnabled, enabled, false);
   if (full) {
     detail::StoreReal(context, kMinF, MinFrequency, 20.0);
     detail::StoreReal(context, kMaxF, MaxFrequency, 20000.0);

@@ -49,6 +49,8 @@ class ZSideChainSettings {
   // that offers the equaliser's bands to the host makes their parameters (a ZEqBandParameterList
   // attached to Eq) and lists them itself.
   void Store(const ZStoreContext& context, bool full);
+  // As above with enabled in place of the switch: stored from it, or loaded into it.
+  void Store(const ZStoreContext& context, bool full, bool& enabled);
   // Designs every section for the rate and asks for the equaliser's bands to be rebuilt. A rate
   // below 1 Hz is only stored.
   void Prepare(double sampleRate);

@@ -18,6 +18,16 @@ void DynamicsClearLookAhead(ZDelayLine& line) {
   line.Clear();
 }
 
+// The keys of the side-chain members, in their stored order.
+struct StoredKeys {
+  ZXMLKey link{"LinkChannels"}, play{"SideChainPlay"}, secondary{"SideChainSecondaryChannel"},
+      lookAhead{"LookAheadDelay"}, trueRMS{"TrueRMS"}, superFast{"SuperFastAttack"};
+  static const StoredKeys& Get() {
+    static const StoredKeys keys;
+    return keys;
+  }
+};
+
 void ZeroStates(ZFilterState* states, int32_t count) {
   std::fill(states, states + count, ZFilterState{});
 }
@@ -32,27 +42,36 @@ void ZDynamicsProcessor::InitializeSideChain(ZAudioPlugin* owner) {
 }
 
 void ZDynamicsProcessor::StoreSideChain(const ZStoreContext& context, bool full) {
-  static const ZXMLKey kLink("LinkChannels"), kPlay("SideChainPlay"),
-      kSecondary("SideChainSecondaryChannel"), kLookAhead("LookAheadDelay"), kTrueRMS("TrueRMS"),
-      kSuperFast("SuperFastAttack");
-  ZXMLItem& item = *context.item;
   if (context.IsStoring()) {
-    item.SetAttribute(kLink, ZVariant(LinkChannels));
-    item.SetAttribute(kPlay, ZVariant(static_cast<int8_t>(SideChainPlay ? 1 : 0)));
-    item.SetAttribute(kSecondary, ZVariant(static_cast<int8_t>(SideChainSecondaryChannel ? 1 : 0)));
-    item.SetAttribute(kLookAhead, ZVariant(LookAheadDelay));
-    if (!TrueRMS) item.SetAttribute(kTrueRMS, ZVariant(static_cast<int8_t>(0)));
-    if (SuperFastAttack) item.SetAttribute(kSuperFast, ZVariant(static_cast<int8_t>(1)));
-  } else {
-    // The first four keep their value when absent.
-    if (item.HasAttribute(kLink)) LinkChannels = item.GetAttribute().GetDouble();
-    if (item.HasAttribute(kPlay)) SideChainPlay = item.GetAttribute().GetBool();
-    if (item.HasAttribute(kSecondary)) SideChainSecondaryChannel = item.GetAttribute().GetBool();
-    if (item.HasAttribute(kLookAhead)) LookAheadDelay = std::max(item.GetAttribute().GetInt(), 0);
-    TrueRMS = item.HasAttribute(kTrueRMS) ? item.GetAttribute().GetBool() : true;
-    SuperFastAttack = item.HasAttribute(kSuperFast) ? item.GetAttribute().GetBool() : false;
+    StoreSideChain(context, full,
+                   {LinkChannels, SideChainSecondaryChannel, LookAheadDelay, SideChain.Enabled});
+    return;
   }
+  const StoredKeys& keys = StoredKeys::Get();
+  ZXMLItem& item = *context.item;
+  // The first four keep their value when absent.
+  if (item.HasAttribute(keys.link)) LinkChannels = item.GetAttribute().GetDouble();
+  if (item.HasAttribute(keys.play)) SideChainPlay = item.GetAttribute().GetBool();
+  if (item.HasAttribute(keys.secondary)) SideChainSecondaryChannel = item.GetAttribute().GetBool();
+  if (item.HasAttribute(keys.lookAhead)) LookAheadDelay = std::max(item.GetAttribute().GetInt(), 0);
+  TrueRMS = item.HasAttribute(keys.trueRMS) ? item.GetAttribute().GetBool() : true;
+  SuperFastAttack = item.HasAttribute(keys.superFast) ? item.GetAttribute().GetBool() : false;
   SideChain.Store(context, full);
+}
+
+void ZDynamicsProcessor::StoreSideChain(const ZStoreContext& context, bool full,
+                                        const ZDynamicsStoredSetup& setup) {
+  const StoredKeys& keys = StoredKeys::Get();
+  ZXMLItem& item = *context.item;
+  item.SetAttribute(keys.link, ZVariant(setup.LinkChannels));
+  item.SetAttribute(keys.play, ZVariant(static_cast<int8_t>(SideChainPlay ? 1 : 0)));
+  item.SetAttribute(keys.secondary,
+                    ZVariant(static_cast<int8_t>(setup.SideChainSecondaryChannel ? 1 : 0)));
+  item.SetAttribute(keys.lookAhead, ZVariant(setup.LookAheadDelay));
+  if (!TrueRMS) item.SetAttribute(keys.trueRMS, ZVariant(static_cast<int8_t>(0)));
+  if (SuperFastAttack) item.SetAttribute(keys.superFast, ZVariant(static_cast<int8_t>(1)));
+  bool enabled = setup.SideChainEnabled;
+  SideChain.Store(context, full, enabled);
 }
 
 void ZDynamicsProcessor::PrepareSideChain(double sampleRate) { SideChain.Prepare(sampleRate); }

@@ -27,6 +27,16 @@ struct ZDynamicsChannel : ZDetectorChannel {
   ZDelayLine LookAheadLine;
 };
 
+// The stored members that an owner's re-setup sets from its parameters. A store made before that
+// re-setup has run writes what the parameters give, so the bytes do not depend on whether a block
+// ran.
+struct ZDynamicsStoredSetup {
+  double LinkChannels = 1.0;
+  bool SideChainSecondaryChannel = false;
+  int32_t LookAheadDelay = 0;
+  bool SideChainEnabled = false;
+};
+
 class ZDynamicsProcessor : public ZEnvelopeFollower {
  public:
   explicit ZDynamicsProcessor(ZAudioPlugin* owner);
@@ -36,6 +46,8 @@ class ZDynamicsProcessor : public ZEnvelopeFollower {
   // Stores or loads the side-chain members, then the side-chain settings (full: with the
   // band-pass values).
   void StoreSideChain(const ZStoreContext& context, bool full);
+  // Stores as above with setup in place of the members it names.
+  void StoreSideChain(const ZStoreContext& context, bool full, const ZDynamicsStoredSetup& setup);
   void PrepareSideChain(double sampleRate);
 
   // s.TrueRMS and s.LevelFloor are set from this block's own switches first.

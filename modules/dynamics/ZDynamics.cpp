@@ -223,9 +223,7 @@ void ZDynamics::UpdateSettings(double rate, double latencyRate) {
   s.Mix = DryWet.GetProcessing();
   s.UseSecondCurve = true;
 
-  const bool active = Gate.IsOn() || Stages[0].Panel.IsOn() || Stages[1].Panel.IsOn() ||
-                      EnabledCustomShape;
-  if (!active) {
+  if (!IsActiveBySettings()) {
     Processor.StaticGainOnly = true;
     ClearChannelStates();
     if (BeginDisplay()) {
@@ -272,12 +270,11 @@ void ZDynamics::BuildCustomCurve() {
   s.SecondCurve.CopyPointsFrom(s.TransferCurve);
 }
 
-void ZDynamics::BuildParameterCurve() {
-  ZFollowerSettings& s = settings_;
+double ZDynamics::BuildStageCurve(ZEnvelope& curve, ZTransferCurveWork* work) const {
   ZCurveStage stages[kStageCount];
   int32_t count = 0;
   for (int32_t k = 0; k < kStageCount; ++k) {
-    Stage& stage = Stages[static_cast<size_t>(k)];
+    const Stage& stage = Stages[static_cast<size_t>(k)];
     if (!stage.Panel.IsOn()) continue;
     const double v = stage.Threshold.GetProcessing();
     ZCurveStage& record = stages[count++];
@@ -296,8 +293,15 @@ void ZDynamics::BuildParameterCurve() {
     gate.Width = GateSize.GetProcessing();
     gate.FloorLevel = bottom * bottom;
   }
-  const double lowest = BuildTransferCurve(stages, count, Gate.IsOn() ? &gate : nullptr,
-                                           s.TransferCurve, 0.0, DoNotLimitAbove0dB, curveWork_);
+  const ZCurveGate* gated = Gate.IsOn() ? &gate : nullptr;
+  return work != nullptr
+             ? BuildTransferCurve(stages, count, gated, curve, 0.0, DoNotLimitAbove0dB, *work)
+             : BuildTransferCurve(stages, count, gated, curve, 0.0, DoNotLimitAbove0dB);
+}
+
+void ZDynamics::BuildParameterCurve() {
+  ZFollowerSettings& s = settings_;
+  const double lowest = BuildStageCurve(s.TransferCurve, &curveWork_);
   if (lowest <= 1.0) s.Threshold = lowest;
   s.SecondCurve.CopyPointsFrom(s.TransferCurve);
   s.AutoGain = Maximize.GetProcessing();
@@ -305,12 +309,7 @@ void ZDynamics::BuildParameterCurve() {
 
   // The display: square roots of both coordinates; the make-up scaling is the GUI thread's.
   if (!BeginDisplay()) return;
-  displayCurve_.CopyPointsFrom(s.TransferCurve);
-  for (int32_t i = 0; i < displayCurve_.GetPointCount(); ++i) {
-    ZControlPoint& point = displayCurve_.GetPoint(i);
-    point.x = std::sqrt(std::max(point.x, 0.0));
-    point.y = std::sqrt(std::max(point.y, 0.0));
-  }
+  DisplayPoints(displayCurve_, s.TransferCurve);
   displayMaximize_ = s.AutoGain;
   displayPending_.store(true, std::memory_order_release);
 }
@@ -322,22 +321,44 @@ bool ZDynamics::BeginDisplay() {
   return false;
 }
 
+bool ZDynamics::IsActiveBySettings() const {
+  return Gate.IsOn() || Stages[0].Panel.IsOn() || Stages[1].Panel.IsOn() || EnabledCustomShape;
+}
+
+// Without the side-chain panel (a band of the multiband dynamics) the switch stays off.
+bool ZDynamics::SideChainBySettings() const { return sideChainPanel_ && SideChain.IsOn(); }
+
+bool ZDynamics::SecondaryChannelBySettings() const {
+  return SideChainBySettings() && GetInputBusCount() >= 2 && UseSecondaryChannel.IsOn();
+}
+
+ZDynamicsStoredSetup ZDynamics::StoredSetup() const {
+  ZDynamicsStoredSetup setup{
+      LinkChannels.GetProcessing(), Processor.SideChainSecondaryChannel,
+      static_cast<int32_t>(std::lround(GetProcessingSampleRate() * LookAhead.GetProcessing())),
+      Processor.SideChain.Enabled};
+  // An idle re-setup leaves the side chain as it was.
+  if (IsActiveBySettings()) {
+    setup.SideChainEnabled = SideChainBySettings();
+    setup.SideChainSecondaryChannel = SecondaryChannelBySettings();
+  }
+  return setup;
+}
+
 void ZDynamics::UpdateSideChain() {
   ZSideChainSettings& side = Processor.SideChain;
-  // Without the side-chain panel (a band of the multiband dynamics) the switch stays off.
-  side.Enabled = sideChainPanel_ && SideChain.IsOn();
+  side.Enabled = SideChainBySettings();
+  Processor.SideChainSecondaryChannel = SecondaryChannelBySettings();
   if (side.Enabled) {
     side.MinFrequency = SideChainMinimal.GetProcessing();
     side.MaxFrequency = SideChainMaximal.GetProcessing();
     const double r = SideChainResonance.GetProcessing();
     side.Resonance = 10.0 * r * r * r + 0.1;
     if (GetInputBusCount() >= 2) {
-      Processor.SideChainSecondaryChannel = UseSecondaryChannel.IsOn();
       side.Gain = DynamicsGainFactor(SideChainGain.GetProcessing());
       return;
     }
   }
-  Processor.SideChainSecondaryChannel = false;
   side.Gain = 1.0;
 }
 
@@ -365,17 +386,45 @@ void ZDynamics::ProcessUpdate() {
   // While the custom shape is on, the envelope is the user's shape and shows nothing else.
   if (!EnabledCustomShape) {
     const ZLockGuard guard = ZLockGuard::FromPointer(CustomShape.GetLock(), true, true);
-    CustomShape.CopyPointsFrom(displayCurve_);
-    CustomShape.RefreshCachedPoints();
-    const double m = displayMaximize_;
-    if (m > 1e-8) {
-      const double w = CustomShape.ValueAt(1.0);
-      CustomShape.ScaleY(m / std::max(w, 1e-5) + (1.0 - m), false);
-      CustomShape.BumpRevision();
-    }
+    ShowCurve(CustomShape, displayCurve_, displayMaximize_);
   }
   displayPending_.store(false, std::memory_order_release);
   if (displayStale_.exchange(false, std::memory_order_relaxed)) RequestReset();
+}
+
+void ZDynamics::DisplayPoints(ZEnvelope& display, const ZEnvelope& curve) {
+  display.CopyPointsFrom(curve);
+  for (int32_t i = 0; i < display.GetPointCount(); ++i) {
+    ZControlPoint& point = display.GetPoint(i);
+    point.x = std::sqrt(std::max(point.x, 0.0));
+    point.y = std::sqrt(std::max(point.y, 0.0));
+  }
+}
+
+void ZDynamics::ShowCurve(ZEnvelope& shape, const ZEnvelope& display, double maximize) {
+  shape.CopyPointsFrom(display);
+  shape.RefreshCachedPoints();
+  if (maximize > 1e-8) {
+    const double w = shape.ValueAt(1.0);
+    shape.ScaleY(maximize / std::max(w, 1e-5) + (1.0 - maximize), false);
+    shape.BumpRevision();
+  }
+}
+
+void ZDynamics::StoreShownCurve(const ZStoreContext& graph) {
+  // Read without the lock, as every store reads.
+  ZEnvelope shown(CustomShape);
+  ZEnvelope display;
+  if (IsActiveBySettings()) {
+    ZEnvelope curve;
+    BuildStageCurve(curve, nullptr);
+    DisplayPoints(display, curve);
+    ShowCurve(shown, display, Maximize.GetProcessing());
+  } else {
+    display.SetLine(0.0, 1.0);
+    ShowCurve(shown, display, 0.0);
+  }
+  shown.Store(graph, true);
 }
 
 void ZDynamics::ResetCustomShape() {
@@ -419,13 +468,22 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   graph.item = storing ? context.item->GetOrAddSubItem(graphKey)
                        : context.item->FindSubItem(graphKey);
   if (graph.item != nullptr) {
-    CustomShape.Store(graph, true);
+    // Off, the shape shows the curve of the parameters: the one a store before the first block
+    // or before the editor took the last display writes too.
+    if (storing && !EnabledCustomShape)
+      StoreShownCurve(graph);
+    else
+      CustomShape.Store(graph, true);
     if (!storing && CustomShape.GetPointCount() <= 1) ResetCustomShape();
   }
   detail::StoreFlag(context, kDoNotLimit, DoNotLimitAbove0dB, false);
   Shapes.StoreTrueHold(context);
   GraphViewRange.StoreSubItem(context, ZString("Zoom"));
-  Processor.StoreSideChain(context, false);
+  // A store before the first block writes what the parameters give, as one after it does.
+  if (storing)
+    Processor.StoreSideChain(context, false, StoredSetup());
+  else
+    Processor.StoreSideChain(context, false);
   // The offered band parameters show the loaded bands.
   if (!storing) SideChainEqParameters.BindToBands();
   const bool customBefore = EnabledCustomShape;

@@ -174,6 +174,15 @@ class ZDynamics : public ZAudioPlugin {
   // The transfer curve of the stages and the gate into settings_; the display curve into
   // displayCurve_.
   void BuildParameterCurve();
+  // The transfer curve of the stages and the gate into curve, in work's storage when given; the
+  // lowest threshold.
+  double BuildStageCurve(ZEnvelope& curve, ZTransferCurveWork* work) const;
+  // The square roots of curve's points into display.
+  static void DisplayPoints(ZEnvelope& display, const ZEnvelope& curve);
+  // The displayed curve into the custom-shape envelope, scaled by its make-up share.
+  static void ShowCurve(ZEnvelope& shape, const ZEnvelope& display, double maximize);
+  // [not the audio thread] Stores the envelope as it shows the parameters' curve.
+  void StoreShownCurve(const ZStoreContext& graph);
   // Custom shape on: the squared envelope into settings_.
   void BuildCustomCurve();
   // [not the audio thread] Room in the settings' curves and the processor's renders for curves
@@ -183,6 +192,12 @@ class ZDynamics : public ZAudioPlugin {
   // the audio thread a shape that does not fit asks for the deferred growth.
   bool AdmitCustomShape();
   void UpdateSideChain();
+  // Whether the re-setup makes the processor active, its side chain on and its secondary
+  // channel the detector's input; a store takes these from the parameters as the re-setup does.
+  bool IsActiveBySettings() const;
+  bool SideChainBySettings() const;
+  bool SecondaryChannelBySettings() const;
+  ZDynamicsStoredSetup StoredSetup() const;
   // [audio thread] Detector, side-chain filters and look-ahead line back to silence, storage
   // kept.
   void ClearChannelStates();

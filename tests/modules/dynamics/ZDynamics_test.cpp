@@ -542,6 +542,41 @@ TEST_F(DynamicsRack, StateRoundTripIsByteIdentical) {
   EXPECT_NE(stored.find("CustomReleaseShape"), std::string::npos);
 }
 
+// A state re-saves to the same bytes whether it was stored before the first block applied the
+// settings or after blocks ran, and whether or not the editor's idle takes the displayed curves
+// (shown: on both instances from their start, and on the loaded one after its load).
+TEST(ZDynamicsState, RandomSettingsReSaveByteIdenticallyBeforeAndAfterBlocks) {
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    for (const int32_t blocks : {0, 3}) {
+      for (const bool shown : {false, true}) {
+        ModuleRack rack("Dynamics", &ZDynamics::CreateDynamics, 512, 2);
+        ModuleRack other("Dynamics", &ZDynamics::CreateDynamics, 512, 2);
+        if (shown) {
+          rack.module->ProcessUpdate();
+          other.module->ProcessUpdate();
+        }
+        moduletest::DrawSettings(*rack.module, seed);
+        if (blocks > 0) rack.Run(moduletest::Noise(512 * static_cast<size_t>(blocks), 0.5f, seed));
+        if (shown) rack.module->ProcessUpdate();
+        ZXMLItem stored(ZString("Module"));
+        storetest::StoreInto(*rack.module, stored);
+        if (blocks > 0 && shown) {
+          // After the re-setup and the display, the stored graph is the envelope as it shows.
+          ZXMLItem graph(ZString("graph"));
+          static_cast<ZDynamics&>(*rack.module)
+              .CustomShape.Store(ZStoreContext{ZStoreContext::kStoring, &graph}, true);
+          EXPECT_EQ(storetest::ToText(*stored.FindSubItem(ZString("graph"))),
+                    storetest::ToText(graph));
+        }
+        storetest::LoadFrom(*other.module, stored);
+        if (shown) other.module->ProcessUpdate();
+        EXPECT_EQ(storetest::ToText(stored), other.StoredState())
+            << "seed " << seed << ", blocks " << blocks << ", shown " << shown;
+      }
+    }
+  }
+}
+
 TEST_F(DynamicsRack, OutputStaysFiniteForEveryParameter) {
   Module().Gate.SetOn(true);
   Module().Stages[1].Panel.SetOn(true);
