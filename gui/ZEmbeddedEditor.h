@@ -77,6 +77,13 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   // Where the next opening takes its window system from (a host's own, or a scripted one).
   void SetPlatformSource(PlatformSource source) { source_ = std::move(source); }
 
+  // The editor opened on a scripted window system of its own at its size, painted once, and
+  // body run over its window; false when it cannot open (it is open in a host) or body fails
+  // or throws.
+  bool RunOffscreenWith(const std::function<bool(ZControl& window)>& body) {
+    return RunOffscreen(1.0, [&](ZFakeWindowServices&) { return body(*window_); });
+  }
+
   ZControl& Window() noexcept { return *window_; }
   // The window system while the editor is open, else null.
   ZGuiPlatform* Platform() const noexcept { return platform_.get(); }

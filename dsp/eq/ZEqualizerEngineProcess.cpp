@@ -47,9 +47,12 @@ void EqFollowCutChange(const EqCutDesign& design, uint32_t& jumpsSeen, uint32_t&
                        ZFilterState* states, ZFilter* before, int32_t beforeCount,
                        ZFilter* sections, int32_t count) {
   const uint32_t changes = design.Changes();
-  const bool follows = changes == changesSeen + 1 && design.Jumps() == jumpsSeen &&
-                       beforeCount == count && count >= 2 && sections[0].allowPairing &&
-                       before[0].allowPairing;
+  // The kernel pairs these sections by the cascades' own rule: only then are the states in the
+  // paired form.
+  const bool follows =
+      changes == changesSeen + 1 && design.Jumps() == jumpsSeen && beforeCount == count &&
+      ZCascadeRunsPairs([&](int32_t i) -> const ZFilter& { return sections[i]; }, count, true) &&
+      ZCascadeRunsPairs([&](int32_t i) -> const ZFilter& { return before[i]; }, count, true);
   changesSeen = changes;
   EqFollowCutDesign(design, jumpsSeen, states, ZEqChannelState::kCascadeSections);
   if (!follows) return;
