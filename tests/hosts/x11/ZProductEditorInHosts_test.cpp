@@ -92,6 +92,23 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     auto instance = std::make_unique<Instance>(static_cast<IComponent*>(object));
     return instance->SetUp() ? std::move(instance) : nullptr;
   }
+  // The product's VST3 instance with its editor shown in the host's window, over the host's run
+  // loop and frame; instance or view null when a step failed.
+  struct HostedEditor {
+    std::unique_ptr<Instance> instance;
+    InterfacePtr<PollRunLoop> loop;
+    InterfacePtr<PlugFrame> frame;
+    InterfacePtr<IPlugView> view;
+  };
+  HostedEditor ShowVST3Editor() {
+    HostedEditor hosted;
+    hosted.instance = MakeVST3Instance();
+    if (hosted.instance == nullptr) return hosted;
+    hosted.loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
+    hosted.frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(hosted.loop.get()));
+    hosted.view = AttachedEditorView(*hosted.instance, *hosted.frame.get());
+    return hosted;
+  }
   // The editor's view, made and attached to the host's window as a host shows it; null when
   // either step failed.
   InterfacePtr<IPlugView> AttachedEditorView(Instance& instance, PlugFrame& frame) {
@@ -232,27 +249,24 @@ constexpr int32_t kCornerDragX = 120;
 constexpr int32_t kCornerDragY = 72;
 
 TEST_F(ProductEditorInHosts, DraggingTheVST3EditorsResizingBorderResizesItAndAsksTheHost) {
-  const std::unique_ptr<Instance> instance = MakeVST3Instance();
-  ASSERT_NE(instance, nullptr);
-  auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
-  auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
-  auto view = AttachedEditorView(*instance, *frame.get());
-  ASSERT_TRUE(view);
-  loop->RunOnce();
+  HostedEditor hosted = ShowVST3Editor();
+  ASSERT_NE(hosted.instance, nullptr);
+  ASSERT_TRUE(hosted.view);
+  hosted.loop->RunOnce();
   ViewRect before{};
-  ASSERT_EQ(view->getSize(&before), kResultOk);
+  ASSERT_EQ(hosted.view->getSize(&before), kResultOk);
   DragResizingCorner(before.getWidth(), before.getHeight(), kCornerDragX, kCornerDragY, [&] {
-    for (int pass = 0; pass < 3; ++pass) loop->RunOnce();
+    for (int pass = 0; pass < 3; ++pass) hosted.loop->RunOnce();
   });
   ViewRect after{};
-  ASSERT_EQ(view->getSize(&after), kResultOk);
+  ASSERT_EQ(hosted.view->getSize(&after), kResultOk);
   EXPECT_EQ(after.getWidth(), before.getWidth() + kCornerDragX);
   EXPECT_EQ(after.getHeight(), before.getHeight() + kCornerDragY);
-  ASSERT_FALSE(frame->requests.empty());
-  EXPECT_EQ(frame->requests.back().getWidth(), after.getWidth());
-  EXPECT_EQ(frame->requests.back().getHeight(), after.getHeight());
-  RemoveViewAndExpectNothingLeft(*view.get(), *loop.get(), *host_);
-  instance->TearDown();
+  ASSERT_FALSE(hosted.frame->requests.empty());
+  EXPECT_EQ(hosted.frame->requests.back().getWidth(), after.getWidth());
+  EXPECT_EQ(hosted.frame->requests.back().getHeight(), after.getHeight());
+  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+  hosted.instance->TearDown();
 }
 
 // The first face's first continuous knob and its host parameter.
@@ -264,19 +278,16 @@ constexpr ParamID kKnobParameter = 1;
 // window manager focusing the host's frame on the same click does) and the pointer is reported
 // leaving: the drag goes on and the host hears the knob's new value.
 TEST_F(ProductEditorInHosts, AVST3KnobDragSurvivesTheHostTakingTheFocusOnItsPress) {
-  const std::unique_ptr<Instance> instance = MakeVST3Instance();
-  ASSERT_NE(instance, nullptr);
-  auto loop = InterfacePtr<PollRunLoop>::Adopt(new PollRunLoop);
-  auto frame = InterfacePtr<PlugFrame>::Adopt(new PlugFrame(loop.get()));
-  auto view = AttachedEditorView(*instance, *frame.get());
-  ASSERT_TRUE(view);
+  HostedEditor hosted = ShowVST3Editor();
+  ASSERT_NE(hosted.instance, nullptr);
+  ASSERT_TRUE(hosted.view);
   const auto runHostLoop = [&] {
-    for (int pass = 0; pass < 3; ++pass) loop->RunOnce();
+    for (int pass = 0; pass < 3; ++pass) hosted.loop->RunOnce();
   };
   runHostLoop();
   const platform::WindowHandle child = Editor();
   ASSERT_NE(child, 0u);
-  const double before = instance->controller->getParamNormalized(kKnobParameter);
+  const double before = hosted.instance->controller->getParamNormalized(kKnobParameter);
   const int32_t direction = before > 0.5 ? -1 : 1;
   host_->MovePointer(child, kKnobX, kKnobY);
   runHostLoop();
@@ -293,11 +304,11 @@ TEST_F(ProductEditorInHosts, AVST3KnobDragSurvivesTheHostTakingTheFocusOnItsPres
   clickTime_ += 1000;
   runHostLoop();
   double told = before;
-  for (const auto& edit : instance->handler->edits)
+  for (const auto& edit : hosted.instance->handler->edits)
     if (edit.kind == 'p' && edit.id == kKnobParameter) told = edit.value;
   EXPECT_GT((told - before) * direction, 1e-3);
-  RemoveViewAndExpectNothingLeft(*view.get(), *loop.get(), *host_);
-  instance->TearDown();
+  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+  hosted.instance->TearDown();
 }
 
 TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAgain) {
