@@ -67,11 +67,23 @@ void ZAudioPlugin::RefuseOversamplingFactor(int32_t wanted, int32_t admitted) {
   value.SetIndex(detail::OversamplingIndexOfFactor(admitted));
   list.NotifyChanged(false, true, true);
   constexpr int64_t kMiB = int64_t{1} << 20;
+  // The module as the user finds it in the product's list ("Order 1 - Amp - MidDIst -
+  // Crossover 1"), not by its type: a rack holds many modules of one type.
+  ZString module = GetDisplayName();
+  ZAudioPlugin& root = *GetRoot();
+  const int32_t entry = root.FindParameterIndexByObject(&list);
+  if (entry >= 0) {
+    const ZString listed = root.GetParameterName(entry);
+    ZString suffix(" - ");
+    suffix.Append(list.GetDisplayName());
+    const int32_t cut = listed.Length() - suffix.Length();
+    if (cut > 0 && listed.Mid(cut, suffix.Length()) == suffix) module = listed.Mid(0, cut);
+  }
   AddLoadMessage(
       ZStringFormatter(ZString("\"{0}\" of \"{1}\" at {2}x was refused: the instance would need "
                                "more than {3} MB for its modules' oversampling; it runs at {4}x."))
           .AppendString(list.GetDisplayName())
-          .AppendString(GetDisplayName())
+          .AppendString(module)
           .AppendInt(wanted)
           .AppendInt(detail::kOversamplingBudgetBytes / kMiB)
           .AppendInt(admitted)

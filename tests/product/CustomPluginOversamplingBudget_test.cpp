@@ -106,6 +106,10 @@ TEST(CustomPluginOversamplingBudget, AStateWithEveryModuleAtItsLargestFactorIsRe
   EXPECT_GT(refused, modules.size() / 2) << text;
   EXPECT_EQ(CountOf(text, "\"Oversampling (normal)\" of \""), refused) << text;
   EXPECT_EQ(CountOf(text, "at 1024x was refused"), refused) << text;
+  // The module by its place in the rack, as the list names it, not by its type.
+  EXPECT_NE(text.find("\"Oversampling (normal)\" of \"Order 1 - Amp - MidDIst - Crossover 1\""),
+            std::string::npos)
+      << text;
   int64_t used = 0;
   for (ZAudioPlugin* module : modules) {
     EXPECT_EQ(module->GetOversamplingFactor(), module->OversamplingFactor)
@@ -147,3 +151,24 @@ TEST(CustomPluginOversamplingBudget, AModuleGrowsOnlyAsFarAsTheBudgetHolds) {
 }
 
 }  // namespace
+
+// A factor the budget holds is a setting like any other: every module that offers one (those
+// that do not leave it out of the list) finds it again in a fresh instance.
+TEST(CustomPluginOversamplingBudget, EveryModuleThatOffersAFactorKeepsItThroughTheState) {
+  std::vector<uint8_t> state;
+  {
+    ProductAt saved(48000.0);
+    for (ZAudioPlugin* module : saved.Modules()) module->OversamplingNormal.GetValue().SetIndex(1);
+    state = saved.Save();
+  }
+  ProductAt loaded(48000.0);
+  ASSERT_TRUE(loaded.LoadState(state.data(), static_cast<int64_t>(state.size())));
+  int32_t offered = 0;
+  for (ZAudioPlugin* module : loaded.Modules()) {
+    if (loaded.Product().FindParameterIndexByObject(&module->OversamplingNormal) < 0) continue;
+    ++offered;
+    EXPECT_EQ(module->OversamplingNormal.GetValue().GetIndex(), 1)
+        << module->GetFullName().ToUtf8();
+  }
+  EXPECT_GT(offered, 40);
+}
