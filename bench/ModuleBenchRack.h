@@ -1,9 +1,10 @@
 #pragma once
-// A module set up inside a rack as it runs there (48 kHz, stereo, blocks of 512, a fixed noise
-// block at its inputs), and the per-frame counter of the module benchmarks.
+// A module set up inside a rack as it runs there (48 kHz, stereo, blocks of 512, noise at its
+// inputs that moves on every block), and the per-frame counter of the module benchmarks.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -12,9 +13,13 @@
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 
 inline constexpr int32_t kModuleBenchBlock = 512;
+// The noise repeats only after this many blocks (8.2 s at 48 kHz): longer than any detector's
+// memory, so no module sees the same block twice in a row, and caches do not hold it all.
+inline constexpr int32_t kModuleBenchNoiseBlocks = 768;
 
 struct ModuleBenchRack {
-  explicit ModuleBenchRack(ZModuleFactory factory) {
+  // sameOnBothChannels: one noise into both channels.
+  explicit ModuleBenchRack(ZModuleFactory factory, bool sameOnBothChannels = false) {
     // The type declares the module's own input buses (a side-chain input among them), as the
     // rack requires.
     const int32_t inputs = factory(rack.GetCreationContext())->GetInputBusCount();
@@ -29,12 +34,30 @@ struct ModuleBenchRack {
     rack.RebuildRoutingLocked();
     std::mt19937 generator(7);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (auto& channel : in)
+    for (auto& channel : noise_) {
+      channel.resize(size_t{kModuleBenchBlock} * kModuleBenchNoiseBlocks);
       for (float& sample : channel) sample = noise(generator);
+    }
+    if (sameOnBothChannels) noise_[1] = noise_[0];
+    Advance();
   }
   ~ModuleBenchRack() { rack.Uninitialize(); }
 
+  // The next block of the noise into in (a copy of 4 KiB: a module may write its inputs).
+  void Advance() {
+    const auto from = static_cast<std::ptrdiff_t>(size_t{kModuleBenchBlock} * position_);
+    for (int32_t k = 0; k < 2; ++k)
+      std::copy_n(noise_[k].begin() + from, kModuleBenchBlock, in[k].begin());
+    position_ = (position_ + 1) % kModuleBenchNoiseBlocks;
+  }
+
+  // The next block of noise through the module.
   void Block() {
+    Advance();
+    Process();
+  }
+  // The block in `in` through the module.
+  void Process() {
     float* inputs[2] = {in[0].data(), in[1].data()};
     float* outputs[2] = {out[0].data(), out[1].data()};
     module->ProcessBasicPlugin(inputs, outputs, kModuleBenchBlock);
@@ -47,6 +70,10 @@ struct ModuleBenchRack {
                               std::vector<float>(kModuleBenchBlock)};
   std::vector<float> out[2] = {std::vector<float>(kModuleBenchBlock),
                                std::vector<float>(kModuleBenchBlock)};
+
+ private:
+  std::vector<float> noise_[2];
+  int32_t position_ = 0;
 };
 
 // Seconds per sample frame (printed with an SI prefix: "2.5n" is 2.5 ns).

@@ -48,6 +48,13 @@ class Vst2PeerPlugin {
     Dispatch(platform::vst2::effClose, 0, 0, nullptr, 0.0f);
   }
 
+  // What the parameter shows, with its unit ("th=-12.00 dB").
+  std::string Shown(const std::string& name) {
+    const int32_t index = Find(name);
+    std::string label = Text(platform::vst2::effGetParamLabel, index);
+    return name + "=" + Display(index) + (label.empty() ? "" : " " + label);
+  }
+
   // Sets the numeric parameter whose display comes nearest value (displays rise with the
   // normalised value); throws when no parameter has that name.
   void SetNumber(const std::string& name, double value) {

@@ -199,6 +199,8 @@ void Lowdrift(benchmark::State& state, bool paced, bool starved) {
 void Zita(benchmark::State& state, bool paced) {
   const int block = static_cast<int>(state.range(0));
   Convproc convolver;
+  // Measured FFTW plans, as our engine plans its transforms: estimated ones run 1.2-1.3x slower.
+  convolver.set_options(Convproc::OPT_FFTW_MEASURE);
   const int minimumPartition = std::max<int>(block, Convproc::MINPART);
   if (convolver.configure(kChannels, kChannels, kTaps, block, minimumPartition, Convproc::MAXPART,
                           0.5f) != 0) {

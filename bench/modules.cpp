@@ -150,17 +150,20 @@ BENCHMARK(BM_SubwardenChannels)
 // outputSets stereo buses.
 struct UtilityBench {
   UtilityBench(ModuleBenchRack& bench, int32_t inputSets, int32_t outputSets)
-      : module(*bench.module),
+      : rack(bench),
+        module(*bench.module),
         buses(static_cast<size_t>(2 * outputSets), std::vector<float>(kModuleBenchBlock)) {
     for (int32_t k = 0; k < inputSets; ++k)
       for (auto& channel : bench.in) inputs.push_back(channel.data());
     for (auto& channel : buses) outputs.push_back(channel.data());
   }
   void Block() {
+    rack.Advance();
     module.ProcessBasicPlugin(inputs.data(), outputs.data(), kModuleBenchBlock);
     benchmark::DoNotOptimize(outputs[0]);
   }
 
+  ModuleBenchRack& rack;
   ZAudioPlugin& module;
   std::vector<std::vector<float>> buses;
   std::vector<float*> inputs;
@@ -271,6 +274,7 @@ void BM_SurgePress(benchmark::State& state) {
   float* inputs[4] = {bench.in[0].data(), bench.in[1].data(), nullptr, nullptr};
   float* outputs[2] = {bench.out[0].data(), bench.out[1].data()};
   for (auto _ : state) {
+    bench.Advance();
     press.ProcessBasicPlugin(inputs, outputs, kModuleBenchBlock);
     benchmark::DoNotOptimize(bench.out[0].data());
   }
@@ -660,6 +664,7 @@ void BM_DynamicEq(benchmark::State& state) {
                       bench.in[1].data()};
   float* outputs[2] = {bench.out[0].data(), bench.out[1].data()};
   for (auto _ : state) {
+    bench.Advance();
     eq.ProcessBasicPlugin(inputs, outputs, kModuleBenchBlock);
     benchmark::DoNotOptimize(bench.out[0].data());
   }

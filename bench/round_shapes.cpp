@@ -1,6 +1,6 @@
 // The software drawer's shapes: graph fills, a 4096-point poly-line, a polygon star, small and
 // large discs, a circle outline; beside cairo's image backend filling and stroking the same paths
-// (anti-aliased, so only the speed compares).
+// aliased (CAIRO_ANTIALIAS_NONE), as the drawer fills and strokes them: like with like.
 
 #include <benchmark/benchmark.h>
 
@@ -109,6 +109,7 @@ struct CairoTarget {
       : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
         cr(cairo_create(surface)) {
     cairo_set_source_rgba(cr, 0xE0 / 255.0, 0xA0 / 255.0, 0x40 / 255.0, 0xC0 / 255.0);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   }
   CairoTarget(const CairoTarget&) = delete;
   CairoTarget& operator=(const CairoTarget&) = delete;
