@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "core/ZArray.h"
@@ -20,6 +21,8 @@
 #include "draw/ZAlphaMask.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZGeometry.h"
+#include "draw/gl/ZOpenGLBlend.h"
+#include "draw/gl/ZOpenGLGeometry.h"
 #include "draw/gl/ZPolygonTessellator.h"
 
 class ZBitmap;
@@ -77,8 +80,12 @@ class ZDrawerOpenGL : public ZDrawer {
   void EndFrame();
   void GetScreenShot(ZBitmap& bitmap);
   void ApplyClipToScissor();
-  // False for the modes that draw nothing (outside 1..26).
-  static bool ApplyBlendMode(ZBlendMode mode);
+  // Sets mode up for the primitives drawn next, painting paint, after the pending scissor was
+  // applied. A mode that reads the target copies its pixels now: those of the scissor box, or of
+  // the part of it about covered when the primitives stay over that rectangle. False for the
+  // modes that draw nothing (outside 1..26).
+  bool ApplyBlendMode(ZBlendMode mode, ZGLPaint paint = ZGLPaint::Color,
+                      std::optional<ZRect> covered = std::nullopt);
   // Releases every texture and the process-wide state.
   static void ReleaseGlobalResources();
 
@@ -182,11 +189,13 @@ class ZDrawerOpenGL : public ZDrawer {
 
  private:
   void SetScissorFrom(const ZRect& clip);
+  // The box of the target's pixels (rows from the bottom) under rect.
+  zgl::ScissorBox TargetBox(const ZRect& rect) const noexcept;
   // The current colour (ZColor order in, red, green, blue, alpha to OpenGL).
   static void CurrentColor(uint32_t color);
-  // The pending scissor, the current colour and the mode's blend function; false (nothing set
-  // but the scissor) for a mode that draws nothing.
-  bool SetUp(uint32_t color, ZBlendMode mode);
+  // The pending scissor, the current colour and the mode's blend function (covered as for
+  // ApplyBlendMode); false (nothing set but the scissor) for a mode that draws nothing.
+  bool SetUp(uint32_t color, ZBlendMode mode, std::optional<ZRect> covered = std::nullopt);
   // Whether rect (corners in order) meets the clip rectangle.
   bool MeetsClip(const ZRect& rect) const noexcept;
   // The vertex array of n (x, y) pairs, grown when too small.
@@ -225,6 +234,8 @@ class ZDrawerOpenGL : public ZDrawer {
   uint32_t framebuffer_ = 0;
   uint32_t framebufferTexture_ = 0;
   ZSize framebufferSize_;
+  zgl::ScissorBox scissor_;
+  ZOpenGLBlend blend_;
   ZAlignedArray<double> arcTableA_;
   ZAlignedArray<double> arcTableB_;
   ZAlignedArray<ZDoublePoint> normals_;
