@@ -1,11 +1,12 @@
 #pragma once
-// ZDrawerOpenGL: the drawer that paints a native window with OpenGL 1.x through EGL. Its context
-// shares its textures with the process's global context, so an image is uploaded once for every
-// window. A frame draws either into an off-screen framebuffer, which keeps the previous frame so
-// the window may repaint only its dirty parts, or straight into the window, cleared each frame.
-// The style services forward to the inner drawer (the window's back-buffer drawer). Paint code
-// sees the software drawer's shapes: the same pixels where the rasteriser allows, the same
-// point-count limits, corner ordering and fill rule.
+// ZDrawerOpenGL: the drawer that paints a native window with OpenGL 1.x through EGL, with a GLSL
+// 1.30 program for the blend modes that read the target. Its context shares its textures with
+// the process's global context, so an image is uploaded once for every window. A frame draws
+// either into an off-screen framebuffer, which keeps the previous frame so the window may
+// repaint only its dirty parts, or straight into the window, cleared each frame. The style
+// services forward to the inner drawer (the window's back-buffer drawer). Paint code sees the
+// software drawer's shapes: the same pixels where the rasteriser allows, the same point-count
+// limits, corner ordering and fill rule; and its blend modes (ZOpenGLBlend).
 //
 // Threads: [main thread] the GUI thread; a context is current only inside BeginFrame..EndFrame,
 // GetScreenShot and the window system's attach step.

@@ -2,9 +2,9 @@
 // ZOpenGLBlend: how the OpenGL drawer combines what it draws with the frame, mode by mode, as
 // the software drawer's blend core does. A mode that blend factors reproduce (to the rounding of
 // their float weights) is set as factors. Every other mode runs the blend program: just before
-// the operation the pixels of the scissor box are copied into a texture, and each fragment reads
-// its target pixel there and computes the blend core's integer arithmetic, so it comes out as
-// the software drawer's pixel. The frame has no alpha channel: its pixels count as opaque. Where
+// the operation the pixels it may change are copied into a texture, and each fragment reads its
+// target pixel there and computes the blend core's integer arithmetic, so it comes out as the
+// software drawer's pixel. The frame has no alpha channel: its pixels count as opaque. Where
 // the driver cannot build the program those modes blend by source alpha.
 //
 // Threads: [main thread] with the drawer's context current.
