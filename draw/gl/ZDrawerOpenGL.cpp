@@ -86,9 +86,10 @@ void ZDrawerOpenGL::ReleaseContext() noexcept {
   ZOpenGLState& state = ZOpenGLState::Get();
   physical_ = {};
   lineSequenceCount_ = 0;
-  if (context_ != nullptr && framebuffer_ != 0 &&
-      gl.MakeCurrent(state.display, surface_, context_))
-    DeleteFramebuffer();
+  const bool current = context_ != nullptr && (framebuffer_ != 0 || blend_.HasObjects()) &&
+                       gl.MakeCurrent(state.display, surface_, context_);
+  if (current && framebuffer_ != 0) DeleteFramebuffer();
+  blend_.Release(current);
   framebuffer_ = 0;
   framebufferTexture_ = 0;
   framebufferSize_ = {};
@@ -160,6 +161,9 @@ int32_t ZDrawerOpenGL::PrepareFramebuffer() {
   framebufferSize_ = wanted;
   gl.BindTexture(framebufferTexture_);
   gl.TexImage2D(GL_RGB, wanted.width, wanted.height, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  // A scaled frame samples it bilinearly: its border must not take in the opposite side.
+  gl.TexParameter(GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameter(GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   gl.BindTexture(0);
   gl.AttachColorTexture(framebufferTexture_);
   if (gl.FramebufferComplete()) return 2;
@@ -168,11 +172,14 @@ int32_t ZDrawerOpenGL::PrepareFramebuffer() {
   return 0;
 }
 
-void ZDrawerOpenGL::SetScissorFrom(const ZRect& clip) {
+zgl::ScissorBox ZDrawerOpenGL::TargetBox(const ZRect& rect) const noexcept {
   const int32_t height = framebuffer_ != 0 ? logical_.height : physical_.height;
-  const zgl::ScissorBox box =
-      zgl::ScissorFor(clip, height, framebuffer_ == 0 && scaled_, scaleX_, scaleY_);
-  ZGLApi::Get().Scissor(box.x, box.y, box.width, box.height);
+  return zgl::ScissorFor(rect, height, framebuffer_ == 0 && scaled_, scaleX_, scaleY_);
+}
+
+void ZDrawerOpenGL::SetScissorFrom(const ZRect& clip) {
+  scissor_ = TargetBox(clip);
+  ZGLApi::Get().Scissor(scissor_.x, scissor_.y, scissor_.width, scissor_.height);
 }
 
 void ZDrawerOpenGL::ApplyClipToScissor() {
@@ -187,11 +194,11 @@ void ZDrawerOpenGL::SetClipRect(const ZRect& rect) {
   clip_ = rect;
 }
 
-bool ZDrawerOpenGL::ApplyBlendMode(ZBlendMode mode) {
-  zgl::BlendFactors factors;
-  if (!zgl::BlendFactorsFor(mode, factors)) return false;
-  ZGLApi::Get().BlendFunc(factors.source, factors.destination);
-  return true;
+bool ZDrawerOpenGL::ApplyBlendMode(ZBlendMode mode, ZGLPaint paint,
+                                   std::optional<ZRect> covered) {
+  const zgl::ScissorBox box =
+      covered ? zgl::Intersect(scissor_, TargetBox(zgl::Surrounding(*covered))) : scissor_;
+  return blend_.Apply(mode, paint, framebuffer_ != 0 ? logical_ : physical_, box);
 }
 
 void ZDrawerOpenGL::CurrentColor(uint32_t color) {
@@ -199,10 +206,10 @@ void ZDrawerOpenGL::CurrentColor(uint32_t color) {
                       static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 24));
 }
 
-bool ZDrawerOpenGL::SetUp(uint32_t color, ZBlendMode mode) {
+bool ZDrawerOpenGL::SetUp(uint32_t color, ZBlendMode mode, std::optional<ZRect> covered) {
   ApplyClipToScissor();
   CurrentColor(color);
-  return ApplyBlendMode(mode);
+  return ApplyBlendMode(mode, ZGLPaint::Color, covered);
 }
 
 bool ZDrawerOpenGL::MeetsClip(const ZRect& rect) const noexcept {
@@ -232,6 +239,7 @@ bool ZDrawerOpenGL::BeginFrame(ZSize logical, double scaleX, double scaleY) {
   SetScissorFrom(clip_);
   const ZSize target = framebuffer_ != 0 ? logical_ : physical_;
   gl.Viewport(0, 0, target.width, target.height);
+  scissor_ = {0, 0, target.width, target.height};
   gl.Scissor(0, 0, target.width, target.height);
   if (framebuffer_ == 0) {
     gl.ClearColor(0.0F, 0.0F, 0.0F, 1.0F);
@@ -263,6 +271,7 @@ bool ZDrawerOpenGL::BeginFrame(ZSize logical, double scaleX, double scaleY) {
 void ZDrawerOpenGL::EndFrame() {
   ZGLApi& gl = ZGLApi::Get();
   ZOpenGLState& state = ZOpenGLState::Get();
+  blend_.LeaveProgram();
   if (framebuffer_ != 0) {
     gl.BindFramebuffer(0);
     gl.Viewport(0, 0, physical_.width, physical_.height);

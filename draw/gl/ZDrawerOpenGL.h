@@ -1,17 +1,19 @@
 #pragma once
-// ZDrawerOpenGL: the drawer that paints a native window with OpenGL 1.x through EGL. Its context
-// shares its textures with the process's global context, so an image is uploaded once for every
-// window. A frame draws either into an off-screen framebuffer, which keeps the previous frame so
-// the window may repaint only its dirty parts, or straight into the window, cleared each frame.
-// The style services forward to the inner drawer (the window's back-buffer drawer). Paint code
-// sees the software drawer's shapes: the same pixels where the rasteriser allows, the same
-// point-count limits, corner ordering and fill rule.
+// ZDrawerOpenGL: the drawer that paints a native window with OpenGL 1.x through EGL, with a GLSL
+// 1.30 program for the blend modes that read the target. Its context shares its textures with
+// the process's global context, so an image is uploaded once for every window. A frame draws
+// either into an off-screen framebuffer, which keeps the previous frame so the window may
+// repaint only its dirty parts, or straight into the window, cleared each frame. The style
+// services forward to the inner drawer (the window's back-buffer drawer). Paint code sees the
+// software drawer's shapes: the same pixels where the rasteriser allows, the same point-count
+// limits, corner ordering and fill rule; and its blend modes (ZOpenGLBlend).
 //
 // Threads: [main thread] the GUI thread; a context is current only inside BeginFrame..EndFrame,
 // GetScreenShot and the window system's attach step.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "core/ZArray.h"
@@ -20,6 +22,8 @@
 #include "draw/ZAlphaMask.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZGeometry.h"
+#include "draw/gl/ZOpenGLBlend.h"
+#include "draw/gl/ZOpenGLGeometry.h"
 #include "draw/gl/ZPolygonTessellator.h"
 
 class ZBitmap;
@@ -77,8 +81,12 @@ class ZDrawerOpenGL : public ZDrawer {
   void EndFrame();
   void GetScreenShot(ZBitmap& bitmap);
   void ApplyClipToScissor();
-  // False for the modes that draw nothing (outside 1..26).
-  static bool ApplyBlendMode(ZBlendMode mode);
+  // Sets mode up for the primitives drawn next, painting paint, after the pending scissor was
+  // applied. A mode that reads the target copies its pixels now: those of the scissor box, or of
+  // the part of it about covered when the primitives stay over that rectangle. False for the
+  // modes that draw nothing (outside 1..26).
+  bool ApplyBlendMode(ZBlendMode mode, ZGLPaint paint = ZGLPaint::Color,
+                      std::optional<ZRect> covered = std::nullopt);
   // Releases every texture and the process-wide state.
   static void ReleaseGlobalResources();
 
@@ -182,11 +190,13 @@ class ZDrawerOpenGL : public ZDrawer {
 
  private:
   void SetScissorFrom(const ZRect& clip);
+  // The box of the target's pixels (rows from the bottom) under rect.
+  zgl::ScissorBox TargetBox(const ZRect& rect) const noexcept;
   // The current colour (ZColor order in, red, green, blue, alpha to OpenGL).
   static void CurrentColor(uint32_t color);
-  // The pending scissor, the current colour and the mode's blend function; false (nothing set
-  // but the scissor) for a mode that draws nothing.
-  bool SetUp(uint32_t color, ZBlendMode mode);
+  // The pending scissor, the current colour and the mode's blend function (covered as for
+  // ApplyBlendMode); false (nothing set but the scissor) for a mode that draws nothing.
+  bool SetUp(uint32_t color, ZBlendMode mode, std::optional<ZRect> covered = std::nullopt);
   // Whether rect (corners in order) meets the clip rectangle.
   bool MeetsClip(const ZRect& rect) const noexcept;
   // The vertex array of n (x, y) pairs, grown when too small.
@@ -225,6 +235,8 @@ class ZDrawerOpenGL : public ZDrawer {
   uint32_t framebuffer_ = 0;
   uint32_t framebufferTexture_ = 0;
   ZSize framebufferSize_;
+  zgl::ScissorBox scissor_;
+  ZOpenGLBlend blend_;
   ZAlignedArray<double> arcTableA_;
   ZAlignedArray<double> arcTableB_;
   ZAlignedArray<ZDoublePoint> normals_;

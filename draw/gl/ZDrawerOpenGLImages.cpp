@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "draw/ZAlphaMask.h"
 #include "draw/ZBitmap.h"
@@ -70,7 +71,13 @@ template <class Target>
 void PaintTexture(ZDrawerOpenGL& drawer, const Target& target, const ZRect& source,
                   const ZOpenGLTexture& texture, ZBlendMode mode) {
   drawer.ApplyClipToScissor();
-  if (!ZDrawerOpenGL::ApplyBlendMode(mode)) return;
+  const ZGLPaint paint = texture.OwnerMask() != nullptr ? ZGLPaint::Mask : ZGLPaint::Image;
+  ZRect covered;
+  if constexpr (std::is_same_v<Target, ZRect>)
+    covered = target;
+  else
+    covered = zgl::Surrounding(target);
+  if (!drawer.ApplyBlendMode(mode, paint, covered)) return;
   ZGLApi& gl = ZGLApi::Get();
   gl.BindTexture(texture.Name());
   SetFilter(zgl::UseNearest(texture.IsNearest(), source, target));
@@ -99,7 +106,7 @@ const ZOpenGLTexture* BeginOwnPrimitive(ZDrawerOpenGL& drawer, const ZRect& targ
   const ZOpenGLTexture* t = ZOpenGLTexture::Get(Cached(bitmap), source, &drawer, repeat);
   if (t == nullptr) return nullptr;
   drawer.ApplyClipToScissor();
-  if (!ZDrawerOpenGL::ApplyBlendMode(mode)) return nullptr;
+  if (!drawer.ApplyBlendMode(mode, ZGLPaint::Image, target)) return nullptr;
   ZGLApi::Get().BindTexture(t->Name());
   SetFilter(nearest || zgl::UseNearest(t->IsNearest(), source, target));
   return t;

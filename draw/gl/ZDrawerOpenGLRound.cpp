@@ -19,6 +19,26 @@ ZRect Around(ZPoint centre, int32_t r) {
   return {centre.x - r, centre.y - r, centre.x + r, centre.y + r};
 }
 
+// In Copy mode a mask's quad would replace its whole square, where the software shape writes
+// only the pixels it covers: while it lives, fragments without coverage are dropped.
+class CoveredPixelsOnly {
+ public:
+  explicit CoveredPixelsOnly(ZBlendMode mode) : on_(mode == ZBlendModes::Copy) {
+    if (!on_) return;
+    ZGLApi& gl = ZGLApi::Get();
+    gl.AlphaFunc(GL_GREATER, 0.0F);
+    gl.Enable(GL_ALPHA_TEST);
+  }
+  ~CoveredPixelsOnly() {
+    if (on_) ZGLApi::Get().Disable(GL_ALPHA_TEST);
+  }
+  CoveredPixelsOnly(const CoveredPixelsOnly&) = delete;
+  CoveredPixelsOnly& operator=(const CoveredPixelsOnly&) = delete;
+
+ private:
+  bool on_;
+};
+
 }  // namespace
 
 void ZDrawerOpenGL::BuildQuarterArc(double rho, int32_t n, bool inward) {
@@ -63,7 +83,7 @@ void ZDrawerOpenGL::RoundRectangle(ZRect rect, int32_t radius, uint32_t color,
       Rectangle(rect, color, mode);
       return;
     }
-    if (!MeetsClip(rect) || !SetUp(color, mode)) return;
+    if (!MeetsClip(rect) || !SetUp(color, mode, rect)) return;
     ZGLApi& gl = ZGLApi::Get();
     gl.LineWidth(1.0F);
     BuildQuarterArc(r, r, true);
@@ -110,10 +130,14 @@ void ZDrawerOpenGL::FillRoundRectangle(const ZRect& rect, int32_t radius, uint32
         mask.Fill(0);
         mask.FillRoundRectangle(ZRect{0, 0, 2 * r - 1, 2 * r - 1}, r, 255);
       }
-      AlphaMask(ZRect{o.x1, o.y1, o.x1 + r - 1, o.y1 + r - 1}, mask, ZPoint{0, 0}, color, mode);
-      AlphaMask(ZRect{o.x1, o.y2 - r + 1, o.x1 + r - 1, o.y2}, mask, ZPoint{0, r}, color, mode);
-      AlphaMask(ZRect{o.x2 - r + 1, o.y1, o.x2, o.y1 + r - 1}, mask, ZPoint{r, 0}, color, mode);
-      AlphaMask(ZRect{o.x2 - r + 1, o.y2 - r + 1, o.x2, o.y2}, mask, ZPoint{r, r}, color, mode);
+      {
+        const CoveredPixelsOnly covered(mode);
+        AlphaMask(ZRect{o.x1, o.y1, o.x1 + r - 1, o.y1 + r - 1}, mask, ZPoint{0, 0}, color, mode);
+        AlphaMask(ZRect{o.x1, o.y2 - r + 1, o.x1 + r - 1, o.y2}, mask, ZPoint{0, r}, color, mode);
+        AlphaMask(ZRect{o.x2 - r + 1, o.y1, o.x2, o.y1 + r - 1}, mask, ZPoint{r, 0}, color, mode);
+        AlphaMask(ZRect{o.x2 - r + 1, o.y2 - r + 1, o.x2, o.y2}, mask, ZPoint{r, r}, color,
+                  mode);
+      }
       ZRect top{o.x1 + r, o.y1, o.x2 - r, o.y1 + r - 1};
       ZRect bottom{o.x1 + r, o.y2 - r + 1, o.x2 - r, o.y2};
       ZRect middle{o.x1, o.y1 + r, o.x2, o.y2 - r};
@@ -123,7 +147,7 @@ void ZDrawerOpenGL::FillRoundRectangle(const ZRect& rect, int32_t radius, uint32
       return;
     }
     // Larger corners: one strip of vertical pairs from left to right, not anti-aliased.
-    if (!SetUp(color, mode)) return;
+    if (!SetUp(color, mode, o)) return;
     BuildQuarterArc(r, r, true);
     const double* a = arcTableA_.Data();
     const double* b = arcTableB_.Data();
@@ -154,7 +178,8 @@ void ZDrawerOpenGL::Circle(ZPoint centre, int32_t radius, uint32_t color, ZBlend
       FillRectangle(pixel, color, mode);
       return;
     }
-    if (!MeetsClip(Around(centre, radius)) || !SetUp(color, mode)) return;
+    if (!MeetsClip(Around(centre, radius)) || !SetUp(color, mode, Around(centre, radius)))
+      return;
     ZGLApi& gl = ZGLApi::Get();
     gl.LineWidth(1.0F);
     BuildQuarterArc(radius, radius, false);
@@ -177,11 +202,12 @@ void ZDrawerOpenGL::FillCircle(ZPoint centre, int32_t radius, uint32_t color, ZB
         mask.Fill(0);
         mask.FillCircle(ZPoint{r, r}, r, 255);
       }
+      const CoveredPixelsOnly covered(mode);
       AlphaMask(Around(centre, r), mask, ZPoint{0, 0}, color, mode);
       return;
     }
     // The inner polygon at r - 0.5 solid, a ramp out to r + 0.5 clear.
-    if (!SetUp(color, mode)) return;
+    if (!SetUp(color, mode, Around(centre, r))) return;
     const int32_t points = 4 * r + 4;
     const int32_t count = 2 * points + 2;
     float* v = VertexPairs(vertices_, count);

@@ -98,7 +98,7 @@ void ZDrawerOpenGL::PolyLine(std::span<const ZPoint> points, const ZPen& pen, ZP
 void ZDrawerOpenGL::Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) {
   rect = zgl::Ordered(rect);
   Contain("ZDrawerOpenGL::Rectangle", [&] {
-    if (!SetUp(color, mode)) return;
+    if (!SetUp(color, mode, rect)) return;
     // Filled one-pixel bands, each pixel once, as the software outline: a smoothed line loop
     // through the pixel centres would leave the corners partly covered.
     const ZRect& r = rect;
@@ -117,7 +117,7 @@ void ZDrawerOpenGL::Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) {
 void ZDrawerOpenGL::FillRectangle(ZRect& rect, uint32_t color, ZBlendMode mode) {
   rect = zgl::Ordered(rect);
   Contain("ZDrawerOpenGL::FillRectangle", [&] {
-    if (!MeetsClip(rect) || !SetUp(color, mode)) return;
+    if (!MeetsClip(rect) || !SetUp(color, mode, rect)) return;
     ZGLApi& gl = ZGLApi::Get();
     gl.Begin(GL_QUADS);
     PixelQuad(gl, rect.x1, rect.y1, rect.x2, rect.y2);
@@ -130,7 +130,7 @@ void ZDrawerOpenGL::FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t t
   rect = zgl::Ordered(rect);
   Contain("ZDrawerOpenGL::FillRectangleGradient", [&] {
     ApplyClipToScissor();
-    if (!ApplyBlendMode(mode)) return;
+    if (!ApplyBlendMode(mode, ZGLPaint::Color, rect)) return;
     // As the software gradient: the first colour on the first line's centre, the second on the
     // last line's, each held out to its outer edge; a single line takes the first colour.
     const bool across = direction == 1;
@@ -209,6 +209,7 @@ void ZDrawerOpenGL::SetPixel(ZPoint point, uint32_t color) {
   Contain("ZDrawerOpenGL::SetPixel", [&] {
     // A raw store of exactly the one pixel, as in software: no blending, no smoothing.
     ApplyClipToScissor();
+    blend_.LeaveProgram();
     ZGLApi& gl = ZGLApi::Get();
     gl.Disable(GL_BLEND);
     gl.Disable(GL_POINT_SMOOTH);

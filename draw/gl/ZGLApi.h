@@ -71,6 +71,8 @@ class ZGLApi {
   virtual void TexEnvMode(GLfloat mode) = 0;
   virtual void ClientState(GLenum array, bool enable) = 0;
   virtual void BlendFunc(GLenum source, GLenum destination) = 0;
+  // The test of GL_ALPHA_TEST: fragments whose alpha fails func against ref are dropped.
+  virtual void AlphaFunc(GLenum func, GLfloat ref) = 0;
   virtual void Color(uint8_t r, uint8_t g, uint8_t b, uint8_t a) = 0;
   virtual void Begin(GLenum primitive) = 0;
   virtual void End() = 0;
@@ -90,6 +92,24 @@ class ZGLApi {
   // Attaches the texture as the colour buffer of the bound draw framebuffer and draws into it.
   virtual void AttachColorTexture(GLuint texture) = 0;
   virtual bool FramebufferComplete() = 0;
+
+  // --- Blending beyond the factors: the equation, programs and the target's copy ---
+  virtual void BlendEquation(GLenum equation) = 0;
+  // A program of the fragment shader source (the vertices processed by the fixed pipeline),
+  // compiled and linked; 0 when either step fails.
+  virtual GLuint CreateProgram(const char* fragmentSource) = 0;
+  virtual void DeleteProgram(GLuint program) = 0;
+  // 0 draws with the fixed pipeline.
+  virtual void UseProgram(GLuint program) = 0;
+  // The location of the program's uniform of that name; -1 when it has none.
+  virtual GLint UniformLocation(GLuint program, const char* name) = 0;
+  // Sets an integer or sampler uniform of the program in use; location -1 is ignored.
+  virtual void Uniform(GLint location, GLint value) = 0;
+  // Selects the texture unit (GL_TEXTURE0 + n) that BindTexture and the copy below act on.
+  virtual void ActiveTexture(GLenum unit) = 0;
+  // Copies the pixels of the read framebuffer in the box (rows from the bottom) into the same
+  // place of the bound texture.
+  virtual void CopyTexSubImage2D(GLint x, GLint y, GLsizei width, GLsizei height) = 0;
 
   // The installed layer (the epoxy one unless a test installed another).
   static ZGLApi& Get() noexcept;

@@ -172,6 +172,7 @@ class ZGLApiEpoxy final : public ZGLApi {
   void BlendFunc(GLenum source, GLenum destination) override {
     glBlendFunc(source, destination);
   }
+  void AlphaFunc(GLenum func, GLfloat ref) override { glAlphaFunc(func, ref); }
   void Color(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { glColor4ub(r, g, b, a); }
   void Begin(GLenum primitive) override { glBegin(primitive); }
   void End() override { glEnd(); }
@@ -206,6 +207,39 @@ class ZGLApiEpoxy final : public ZGLApi {
   }
   bool FramebufferComplete() override {
     return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  void BlendEquation(GLenum equation) override { glBlendEquation(equation); }
+  GLuint CreateProgram(const char* fragmentSource) override {
+    const GLuint shader = glCreateShader(GL_FRAGMENT_SHADER);
+    if (shader == 0) return 0;
+    glShaderSource(shader, 1, &fragmentSource, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    GLuint program = compiled == GL_TRUE ? glCreateProgram() : 0;
+    if (program != 0) {
+      glAttachShader(program, shader);
+      glLinkProgram(program);
+      GLint linked = GL_FALSE;
+      glGetProgramiv(program, GL_LINK_STATUS, &linked);
+      if (linked != GL_TRUE) {
+        glDeleteProgram(program);
+        program = 0;
+      }
+    }
+    // Attached, the shader lives as long as the program.
+    glDeleteShader(shader);
+    return program;
+  }
+  void DeleteProgram(GLuint program) override { glDeleteProgram(program); }
+  void UseProgram(GLuint program) override { glUseProgram(program); }
+  GLint UniformLocation(GLuint program, const char* name) override {
+    return glGetUniformLocation(program, name);
+  }
+  void Uniform(GLint location, GLint value) override { glUniform1i(location, value); }
+  void ActiveTexture(GLenum unit) override { glActiveTexture(unit); }
+  void CopyTexSubImage2D(GLint x, GLint y, GLsizei width, GLsizei height) override {
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, x, y, x, y, width, height);
   }
 
  private:

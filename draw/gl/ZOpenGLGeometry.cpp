@@ -31,16 +31,49 @@ ScissorBox ScissorFor(const ZRect& clip, int32_t targetHeight, bool scaled, doub
   return {r.x1, targetHeight - 1 - r.y2, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
 }
 
+ScissorBox Intersect(const ScissorBox& a, const ScissorBox& b) noexcept {
+  const int64_t x1 = std::max(a.x, b.x);
+  const int64_t y1 = std::max(a.y, b.y);
+  const int64_t x2 = std::min(int64_t{a.x} + a.width, int64_t{b.x} + b.width);
+  const int64_t y2 = std::min(int64_t{a.y} + a.height, int64_t{b.y} + b.height);
+  return {static_cast<int32_t>(x1), static_cast<int32_t>(y1),
+          static_cast<int32_t>(std::max<int64_t>(x2 - x1, 0)),
+          static_cast<int32_t>(std::max<int64_t>(y2 - y1, 0))};
+}
+
+namespace {
+
+constexpr double kReach = 1 << 24;
+
+int32_t Reached(double v) { return static_cast<int32_t>(std::clamp(v, -kReach, kReach)); }
+
+}  // namespace
+
+ZRect Surrounding(const ZRect& rect) noexcept {
+  const ZRect r = Ordered(rect);
+  return {Reached(r.x1 - 1.0), Reached(r.y1 - 1.0), Reached(r.x2 + 1.0), Reached(r.y2 + 1.0)};
+}
+
+ZRect Surrounding(const ZDoubleRect& rect) noexcept {
+  if (std::isnan(rect.x1 + rect.y1 + rect.x2 + rect.y2))
+    return {Reached(-kReach), Reached(-kReach), Reached(kReach), Reached(kReach)};
+  return {Reached(std::floor(std::min(rect.x1, rect.x2)) - 1.0),
+          Reached(std::floor(std::min(rect.y1, rect.y2)) - 1.0),
+          Reached(std::ceil(std::max(rect.x1, rect.x2)) + 1.0),
+          Reached(std::ceil(std::max(rect.y1, rect.y2)) + 1.0)};
+}
+
 bool BlendFactorsFor(ZBlendMode mode, BlendFactors& factors) noexcept {
-  const auto m = static_cast<int32_t>(mode);
-  if (m < 1 || m > 26) return false;
-  switch (m) {
-    case 3: factors = {GL_ZERO, GL_SRC_COLOR}; break;
-    case 12: factors = {GL_ONE, GL_ZERO}; break;
-    case 14: factors = {GL_ONE_MINUS_DST_COLOR, GL_ZERO}; break;
-    case 15: factors = {GL_SRC_ALPHA, GL_ONE}; break;
-    case 16: factors = {GL_ZERO, GL_ONE_MINUS_SRC_COLOR}; break;
-    default: factors = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}; break;
+  using namespace ZBlendModes;
+  if (!Draws(mode)) return false;
+  factors = {};
+  switch (mode) {
+    case AlphaBlend:
+    case Overlay: break;
+    case Copy: factors = {GL_ONE, GL_ZERO}; break;
+    case Add: factors = {GL_SRC_ALPHA, GL_ONE}; break;
+    case Subtract: factors = {GL_SRC_ALPHA, GL_ONE, GL_FUNC_REVERSE_SUBTRACT}; break;
+    default: factors.program = true; break;
   }
   return true;
 }

@@ -32,14 +32,27 @@ struct ScissorBox {
 // coordinates scaled and rounded first when scaled is set.
 ScissorBox ScissorFor(const ZRect& clip, int32_t targetHeight, bool scaled, double scaleX,
                       double scaleY) noexcept;
+// The pixels both boxes hold; width or height 0 when they do not meet.
+ScissorBox Intersect(const ScissorBox& a, const ScissorBox& b) noexcept;
+// The pixels a primitive drawn over rect (corners in either order) may reach: its whole pixels
+// grown by one on each side (smoothing and a scale's rounding go that far), kept within 2^24 of
+// the origin so that a scaled box stays in range; a NaN corner reaches that far.
+ZRect Surrounding(const ZRect& rect) noexcept;
+ZRect Surrounding(const ZDoubleRect& rect) noexcept;
 
 struct BlendFactors {
   GLenum source = GL_SRC_ALPHA;
   GLenum destination = GL_ONE_MINUS_SRC_ALPHA;
+  GLenum equation = GL_FUNC_ADD;
+  // The mode's arithmetic needs the target's pixels: the blend program computes the result,
+  // which the factors then mix in by the coverage the rasteriser adds (smoothed lines).
+  bool program = false;
   bool operator==(const BlendFactors&) const = default;
 };
-// Modulate, Copy, Invert, Add and Subtract have factors of their own; the other modes of 1..26
-// blend by source alpha. Outside 1..26 a mode draws nothing: false.
+// AlphaBlend, Copy, Add and Subtract are blend factors (Add and Subtract with the source
+// weighted by its alpha, Subtract taking it away from the target); so is Overlay, which on a
+// frame without alpha mixes as AlphaBlend does. The other modes of 1..26 run the blend program.
+// Outside 1..26 a mode draws nothing: false.
 bool BlendFactorsFor(ZBlendMode mode, BlendFactors& factors) noexcept;
 
 // rect with its corners put in order.

@@ -77,6 +77,7 @@ class ZCountingGL final : public ZGLApi {
   void TexEnvMode(GLfloat m) override { inner_.TexEnvMode(m); }
   void ClientState(GLenum a, bool e) override { inner_.ClientState(a, e); }
   void BlendFunc(GLenum s, GLenum d) override { inner_.BlendFunc(s, d); }
+  void AlphaFunc(GLenum f, GLfloat ref) override { inner_.AlphaFunc(f, ref); }
   void Color(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override { inner_.Color(r, g, b, a); }
   void Begin(GLenum p) override { inner_.Begin(p); }
   void End() override { inner_.End(); }
@@ -99,6 +100,18 @@ class ZCountingGL final : public ZGLApi {
   void BindFramebuffer(GLuint n) override { inner_.BindFramebuffer(n); }
   void AttachColorTexture(GLuint t) override { inner_.AttachColorTexture(t); }
   bool FramebufferComplete() override { return inner_.FramebufferComplete(); }
+  void BlendEquation(GLenum e) override { inner_.BlendEquation(e); }
+  GLuint CreateProgram(const char* fragment) override { return inner_.CreateProgram(fragment); }
+  void DeleteProgram(GLuint p) override { inner_.DeleteProgram(p); }
+  void UseProgram(GLuint p) override { inner_.UseProgram(p); }
+  GLint UniformLocation(GLuint p, const char* name) override {
+    return inner_.UniformLocation(p, name);
+  }
+  void Uniform(GLint location, GLint value) override { inner_.Uniform(location, value); }
+  void ActiveTexture(GLenum unit) override { inner_.ActiveTexture(unit); }
+  void CopyTexSubImage2D(GLint x, GLint y, GLsizei w, GLsizei h) override {
+    inner_.CopyTexSubImage2D(x, y, w, h);
+  }
 
  private:
   static Handle Counted(int32_t& count, Handle made) {

@@ -410,4 +410,72 @@ TEST_F(ZDrawerOpenGLTest, ReleasingTheGlobalResourcesTerminatesTheDisplayOnce) {
   EXPECT_EQ(gl.Count("GetDisplay"), 2);
 }
 
+// A mode that reads the target: the pixels an operation may change (its rectangle and a pixel
+// round it, within the scissor box) copied on unit 1, the program made once and kept on while
+// such modes follow; the fixed pipeline back for factor modes, raw pixels and the frame's end;
+// each mode's equation set only when it changes.
+TEST_F(ZDrawerOpenGLTest, ModesThatReadTheTargetCopyWhatTheyCoverIntoTheProgram) {
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {100, 50});
+  drawer.SetClipRect({10, 5, 29, 14});
+  ZRect all{0, 0, 99, 49};
+  drawer.FillRectangle(all, 0x80FF0000, ZBlendModes::Screen);
+  const std::vector<std::string> first = gl.From("CreateProgram");
+  ASSERT_GE(first.size(), 12U);
+  EXPECT_EQ(std::vector<std::string>(first.begin(), first.begin() + 12),
+            (std::vector<std::string>{"CreateProgram", "UseProgram 1", "Uniform paint 0",
+                                      "Uniform frame 1", "ActiveTexture 1", "GenTexture 1",
+                                      "BindTexture 1", "TexImage2D 1 100x50",
+                                      "TexParameter 10241 9728", "TexParameter 10240 9728",
+                                      "CopyTexSubImage2D 1 10 35 20 10", "ActiveTexture 0"}));
+  EXPECT_EQ(Logged("Uniform"), (std::vector<std::string>{"paint 0", "frame 1", "mode 4",
+                                                         "paintKind 0"}));
+  ZBitmap image(ZSize{4, 4});
+  ZAlphaMask mask;
+  mask.SetSize({4, 4});
+  gl.calls.clear();
+  drawer.BitBlt(ZRect{12, 6, 15, 9}, image, ZPoint{}, 255, ZBlendModes::Difference);
+  drawer.AlphaMask(ZRect{12, 6, 15, 9}, mask, ZPoint{}, 0xFF00FF00, ZBlendModes::Min);
+  EXPECT_EQ(gl.Count("CreateProgram") + gl.Count("UseProgram") + gl.Count("TexImage2D 1"), 0);
+  EXPECT_EQ(gl.Count("CopyTexSubImage2D 1 11 39 6 6"), 2);
+  EXPECT_EQ(Logged("Uniform"),
+            (std::vector<std::string>{"mode 22", "paintKind 2", "mode 18", "paintKind 1"}));
+  gl.calls.clear();
+  ZRect r{12, 6, 20, 10};
+  drawer.FillRectangle(r, 0x80FF0000, ZBlendModes::Subtract);
+  drawer.FillRectangle(r, 0x80FF0000, ZBlendModes::Add);
+  drawer.FillRectangle(r, 0x80FF0000, ZBlendModes::AlphaBlend);
+  EXPECT_EQ(Logged("UseProgram"), (std::vector<std::string>{"0"}));
+  EXPECT_EQ(Logged("BlendEquation"),
+            (std::vector<std::string>{std::to_string(GL_FUNC_REVERSE_SUBTRACT),
+                                      std::to_string(GL_FUNC_ADD)}));
+  drawer.FillRectangle(r, 0x80FF0000, ZBlendModes::Screen);
+  drawer.SetPixel(ZPoint{12, 6}, 0xFFFFFFFF);
+  drawer.FillRectangle(r, 0x80FF0000, ZBlendModes::Invert);
+  drawer.EndFrame();
+  EXPECT_EQ(Logged("UseProgram"), (std::vector<std::string>{"0", "1", "0", "1", "0"}));
+  EXPECT_EQ(gl.Count("BlendEquation"), 2);
+  // The program and the copy go with the context.
+  drawer.ReleaseContext();
+  EXPECT_EQ(gl.Count("DeleteProgram 1"), 1);
+  EXPECT_EQ(std::count(gl.deleted.begin(), gl.deleted.end(), 1U), 1);
+}
+
+// A driver without the program's language: those modes blend by source alpha, and the program
+// is not tried again.
+TEST_F(ZDrawerOpenGLTest, WithoutTheProgramModesBlendBySourceAlpha) {
+  gl.failProgram = true;
+  ZDrawerOpenGL drawer;
+  StartFrame(drawer, {100, 50});
+  ZRect r{12, 6, 20, 10};
+  drawer.FillRectangle(r, 0x80FF0000, ZBlendModes::Screen);
+  drawer.FillRectangle(r, 0x80FF0000, ZBlendModes::Color);
+  EXPECT_EQ(gl.Count("CreateProgram"), 1);
+  EXPECT_EQ(gl.Count("UseProgram") + gl.Count("CopyTexSubImage2D"), 0);
+  EXPECT_EQ(gl.Count("BlendFunc " + std::to_string(GL_SRC_ALPHA) + " " +
+                     std::to_string(GL_ONE_MINUS_SRC_ALPHA)),
+            2);
+  drawer.EndFrame();
+}
+
 }  // namespace

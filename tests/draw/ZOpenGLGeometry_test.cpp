@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -31,19 +32,36 @@ TEST(ZOpenGLGeometry, ScissorCountsRowsFromTheBottom) {
             (zgl::ScissorBox{20, 559, 21, 21}));
 }
 
-TEST(ZOpenGLGeometry, BlendMapHasFiveOwnRowsAndNothingOutsideTheModes) {
+TEST(ZOpenGLGeometry, BoxesMeetAndRectanglesReachAPixelFurther) {
+  EXPECT_EQ(zgl::Intersect({0, 0, 10, 10}, {5, 2, 10, 3}), (zgl::ScissorBox{5, 2, 5, 3}));
+  EXPECT_EQ(zgl::Intersect({0, 0, 10, 10}, {20, 0, 5, 5}).width, 0);
+  EXPECT_EQ(zgl::Intersect({-2147483647, 0, 2147483647, 5}, {2147483600, 0, 47, 5}).width, 0);
+  EXPECT_EQ(zgl::Surrounding(ZRect{9, 4, 2, 7}), (ZRect{1, 3, 10, 8}));
+  EXPECT_EQ(zgl::Surrounding(ZRect{-2147483647 - 1, 0, 2147483647, 0}),
+            (ZRect{-(1 << 24), -1, 1 << 24, 1}));
+  EXPECT_EQ(zgl::Surrounding(ZDoubleRect{2.4, 3.5, 0.5, 7.0}), (ZRect{-1, 2, 4, 8}));
+  EXPECT_EQ(zgl::Surrounding(ZDoubleRect{std::nan(""), 0, 1, 1e300}),
+            (ZRect{-(1 << 24), -(1 << 24), 1 << 24, 1 << 24}));
+}
+
+TEST(ZOpenGLGeometry, BlendMapHasFactorsForFiveModesAndNothingOutsideTheModes) {
   struct Case {
     ZBlendMode mode;
     bool draws;
     zgl::BlendFactors factors;
   };
   const zgl::BlendFactors alpha{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
-  for (const Case& c : {Case{0, false, {}}, Case{27, false, {}}, Case{-1, false, {}},
-                        Case{1, true, alpha}, Case{22, true, alpha}, Case{26, true, alpha},
-                        Case{3, true, {GL_ZERO, GL_SRC_COLOR}}, Case{12, true, {GL_ONE, GL_ZERO}},
-                        Case{14, true, {GL_ONE_MINUS_DST_COLOR, GL_ZERO}},
-                        Case{15, true, {GL_SRC_ALPHA, GL_ONE}},
-                        Case{16, true, {GL_ZERO, GL_ONE_MINUS_SRC_COLOR}}}) {
+  const zgl::BlendFactors program{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_FUNC_ADD, true};
+  std::vector<Case> cases{{0, false, {}}, {27, false, {}}, {-1, false, {}},
+                          {1, true, alpha}, {13, true, alpha},
+                          {12, true, {GL_ONE, GL_ZERO}},
+                          {15, true, {GL_SRC_ALPHA, GL_ONE}},
+                          {16, true, {GL_SRC_ALPHA, GL_ONE, GL_FUNC_REVERSE_SUBTRACT}}};
+  // Every other mode runs the program.
+  for (ZBlendMode mode = 2; mode <= ZBlendModes::Last; ++mode)
+    if (mode != 12 && mode != 13 && mode != 15 && mode != 16)
+      cases.push_back({mode, true, program});
+  for (const Case& c : cases) {
     zgl::BlendFactors f;
     EXPECT_EQ(zgl::BlendFactorsFor(c.mode, f), c.draws) << c.mode;
     if (c.draws) {

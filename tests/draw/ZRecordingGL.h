@@ -34,6 +34,8 @@ class ZRecordingGL final : public ZGLApi {
   // Uploads of exact size (not a power of two) set this error.
   bool rejectExactSize = false;
   bool framebufferComplete = true;
+  // The driver refuses to build programs.
+  bool failProgram = false;
   GLint maxTextureSize = 16384;
   std::map<GLuint, Upload> uploads;
   std::vector<GLuint> deleted;
@@ -189,6 +191,9 @@ class ZRecordingGL final : public ZGLApi {
   void BlendFunc(GLenum s, GLenum d) override {
     Log("BlendFunc " + std::to_string(s) + " " + std::to_string(d));
   }
+  void AlphaFunc(GLenum func, GLfloat ref) override {
+    Log("AlphaFunc " + std::to_string(func) + " " + std::to_string(ref));
+  }
   void Color(uint8_t r, uint8_t g, uint8_t b, uint8_t a) override {
     Log("Color " + Four(r, g, b, a));
   }
@@ -233,6 +238,32 @@ class ZRecordingGL final : public ZGLApi {
     Log("AttachColorTexture " + std::to_string(texture));
   }
   bool FramebufferComplete() override { return framebufferComplete; }
+  void BlendEquation(GLenum equation) override {
+    Log("BlendEquation " + std::to_string(equation));
+  }
+  GLuint CreateProgram(const char*) override {
+    Log("CreateProgram");
+    return failProgram ? 0 : nextProgram_++;
+  }
+  void DeleteProgram(GLuint program) override {
+    Log("DeleteProgram " + std::to_string(program));
+  }
+  void UseProgram(GLuint program) override { Log("UseProgram " + std::to_string(program)); }
+  // Locations numbered in the order asked for.
+  GLint UniformLocation(GLuint, const char* name) override {
+    const auto [at, added] = uniforms_.try_emplace(name, static_cast<GLint>(uniforms_.size()));
+    return at->second;
+  }
+  void Uniform(GLint location, GLint value) override {
+    for (const auto& [name, at] : uniforms_)
+      if (at == location) Log("Uniform " + name + " " + std::to_string(value));
+  }
+  void ActiveTexture(GLenum unit) override {
+    Log("ActiveTexture " + std::to_string(unit - GL_TEXTURE0));
+  }
+  void CopyTexSubImage2D(GLint x, GLint y, GLsizei w, GLsizei h) override {
+    Log("CopyTexSubImage2D " + std::to_string(bound_) + " " + Four(x, y, w, h));
+  }
 
  private:
   bool Log(const std::string& line) {
@@ -253,6 +284,8 @@ class ZRecordingGL final : public ZGLApi {
   ZGLApi* previous_;
   GLuint nextTexture_ = 1;
   GLuint nextFramebuffer_ = 1;
+  GLuint nextProgram_ = 1;
+  std::map<std::string, GLint> uniforms_;
   GLuint bound_ = 0;
   const GLfloat* vertexArray_ = nullptr;
   GLsizei vertexStride_ = 2;

@@ -81,6 +81,28 @@ TEST_F(ZDrawerOpenGLMesa, FramebufferKeepsThePreviousFrame) {
   EXPECT_EQ(MaxDifference(first, second), 0);
 }
 
+// Stretched onto a scaled window, the framebuffer's border pixels keep to their own side.
+TEST_F(ZDrawerOpenGLMesa, ScaledFramebufferFrameDoesNotWrapAtItsBorders) {
+  ZFakeOpenGLWindow window;
+  drawer.Attach(window, {20, 10}, true);
+  ASSERT_NE(drawer.FramebufferName(), 0U);
+  const ZBitmap shot = Frame(
+      {20, 10},
+      [](ZDrawer& d) {
+        ZRect all{0, 0, 19, 9};
+        d.FillRectangle(all, kBlack, ZBlendModes::Copy);
+        ZRect right{19, 0, 19, 9};
+        d.FillRectangle(right, kWhite, ZBlendModes::Copy);
+        ZRect bottom{0, 9, 19, 9};
+        d.FillRectangle(bottom, kWhite, ZBlendModes::Copy);
+      },
+      2.0);
+  ASSERT_EQ(shot.Size(), (ZSize{40, 20}));
+  // Wrapping round would mix the far sides' white into the first pixel.
+  EXPECT_EQ(At(shot, 0, 0), kBlack);
+  EXPECT_EQ(At(shot, 39, 19), kWhite);
+}
+
 TEST_F(ZDrawerOpenGLMesa, UnchangedBitmapIsNotUploadedAgain) {
   ZBitmap b(ZSize{4, 4});
   b.Fill(kRed);

@@ -29,10 +29,10 @@ class ZDrawerOpenGLMesa : public testing::Test {
     ResetOpenGLState();
   }
 
-  // Runs paint in a frame of size and reads the frame back.
+  // Runs paint in a frame of size (logical, shown at scale) and reads the frame back.
   template <class Paint>
-  ZBitmap Frame(ZSize size, Paint&& paint) {
-    drawer.BeginFrame(size, 1.0, 1.0);
+  ZBitmap Frame(ZSize size, Paint&& paint, double scale = 1.0) {
+    drawer.BeginFrame(size, scale, scale);
     paint(drawer);
     drawer.EndFrame();
     ZBitmap shot;
