@@ -1,6 +1,16 @@
 #include "dsp/blocks/ZPeakWindow.h"
 
 #include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr float kNothing = -std::numeric_limits<float>::infinity();
+
+// The larger of an older and a newer value; the newer when they compare equal.
+inline float Newest(float older, float newer) noexcept { return older > newer ? older : newer; }
+
+}  // namespace
 
 void ZPeakWindow::Reset(int32_t count, bool force) {
   const int32_t n = std::max(count, 1);
@@ -8,10 +18,10 @@ void ZPeakWindow::Reset(int32_t count, bool force) {
   if (resized) {
     if (n <= reserved_) {
       values_.Grow(n);
-      indices_.Grow(n);
+      suffixes_.Grow(n);
     } else {
       values_.Resize(n);
-      indices_.Resize(n);
+      suffixes_.Resize(n);
     }
     count_ = n;
   } else if (!force) {
@@ -19,9 +29,9 @@ void ZPeakWindow::Reset(int32_t count, bool force) {
   }
   writeIndex_ = 0;
   std::fill(values_.Data(), values_.Data() + n, 0.0f);
-  dequeCount_ = 1;
-  dequeHead_ = 0;
-  indices_[0] = 0;
+  // No earlier run: nothing of it in any window.
+  std::fill(suffixes_.Data(), suffixes_.Data() + n, kNothing);
+  runPeak_ = kNothing;
   lastValue_ = kEmptyPeak;
 }
 
@@ -29,61 +39,57 @@ void ZPeakWindow::Reserve(int32_t count) {
   if (count <= reserved_) return;
   reserved_ = count;
   values_.Grow(count);
-  indices_.Grow(count);
+  suffixes_.Grow(count);
   values_.Grow(count_);
-  indices_.Grow(count_);
+  suffixes_.Grow(count_);
 }
 
 void ZPeakWindow::Free() noexcept {
   reserved_ = 0;
-  indices_.Free();
+  suffixes_.Free();
   values_.Free();
   count_ = 0;
   lastValue_ = -1.0f;
 }
-
-namespace {
-
-// (a + b) modulo count for a, b in 0..count: a compare instead of a division.
-inline int32_t Wrapped(int32_t a, int32_t b, int32_t count) noexcept {
-  const int32_t sum = a + b;
-  return sum >= count ? sum - count : sum;
-}
-
-}  // namespace
 
 float ZPeakWindow::Push(float value) noexcept {
   Process(&value, 1);
   return value;
 }
 
+void ZPeakWindow::CompleteRun() noexcept {
+  const float* ring = values_.Data();
+  float* suffix = suffixes_.Data();
+  float peak = kNothing;
+  for (int32_t j = count_ - 1; j >= 0; --j) {
+    suffix[j] = peak;
+    peak = Newest(ring[j], peak);
+  }
+}
+
 void ZPeakWindow::Process(float* values, int32_t n) noexcept {
   const int32_t count = count_;
-  if (count == 0) return;  // freed: no window to hold in
+  if (count == 0 || n <= 0) return;  // freed: no window to hold in
   // The window in locals for the block, so that the loop keeps them in registers.
   float* ring = values_.Data();
-  int32_t* deque = indices_.Data();
-  int32_t head = dequeHead_, size = dequeCount_, slot = writeIndex_;
+  const float* suffix = suffixes_.Data();
+  int32_t slot = writeIndex_;
+  float run = runPeak_;
   float last = lastValue_;
   for (int32_t i = 0; i < n; ++i) {
     const float value = values[i];
     ring[slot] = value;
-    if (value >= last) {
-      // Every tail entry that the new value equals or beats can never be the maximum again.
-      while (size > 0 && !(ring[deque[Wrapped(head, size - 1, count)]] > value)) --size;
-    }
-    if (size > 0 && deque[head] == slot) {
-      head = Wrapped(head, 1, count);
-      --size;
-    }
-    deque[Wrapped(head, size, count)] = slot;
-    ++size;
     last = value;
-    slot = Wrapped(slot, 1, count);
-    values[i] = ring[deque[head]];
+    run = Newest(run, value);
+    // The window: the previous run after this slot, and the current run up to it.
+    values[i] = Newest(suffix[slot], run);
+    if (++slot == count) {
+      CompleteRun();
+      slot = 0;
+      run = kNothing;
+    }
   }
-  dequeHead_ = head;
-  dequeCount_ = size;
   writeIndex_ = slot;
+  runPeak_ = run;
   lastValue_ = last;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // ZPeakWindow: the maximum over the last `count` pushed values (a level detector's windowed peak
-// hold). A ring of `count` values and a deque of ring indices whose values strictly decrease from
-// head to tail; all index arithmetic is modulo the count, so the tables may be longer.
+// hold). The pushes fall into consecutive runs of `count` values; a window reaches back into the
+// run before the current one at most. So the maximum is that of two parts: the suffix of the
+// previous run (kept as a table of suffix maxima, made once when the run completes) and the
+// prefix of the current one (a running maximum). Two comparisons a value and no branch that
+// depends on the signal. Among equal values the newest is the one answered (a -0.0 after a
+// 0.0 gives -0.0), as a queue of candidates would.
 
 #include <cstdint>
 
@@ -10,15 +14,14 @@
 class ZPeakWindow {
  public:
   // The last value of an empty window: the lowest float but one (bits 0xFF7FC99E), below any
-  // level, so the first push always clears the deque's tail.
+  // level.
   static constexpr float kEmptyPeak = -3.4e38f;
 
   ZPeakWindow() { Reset(1, true); }
 
   // count is raised to at least 1; a new count resizes both tables (capacity the count below 3,
   // else the next power of two). Unless the count is unchanged and force is false, the window
-  // starts empty: ring zeroed, write index 0, deque holding the single index 0, last value
-  // kEmptyPeak.
+  // starts empty: ring zeroed, write index 0, no earlier run, last value kEmptyPeak.
   void Reset(int32_t count, bool force);
   // Room for counts up to count: a later Reset up to it keeps the tables (no allocation), the
   // window itself is left as it is. Free gives the room up.
@@ -28,7 +31,7 @@ class ZPeakWindow {
     const int32_t n = count > 1 ? count : 1;
     return n == count_ || n <= reserved_;
   }
-  // Releases both tables (the index table first) and sets the last value to -1.
+  // Releases both tables (the suffix table first) and sets the last value to -1.
   void Free() noexcept;
 
   // [audio thread] Pushes value into the oldest slot and returns the maximum of the last count
@@ -41,18 +44,20 @@ class ZPeakWindow {
   int32_t GetReserved() const noexcept { return reserved_; }
   float GetLastValue() const noexcept { return lastValue_; }
   int32_t GetWriteIndex() const noexcept { return writeIndex_; }
-  int32_t GetDequeCount() const noexcept { return dequeCount_; }
-  int32_t GetDequeHead() const noexcept { return dequeHead_; }
   const ZAlignedArray<float>& GetValues() const noexcept { return values_; }
-  const ZAlignedArray<int32_t>& GetIndices() const noexcept { return indices_; }
+  const ZAlignedArray<float>& GetSuffixes() const noexcept { return suffixes_; }
 
  private:
+  // The previous run's suffix maxima from the completed ring: entry j the maximum of the run's
+  // values after j (none, for the last).
+  void CompleteRun() noexcept;
+
   int32_t count_ = 0;
   int32_t reserved_ = 0;
   int32_t writeIndex_ = 0;
   ZAlignedArray<float> values_;
   float lastValue_ = kEmptyPeak;
-  int32_t dequeCount_ = 0;
-  int32_t dequeHead_ = 0;
-  ZAlignedArray<int32_t> indices_;
+  // The maximum of the current run's values so far.
+  float runPeak_ = 0.0f;
+  ZAlignedArray<float> suffixes_;
 };

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <numbers>
 #include <random>
@@ -552,6 +554,36 @@ TEST(ZPeakWindow, PushGivesTheMaximumOfTheLastCountValues) {
     last.push_back(v);
     if (last.size() > 4) last.pop_front();
     ASSERT_EQ(window.Push(v), *std::max_element(last.begin(), last.end()));
+  }
+}
+
+// Blocks of every length against the plain maximum, bit for bit: among equal values the newest
+// counts (0.0 and -0.0 compare equal), and values below zero show that no zero of the empty
+// ring ever enters a window.
+TEST(ZPeakWindow, ProcessAnswersTheNewestMaximumOfTheLastCountValuesInAnyBlocks) {
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int32_t> level(-3, 3);
+  std::vector<float> x(3000);
+  for (float& v : x) {
+    const int32_t l = level(random);
+    v = l == 0 ? (random() % 2 == 0 ? 0.0f : -0.0f) : static_cast<float>(l);
+  }
+  for (const int32_t count : {1, 2, 3, 7, 240, 1200}) {
+    for (const int32_t block : {1, 5, 64, 512}) {
+      ZPeakWindow window;
+      window.Reset(count, true);
+      std::vector<float> y = x;
+      for (size_t at = 0; at < y.size(); at += block)
+        window.Process(y.data() + at, static_cast<int32_t>(std::min<size_t>(block, y.size() - at)));
+      for (size_t i = 0; i < x.size(); ++i) {
+        const size_t first = i + 1 >= static_cast<size_t>(count) ? i + 1 - count : 0;
+        float newest = x[first];
+        for (size_t k = first + 1; k <= i; ++k)
+          if (!(newest > x[k])) newest = x[k];
+        ASSERT_EQ(std::bit_cast<uint32_t>(y[i]), std::bit_cast<uint32_t>(newest))
+            << "count " << count << " block " << block << " at " << i;
+      }
+    }
   }
 }
 

@@ -129,9 +129,9 @@ TEST(ZPeakWindow, ResetStartsAnEmptyWindowOnlyWhenAsked) {
   for (const auto& [count, capacity] : {std::pair{2, 2}, std::pair{5, 8}, std::pair{16, 16}}) {
     window.Reset(count, false);
     EXPECT_EQ(window.GetValues().Capacity(), capacity) << count;
-    EXPECT_EQ(window.GetIndices().Capacity(), capacity) << count;
-    EXPECT_EQ(window.GetDequeCount(), 1);
-    EXPECT_EQ(window.GetDequeHead(), 0);
+    EXPECT_EQ(window.GetSuffixes().Capacity(), capacity) << count;
+    // Empty: the zeroed ring holds nothing, so a value below zero is the whole window.
+    EXPECT_EQ(window.Push(-5.0f), -5.0f) << count;
   }
   window.Free();
   EXPECT_EQ(window.GetLastValue(), -1.0f);
