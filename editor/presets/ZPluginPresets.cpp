@@ -120,14 +120,45 @@ ZString ZPluginPresets::GetDataPath(const ZString& suffix, bool shared) const {
       CreatePath(path);
       CopyFolderRecursive(source, path);
     } catch (const ZException& e) {
-      if (ShowError)
-        ShowError(e.GetMessage());
-      else
-        plugin_.AddLoadMessage(e.GetMessage(), plugin_.GetDisplayName());
+      ReportProblem(e.GetMessage());
+    }
+    // Apart from the copy: a failed copy still leaves the product's own presets.
+    try {
+      CreatePath(path);
+      WriteFactoryPresets(suffix, path);
+    } catch (const ZException& e) {
+      ReportProblem(e.GetMessage());
     }
   }
   CreatePath(path);
   return path;
+}
+
+void ZPluginPresets::ReportProblem(const ZString& message) const {
+  if (ShowError)
+    ShowError(message);
+  else
+    plugin_.AddLoadMessage(message, plugin_.GetDisplayName());
+}
+
+void ZPluginPresets::WriteFactoryPresets(const ZString& id, const ZString& folder) const {
+  if (FactoryPresets == nullptr) return;
+  const ZXMLKey idKey("id");
+  for (const ZXMLItem* scope = FactoryPresets->FirstSubItem(); scope != nullptr;
+       scope = scope->NextSibling()) {
+    if (scope->GetAttributeText(idKey, ZString()).CompareNoCase(0, id, 0, 2147483647) != 0) continue;
+    for (const ZXMLItem* preset = scope->FirstSubItem(); preset != nullptr;
+         preset = preset->NextSibling()) {
+      const ZString name = preset->GetAttributeText(kNameKey, ZString());
+      // A name that is no plain file name is refused here ("Invalid file name").
+      const ZString file = CombinePathChecked(folder, IsPresetName(name) ? WithExtension(name) : name);
+      if (FileExists(file)) continue;
+      ZXMLItem document{ZString("preset")};
+      document.CopyAttributes(*preset);
+      document.RemoveAttribute(kNameKey);
+      ZFile::ReplaceFile(file, [&document](ZStream& stream) { document.SaveText(stream, false, false); });
+    }
+  }
 }
 
 ZString ZPluginPresets::GetCurrentPresetName(const ZString& id) const {

@@ -53,6 +53,11 @@ class ZPluginPresets {
   // Shows a problem that does not end the operation (the copy of the shared folder); without
   // one it goes to the plug-in's load report.
   std::function<void(const ZString& message)> ShowError;
+  // The product's own presets (not owned; null: none): a "presets" item per scope with its id
+  // in "id", holding a "preset" root per file with the file's name in "name". The first time a
+  // scope's user folder is made they are written into it, each unless the shared folder's copy
+  // brought a file of that name: from then on they are the user's files like any other.
+  const ZXMLItem* FactoryPresets = nullptr;
 
   // --- The current preset of a scope, in the current A/B slot ---
   // [any thread but the audio thread] Copies, and a change published as whole new strings,
@@ -121,6 +126,10 @@ class ZPluginPresets {
   }
 
  private:
+  // The scope's factory presets into its new folder; throws the first file's ZException.
+  void WriteFactoryPresets(const ZString& id, const ZString& folder) const;
+  // ShowError, else the load report.
+  void ReportProblem(const ZString& message) const;
 
   int32_t PublicCount() const;
   // The multiparameters of category index (the public ones for 0).
