@@ -46,7 +46,8 @@ class ZPluginPresets {
   // ("Could not create path "{0}"."). shared: the read-only folder of the installation, the
   // first of $XDG_DATA_DIRS holding company/name, never created; empty when there is none. The
   // first time the user's folder is missing, the shared folder's contents are copied into it;
-  // a failed copy is reported (ShowError) and the user's folder made all the same.
+  // a failed copy is reported (ShowError) and the user's folder made all the same. The main
+  // folder's first use comes before any scope's, and writes every scope's FactoryPresets.
   ZString GetDataPath(const ZString& suffix, bool shared) const;
   // The folder GetDataPath starts from; the user's documents folder unless set.
   ZString DocumentsFolder;
@@ -126,10 +127,13 @@ class ZPluginPresets {
   }
 
  private:
-  // The scope's factory presets into its new folder; throws the first file's ZException.
+  // The first use of the scope's user folder: the shared folder's contents copied into it, then
+  // the scope's factory presets; each step's problem reported.
+  void FirstUse(const ZString& id, const ZString& folder) const;
+  // The scope's factory presets into its folder; throws the first file's ZException.
   void WriteFactoryPresets(const ZString& id, const ZString& folder) const;
-  // ShowError, else the load report.
-  void ReportProblem(const ZString& message) const;
+  // Runs the step; its ZException goes to ShowError, else the load report, and ends only it.
+  void Reported(const std::function<void()>& step) const;
 
   int32_t PublicCount() const;
   // The multiparameters of category index (the public ones for 0).

@@ -1,6 +1,5 @@
 #include "plugin/containers/ZItemOrderParameter.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "core/ZStringArray.h"

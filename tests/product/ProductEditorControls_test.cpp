@@ -936,6 +936,12 @@ TEST_F(ProductEditorControls, OnAFreshInstallEachScopesArrowsStepItsFactoryPrese
     Click(Middle(*next[pair]));
     before = after;
   }
+  // The main scope's own presets, as the Presets window lists them, play too.
+  presets.StepPreset(1, ZString());
+  EXPECT_EQ(presets.GetCurrentPresetName(ZString()).ToUtf8(), "Clean DI");
+  const std::vector<float> main = render();
+  EXPECT_TRUE(std::all_of(main.begin(), main.end(), [](float x) { return std::isfinite(x); }));
+  EXPECT_GT(LargestDifference(before, main), 1e-5f);
 }
 
 }  // namespace
