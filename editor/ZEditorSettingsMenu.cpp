@@ -189,7 +189,7 @@ void ZPluginEditorWindow::RunSettingsMenuEntry(int32_t id, const std::vector<ZMu
   };
   switch (id) {
     case kWebSite:
-      ZFile::ExecuteWWW(ZStringFormatter("{0}/{1}/").AppendString(publisherSite).AppendString(productName).GetOutput());
+      ZFile::ExecuteWWW(ZStringFormatter("{0}/{1}/").AppendString(HomePage()).AppendString(productName).GetOutput());
       break;
     case kDocumentation:
       OpenDocumentation();
@@ -202,7 +202,7 @@ void ZPluginEditorWindow::RunSettingsMenuEntry(int32_t id, const std::vector<ZMu
       break;
     case kVersion:
       ZFile::ExecuteWWW(ZStringFormatter("{0}/{1}/version-check?v={2}")
-                            .AppendString(publisherSite)
+                            .AppendString(HomePage())
                             .AppendString(productName)
                             .AppendString(versionText)
                             .GetOutput());

@@ -166,9 +166,8 @@ class ZPluginEditorWindow : public ZPluginWindow, public ZPluginNameSource {
   ZEditorPresetActions* presetActions = nullptr;
   // The presets the "presets" button shows and opens (not owned; null: a button without them).
   ZPluginPresets* presets = nullptr;
-  // The publisher's web site (without a trailing '/') and support address, the product's name
-  // in web addresses and its version text.
-  ZString publisherSite;
+  // The support address without an "email" in the configuration, the product's name in web
+  // addresses (below the configuration's "www") and its version text.
   ZString supportMail;
   ZString productName;
   ZString versionText;

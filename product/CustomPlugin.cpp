@@ -95,6 +95,8 @@ CustomPlugin::CustomPlugin(const ZPluginCreationContext& context,
   AnalysisDisplays = std::make_unique<ZAnalysisDisplays>();
   Settings->SyncABSwitches();
   LoadBuiltInDocument(Settings->Document, configuration);
+  LoadBuiltInDocument(FactoryPresets, kProductFactoryPresetsDocument);
+  Presets->FactoryPresets = &FactoryPresets;
   CompleteLayoutFrameCounts(Settings->Document);
   ModuleOptions = ZModuleOptions::Read(*Settings);
   // The options the modules read through the tree's shared settings.
@@ -363,7 +365,6 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   window->resizable = ResizableEditor;
   window->bottomColor = kEditorBackground;
   window->configuration = &Settings->Document;
-  window->publisherSite = ZString(kPublisherSite);
   window->supportMail = ZString(kSupportMail);
   window->productName = GetFullName();
   window->versionText = ZString(kVersionText);

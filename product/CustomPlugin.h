@@ -79,9 +79,9 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
     ZQuadrex1::DestroyEditorContents();
   }
   static constexpr uint32_t kEditorBackground = 0xFF1E2226u;
-  // The editor's links: the publisher's site and support address, and the version they name.
-  static constexpr char kPublisherSite[] = "https://www.lowdrift.audio";
-  static constexpr char kSupportMail[] = "support@lowdrift.audio";
+  // The support address where the configuration names none (its "www" is the one site every
+  // link of the editor leads to), and the version the links name.
+  static constexpr char kSupportMail[] = "support@quorvane.com";
   static constexpr char kVersionText[] = "1.6";
 
   // The settings the state keeps outside the rack's element: the multiparameters' values and
@@ -180,6 +180,8 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   void ReadPresetCategories();
 
   std::unique_ptr<ZSettingsObject> Settings;
+  // The product's own presets, which Presets writes into a scope's folder on its first use.
+  ZXMLItem FactoryPresets;
   std::unique_ptr<ZPluginPresets> Presets;
   ZRackSettings RackSettings;
   // The rack element of the load under way, read before the load took the locks.

@@ -95,39 +95,87 @@ ZString ZPluginPresets::GetDataPath(const ZString& suffix, bool shared) const {
   ZString company = settings_.ReadText("company", ZString(kVendorName));
   company.RemoveWhitespace();
   const ZString name = settings_.ReadText("name", plugin_.GetDisplayName());
-  const auto below = [&](const ZString& base) {
+  // spelled: the registry's spelling of the id (an id matches without regard to case, a folder
+  // name does not).
+  const auto below = [&](const ZString& base, const ZString& spelled) {
     ZString path = CombinePath(CombinePath(base, company), name);
-    if (suffix.IsEmpty()) return path;
-    // The registry's spelling: an id matches without regard to case, a folder name does not.
+    if (spelled.IsEmpty()) return path;
     ZString level("@");
-    level.Append(settings_.CategoryNames[static_cast<size_t>(settings_.FindById(suffix))]);
+    level.Append(spelled);
     return CombinePathChecked(path, level);
   };
+  const ZString spelled = suffix.IsEmpty()
+                              ? ZString()
+                              : settings_.CategoryNames[static_cast<size_t>(settings_.FindById(suffix))];
   if (shared) {
     for (const ZString& folder : SharedDataFolders())
       if (DirectoryExists(CombinePath(CombinePath(folder, company), name))) {
-        const ZString path = below(folder);
+        const ZString path = below(folder, spelled);
         return DirectoryExists(path) ? path : ZString();
       }
     return ZString();
   }
   const ZString base =
       DocumentsFolder.IsEmpty() ? GetShellFolderPath(kFolderDocuments) : DocumentsFolder;
-  const ZString path = below(base);
-  if (!DirectoryExists(path)) {
-    try {
-      const ZString source = GetDataPath(suffix, true);
-      CreatePath(path);
-      CopyFolderRecursive(source, path);
-    } catch (const ZException& e) {
-      if (ShowError)
-        ShowError(e.GetMessage());
-      else
-        plugin_.AddLoadMessage(e.GetMessage(), plugin_.GetDisplayName());
-    }
+  // The main folder holds the scopes' folders: its first use comes first, whichever scope asks,
+  // and brings the installation's copy and the product's own presets of every scope.
+  const ZString main = below(base, ZString());
+  if (!DirectoryExists(main)) {
+    FirstUse(ZString(), main);
+    for (const ZString& id : settings_.CategoryNames) Reported([&] {
+      const ZString folder = below(base, id);
+      CreatePath(folder);
+      WriteFactoryPresets(id, folder);
+    });
   }
+  const ZString path = below(base, spelled);
+  if (!DirectoryExists(path)) FirstUse(suffix, path);
   CreatePath(path);
   return path;
+}
+
+void ZPluginPresets::FirstUse(const ZString& id, const ZString& folder) const {
+  Reported([&] {
+    const ZString source = GetDataPath(id, true);
+    CreatePath(folder);
+    CopyFolderRecursive(source, folder);
+  });
+  // Apart from the copy: a failed copy still leaves the product's own presets.
+  Reported([&] {
+    CreatePath(folder);
+    WriteFactoryPresets(id, folder);
+  });
+}
+
+void ZPluginPresets::Reported(const std::function<void()>& step) const {
+  try {
+    step();
+  } catch (const ZException& e) {
+    if (ShowError)
+      ShowError(e.GetMessage());
+    else
+      plugin_.AddLoadMessage(e.GetMessage(), plugin_.GetDisplayName());
+  }
+}
+
+void ZPluginPresets::WriteFactoryPresets(const ZString& id, const ZString& folder) const {
+  if (FactoryPresets == nullptr) return;
+  const ZXMLKey idKey("id");
+  for (const ZXMLItem* scope = FactoryPresets->FirstSubItem(); scope != nullptr;
+       scope = scope->NextSibling()) {
+    if (scope->GetAttributeText(idKey, ZString()).CompareNoCase(0, id, 0, 2147483647) != 0) continue;
+    for (const ZXMLItem* preset = scope->FirstSubItem(); preset != nullptr;
+         preset = preset->NextSibling()) {
+      const ZString name = preset->GetAttributeText(kNameKey, ZString());
+      // A name that is no plain file name is refused here ("Invalid file name").
+      const ZString file = CombinePathChecked(folder, IsPresetName(name) ? WithExtension(name) : name);
+      if (FileExists(file)) continue;
+      ZXMLItem document{ZString("preset")};
+      document.CopyAttributes(*preset);
+      document.RemoveAttribute(kNameKey);
+      ZFile::ReplaceFile(file, [&document](ZStream& stream) { document.SaveText(stream, false, false); });
+    }
+  }
 }
 
 ZString ZPluginPresets::GetCurrentPresetName(const ZString& id) const {

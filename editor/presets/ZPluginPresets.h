@@ -46,13 +46,19 @@ class ZPluginPresets {
   // ("Could not create path "{0}"."). shared: the read-only folder of the installation, the
   // first of $XDG_DATA_DIRS holding company/name, never created; empty when there is none. The
   // first time the user's folder is missing, the shared folder's contents are copied into it;
-  // a failed copy is reported (ShowError) and the user's folder made all the same.
+  // a failed copy is reported (ShowError) and the user's folder made all the same. The main
+  // folder's first use comes before any scope's, and writes every scope's FactoryPresets.
   ZString GetDataPath(const ZString& suffix, bool shared) const;
   // The folder GetDataPath starts from; the user's documents folder unless set.
   ZString DocumentsFolder;
   // Shows a problem that does not end the operation (the copy of the shared folder); without
   // one it goes to the plug-in's load report.
   std::function<void(const ZString& message)> ShowError;
+  // The product's own presets (not owned; null: none): a "presets" item per scope with its id
+  // in "id", holding a "preset" root per file with the file's name in "name". The first time a
+  // scope's user folder is made they are written into it, each unless the shared folder's copy
+  // brought a file of that name: from then on they are the user's files like any other.
+  const ZXMLItem* FactoryPresets = nullptr;
 
   // --- The current preset of a scope, in the current A/B slot ---
   // [any thread but the audio thread] Copies, and a change published as whole new strings,
@@ -121,6 +127,13 @@ class ZPluginPresets {
   }
 
  private:
+  // The first use of the scope's user folder: the shared folder's contents copied into it, then
+  // the scope's factory presets; each step's problem reported.
+  void FirstUse(const ZString& id, const ZString& folder) const;
+  // The scope's factory presets into its folder; throws the first file's ZException.
+  void WriteFactoryPresets(const ZString& id, const ZString& folder) const;
+  // Runs the step; its ZException goes to ShowError, else the load report, and ends only it.
+  void Reported(const std::function<void()>& step) const;
 
   int32_t PublicCount() const;
   // The multiparameters of category index (the public ones for 0).

@@ -52,6 +52,8 @@ void ZAudioPluginVSTAdapter::SetUpForHost(VstInt32 uniqueId) {
   HostText(0) = ZString::FromCString(product);
   offlineCapableHost_ =
       HostText(0).CompareNoCase(0, ZString(kOfflineIncapableHost), 0, 2147483647) != 0;
+  instrumentByEventsHost_ =
+      HostText(0).CompareNoCase(0, ZString(kInstrumentByEventsHost), 0, 2147483647) == 0;
 
   const int32_t inputBuses = plugin.GetInputBusCount();
   const int32_t outputBuses = plugin.GetOutputBusCount();

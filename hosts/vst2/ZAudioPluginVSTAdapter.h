@@ -37,6 +37,9 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   static constexpr int32_t kImmediateOffset = 2147483647;
   // The host that reports its offline process level while rendering in real time.
   static constexpr char kOfflineIncapableHost[] = "Dream II";
+  // The host that files every plug-in answering "receiveVstEvents" as an instrument, whatever
+  // its category; its MIDI input goes by "receiveVstMidiEvent".
+  static constexpr char kInstrumentByEventsHost[] = "MusE";
   // The transport fields asked of the host every block: transport changed and playing, cycle
   // active, automation writing and reading, and the position, tempo, bar, cycle and time
   // signature fields.
@@ -163,6 +166,7 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   int32_t hostOutputChannels_ = 0;
   bool fullConfiguration_ = false;
   bool offlineCapableHost_ = true;
+  bool instrumentByEventsHost_ = false;
   std::vector<ZString> inputPinNames_;
   std::vector<ZString> outputPinNames_;
   ZVST2ParameterNames parameterNames_;

@@ -297,6 +297,8 @@ bool ZAudioPluginVSTAdapter::getVendorString(vst2::HostText text) {
 }
 
 vst2::VstInt32 ZAudioPluginVSTAdapter::canDo(std::string_view text) {
+  // Why: that host would list an effect that takes MIDI among its instruments only.
+  if (instrumentByEventsHost_ && text == "receiveVstEvents") return -1;
   if (Is(text, {"receiveVstEvents", "receiveVstEvent", "receiveVstMidiEvents",
                 "receiveVstMidiEvent"})) {
     return (plugin_->FeatureFlagsA & ZAudioPlugin::kTakesMIDI) != 0 ? 1 : -1;

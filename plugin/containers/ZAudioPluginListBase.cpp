@@ -13,7 +13,7 @@
 
 ZAudioPluginListBase::ZAudioPluginListBase(const ZPluginCreationContext& context)
     : ZAudioPluginModuleHost(context),
-      OrderParameter(ZValueRef<int32_t>::Bind(Order.Index), 0, ZItemOrder::kLastIndex) {
+      OrderParameter(ZValueRef<int32_t>::Bind(Order.Index)) {
   SetBusConfiguration(GetChannelStride(), 2, 1);
   ContainerFlags = static_cast<uint8_t>(0x01 | kMetersEnabled);
 }
@@ -32,6 +32,14 @@ void ZAudioPluginListBase::CreateParameters() {
 }
 
 void ZAudioPluginListBase::OnOrderChanged(ZParameterEvent*) { Order.Decode(); }
+
+void ZAudioPluginListBase::BuildHostParameterList() {
+  ZAudioPluginModuleHost::BuildHostParameterList();
+  std::vector<ZString> names;
+  names.reserve(Modules.size());
+  for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()); ++i) names.push_back(RecordAt(i).Id);
+  OrderParameter.SetItemNames(std::move(names));
+}
 
 void ZAudioPluginListBase::Setup_Locked() {
   ZAudioPluginModuleHost::Setup_Locked();

@@ -13,6 +13,7 @@
 
 #include "plugin/containers/ZAudioPluginModuleHost.h"
 #include "plugin/containers/ZItemOrder.h"
+#include "plugin/containers/ZItemOrderParameter.h"
 #include "plugin/containers/ZModuleRecord.h"
 
 class ZAudioPluginListBase : public ZAudioPluginModuleHost {
@@ -44,6 +45,9 @@ class ZAudioPluginListBase : public ZAudioPluginModuleHost {
   void Store(ZStoreContext& context) override;
   void StoreModules(ZStoreContext& context);
 
+  // The core's host list, then the modules' ids to "Order" for its texts.
+  void BuildHostParameterList() override;
+
   // [audio thread] The enabled modules in the published order, ping-pong between the outputs and the
   // container's own scratch buffers.
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
@@ -63,7 +67,8 @@ class ZAudioPluginListBase : public ZAudioPluginModuleHost {
                               bool privateBuffers) override;
 
   ZItemOrder Order;
-  ZIntParameter OrderParameter;
+  // Shown to hosts by the modules' ids, which each build of the host list gives it.
+  ZItemOrderParameter OrderParameter;
   // A position in the order; outside 0 .. modules - 1 nothing is selected.
   int32_t SelectedPosition = 0;
 

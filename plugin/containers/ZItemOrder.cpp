@@ -135,12 +135,18 @@ void ZItemOrder::DecodeHeld() {
 }
 
 void ZItemOrder::EncodeHeld() {
+  Index.store(EncodeIndex(Order, Count), std::memory_order_relaxed);
+  Publish(Count, Order);
+}
+
+int32_t ZItemOrder::EncodeIndex(const int32_t* order, int32_t count) noexcept {
+  count = std::clamp(count, 0, kCapacity);
   int32_t left[kCapacity];
-  for (int32_t i = 0; i < Count; ++i) left[i] = i;
+  for (int32_t i = 0; i < count; ++i) left[i] = i;
   int32_t digits[kCapacity] = {};
-  int32_t remaining = Count;
-  for (int32_t p = 0; p < Count; ++p) {
-    const int32_t* found = std::find(left, left + remaining, Order[p]);
+  int32_t remaining = count;
+  for (int32_t p = 0; p < count; ++p) {
+    const int32_t* found = std::find(left, left + remaining, order[p]);
     // Not a permutation: no meaning, but no reading outside the list either.
     const int32_t c = found == left + remaining ? 0 : static_cast<int32_t>(found - left);
     digits[p] = c;
@@ -150,9 +156,8 @@ void ZItemOrder::EncodeHeld() {
     }
   }
   int64_t a = 0;
-  for (int32_t p = Count - 2; p >= 0; --p) a = a * (Count - p) + digits[p];
-  Index.store(static_cast<int32_t>(a), std::memory_order_relaxed);
-  Publish(Count, Order);
+  for (int32_t p = count - 2; p >= 0; --p) a = a * (count - p) + digits[p];
+  return static_cast<int32_t>(a);
 }
 
 void ZItemOrder::CatchUp() {

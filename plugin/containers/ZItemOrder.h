@@ -54,6 +54,8 @@ class ZItemOrder {
 
   // The order that index picks among count items (clamped to 0..kCapacity): the one decoder.
   static void DecodeIndex(int32_t index, int32_t count, int32_t* order) noexcept;
+  // The number of an order of count items (clamped to 0..kCapacity): DecodeIndex's inverse.
+  static int32_t EncodeIndex(const int32_t* order, int32_t count) noexcept;
   // index / kLastIndex clamped to 0..1, and back: trunc(value * kLastIndex + 0.5).
   static double IndexToValue(int32_t index) noexcept;
   static int32_t ValueToIndex(double value) noexcept;

@@ -120,7 +120,6 @@ class EditorActionsTest : public ZFileWidgetsTest {
     editor->ShowWindow();
     editor->configuration = &configuration;
     editor->presetActions = &actions;
-    editor->publisherSite = ZString("https://example.org");
     editor->productName = ZString("Lowdrift");
     editor->versionText = ZString("1.6");
     editor->supportMail = ZString("support@example.org");
@@ -199,8 +198,8 @@ TEST_F(EditorActionsTest, HelpLinksOpenOneArgumentEachAndWwwServesAsDocumentatio
                             {"xdg-open", "mailto:support@example.org?subject=Rig"},
                             {"xdg-open", "https://example.org/help"},
                             {"xdg-open", "mailto:me@example.org?subject=Rig"},
-                            {"xdg-open", "https://example.org/Lowdrift/"},
-                            {"xdg-open", "https://example.org/Lowdrift/version-check?v=1.6"}}));
+                            {"xdg-open", "https://example.org/p/Lowdrift/"},
+                            {"xdg-open", "https://example.org/p/Lowdrift/version-check?v=1.6"}}));
   // An address that is no web address, or a mail address that adds fields, starts nothing.
   gStarts.clear();
   configuration.SetAttribute(ZXMLKey("wwwhelp"), ZVariant(ZString("file:///etc/passwd")));

@@ -260,6 +260,28 @@ TEST_F(VST2Adapter, OnlyTheOneMisreportingHostIsNotTrustedWithOfflineRendering) 
   }
 }
 
+// A plug-in that takes MIDI is an effect to every host: its category and flags say so, and the
+// host that takes "receiveVstEvents" for an instrument is not told it; MIDI still reaches it.
+TEST_F(VST2Adapter, AnEffectThatTakesMIDIIsListedAsAnEffectInEveryHost) {
+  for (const char* name : {"Test Host", "MusE", "muse", "MusE Pro"}) {
+    SCOPED_TRACE(name);
+    host.productName = name;
+    Create();
+    ASSERT_NE(plugin->FeatureFlagsA & ZAudioPlugin::kTakesMIDI, 0);
+    EXPECT_EQ(host.effect->flags & vst2::effFlagsIsSynth, 0);
+    EXPECT_EQ(host.Dispatch(vst2::effGetPlugCategory), vst2::kPlugCategEffect);
+    const bool filesByEvents = std::string(name).size() == 4;
+    std::string events = "receiveVstEvents";
+    std::string midi = "receiveVstMidiEvent";
+    EXPECT_EQ(host.Dispatch(vst2::effCanDo, 0, 0, events.data()), filesByEvents ? -1 : 1);
+    EXPECT_EQ(host.Dispatch(vst2::effCanDo, 0, 0, midi.data()), 1);
+    const int wanted = host.wantMidiCalls;
+    Start();
+    EXPECT_EQ(host.wantMidiCalls, wanted + 1);
+    host.Close();
+  }
+}
+
 TEST_F(VST2Adapter, CapabilitiesAnswerExactly) {
   Create();
   struct Case {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,44 @@ TEST_F(PluginPresets, TheSharedFolderIsCopiedOnceAndNeverMade) {
   std::filesystem::remove(home.Native(Main("INIT.preset")));
   presets().GetDataPath(ZString(), false);
   EXPECT_FALSE(home.Exists(Main("INIT.preset"))) << "later calls use the user's copy";
+}
+
+// The product's own presets reach every scope's folder at the data folder's first use,
+// whichever scope asks first, beside the installation's copy, which keeps its files; a name that
+// would leave the folder is refused and reported. Deleted, they stay deleted.
+TEST_F(PluginPresets, TheProductsOwnPresetsArriveAtTheFirstUseOnly) {
+  const std::string share = home.Native("share");
+  ZScopedEnv dirs("XDG_DATA_DIRS", share);
+  ZTempFolder::PutAt(share + "/Acme/My Plug/@GATE/g.preset", R"(<preset 2="0.9"/>)");
+  ZXMLItem own{ZString("factorypresets")};
+  const auto scope = [&](const char* id, std::initializer_list<const char*> names) {
+    ZXMLItem* item = own.AddSubItem(ZString("presets"));
+    item->SetAttribute(ZXMLKey("id"), ZVariant(ZString::FromCString(id)));
+    for (const char* name : names) {
+      ZXMLItem* preset = item->AddSubItem(ZString("preset"));
+      preset->SetAttribute(ZXMLKey("name"), ZVariant(ZString::FromCString(name)));
+      preset->SetAttribute(ZXMLKey("2"), ZVariant(ZString("0.25")));
+    }
+  };
+  scope("", {"Main one"});
+  scope("gate", {"g", "New", "../Out"});
+  presets().FactoryPresets = &own;
+  std::vector<std::string> shown;
+  presets().ShowError = [&](const ZString& message) { shown.push_back(message.ToUtf8()); };
+
+  presets().GetDataPath(ZString("GATE"), false);
+  EXPECT_EQ(ZTempFolder::GetAt(home.Native(Main("Main one.preset"))).find("name="), std::string::npos);
+  EXPECT_NE(ZTempFolder::GetAt(home.Native(Main("Main one.preset"))).find(R"(2="0.25")"), std::string::npos);
+  EXPECT_NE(ZTempFolder::GetAt(home.Native(Main("@GATE/g.preset"))).find(R"(2="0.9")"), std::string::npos) << "the copy's file stays";
+  EXPECT_TRUE(home.Exists(Main("@GATE/New.preset")));
+  EXPECT_FALSE(home.Exists(Main("Out.preset")));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0].find("../Out"), std::string::npos) << shown[0];
+
+  std::filesystem::remove(home.Native(Main("@GATE/New.preset")));
+  presets().GetDataPath(ZString("gate"), false);
+  presets().GetDataPath(ZString(), false);
+  EXPECT_FALSE(home.Exists(Main("@GATE/New.preset")));
 }
 
 // A stored module whose settings refuse to load.

@@ -15,6 +15,7 @@
 #include "core/ZMemoryStream.h"
 #include "hosts/ZHostEntry.h"
 #include "io/ZXMLItem.h"
+#include "plugin/containers/ZItemOrder.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "product/ZProductDocuments.h"
@@ -242,10 +243,15 @@ TEST_F(DefaultRackMacros, TheToneControlsShapeTheBandsTheirNamesPromise) {
 
 TEST_F(DefaultRackMacros, TheOrderAtItsDefaultKeepsTheStoredOrder) {
   ZMultiParameter& order = Macro(10);
+  ZParameter& list = Named("Order 1 - Order");
   Move(order, 0.0);
-  EXPECT_EQ(Named("Order 1 - Order").GetValueText().ToUtf8(), "0");
+  EXPECT_EQ(list.GetNormalized(), 0.0);
+  EXPECT_EQ(list.GetValueText().ToUtf8(),
+            "Leveller > Amp > EQ > Cabinet > Compressor > Subwarden 1 > Gate > Autowah > Modulations");
   Move(order, order.Value.GetValue().GetDefault());
-  EXPECT_EQ(Named("Order 1 - Order").GetValueText().ToUtf8(), "264066");
+  EXPECT_EQ(ZItemOrder::ValueToIndex(list.GetNormalized()), 264066);
+  EXPECT_EQ(list.GetValueText().ToUtf8(),
+            "Gate > Compressor > Modulations > Amp > Cabinet > EQ > Subwarden 1 > Autowah > Leveller");
 }
 
 TEST_F(DefaultRackMacros, TheMetersReadTheirMeterParameters) {

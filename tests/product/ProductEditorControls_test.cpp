@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -36,7 +38,11 @@
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/multiparameters/ZMultiParameterLink.h"
 #include "plugin/parameters/ZParameter.h"
+#include "platform/Process_linux.h"
 #include "product/CustomPlugin.h"
+#include "editor/presets/ZPluginPresets.h"
+#include "io/ZXMLItem.h"
+#include "tests/core/ZTempFolder.h"
 #include "tests/hosts/ZVST3InProcess.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/lists/ZTreeControl.h"
@@ -792,6 +798,150 @@ TEST_F(ProductEditorControls, GpuAccelerationShowsTheDrawerInForce) {
   EXPECT_NE(settings.enable.load(), 0);
   EXPECT_FALSE(platform_->System().DrawsWithOpenGL(*window_));
   EXPECT_EQ(icon("GPU acceleration"), icon("Tablet mode"));
+}
+
+std::vector<std::string> gStartedAddresses;
+int RecordAddress(const std::string&, const std::vector<const char*>& arguments, bool, int& exitCode) {
+  exitCode = 0;
+  if (!arguments.empty()) gStartedAddresses.emplace_back(arguments.back());
+  return 0;
+}
+
+// "WWW" and "Version" of the settings menu and the face's "HELP" all lead to the product's one
+// site, the configuration's "www".
+TEST_F(ProductEditorControls, EveryLinkOfTheEditorLeadsToTheOneSite) {
+  constexpr int32_t kWebSite = 200, kVersion = 204;
+  gStartedAddresses.clear();
+  const platform::ProgramStarter kept = platform::SetProgramStarter(&RecordAddress);
+  const auto help = std::find_if(window_->children.begin(), window_->children.end(),
+                                 [](const ZControl* c) { return c->id.ToUtf8() == "help"; });
+  ASSERT_NE(help, window_->children.end());
+  Click({(*help)->windowPosition.x + (*help)->size.x / 2, (*help)->windowPosition.y + (*help)->size.y / 2});
+  window_->RunSettingsMenuEntry(kWebSite, {});
+  window_->RunSettingsMenuEntry(kVersion, {});
+  platform::SetProgramStarter(kept);
+  const std::string site =
+      dynamic_cast<CustomPlugin&>(*plugin_).GetSettings().ReadText("www", ZString()).ToUtf8();
+  ASSERT_FALSE(site.empty());
+  ASSERT_EQ(gStartedAddresses.size(), 3u);
+  for (const std::string& address : gStartedAddresses)
+    EXPECT_EQ(address.rfind(site + "/", 0), 0u) << address;
+}
+
+// The test signal through the product from a fresh start (the processing set up anew): notes
+// of 110 Hz that decay into a noise floor at -54 dBFS, so that levels cross what gates,
+// compressors and levellers listen for.
+std::vector<float> RenderNotes(vst3test::Instance& instance, const std::function<bool()>& block) {
+  constexpr int32_t kBlocks = 8;
+  constexpr int32_t kNote = 2048;
+  instance.processor->setProcessing(0);
+  instance.component->setActive(0);
+  instance.component->setActive(1);
+  instance.processor->setProcessing(1);
+  constexpr int32_t kLength = kBlocks * vst3test::Instance::kMaxBlock;
+  std::vector<float> signal(static_cast<size_t>(kLength));
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> noise(-0.002f, 0.002f);
+  for (int32_t i = 0; i < kLength; ++i) {
+    const int32_t t = i % kNote;
+    const double note = t < kNote / 2 ? 0.9 * std::exp(-t / 300.0) : 0.0;
+    signal[size_t(i)] = float(note * std::sin(2.0 * M_PI * 110.0 * i / 48000.0)) + noise(random);
+  }
+  std::vector<float> rendered;
+  while (rendered.size() < signal.size()) {
+    const auto from = signal.begin() + std::ptrdiff_t(rendered.size());
+    std::copy_n(from, vst3test::Instance::kMaxBlock, instance.in[0].begin());
+    std::copy_n(from, vst3test::Instance::kMaxBlock, instance.in[1].begin());
+    // A block passed through unprocessed (a routing rebuild) is played again.
+    if (!block()) continue;
+    rendered.insert(rendered.end(), instance.out[0].begin(), instance.out[0].end());
+  }
+  return rendered;
+}
+
+float LargestDifference(const std::vector<float>& a, const std::vector<float>& b) {
+  float largest = 0.0f;
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) largest = std::max(largest, std::fabs(a[i] - b[i]));
+  return largest;
+}
+
+// On a fresh install (an empty data folder) each scope's arrows step through the product's own
+// presets of the scope, wrapping round, and the first one changes the sound (every section on).
+TEST_F(ProductEditorControls, OnAFreshInstallEachScopesArrowsStepItsFactoryPresets) {
+  const ZTempFolder documents;
+  ZPluginPresets& presets = dynamic_cast<CustomPlugin&>(*plugin_).GetPresets();
+  presets.DocumentsFolder = documents.Path();
+  ASSERT_NE(presets.FactoryPresets, nullptr);
+  for (const int32_t section : {12, 18, 21, 26, 31, 42, 49, 84, 91}) {
+    Multi(section).Value.SetNormalized(1.0);
+    Multi(section).Value.NotifyChanged(true, false, false);
+  }
+  const auto render = [this] { return RenderNotes(*instance_, [this] { return ProcessBlock(); }); };
+  render();  // the sections' switches settle
+  std::vector<float> before = render();
+  ASSERT_EQ(render(), before) << "the renders differ by themselves";
+  const auto names = [&] {
+    std::map<std::string, std::string> current;
+    for (const ZXMLItem* scope = presets.FactoryPresets->FirstSubItem(); scope != nullptr;
+         scope = scope->NextSibling()) {
+      const ZString id = scope->GetAttributeText(ZXMLKey("id"), ZString());
+      if (!id.IsEmpty()) current[id.ToUtf8()] = presets.GetCurrentPresetName(id).ToUtf8();
+    }
+    return current;
+  };
+  const auto arrows = [&](const char* id) {
+    std::vector<ZControl*> found;
+    for (ZControl* child : window_->children)
+      if (child->id.ToUtf8() == id) found.push_back(child);
+    return found;
+  };
+  const std::vector<ZControl*> next = arrows("presetnext");
+  const std::vector<ZControl*> previous = arrows("presetprev");
+  ASSERT_EQ(next.size(), names().size());
+  ASSERT_EQ(previous.size(), next.size());
+  for (size_t pair = 0; pair < next.size(); ++pair) {
+    SCOPED_TRACE(pair);
+    const std::map<std::string, std::string> was = names();
+    Click(Middle(*next[pair]));  // from "INIT", outside the list: the first file
+    std::string scope;
+    for (const auto& [id, name] : names())
+      if (name != was.at(id)) scope = id;
+    ASSERT_FALSE(scope.empty()) << "no scope stepped";
+    SCOPED_TRACE(scope);
+    std::vector<const ZXMLItem*> own;
+    for (const ZXMLItem* item = presets.FactoryPresets->FirstSubItem(); item != nullptr; item = item->NextSibling())
+      if (item->GetAttributeText(ZXMLKey("id"), ZString()).ToUtf8() == scope)
+        for (const ZXMLItem* preset = item->FirstSubItem(); preset != nullptr; preset = preset->NextSibling())
+          own.push_back(preset);
+    ASSERT_EQ(own.size(), 3u);
+    const auto nameOf = [](const ZXMLItem* preset) { return preset->GetAttributeText(ZXMLKey("name"), ZString()); };
+    std::sort(own.begin(), own.end(), [&](const ZXMLItem* a, const ZXMLItem* b) {
+      return nameOf(a).CompareNoCase(0, nameOf(b), 0, 2147483647) < 0;
+    });
+    const auto current = [&] { return ZString::FromUtf8(names().at(scope)); };
+    EXPECT_EQ(current(), nameOf(own[0]));
+    // Its values, and the sound: the compressor alone leaves this signal as it is, on or off.
+    for (const ZXMLAttributeNode* value = own[0]->Attributes().First(); value != nullptr; value = value->next)
+      if (!(value->key == ZXMLKey("name")))
+        EXPECT_NEAR(Multi(int32_t(value->key.GetName().ToString().ToNumber())).Value.GetNormalized(),
+                    value->value.ToString().ToNumber(), 1e-6);
+    const std::vector<float> after = render();
+    if (scope != "compressor") EXPECT_GT(LargestDifference(before, after), 1e-5f);
+    for (const ZXMLItem* expected : {own[1], own[2], own[0]}) {
+      Click(Middle(*next[pair]));
+      EXPECT_EQ(current(), nameOf(expected));
+    }
+    Click(Middle(*previous[pair]));
+    EXPECT_EQ(current(), nameOf(own[2]));
+    Click(Middle(*next[pair]));
+    before = after;
+  }
+  // The main scope's own presets, as the Presets window lists them, play too.
+  presets.StepPreset(1, ZString());
+  EXPECT_EQ(presets.GetCurrentPresetName(ZString()).ToUtf8(), "Clean DI");
+  const std::vector<float> main = render();
+  EXPECT_TRUE(std::all_of(main.begin(), main.end(), [](float x) { return std::isfinite(x); }));
+  EXPECT_GT(LargestDifference(before, main), 1e-5f);
 }
 
 }  // namespace

@@ -198,10 +198,11 @@ TEST_F(ProductEditorPresets, TheTopBarPresetsButtonOpensAndClosesThePresetsWindo
   EXPECT_EQ(opened->titleText.ToUtf8(), "Presets");
   EXPECT_TRUE(opened->GetPresetId().IsEmpty());
   EXPECT_EQ(fake->OwnWindowCount(), windows + 1);
+  // The user's files beside the product's own, which the folder's first use wrote.
   const ZListBox& list = opened->GetPresetList();
-  ASSERT_EQ(list.GetCount(), 2);
-  EXPECT_EQ(list.GetItem(0)->GetText().ToUtf8(), "one");
-  EXPECT_EQ(list.GetItem(1)->GetText().ToUtf8(), "two");
+  std::set<std::string> listed;
+  for (int32_t i = 0; i < list.GetCount(); ++i) listed.insert(list.GetItem(i)->GetText().ToUtf8());
+  EXPECT_EQ(listed, (std::set<std::string>{"Clean DI", "Growl", "Slap", "one", "two"}));
   Click(*button);
   EXPECT_EQ(presets().GetPresetsWindow(), nullptr);
   EXPECT_EQ(fake->OwnWindowCount(), windows);

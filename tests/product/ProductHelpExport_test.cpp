@@ -81,7 +81,7 @@ class ProductHelpExport : public ::testing::Test {
   std::unique_ptr<ZAudioPlugin> product_;
 };
 
-TEST_F(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpText) {
+TEST_F(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithANamedSectionPerHelpText) {
   const ZTempFolder folder;
   ASSERT_TRUE(editor->WriteHelp(folder.Native("first").c_str(), 1.0));
   ASSERT_TRUE(editor->WriteHelp(folder.Native("second").c_str(), 1.0));
@@ -108,6 +108,21 @@ TEST_F(ProductHelpExport, TwoRunsWriteTheSamePageAndPicturesWithASectionPerHelpT
     for (ZControl* child : control.children) check(*child);
   };
   check(editor->Window());
+  // Each heading, the face's and the rack's, is a name a user knows: no bare number, no
+  // "Param N"; the face's small sections keep their pictures.
+  static const std::regex kHeading(R"(<h([1-6])>((?:.|\n)*?)</h\1>)");
+  static const std::regex kMadeUp(R"(^(Param )?[0-9]+$)");
+  int32_t headings = 0;
+  for (auto it = std::sregex_iterator(page.begin(), page.end(), kHeading); it != std::sregex_iterator();
+       ++it, ++headings) {
+    const std::string inner = (*it)[2].str();
+    const std::string name = std::regex_replace(std::regex_replace(inner, std::regex("<[^>]*>"), ""),
+                                                std::regex(R"(^\s+|\s+$)"), "");
+    EXPECT_FALSE(name.empty()) << inner;
+    EXPECT_FALSE(std::regex_match(name, kMadeUp)) << inner;
+    if ((*it)[1].str() == "6") EXPECT_NE(inner.find("<img"), std::string::npos) << inner;
+  }
+  EXPECT_GT(headings, 2 * 101);
   // The windows the editor's controls open are documented on the editor's own window system:
   // the presets windows in the page, the top bar's rack window after it with its pictures.
   EXPECT_NE(page.find("<div class=\"subwindow\">"), std::string::npos);

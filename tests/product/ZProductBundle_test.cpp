@@ -454,6 +454,47 @@ TEST_P(ZProductBundle, AStateSavedRightAfterAChangeLoadsToTheNewValue) {
   }
 }
 
+// "Order" shows the order of its sections by name and reads it back: whole or started names,
+// the ones left out following in the list's own order, or the permutation number. A name twice
+// or none is refused. VST2 shows the first 24 characters.
+TEST_P(ZProductBundle, TheOrderShowsItsSectionsByNameAndReadsThemBack) {
+  const auto product = Create();
+  int32_t order = -1;
+  for (int32_t index = 0; index < product->ParameterCount() && order < 0; ++index)
+    if (product->ParameterName(index) == "Order") order = index;
+  ASSERT_GE(order, 0);
+  const auto shown = [&](const std::string& text) {
+    return GetParam() == ProductFormat::kVST2 ? text.substr(0, vst2::kVstParamTextLen - 1) : text;
+  };
+  const std::string stored =
+      "Gate > Compressor > Modulations > Amp > Cabinet > EQ > Subwarden 1 > Autowah > Leveller";
+  EXPECT_EQ(product->ShownText(order, product->ParameterValue(order)), shown(stored));
+  const struct {
+    const char* typed;
+    const char* shows;
+  } rows[] = {
+      {"Leveller > Amp > EQ > Cabinet > Compressor > Subwarden 1 > Gate > Autowah > Modulations",
+       "Leveller > Amp > EQ > Cabinet > Compressor > Subwarden 1 > Gate > Autowah > Modulations"},
+      {" eq>GATE ",
+       "EQ > Gate > Leveller > Amp > Cabinet > Compressor > Subwarden 1 > Autowah > Modulations"},
+      {"Mod > Sub > Au",
+       "Modulations > Subwarden 1 > Autowah > Leveller > Amp > EQ > Cabinet > Compressor > Gate"},
+      {"264066", stored.c_str()},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    double read = -1.0;
+    ASSERT_TRUE(product->ReadText(order, row.typed, read));
+    product->SetParameter(order, read);
+    product->Process(64);
+    EXPECT_EQ(product->ShownText(order, read), shown(row.shows));
+  }
+  for (const char* refused : {"Gate > Gate", "Gate > Sidechain", "> Amp", "Gate >> Amp", "C > Gate"}) {
+    double untouched = -1.0;
+    EXPECT_FALSE(product->ReadText(order, refused, untouched)) << refused;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ZProductBundle,
                          ::testing::Values(ProductFormat::kVST3, ProductFormat::kVST2),
                          [](const ::testing::TestParamInfo<ProductFormat>& info) {
