@@ -4,12 +4,10 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <utility>
 
 #include "core/ZException.h"
 #include "core/ZFileStream.h"
-#include "core/ZLockable.h"
 #include "core/ZPath.h"
 #include "core/ZStringArray.h"
 #include "core/ZStringFormatter.h"
@@ -21,7 +19,7 @@
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
-#include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZSettingsLoad.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 
 namespace {
@@ -202,10 +200,9 @@ void ZPluginPresets::StoreModules(const ZStoreContext& context,
 }
 
 void ZPluginPresets::ApplyPreset(const ZXMLItem& element, const ZString& id) {
-  plugin_.UndoStoreSettings(true);
-  std::optional<ZLockGuard> processing;
+  ZSettingsLoad settingsLoad(plugin_, ZSettingsLoad::kUndoStep | ZSettingsLoad::kNoMerge |
+                                          ZSettingsLoad::kSendValues | ZSettingsLoad::kPresetChanged);
   const bool reset = settings_.ReadInt("resetonpreset", 0) != 0;
-  if (reset) processing.emplace(plugin_.GetProcessingLock(), true, true);
   const int32_t index = settings_.FindById(id);
   const std::vector<ZStoreModuleEntry>& modules = ScopeModules(index);
   const std::vector<ZMultiParameter*> multiParameters = ScopeMultiParameters(index);
@@ -218,7 +215,7 @@ void ZPluginPresets::ApplyPreset(const ZXMLItem& element, const ZString& id) {
   std::vector<double> values;
   for (const ZMultiParameter* mp : multiParameters) values.push_back(mp->Value.Current());
   const std::vector<double> previousRow = row;
-  try {
+  const auto load = [&] {
     // The load reads the element only: a missing module child reads as an empty one.
     StoreModules(ZStoreContext{0, const_cast<ZXMLItem*>(&element)}, modules);
     for (ZMultiParameter* mp : multiParameters) {
@@ -226,20 +223,17 @@ void ZPluginPresets::ApplyPreset(const ZXMLItem& element, const ZString& id) {
       const bool inRow = static_cast<size_t>(mp->GetIndex()) < row.size();
       mp->LoadFromPreset(element, inRow ? row.data() : nullptr);
     }
-  } catch (...) {
+    if (reset) plugin_.Restart();
+  };
+  const auto rollback = [&] {
     StoreModules(ZStoreContext{0, &previous}, modules);
     for (size_t i = 0; i < multiParameters.size(); ++i) {
       multiParameters[i]->ApplyCompactValue(values[i]);
       multiParameters[i]->PropagateValue(false, true);
     }
     row = previousRow;
-    throw;
-  }
-  if (reset) plugin_.Restart();
-  processing.reset();
-  plugin_.SendAllAutomation();
-  if (plugin_.GetParent() == nullptr)
-    if (ZAudioPluginInterface* host = plugin_.GetHostInterface()) host->NotifyPresetChanged();
+  };
+  settingsLoad.Run(load, rollback);
 }
 
 void ZPluginPresets::StorePreset(ZXMLItem& element, const ZString& id) {
