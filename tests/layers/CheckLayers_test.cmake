@@ -5,6 +5,7 @@
 #
 #   cmake -DCHECK=<CheckLayers.cmake> -DWORK_DIR=<scratch folder> -P CheckLayers_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../ExpectFindings.cmake")
 
 set(tree "${WORK_DIR}/layers-planted")
 file(REMOVE_RECURSE "${tree}")
@@ -78,38 +79,14 @@ file(WRITE "${tree}/tests/gui/ZWidget_test.cpp" [=[
 execute_process(COMMAND "${CMAKE_COMMAND}" -DLOWDRIFT_SOURCE_DIR=${tree} -P "${CHECK}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 
-set(expected
-  "dsp/eq/ZPlanted.h:7: layer dsp includes layer plugin"
-  "dsp/ZKernel.cpp:2: layer dsp includes layer modulation"
-  "core/ZText.h:2: layer core includes layer tests"
-  "hosts/ZAdapter.cpp:2: layer hosts includes layer modules"
-  "core/ZForward.h:6: layer core names ZWidget of layer gui"
-  "values/ZUses.cpp:3: layer values names ZWidget of layer gui"
-  "gui/ZWidget.h:2: only platform/x11 includes X11 headers"
-  "tests/gui/ZWidget_test.cpp:2: only platform/x11 includes X11 headers")
-set(failed FALSE)
-if(result EQUAL 0)
-  message("The check passed a tree with upward includes")
-  set(failed TRUE)
-endif()
-foreach(line IN LISTS expected)
-  string(FIND "${output}" "${line}" at)
-  if(at EQUAL -1)
-    message("Not reported: ${line}")
-    set(failed TRUE)
-  endif()
-endforeach()
-foreach(kind IN ITEMS "includes layer:4" "names Z:2" "only platform/x11:2")
-  string(REPLACE ":" ";" kind "${kind}")
-  list(GET kind 0 words)
-  list(GET kind 1 expected_count)
-  string(REGEX MATCHALL ": (layer [a-z]+ )?${words}" reports "${output}")
-  list(LENGTH reports count)
-  if(NOT count EQUAL expected_count)
-    message("Reported ${count} findings of \"${words}\", expected ${expected_count}")
-    set(failed TRUE)
-  endif()
-endforeach()
-if(failed)
-  message(FATAL_ERROR "The check's output was:\n${output}")
-endif()
+expect_findings(RESULT "${result}" OUTPUT "${output}" WHAT "upward includes and names and X11 includes"
+  LINES
+    "dsp/eq/ZPlanted.h:7: layer dsp includes layer plugin"
+    "dsp/ZKernel.cpp:2: layer dsp includes layer modulation"
+    "core/ZText.h:2: layer core includes layer tests"
+    "hosts/ZAdapter.cpp:2: layer hosts includes layer modules"
+    "core/ZForward.h:6: layer core names ZWidget of layer gui"
+    "values/ZUses.cpp:3: layer values names ZWidget of layer gui"
+    "gui/ZWidget.h:2: only platform/x11 includes X11 headers"
+    "tests/gui/ZWidget_test.cpp:2: only platform/x11 includes X11 headers"
+  COUNTS "layer [a-z]+ includes layer" 4 "layer [a-z]+ names Z" 2 "only platform/x11" 2)

@@ -6,6 +6,7 @@
 #
 #   cmake -DCHECK=<unity_names> -DWORK_DIR=<scratch folder> -P UnityNames_test.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/../ExpectFindings.cmake")
 
 set(tree "${WORK_DIR}/unity-planted")
 file(REMOVE_RECURSE "${tree}")
@@ -64,27 +65,8 @@ endforeach()
 execute_process(COMMAND "${CHECK}" 2 "${tree}/build/lib.dir/Unity" "${tree}/build/none"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 
-set(expected
-  "kModifierKeys: defined file-locally by ${tree}/src/a.cpp and by ${tree}/src/b.cpp"
-  "Helper: defined file-locally by ${tree}/src/c.cpp and by ${tree}/src/d.cpp")
-set(failed FALSE)
-if(result EQUAL 0)
-  message("The check passed a tree with repeated file-local names")
-  set(failed TRUE)
-endif()
-foreach(line IN LISTS expected)
-  string(FIND "${output}" "${line}" at)
-  if(at EQUAL -1)
-    message("Not reported: ${line}")
-    set(failed TRUE)
-  endif()
-endforeach()
-string(REGEX MATCHALL "defined file-locally by" reports "${output}")
-list(LENGTH reports count)
-if(NOT count EQUAL 2)
-  message("Reported ${count} names, expected 2")
-  set(failed TRUE)
-endif()
-if(failed)
-  message(FATAL_ERROR "The check's output was:\n${output}")
-endif()
+expect_findings(RESULT "${result}" OUTPUT "${output}" WHAT "repeated file-local names"
+  LINES
+    "kModifierKeys: defined file-locally by ${tree}/src/a.cpp and by ${tree}/src/b.cpp"
+    "Helper: defined file-locally by ${tree}/src/c.cpp and by ${tree}/src/d.cpp"
+  COUNTS "defined file-locally by" 2)
