@@ -1,8 +1,9 @@
 # The unity-name check on a small planted build tree (batches of 2): it must fail and name
 # exactly the file-local names that two sources within a batch's reach define, also across a
 # batch boundary, and pass over the lawful ones (one type under two identical aliases, names of a
-# named namespace, of a class or a function body, in comments and texts, macro invocations,
-# GoogleTest's printer, sources farther apart than a batch).
+# named namespace, file-local ones that a named namespace tells apart, of a class or a function
+# body, in comments and texts, macro invocations, GoogleTest's printer, sources farther apart
+# than a batch).
 #
 #   cmake -DCHECK=<unity_names> -DWORK_DIR=<scratch folder> -P UnityNames_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -43,8 +44,12 @@ static int Helper(int x) { return x; }
 static const int kFar = 3;
 ]=])
 file(WRITE "${tree}/src/d.cpp" [=[
-namespace z {
 static int Helper(double x) { return static_cast<int>(x); }
+namespace z {
+static int kFar = 5;
+namespace {
+constexpr int kModifierKeys = 6;
+}
 }
 ]=])
 file(WRITE "${tree}/src/e.cpp" [=[

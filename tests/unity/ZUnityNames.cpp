@@ -155,26 +155,31 @@ std::string DeclaredName(std::vector<std::string> statement) {
   return IsIdentifier(last) && !(statement.size() >= 2 && statement[statement.size() - 2] == "::") ? last : "";
 }
 
-// The file-local names a source defines, each with what a type alias names ("" for every other
-// kind of definition): two aliases of one type may meet in a translation unit.
+// The file-local names a source defines, qualified by their named namespaces ("detail::kSize"),
+// each with what a type alias names ("" for every other kind of definition): two aliases of one
+// type may meet in a translation unit.
 using Names = std::map<std::string, std::string>;
 
 Names FileLocalNames(const std::string& text) {
   const std::vector<std::string> tokens = Tokens(StripToCode(text));
   Names names;
-  // The open namespaces, innermost last: true for an anonymous one.
-  std::vector<bool> scopes;
+  // The open namespaces, innermost last, by name; "" for an anonymous one (the anonymous
+  // namespaces of a batch's sources are one), "extern" for a linkage block.
+  std::vector<std::string> scopes;
   std::vector<std::string> statement;
   const auto record = [&] {
-    const bool local = (!scopes.empty() && scopes.back()) ||
+    const bool local = (!scopes.empty() && scopes.back().empty()) ||
                        std::find(statement.begin(), statement.end(), "static") != statement.end();
     if (!local) return;
     const std::string name = DeclaredName(statement);
     if (name.empty() || kRequiredNames.count(name) > 0) return;
+    std::string qualified;
+    for (const std::string& scope : scopes)
+      if (!scope.empty() && scope != "extern") qualified += scope + "::";
     std::string aliased;
     if (statement[0] == "using")
       for (size_t k = 3; k < statement.size(); ++k) aliased += statement[k] + " ";
-    names.emplace(name, aliased);
+    names.emplace(qualified + name, aliased);
   };
   size_t i = 0;
   while (i < tokens.size()) {
@@ -183,7 +188,10 @@ Names FileLocalNames(const std::string& text) {
       const bool opensNamespace = !statement.empty() && (statement[0] == "namespace" || statement[0] == "extern") &&
                                   std::find(statement.begin(), statement.end(), "=") == statement.end();
       if (opensNamespace) {
-        scopes.push_back(statement[0] == "namespace" && statement.size() == 1);
+        std::string scope = statement[0] == "extern" ? "extern" : "";
+        if (statement[0] == "namespace")
+          for (size_t k = 1; k < statement.size(); ++k) scope += statement[k];
+        scopes.push_back(scope);
         statement.clear();
         ++i;
         continue;
