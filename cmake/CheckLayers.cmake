@@ -4,7 +4,7 @@
 # - names: a class that only a layer beside or above defines is named nowhere in a layer, not
 #   even in a forward declaration ("class ZControl;" in io/): code that names a class stands on
 #   it as much as code that includes its header. The names of LOWDRIFT_LAYER_UPWARD_NAMES
-#   (Layers.cmake) are the known exceptions;
+#   (Layers.cmake) are the known exceptions, and an exception no code needs fails too;
 # - X11: only platform/x11 includes X11 headers (this rule covers tools/, bench/, fuzz/ and
 #   tests/ too).
 # Each finding names file, line and both layers; the check fails when there is any.
@@ -46,6 +46,7 @@ endfunction()
 function(may_name layer name defined_in out)
   set(${out} TRUE PARENT_SCOPE)
   if("${layer}:${name}" IN_LIST LOWDRIFT_LAYER_UPWARD_NAMES)
+    set_property(GLOBAL APPEND PROPERTY LOWDRIFT_UPWARD_NAMES_SEEN "${layer}:${name}")
     return()
   endif()
   foreach(definer IN LISTS defined_in)
@@ -180,6 +181,17 @@ foreach(folder IN LISTS known)
       endif()
     endforeach()
   endforeach()
+endforeach()
+
+# An exception that no code needs any more would let the name back in unseen.
+get_property(seen GLOBAL PROPERTY LOWDRIFT_UPWARD_NAMES_SEEN)
+foreach(entry IN LISTS LOWDRIFT_LAYER_UPWARD_NAMES)
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 layer)
+  if(IS_DIRECTORY "${LOWDRIFT_SOURCE_DIR}/${layer}" AND NOT entry IN_LIST seen)
+    message("cmake/Layers.cmake: ${entry} is named no more: drop it from LOWDRIFT_LAYER_UPWARD_NAMES")
+    math(EXPR violations "${violations} + 1")
+  endif()
 endforeach()
 
 if(violations GREATER 0)

@@ -68,6 +68,11 @@ void Paint(ZOwnText& text);
 void Paint(ZWidget& widget);
 void Again(ZWidget* widget);
 ]=])
+# A known exception, and one that no code needs any more.
+file(WRITE "${tree}/io/ZKnown.h" [=[
+#pragma once
+class ZWidget;
+]=])
 file(WRITE "${tree}/platform/x11/X11Window.h" [=[
 #include <X11/Xlib.h>
 ]=])
@@ -76,7 +81,8 @@ file(WRITE "${tree}/tests/gui/ZWidget_test.cpp" [=[
   #  include "X11/Xutil.h"
 ]=])
 
-execute_process(COMMAND "${CMAKE_COMMAND}" -DLOWDRIFT_SOURCE_DIR=${tree} -P "${CHECK}"
+execute_process(COMMAND "${CMAKE_COMMAND}" -DLOWDRIFT_SOURCE_DIR=${tree}
+                        "-DLOWDRIFT_LAYER_UPWARD_NAMES=values:ZGone;io:ZWidget" -P "${CHECK}"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 
 expect_findings(RESULT "${result}" OUTPUT "${output}" WHAT "upward includes and names and X11 includes"
@@ -89,4 +95,6 @@ expect_findings(RESULT "${result}" OUTPUT "${output}" WHAT "upward includes and 
     "values/ZUses.cpp:3: layer values names ZWidget of layer gui"
     "gui/ZWidget.h:2: only platform/x11 includes X11 headers"
     "tests/gui/ZWidget_test.cpp:2: only platform/x11 includes X11 headers"
-  COUNTS "layer [a-z]+ includes layer" 4 "layer [a-z]+ names Z" 2 "only platform/x11" 2)
+    "values:ZGone is named no more"
+  COUNTS "layer [a-z]+ includes layer" 4 "layer [a-z]+ names Z" 2 "only platform/x11" 2
+         "is named no more" 1)
