@@ -38,11 +38,6 @@ void RunLocked(ZAudioPluginBase& plugin, const ZSettingsLoad::Body& load,
   }
 }
 
-void RunHooks(ZAudioPluginBase& plugin) {
-  plugin.OnSettingsLoaded();
-  plugin.RefreshEditorIfPending();
-}
-
 }  // namespace
 
 ZSettingsLoad::ZSettingsLoad(ZAudioPluginBase& plugin, uint8_t steps)
@@ -62,11 +57,11 @@ void ZSettingsLoad::Run(const Body& load, const Body& rollback) {
     }
     if (failure == nullptr && (steps_ & kClearHistory) != 0) top_.ClearUndoHistory();
   }
-  if (failure != nullptr) {
-    if ((steps_ & kHooksAfterFailure) != 0) RunHooks(plugin_);
-    std::rethrow_exception(failure);
+  if (failure != nullptr) std::rethrow_exception(failure);
+  if ((steps_ & kSettingsHooks) != 0) {
+    plugin_.OnSettingsLoaded();
+    plugin_.RefreshEditorIfPending();
   }
-  if ((steps_ & kSettingsHooks) != 0) RunHooks(plugin_);
   if ((steps_ & kSendValues) != 0) plugin_.SendAllAutomation();
   if ((steps_ & kPresetChanged) != 0 && plugin_.GetParent() == nullptr)
     if (ZAudioPluginInterface* host = plugin_.GetHostInterface()) host->NotifyPresetChanged();

@@ -9,7 +9,8 @@
 // (the audio thread passes blocks through meanwhile). A load that throws runs the rollback under
 // the same locks, so that it puts back what it had changed, and its error passes on. The history
 // is emptied, the hooks run and the host hears of the load only after the locks are released, so
-// that their calls back into the plug-in never meet a block held up by the load.
+// that their calls back into the plug-in never meet a block held up by the load; a failed load
+// skips them.
 //
 // [main thread]
 
@@ -24,12 +25,9 @@ class ZSettingsLoad {
   static constexpr uint8_t kUndoStep = 0x01;      // the state before it becomes an undo step
   static constexpr uint8_t kNoMerge = 0x02;       // never merged with an identical last step
   static constexpr uint8_t kClearHistory = 0x04;  // the undo history emptied afterwards
-  // OnSettingsLoaded and RefreshEditorIfPending afterwards; with kHooksAfterFailure also after
-  // a load that failed and was put back.
-  static constexpr uint8_t kSettingsHooks = 0x08;
-  static constexpr uint8_t kHooksAfterFailure = 0x10;
-  static constexpr uint8_t kSendValues = 0x20;     // every changed value sent to the host
-  static constexpr uint8_t kPresetChanged = 0x40;  // a top-level plug-in's host told of a preset
+  static constexpr uint8_t kSettingsHooks = 0x08;  // OnSettingsLoaded, RefreshEditorIfPending
+  static constexpr uint8_t kSendValues = 0x10;     // every changed value sent to the host
+  static constexpr uint8_t kPresetChanged = 0x20;  // a top-level plug-in's host told of a preset
 
   using Body = std::function<void()>;
 

@@ -44,13 +44,11 @@ bool ZPresetManagerPluginGroupBase::Target::LoadPreset(ZXMLItem& node, ZControl*
   if (plugin == nullptr) return false;
   bool loaded = false;
   try {
-    ZSettingsLoad settingsLoad(*plugin, ZSettingsLoad::kUndoStep | ZSettingsLoad::kSettingsHooks |
-                                            ZSettingsLoad::kHooksAfterFailure);
+    ZSettingsLoad settingsLoad(*plugin, ZSettingsLoad::kUndoStep);
     // What a load that fails part-way puts back.
     ZXMLItem previous(node.GetName());
     ZStoreContext before{ZStoreContext::kStoring, &previous};
     plugin->StoreParameterGroup(&header_, before);
-    // The hooks run whatever the outcome: the editor shows the group as it now is.
     const auto load = [&](ZXMLItem& from) {
       ZStoreContext context{0, &from};
       return plugin->StoreParameterGroup(&header_, context);
@@ -60,5 +58,8 @@ bool ZPresetManagerPluginGroupBase::Target::LoadPreset(ZXMLItem& node, ZControl*
   } catch (...) {
     ZReportSystemException(ZString("ZPresetManagerPluginGroupBase::LoadPreset"));
   }
+  // The hooks follow whatever the outcome: the editor shows the group as it now is.
+  plugin->OnSettingsLoaded();
+  plugin->RefreshEditorIfPending();
   return loaded;
 }

@@ -80,39 +80,32 @@ TEST_F(ZSettingsLoadThreads, TheBodyRunsUnderTheLocksMutedAndTheHooksAfterThem) 
 }
 
 TEST_F(ZSettingsLoadTest, AFailedLoadIsPutBackUnderTheLocksAndItsErrorPassesOn) {
-  struct Case {
-    uint8_t steps;
-    int hooks;
-  } cases[] = {
-      {ZSettingsLoad::kSettingsHooks | ZSettingsLoad::kClearHistory, 0},
-      {ZSettingsLoad::kSettingsHooks | ZSettingsLoad::kHooksAfterFailure, 1},
-  };
-  for (const Case& c : cases) {
-    plugin->settingsLoaded = 0;
-    plugin->refreshes = 0;
-    ZSettingsLoad load(*plugin, static_cast<uint8_t>(c.steps | ZSettingsLoad::kUndoStep));
-    int rollbacks = 0;
-    bool rollbackMuted = false;
-    EXPECT_THROW(load.Run(
-                     [&] {
-                       plugin->gain.SetNormalized(0.75);
-                       throw ZException(ZString(), ZString("Refused."), 0);
-                     },
-                     [&] {
-                       ++rollbacks;
-                       rollbackMuted = plugin->LoadCounter().load() > 0;
-                       plugin->gain.SetNormalized(0.0);
-                     }),
-                 ZException);
-    EXPECT_EQ(rollbacks, 1);
-    EXPECT_TRUE(rollbackMuted);
-    EXPECT_DOUBLE_EQ(plugin->gain.GetNormalized(), 0.0);
-    EXPECT_EQ(plugin->settingsLoaded, c.hooks);
-    EXPECT_EQ(plugin->refreshes, c.hooks);
-    // A failed load empties no history.
-    EXPECT_TRUE(plugin->GetUndoHistory().IsUndoAvailable());
-    EXPECT_FALSE(plugin->LockedElsewhere());
-  }
+  ZSettingsLoad load(*plugin, ZSettingsLoad::kUndoStep | ZSettingsLoad::kSettingsHooks |
+                                  ZSettingsLoad::kClearHistory);
+  int rollbacks = 0;
+  bool rollbackMuted = false;
+  bool rollbackLocked = false;
+  EXPECT_THROW(load.Run(
+                   [&] {
+                     plugin->gain.SetNormalized(0.75);
+                     throw ZException(ZString(), ZString("Refused."), 0);
+                   },
+                   [&] {
+                     ++rollbacks;
+                     rollbackMuted = plugin->LoadCounter().load() > 0;
+                     rollbackLocked = plugin->LockedElsewhere();
+                     plugin->gain.SetNormalized(0.0);
+                   }),
+               ZException);
+  EXPECT_EQ(rollbacks, 1);
+  EXPECT_TRUE(rollbackMuted);
+  EXPECT_TRUE(rollbackLocked);
+  EXPECT_DOUBLE_EQ(plugin->gain.GetNormalized(), 0.0);
+  // Neither the hooks nor the emptying of the history follow a failed load.
+  EXPECT_EQ(plugin->settingsLoaded, 0);
+  EXPECT_EQ(plugin->refreshes, 0);
+  EXPECT_TRUE(plugin->GetUndoHistory().IsUndoAvailable());
+  EXPECT_FALSE(plugin->LockedElsewhere());
 }
 
 }  // namespace
