@@ -1,6 +1,8 @@
 #pragma once
-// ZSettingsLoad: the one way settings are loaded into a plug-in, shared by the host state, the
-// group presets of panel headers and the plug-in's own presets.
+// ZSettingsLoad: the one way settings are loaded into a plug-in, shared by the plug-in base's
+// host state, the group presets of panel headers and the plug-in's own presets. (The full
+// plug-in's host state, ZAudioPlugin::StoreLock, takes the same locks in the same order around
+// its own rollback and nested module loads.)
 //
 // Before the load the top-level plug-in's state becomes an undo step (when asked) and its undo
 // recording is suspended, and the plug-in's load counter is raised: what the load changes is
