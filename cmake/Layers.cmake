@@ -20,6 +20,30 @@ set(LOWDRIFT_LAYERS
   "editor: views modules"
   "product: editor modules hosts")
 
+# The classes that a layer names today although only a layer beside or above it defines them,
+# as "layer:class"; the layering check passes them and reports every other such name. Each is a
+# pointer or reference handed down through a lower layer's interface (the control that a preset
+# dialog opens over, the plug-in that owns a DSP block, the drawer that paints a caption), to be
+# replaced by an interface of the lower layer; the list only shrinks. (The check's own test gives
+# a list of its own.)
+if(NOT DEFINED LOWDRIFT_LAYER_UPWARD_NAMES)
+  set(LOWDRIFT_LAYER_UPWARD_NAMES
+    "io:ZControl"
+    "values:ZAlphaMask"
+    "values:ZBitmap"
+    "values:ZDrawer"
+    "dsp:ZAudioPlugin"
+    "dsp:ZBitmap"
+    "plugin:ZControl"
+    "plugin:ZModulationVoice"
+    "plugin:ZToolButton"
+    "plugin:ZToolButtonPayload"
+    "modulation:ZMenu"
+    "modulation:ZMeters"
+    "modules:ZBitmap"
+    "draw:ZControl")
+endif()
+
 # The folders that stand above every library.
 set(LOWDRIFT_TOP_FOLDERS tools bench fuzz tests)
 

@@ -65,11 +65,13 @@ target_link_libraries(lowdrift_options INTERFACE Threads::Threads)
 option(LOWDRIFT_UNITY_BUILD "Compile libraries and tests in batches of sources" ON)
 set(LOWDRIFT_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 
+# The batched targets are listed in LOWDRIFT_BATCHED_TARGETS, for the unity-name check.
 function(lowdrift_batch_sources target)
   if(LOWDRIFT_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES
       UNITY_BUILD ON
       UNITY_BUILD_BATCH_SIZE ${LOWDRIFT_UNITY_BATCH_SIZE})
+    set_property(GLOBAL APPEND PROPERTY LOWDRIFT_BATCHED_TARGETS ${target})
   endif()
 endfunction()
 

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 
-void AppendUtf8(std::string& out, char32_t cp) {
+void AppendUtf8Unit(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += static_cast<char>(cp);
   } else if (cp < 0x800) {
@@ -168,7 +168,7 @@ std::string ZString::ToUtf8() const {
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
       cp = kReplacementCharacter;
     }
-    AppendUtf8(out, cp);
+    AppendUtf8Unit(out, cp);
   }
   return out;
 }

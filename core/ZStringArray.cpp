@@ -11,7 +11,7 @@
 namespace {
 
 // Whole texts, up to the first one's terminator: a text sorts before its extensions.
-int32_t CompareFolded(const ZString& a, const ZString& b) {
+int32_t CompareItemsFolded(const ZString& a, const ZString& b) {
   return a.CompareNoCase(0, b, 0, INT32_MAX);
 }
 bool EqualNoAccent(const ZString& a, const ZString& b) {
@@ -40,17 +40,17 @@ int32_t ZStringArray::InsertAt(int32_t index, const ZString& text) {
 
 int32_t ZStringArray::InsertSorted(const ZString& text) {
   return InsertAt(ZSortedInsertPosition(items_.Count(),
-                                        [&](int32_t i) { return CompareFolded(items_[i], text); }),
+                                        [&](int32_t i) { return CompareItemsFolded(items_[i], text); }),
                   text);
 }
 
 int32_t ZStringArray::FindSortedPosition(int32_t first, int32_t last, const ZString& text,
                                          bool after) const {
   return ZFindSortedPosition(
-      first, last, [&](int32_t i) { return CompareFolded(items_[i], text); }, after);
+      first, last, [&](int32_t i) { return CompareItemsFolded(items_[i], text); }, after);
 }
 
-void ZStringArray::Sort() { SortBy(CompareFolded); }
+void ZStringArray::Sort() { SortBy(CompareItemsFolded); }
 
 void ZStringArray::SortBy(Comparison compare) {
   ZMergeSort(items_.Data(), items_.Count(),
@@ -62,7 +62,7 @@ void ZStringArray::SortBy(Comparison compare) {
 int32_t ZStringArray::FindSorted(int32_t first, int32_t last, const ZString& key) const {
   while (last >= first) {
     const int32_t middle = first + (last - first) / 2;  // the lower middle of an even range
-    const int32_t order = CompareFolded(items_[middle], key);
+    const int32_t order = CompareItemsFolded(items_[middle], key);
     if (order == 0) return middle;
     if (order < 0) {
       first = middle + 1;
@@ -99,7 +99,7 @@ int32_t ZStringArray::Similarity(const ZStringArray& other) const {
   if (exact >= countA || exact >= countB)
     return INT32_MAX - std::max(std::abs(countB - exact), std::abs(countA - exact));
 
-  const auto folded = [&](int32_t h, int32_t k) { return CompareFolded(a[h], b[k]) == 0; };
+  const auto folded = [&](int32_t h, int32_t k) { return CompareItemsFolded(a[h], b[k]) == 0; };
   int64_t sum = 0;
   for (int32_t h = 0; h < countA; ++h) {
     for (int32_t k = 0; k < countB;) {

@@ -68,12 +68,12 @@ constexpr const char* kControlTypeNames[ZStyle::kControlTypeCount] = {
 
 ZXMLKey Key(const char* name) { return ZXMLKey(ZString::FromCString(name)); }
 
-const ZXMLAttributeNode* Find(const ZXMLItem& item, const char* name) {
+const ZXMLAttributeNode* FindStyleAttribute(const ZXMLItem& item, const char* name) {
   return item.Attributes().Find(Key(name));
 }
 
-int32_t ReadInt(const ZXMLItem& item, const char* name, int32_t fallback) {
-  const ZXMLAttributeNode* node = Find(item, name);
+int32_t ReadStyleInt(const ZXMLItem& item, const char* name, int32_t fallback) {
+  const ZXMLAttributeNode* node = FindStyleAttribute(item, name);
   return node != nullptr ? node->value.GetInt() : fallback;
 }
 
@@ -81,13 +81,13 @@ int32_t ReadInt(const ZXMLItem& item, const char* name, int32_t fallback) {
 // scaled; without "height" the size stays as it is.
 void ReadFontSize(ZStyle& style, const ZXMLItem& item, double factor, double& width,
                   double& height) {
-  const ZXMLAttributeNode* h = Find(item, "height");
+  const ZXMLAttributeNode* h = FindStyleAttribute(item, "height");
   if (h == nullptr) return;
   const auto bounded = [](double value) {
     return std::isfinite(value) ? std::clamp(value, -kMaxFontPixels, kMaxFontPixels) : 0.0;
   };
   height = bounded(h->value.GetDouble() * factor);
-  const ZXMLAttributeNode* w = Find(item, "width");
+  const ZXMLAttributeNode* w = FindStyleAttribute(item, "width");
   width = w != nullptr ? bounded(w->value.GetDouble() * factor) : 0.0;
   if (width < 1.0) width = height;
   width = style.ScaleX(static_cast<int32_t>(std::trunc(width)));
@@ -160,7 +160,7 @@ void ZStyle::Initialize(ZModule* guiContext) {
   for (int32_t i = 0; i < kMetricCount; ++i) {
     const MetricEntry& m = kMetrics[i];
     // Lengths and alphas of a description stay far inside the range the geometry adds up in.
-    const int32_t value = std::clamp(ReadInt(root, m.name, m.defaultValue), -kMaxMetric, kMaxMetric);
+    const int32_t value = std::clamp(ReadStyleInt(root, m.name, m.defaultValue), -kMaxMetric, kMaxMetric);
     metrics_[size_t(i)] = m.scale == MetricScale::kX   ? ScaleX(value)
                           : m.scale == MetricScale::kY ? ScaleY(value)
                                                        : value;
@@ -183,14 +183,14 @@ void ZStyle::Initialize(ZModule* guiContext) {
   ZXMLItem& rendering = *root.GetOrAddSubItem(ZString("contentrendering"));
   for (int32_t type = 0; type < kControlTypeCount; ++type) {
     const ZXMLItem& entry = *rendering.GetOrAddSubItem(ZString::FromCString(kControlTypeNames[type]));
-    textShadowAlphas_[size_t(type)] = static_cast<uint8_t>(ReadInt(entry, "textshadowalpha", 0));
+    textShadowAlphas_[size_t(type)] = static_cast<uint8_t>(ReadStyleInt(entry, "textshadowalpha", 0));
   }
   initialized_ = true;
   scaledForm_.reset();
 }
 
 void ZStyle::InitializeStdBitmaps(ZXMLItem& root) {
-  const bool invert = ReadInt(root, "invertbitmaps", 0) != 0;
+  const bool invert = ReadStyleInt(root, "invertbitmaps", 0) != 0;
   for (int32_t i = 0; i < kStdBitmapCount; ++i) {
     ZBitmap& bitmap = stdBitmaps[size_t(i)];
     ZString resourceName("bitmap");
@@ -225,20 +225,20 @@ void ZStyle::InitializeFonts(ZXMLItem& root) {
       double w = width, h = height;
       ReadFontSize(*this, *face, factor, w, h);
       try {
-        font.SetDescription(ZFontRequest{faceName, ReadInt(*face, "bold", 0) != 0,
-                                         ReadInt(*face, "italic", 0) != 0, true, h, w});
+        font.SetDescription(ZFontRequest{faceName, ReadStyleInt(*face, "bold", 0) != 0,
+                                         ReadStyleInt(*face, "italic", 0) != 0, true, h, w});
         loaded = true;
       } catch (const ZException&) {
         // Not installed: the next face.
       }
     }
-    if (!loaded && Find(*item, "id") != nullptr) {
+    if (!loaded && FindStyleAttribute(*item, "id") != nullptr) {
       try {
         ZResourceLibrary& library = GetResources();
         ZStream& stream =
             *library.GetResourceStream(library.Find(item->GetAttributeText(Key("id"), ZString())));
-        font.LoadFromStream(stream, ReadInt(*item, "bold", 0) != 0,
-                            ReadInt(*item, "italic", 0) != 0, height, width);
+        font.LoadFromStream(stream, ReadStyleInt(*item, "bold", 0) != 0,
+                            ReadStyleInt(*item, "italic", 0) != 0, height, width);
         loaded = true;
       } catch (const ZException&) {
         // The bundled face stands in.
@@ -249,18 +249,18 @@ void ZStyle::InitializeFonts(ZXMLItem& root) {
       bool bold = false, italic = false;
       if (firstFace != nullptr) {
         ReadFontSize(*this, *firstFace, factor, w, h);
-        bold = ReadInt(*firstFace, "bold", 0) != 0;
-        italic = ReadInt(*firstFace, "italic", 0) != 0;
+        bold = ReadStyleInt(*firstFace, "bold", 0) != 0;
+        italic = ReadStyleInt(*firstFace, "italic", 0) != 0;
       }
       font.SetBundledFace(ZFontRequest{ZString(ZFont::kBundledFaceName), bold, italic, true, h, w});
     }
-    const ZXMLAttributeNode* spacing = Find(*item, "spacebetweenchars");
+    const ZXMLAttributeNode* spacing = FindStyleAttribute(*item, "spacebetweenchars");
     const double spacing64 = spacing != nullptr ? spacing->value.GetDouble() * 64 : 0.0;
     font.SetLetterSpacing(std::isfinite(spacing64)
                               ? static_cast<int32_t>(std::rint(std::clamp(spacing64, -1e6, 1e6)))
                               : 0);
-    font.SetVerticalShift(ReadInt(*item, "verticalshift", 0));
-    font.SetExtraLineSpace(ReadInt(*item, "verticalspace", 0));
+    font.SetVerticalShift(ReadStyleInt(*item, "verticalshift", 0));
+    font.SetExtraLineSpace(ReadStyleInt(*item, "verticalspace", 0));
   }
 }
 

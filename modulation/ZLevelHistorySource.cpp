@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr std::memory_order kRelaxed = std::memory_order_relaxed;
+constexpr std::memory_order kRelaxedOrder = std::memory_order_relaxed;
 
 }  // namespace
 
@@ -23,13 +23,13 @@ void ZLevelHistorySource::Setup(int32_t channels, double rate) {
 }
 
 void ZLevelHistorySource::Reset() {
-  smoothed_.store(GetRestValue(), kRelaxed);
-  ownSmoothed_.store(GetRestValue(), kRelaxed);
+  smoothed_.store(GetRestValue(), kRelaxedOrder);
+  ownSmoothed_.store(GetRestValue(), kRelaxedOrder);
   runningMinimum_ = 0.0;
   runningMaximum_ = 0.0;
   running_ = false;
-  summary_.meanSquare.store(0.0, kRelaxed);
-  ownSquared_.store(0.0, kRelaxed);
+  summary_.meanSquare.store(0.0, kRelaxedOrder);
+  ownSquared_.store(0.0, kRelaxedOrder);
 }
 
 void ZLevelHistorySource::ClearHistory() {
@@ -54,13 +54,13 @@ void ZLevelHistorySource::UpdateChildren(int32_t count) {
   // Each smoothed level moves towards its current value by the pair over count samples.
   const auto follow = [count](std::atomic<double>& level, double target, double decay) {
     const double d = std::pow(decay, std::max(count, 0));
-    level.store(target + (level.load(kRelaxed) - target) * d, kRelaxed);
+    level.store(target + (level.load(kRelaxedOrder) - target) * d, kRelaxedOrder);
   };
   follow(smoothed_, Level(), summary_.decay);
   follow(ownSmoothed_, GetOwnLevel(), secondDecay_);
 }
 
-double ZLevelHistorySource::GetOwnLevel() const { return std::sqrt(ownSquared_.load(kRelaxed)); }
+double ZLevelHistorySource::GetOwnLevel() const { return std::sqrt(ownSquared_.load(kRelaxedOrder)); }
 
 int32_t ZLevelHistorySource::CopyHistory(int32_t which, std::vector<float>& values) {
   if (which == 0) return ZMeterSource::CopyHistory(values);
@@ -68,7 +68,7 @@ int32_t ZLevelHistorySource::CopyHistory(int32_t which, std::vector<float>& valu
   values.assign(second_.history.Values().begin(), second_.history.Values().end());
   const int32_t position = second_.history.Position();
   if (!SweepMode()) return position;
-  if (GetOwner() != nullptr) GetOwner()->sweepPosition.store(position, kRelaxed);
+  if (GetOwner() != nullptr) GetOwner()->sweepPosition.store(position, kRelaxedOrder);
   return 0;
 }
 
@@ -77,9 +77,9 @@ void ZLevelHistorySource::SetPeakPair(double a, double b, int32_t) {
   SetSquaredOwnLevel(b >= 0.0 && b > -a ? b : -a);
 }
 
-void ZLevelHistorySource::SetSquaredOwnLevel(double x) { ownSquared_.store(x * x, kRelaxed); }
+void ZLevelHistorySource::SetSquaredOwnLevel(double x) { ownSquared_.store(x * x, kRelaxedOrder); }
 
-void ZLevelHistorySource::SetCurrentLevel(double x) { summary_.meanSquare.store(x * x, kRelaxed); }
+void ZLevelHistorySource::SetCurrentLevel(double x) { summary_.meanSquare.store(x * x, kRelaxedOrder); }
 
 void ZLevelHistorySource::ProcessChannels(const float* const* channels, int32_t count,
                                           int32_t channelCount) {

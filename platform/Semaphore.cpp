@@ -26,7 +26,7 @@ void FutexWake(std::atomic<int32_t>& word, int32_t count) {
 
 // Waits on the condition with the kernel's time-out convention.
 template <class Predicate>
-bool WaitFor(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
+bool WaitForSignal(std::condition_variable& condition, std::unique_lock<std::mutex>& lock,
              int32_t timeoutMs, Predicate ready) {
   if (timeoutMs < 0) {
     condition.wait(lock, ready);
@@ -100,7 +100,7 @@ void Event::Reset() {
 bool Event::Wait(int32_t timeoutMs) {
   if (timeoutMs != 0) realtime::Report(realtime::Offence::kLongWait);
   std::unique_lock lock(mutex_);
-  if (!WaitFor(changed_, lock, timeoutMs, [this] { return set_; })) return false;
+  if (!WaitForSignal(changed_, lock, timeoutMs, [this] { return set_; })) return false;
   if (!manualReset_) set_ = false;
   return true;
 }

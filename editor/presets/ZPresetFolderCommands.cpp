@@ -35,7 +35,7 @@ ZCaptionRef Markup(const ZString& markup) {
   return caption;
 }
 
-ZCaptionRef Text(const ZString& text) { return ZCaptionRef::FromString(text, 0); }
+ZCaptionRef MessageCaption(const ZString& text) { return ZCaptionRef::FromString(text, 0); }
 
 // A text that names the maker: the product's one vendor name.
 ZString VendorText(const char* format) {
@@ -67,7 +67,7 @@ ZString ZPresetFolderCommands::DeleteQuestion(const ZString& folderName) {
 
 void ZPresetFolderCommands::Fail(const ZString& message) {
   failed_ = true;
-  ZMessageDialog::ShowError(&window_, Text(message));
+  ZMessageDialog::ShowError(&window_, MessageCaption(message));
   manager_.ReloadPresets();
 }
 
@@ -121,7 +121,7 @@ void ZPresetFolderCommands::ExportFolder(const ZXMLItem& folder) {
   try {
     ZPresetFolderOps::ExportFolder(folder, path);
   } catch (const ZException& e) {
-    ZMessageDialog::ShowError(&window_, Text(e.GetMessage()));
+    ZMessageDialog::ShowError(&window_, MessageCaption(e.GetMessage()));
   }
 }
 
@@ -140,14 +140,14 @@ bool ZPresetFolderCommands::ImportIntoFolder(ZXMLItem& folder) {
     ZPresetFolderOps::ReadImportFile(path, imported);
     const int32_t answer = ZMessageDialog::AskChoice(
         &window_,
-        Text(ZString("Do you want to replace the contents of the selected folder or add the "
+        MessageCaption(ZString("Do you want to replace the contents of the selected folder or add the "
                             "imported presets next to existing presets?")),
-        Text(ZString("Add")), Text(ZString("Replace")), Text(ZString("Cancel")), 2);
+        MessageCaption(ZString("Add")), MessageCaption(ZString("Replace")), MessageCaption(ZString("Cancel")), 2);
     if (answer != 1 && answer != 2) return false;
     ZPresetFolderOps::ApplyInfoPrefix(imported, info->GetText());
     const auto mode = answer == 2 ? ZPresetFolderOps::ImportMode::kReplace : ZPresetFolderOps::ImportMode::kAdd;
     const int32_t count = ZPresetFolderOps::ImportIntoFolder(folder, imported, mode);
-    ZMessageDialog::ShowInformation(&window_, Text(ZPresetFolderOps::ImportMessage(mode, count)));
+    ZMessageDialog::ShowInformation(&window_, MessageCaption(ZPresetFolderOps::ImportMessage(mode, count)));
     manager_.SavePresets();
     return true;
   } catch (const ZException& e) {
@@ -172,7 +172,7 @@ void ZPresetFolderCommands::BackupAllPresets() {
     }
     ZEditDialog::ShowMultiLine(&window_, ZString("Backup"), ZPresetBackup::BackupMessage(files));
   } catch (const ZException& e) {
-    ZMessageDialog::ShowError(&window_, Text(e.GetMessage()));
+    ZMessageDialog::ShowError(&window_, MessageCaption(e.GetMessage()));
   }
 }
 
@@ -186,7 +186,7 @@ bool ZPresetFolderCommands::RestoreAllPresets() {
   if (path.Length() > 0) {
     if (!ZMessageDialog::AskQuestion(
             &window_,
-            Text(VendorText("Are you sure you want to replace all preset files for every {0} "
+            MessageCaption(VendorText("Are you sure you want to replace all preset files for every {0} "
                             "software with the contents of the backup?")),
             true))
       return false;
@@ -198,7 +198,7 @@ bool ZPresetFolderCommands::RestoreAllPresets() {
       }
       ZEditDialog::ShowMultiLine(&window_, ZString("Restore from backup"), summary);
     } catch (const ZException& e) {
-      ZMessageDialog::ShowError(&window_, Text(e.GetMessage()));
+      ZMessageDialog::ShowError(&window_, MessageCaption(e.GetMessage()));
     }
   }
   manager_.ReloadPresets();

@@ -43,7 +43,7 @@ ZString VendorHelp(const char* format) {
 }
 
 // The window's parent is the GUI root of the asking control; its owner the control's window.
-ZControl* WindowParent(ZControl* parent) {
+ZControl* PresetWindowParent(ZControl* parent) {
   if (parent == nullptr) return nullptr;
   ZControl* root = parent->GuiRoot();
   return root != nullptr ? root : parent;
@@ -105,7 +105,7 @@ ZCaptionRef IconCaption(int32_t number) { return ZCaptionRef::FromIcon(number, Z
 }  // namespace
 
 ZPresetWindow::ZPresetWindow(ZPresetManager& manager, ZControl* parent)
-    : ZControl(WindowParent(parent), WindowId(manager)), manager_(manager) {
+    : ZControl(PresetWindowParent(parent), WindowId(manager)), manager_(manager) {
   InitAsWindow(WindowOwner(parent), manager.DefaultCaption, false, {0, 0}, {0, 0}, false);
   SetFlag(ZControlFlag::SaveSubControlState, true);
   manager_.LoadPresets();

@@ -14,6 +14,7 @@
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/base/ZLoadCounterRaise.h"
 #include "plugin/base/ZParameterMouseEvent.h"
+#include "plugin/base/ZSettingsLoad.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
 namespace {
@@ -204,24 +205,14 @@ void ZAudioPluginBase::StoreLock(ZStoreContext& context, bool clearHistory, bool
     Store(context);
     return;
   }
-  ZAudioPluginBase* top = this;
-  while (top->GetParent() != nullptr) top = top->GetParent();
-  top->UndoStoreSettings(false);
-  {
-    const ZUndoSuspension suspension(top->GetUndoHistory());
-    const ZLoadCounterRaise loading(*this);
-    {
-      const ZLockGuard processing(GetProcessingLock(), true, true);
-      const ZLockGuard automation(GetAutomationLock(), true, true);
-      Store(context);
-      ResetNotes();
-    }
-    if (clearHistory) top->ClearUndoHistory();
-  }
-  if (runHooks) {
-    OnSettingsLoaded();
-    RefreshEditorIfPending();
-  }
+  const uint8_t steps = ZSettingsLoad::kUndoStep |
+                        (clearHistory ? ZSettingsLoad::kClearHistory : 0) |
+                        (runHooks ? ZSettingsLoad::kSettingsHooks : 0);
+  // No rollback here: the host state's load puts a failed load back itself (RestoresFailedLoad).
+  ZSettingsLoad(*this, steps).Run([&] {
+    Store(context);
+    ResetNotes();
+  }, {});
 }
 
 void ZAudioPluginBase::OnSettingsLoaded() { SendAllAutomation(); }

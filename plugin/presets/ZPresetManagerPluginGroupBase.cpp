@@ -4,6 +4,7 @@
 
 #include "core/ZException.h"
 #include "plugin/base/ZAudioPluginBase.h"
+#include "plugin/base/ZSettingsLoad.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
 namespace {
@@ -43,12 +44,21 @@ bool ZPresetManagerPluginGroupBase::Target::LoadPreset(ZXMLItem& node, ZControl*
   if (plugin == nullptr) return false;
   bool loaded = false;
   try {
-    ZStoreContext context{0, &node};
-    loaded = plugin->StoreParameterGroup(&header_, context);
+    ZSettingsLoad settingsLoad(*plugin, ZSettingsLoad::kUndoStep);
+    // What a load that fails part-way puts back.
+    ZXMLItem previous(node.GetName());
+    ZStoreContext before{ZStoreContext::kStoring, &previous};
+    plugin->StoreParameterGroup(&header_, before);
+    const auto load = [&](ZXMLItem& from) {
+      ZStoreContext context{0, &from};
+      return plugin->StoreParameterGroup(&header_, context);
+    };
+    settingsLoad.Run([&] { loaded = load(node); }, [&] { load(previous); });
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZPresetManagerPluginGroupBase::LoadPreset"));
   }
+  // The hooks follow whatever the outcome: the editor shows the group as it now is.
   plugin->OnSettingsLoaded();
   plugin->RefreshEditorIfPending();
   return loaded;

@@ -23,7 +23,7 @@ std::string AsString(const ZByteBuffer& bytes) {
   return std::string(reinterpret_cast<const char*>(bytes.data), static_cast<size_t>(bytes.size));
 }
 
-std::u16string Units(const ZString& text) {
+std::u16string CodeUnits(const ZString& text) {
   std::u16string units;
   for (int32_t i = 0; i < text.Length(); ++i) units += text[i];
   return units;
@@ -90,7 +90,7 @@ TEST(ZUtf8Codec, DecodesWithTheFrameworkRules) {
       {"\xC3\xA9", u"\u00E9"},
   };
   for (const auto& [bytes, units] : cases)
-    EXPECT_EQ(Units(ZTextCodec::Utf8().Decode(Bytes(bytes))), units);
+    EXPECT_EQ(CodeUnits(ZTextCodec::Utf8().Decode(Bytes(bytes))), units);
 }
 
 TEST(ZUtf8Codec, EncodesSurrogatesAndRawBytes) {
@@ -133,7 +133,7 @@ TEST(ZUtf8Codec, RoundTripsEveryBmpUnitPairsAndLoneSurrogates) {
   // Lone surrogates as a damaged file delivers them.
   units += u"x\xDE09\xDC92y\xD83Dz\xDBFF";
   const ZString text(units.c_str(), static_cast<int32_t>(units.size()));
-  EXPECT_EQ(Units(ZTextCodec::Utf8().Decode(ZTextCodec::Utf8().Encode(text, false))), units);
+  EXPECT_EQ(CodeUnits(ZTextCodec::Utf8().Decode(ZTextCodec::Utf8().Encode(text, false))), units);
 }
 
 TEST(ZAsciiCodec, FoldsOrCutsUnitsAbove255) {
@@ -141,7 +141,7 @@ TEST(ZAsciiCodec, FoldsOrCutsUnitsAbove255) {
             "A\xE9"
             "A");
   EXPECT_EQ(AsString(ZTextCodec::Ascii().Encode(ZString(u"x"), true)), std::string("x\0", 2));
-  EXPECT_EQ(Units(ZTextCodec::Ascii().Decode(Bytes(std::string("\xFC"
+  EXPECT_EQ(CodeUnits(ZTextCodec::Ascii().Decode(Bytes(std::string("\xFC"
                                                                "a\0b",
                                                                4)))),
             u"\u00FC"
@@ -151,8 +151,8 @@ TEST(ZAsciiCodec, FoldsOrCutsUnitsAbove255) {
 TEST(ZUtf16Codec, EncodesLittleEndianAndChecksTheHeader) {
   EXPECT_EQ(AsString(ZTextCodec::Utf16().Encode(ZString(u"A\u20AC"), true)),
             std::string("A\0\xAC\x20\0\0", 6));
-  EXPECT_EQ(Units(ZTextCodec::Utf16().Decode(Bytes(std::string("A\0B\0\0\0C\0", 8)))), u"AB");
-  EXPECT_EQ(Units(ZTextCodec::Utf16().Decode(Bytes(std::string("A\0B", 3)))),
+  EXPECT_EQ(CodeUnits(ZTextCodec::Utf16().Decode(Bytes(std::string("A\0B\0\0\0C\0", 8)))), u"AB");
+  EXPECT_EQ(CodeUnits(ZTextCodec::Utf16().Decode(Bytes(std::string("A\0B", 3)))),
             u"A");  // odd byte ignored
 
   ZTestSink sink;
@@ -173,7 +173,7 @@ TEST(ZCodePageCodec, EncodesWhatThePageHasAndDropsTheRest) {
   EXPECT_EQ(AsString(cp1252.Encode(ZString(u"\u20AC"), false)), "\x80");
   EXPECT_EQ(AsString(cp1252.Encode(ZString(u"a\u0100b"), false)), "ab");
   EXPECT_EQ(AsString(cp1252.Encode(ZString(u"\uFFFD"), false)), "");
-  EXPECT_EQ(Units(cp1252.Decode(Bytes("\x80\x81\xE9"))), u"\u20AC\uFFFD\u00E9");
+  EXPECT_EQ(CodeUnits(cp1252.Decode(Bytes("\x80\x81\xE9"))), u"\u20AC\uFFFD\u00E9");
   // Every defined byte of every page maps back to itself.
   for (const ZCodePageCodec& codec : ZCodePageCodec::All()) {
     for (int b = 1; b < 256; ++b) {
@@ -186,7 +186,7 @@ TEST(ZCodePageCodec, EncodesWhatThePageHasAndDropsTheRest) {
 }
 
 TEST(ZCodePageCodec, LatinOneIsReadAsWindows1252AndTheHebrewAliasHasABlank) {
-  EXPECT_EQ(Units(ZTextCodec::FindByName("ISO-8859-1").Decode(Bytes("\x80\xE9"))), u"\u20AC\u00E9");
+  EXPECT_EQ(CodeUnits(ZTextCodec::FindByName("ISO-8859-1").Decode(Bytes("\x80\xE9"))), u"\u20AC\u00E9");
   EXPECT_EQ(ZTextCodec::FindByName("ISO 8859-8-I").GetName(), ZString("ISO-8859-8"));
   EXPECT_EQ(ZTextCodec::FindByName("ISO-8859-6-I").GetName(), ZString("ISO-8859-6"));
   EXPECT_THROW(ZTextCodec::FindByName("ISO-8859-8-I"), ZException);
@@ -196,12 +196,12 @@ TEST(ZCodePageCodec, LatinOneIsReadAsWindows1252AndTheHebrewAliasHasABlank) {
 
 TEST(ZCodePageCodec, KeepsTheDeliberateDifferences) {
   const ZTextCodec& greek = ZTextCodec::FindByName("greek");
-  EXPECT_EQ(Units(greek.Decode(Bytes("\xA4\xA5\xAA\xC1"))), u"\uFFFD\uFFFD\uFFFD\u0391");
+  EXPECT_EQ(CodeUnits(greek.Decode(Bytes("\xA4\xA5\xAA\xC1"))), u"\uFFFD\uFFFD\uFFFD\u0391");
   const ZTextCodec& hebrew = ZTextCodec::FindByName("hebrew");
-  EXPECT_EQ(Units(hebrew.Decode(Bytes("\xAF\xFD\xFE\xE0"))), u"\u203E\uFFFD\uFFFD\u05D0");
+  EXPECT_EQ(CodeUnits(hebrew.Decode(Bytes("\xAF\xFD\xFE\xE0"))), u"\u203E\uFFFD\uFFFD\u05D0");
   const ZTextCodec& roman8 = ZTextCodec::FindByName("roman8");
-  EXPECT_EQ(Units(roman8.Decode(Bytes("\x80\x9F\xA1"))), u"\uFFFD\uFFFD\u00C0");
-  EXPECT_EQ(Units(ZTextCodec::FindByName("KOI8-R").Decode(Bytes("\xC1"))), u"\u0430");
+  EXPECT_EQ(CodeUnits(roman8.Decode(Bytes("\x80\x9F\xA1"))), u"\uFFFD\uFFFD\u00C0");
+  EXPECT_EQ(CodeUnits(ZTextCodec::FindByName("KOI8-R").Decode(Bytes("\xC1"))), u"\u0430");
 }
 
 struct LineCodec {
@@ -268,7 +268,7 @@ TEST(ZTextCodec, ReadLineDecodesUtf8AcrossRefills) {
   ZTextReader reader(&source, 1);
   ZString line;
   EXPECT_TRUE(ZTextCodec::Utf8().ReadLine(reader, line));
-  EXPECT_EQ(Units(line), u"\u20AC\xD83D\xDE00");
+  EXPECT_EQ(CodeUnits(line), u"\u20AC\xD83D\xDE00");
 }
 
 TEST(ZTextCodec, WritersBufferAndEndLinesWithLf) {

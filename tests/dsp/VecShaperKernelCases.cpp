@@ -35,7 +35,7 @@ float CurveOf(int curve, const ZWaveshaper& w, float d, bool g) {
 }
 
 // From 2^31 on (and for infinity and NaN) the fold is 0.
-float Fold(float a) {
+float FoldBack(float a) {
   if (!(a < 2147483648.0f)) return 0.0f;
   const int32_t n = _mm_cvttss_si32(_mm_set_ss(a));
   const float r = a - static_cast<float>(n);
@@ -52,10 +52,10 @@ float Shaped(int curve, bool knee, bool fold, const ZWaveshaper& w, float x, boo
     const float base = knee ? t : 0.0f;
     y = d < 1.0f ? (CurveOf(curve, w, d - base, g) + base) * s : w.clipValue;
   } else if (knee) {
-    const float r = d <= 1.0f ? d - t : Fold((d - t) * w.inverseSpan) * (1.0f - t);
+    const float r = d <= 1.0f ? d - t : FoldBack((d - t) * w.inverseSpan) * (1.0f - t);
     y = (CurveOf(curve, w, r, g) + t) * s;
   } else {
-    y = CurveOf(curve, w, Fold(d), g) * s;
+    y = CurveOf(curve, w, FoldBack(d), g) * s;
   }
   const float shaped = x < 0.0f ? -y : y;
   float out = g ? x * (1.0f - w.mix) + shaped * w.mix : x + (shaped - x) * w.mix;

@@ -20,9 +20,9 @@ namespace {
 using vectest::Slack;
 
 template <typename T>
-using RampKernel = void (*ZVecKernelBuilds::*)(const double*, T*, double, double, int32_t);
+using SteepRampKernel = void (*ZVecKernelBuilds::*)(const double*, T*, double, double, int32_t);
 
-struct Ramp {
+struct SteepRamp {
   double start, step;
   int32_t count;
   double record[9];
@@ -31,9 +31,9 @@ struct Ramp {
 template <typename T>
 struct SteepKernel {
   const char* name;
-  RampKernel<T> kernel;
+  SteepRampKernel<T> kernel;
   Slack slack;  // that of the kernel's own cases
-  std::vector<Ramp> rows;
+  std::vector<SteepRamp> rows;
 };
 
 struct WideBuild {
@@ -58,7 +58,7 @@ class VecSteepRamps : public testing::TestWithParam<WideBuild> {
   void ExpectBaseline(const std::vector<SteepKernel<T>>& kernels) {
     for (const SteepKernel<T>& k : kernels) {
       const vectest::ScopedSlack slack(k.slack);
-      for (const Ramp& row : k.rows) {
+      for (const SteepRamp& row : k.rows) {
         std::vector<T> out(row.count), expected(row.count);
         (GetParam().builds->*k.kernel)(row.record, out.data(), row.start, row.step, row.count);
         (kVecBuildsBaseline.*k.kernel)(row.record, expected.data(), row.start, row.step,

@@ -19,8 +19,8 @@ uint32_t PhaseOf(double s) {
   return static_cast<uint32_t>(_mm_cvttsd_si64(_mm_set_sd(f * 4294967295.0)));
 }
 
-// Positions: ordinary ones beyond both ends of the period, and special values.
-Guarded<float> Positions(const Trial& t) {
+// TablePositions: ordinary ones beyond both ends of the period, and special values.
+Guarded<float> TablePositions(const Trial& t) {
   Guarded<float> x(t.n, t.offset);
   for (int i = 0; i < t.Count(); ++i) {
     x.data()[i] = t.values == Values::Special && i % 7 == 3
@@ -34,7 +34,7 @@ template <typename Out, typename Pointer>
 Case LookupCase(Kernel<Pointer> kernel, bool cubic) {
   return [=](const B& b, const Trial& t) {
     const ShapeTable table(t.rng);
-    const auto x = Positions(t);
+    const auto x = TablePositions(t);
     auto out = Guarded<Out>(t.n, t.offset);
     std::vector<Out> expected(t.Count());
     const int32_t grouped = t.n - t.n % 4;

@@ -11,7 +11,7 @@
 namespace {
 
 // Streams x through the processor in blocks of pseudo-random length.
-std::vector<float> Stream(ZFrameProcessor& processor, const std::vector<float>& x, unsigned seed) {
+std::vector<float> StreamThrough(ZFrameProcessor& processor, const std::vector<float>& x, unsigned seed) {
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> length(1, 700);
   std::vector<float> y(x.size());
@@ -43,7 +43,7 @@ TEST(ZFrameProcessor, IdentityHookReproducesTheInputDelayedByTheFrameSize) {
       processor.SetSize(size);
       EXPECT_EQ(processor.GetSize(), size);
       const std::vector<float> x = Noise(3 * size + 1000, 4);
-      const std::vector<float> y = Stream(processor, x, 5);
+      const std::vector<float> y = StreamThrough(processor, x, 5);
       for (std::size_t j = 0; j < y.size(); ++j) {
         const float want = j < static_cast<std::size_t>(size) ? 0.0f : x[j - size];
         ASSERT_NEAR(y[j], want, 2e-5f) << "sample " << j;
@@ -58,7 +58,7 @@ TEST(ZFrameProcessor, AFramePerSampleStillHasUnitGain) {
   processor.SetSize(16);
   EXPECT_EQ(processor.GetHop(), 1);
   const std::vector<float> x = Noise(200, 13);
-  const std::vector<float> y = Stream(processor, x, 14);
+  const std::vector<float> y = StreamThrough(processor, x, 14);
   for (std::size_t j = 16; j < y.size(); ++j) ASSERT_NEAR(y[j], x[j - 16], 2e-5f) << "sample " << j;
 }
 
@@ -67,7 +67,7 @@ TEST(ZFrameProcessor, SynthesisWindowKeepsUnitGainAtEighthHops) {
   processor.SetSynthesisWindow(true);
   processor.SetSize(1024);
   const std::vector<float> x = Noise(6000, 6);
-  const std::vector<float> y = Stream(processor, x, 7);
+  const std::vector<float> y = StreamThrough(processor, x, 7);
   for (std::size_t j = 2048; j < y.size(); ++j)
     ASSERT_NEAR(y[j], x[j - 1024], 2e-3f) << "sample " << j;
 }
@@ -78,7 +78,7 @@ TEST(ZFrameProcessor, TheSpectrumHookShapesTheOutput) {
   processor.SetOverlap(0.75);
   processor.SetSize(64);
   const std::vector<float> x = Noise(1000, 8);
-  const std::vector<float> y = Stream(processor, x, 9);
+  const std::vector<float> y = StreamThrough(processor, x, 9);
   for (std::size_t j = 64; j < y.size(); ++j) ASSERT_NEAR(y[j], 0.5f * x[j - 64], 1e-5f);
 }
 
@@ -89,11 +89,11 @@ TEST(ZFrameProcessor, ResetOnAChangedKeepAndSilenceWithoutASize) {
   for (float v : y) EXPECT_EQ(v, 0.0f);
 
   processor.SetSize(32);
-  Stream(processor, x, 11);
+  StreamThrough(processor, x, 11);
   processor.SetOverlap(0.5);
   processor.SetSize(32);  // same size, new keep: back to the start of the stream
   EXPECT_EQ(processor.GetKeep(), 16);
-  const std::vector<float> again = Stream(processor, x, 12);
+  const std::vector<float> again = StreamThrough(processor, x, 12);
   for (std::size_t j = 0; j < again.size(); ++j)
     ASSERT_NEAR(again[j], j < 32 ? 0.0f : x[j - 32], 2e-5f) << "sample " << j;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-std::vector<float> Ramp(int count, float start) {
+std::vector<float> RampSamples(int count, float start) {
   std::vector<float> v(count);
   for (int i = 0; i < count; ++i) v[i] = start + static_cast<float>(i);
   return v;
@@ -24,7 +24,7 @@ TEST(ZSampleFifo, KeepsOrderAcrossWrapsAndGrowthUnderRandomTraffic) {
   for (int step = 0; step < 4000; ++step) {
     const int n = static_cast<int>(rng() % 40);
     if (rng() % 2 == 0) {
-      const std::vector<float> in = Ramp(n, next);
+      const std::vector<float> in = RampSamples(n, next);
       next += static_cast<float>(n);
       if (rng() % 5 == 0) {
         fifo.PushValue(-1.0f, n);
@@ -49,12 +49,12 @@ TEST(ZSampleFifo, KeepsOrderAcrossWrapsAndGrowthUnderRandomTraffic) {
 
 TEST(ZSampleFifo, FillsTheRoomBeforeTheReadPositionBeforeGrowing) {
   ZSampleFifo fifo;
-  const std::vector<float> a = Ramp(8, 0.0f);
+  const std::vector<float> a = RampSamples(8, 0.0f);
   fifo.Push(a.data(), 8);
   ASSERT_EQ(fifo.GetRingSize(), 8);
   std::vector<float> out(8);
   fifo.Pop(out.data(), 3);  // room for 3 before the read position
-  const std::vector<float> b = Ramp(3, 100.0f);
+  const std::vector<float> b = RampSamples(3, 100.0f);
   fifo.Push(b.data(), 3);
   EXPECT_TRUE(fifo.IsWrapped());
   EXPECT_EQ(fifo.GetRingSize(), 8);
@@ -73,7 +73,7 @@ TEST(ZSampleFifo, FillsTheRoomBeforeTheReadPositionBeforeGrowing) {
 
 TEST(ZSampleFifo, PopTakesNoMoreThanIsStoredAndClearKeepsTheRing) {
   ZSampleFifo fifo;
-  const std::vector<float> a = Ramp(5, 1.0f);
+  const std::vector<float> a = RampSamples(5, 1.0f);
   fifo.Push(a.data(), 5);
   std::vector<float> out(10, -7.0f);
   fifo.Pop(out.data(), 10);

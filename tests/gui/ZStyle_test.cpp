@@ -26,7 +26,7 @@ std::unique_ptr<ZXMLItem> Settings(std::initializer_list<std::pair<const char*, 
   return settings;
 }
 
-ZVariant Text(const char* text) { return ZVariant(ZString::FromUtf8(text)); }
+ZVariant TextValue(const char* text) { return ZVariant(ZString::FromUtf8(text)); }
 
 std::vector<uint8_t> Deflate(const std::vector<uint8_t>& bytes) {
   ZMemoryStream out;
@@ -232,8 +232,8 @@ TEST_F(ZStyleTest, SettingsTravelThroughTheResourceRoot) {
   // An empty item describes the default settings.
   EXPECT_TRUE(style->HasSameSettings(*Settings({})));
   style->ApplySettings(*Settings({{"Resize", ZVariant(1.5)}, {"InvertColors", ZVariant(1)},
-                                  {"MainColor0", Text("11223344")}, {"ColorScheme", Text("7x")},
-                                  {"Style", Text("Neon")}}));
+                                  {"MainColor0", TextValue("11223344")}, {"ColorScheme", TextValue("7x")},
+                                  {"Style", TextValue("Neon")}}));
   style->Initialize(nullptr);
   EXPECT_EQ(style->ColorScheme(), 7);
   ZXMLItem& root = style->GetResources();
@@ -257,17 +257,17 @@ TEST_F(ZStyleTest, SettingsTravelThroughTheResourceRoot) {
   };
   Case cases[] = {
       {"only the size", Settings({{"Resize", ZVariant(1.5)}, {"InvertColors", ZVariant(1)},
-                                  {"Style", Text("Neon")}}),
+                                  {"Style", TextValue("Neon")}}),
        true},
       {"other size", Settings({{"Resize", ZVariant(1.4)}, {"InvertColors", ZVariant(1)},
-                               {"Style", Text("Neon")}}),
+                               {"Style", TextValue("Neon")}}),
        false},
-      {"no inversion", Settings({{"Resize", ZVariant(1.5)}, {"Style", Text("Neon")}}), false},
+      {"no inversion", Settings({{"Resize", ZVariant(1.5)}, {"Style", TextValue("Neon")}}), false},
       {"other colour", Settings({{"Resize", ZVariant(1.5)}, {"InvertColors", ZVariant(1)},
-                                 {"Style", Text("Neon")}, {"MainColor0", Text("11223345")}}),
+                                 {"Style", TextValue("Neon")}, {"MainColor0", TextValue("11223345")}}),
        false},
       {"other style", Settings({{"Resize", ZVariant(1.5)}, {"InvertColors", ZVariant(1)},
-                                {"Style", Text("Glass")}}),
+                                {"Style", TextValue("Glass")}}),
        false},
   };
   for (Case& c : cases) EXPECT_EQ(style->HasSameSettings(*c.settings), c.same) << c.name;
@@ -289,7 +289,7 @@ class ZSchemes : public ZColorSchemeSource {
     asked = styleName.ToUtf8() + "/" + std::to_string(index);
     if (index != 2) throw ZException({}, ZString("Preset hasn't been found."), 0);
     auto preset = std::make_unique<ZXMLItem>(ZString("preset"));
-    preset->SetAttribute(ZXMLKey("MainColor3"), Text("00FF00"));
+    preset->SetAttribute(ZXMLKey("MainColor3"), TextValue("00FF00"));
     return preset;
   }
   std::string asked;
@@ -302,8 +302,8 @@ TEST_F(ZStyleTest, AColourSchemeGivesItsPresetOrDropsTheColours) {
   ZStyle::SetColorSchemeSource(&schemes);
   std::unique_ptr<ZStyle> style = TestStyle(R"(MainColor3="112233")");
   const auto scheme = [](const char* index) {
-    return Settings({{"SetDefaultColors", ZVariant(1)}, {"ColorScheme", Text(index)},
-                     {"MainColor3", Text("445566")}, {"InvertColors", ZVariant(1)}});
+    return Settings({{"SetDefaultColors", ZVariant(1)}, {"ColorScheme", TextValue(index)},
+                     {"MainColor3", TextValue("445566")}, {"InvertColors", ZVariant(1)}});
   };
   auto found = scheme("2");
   style->ApplySettings(*found);

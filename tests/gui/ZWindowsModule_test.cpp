@@ -52,7 +52,7 @@ class ZFitHooks : public ZLayoutHooks {
   int32_t prepared = 0;
 };
 
-std::unique_ptr<ZXMLItem> Settings(double resize, const char* styleName = nullptr) {
+std::unique_ptr<ZXMLItem> ModuleSettings(double resize, const char* styleName = nullptr) {
   auto settings = std::make_unique<ZXMLItem>(ZString("StyleConfiguration"));
   settings->SetAttribute(ZXMLKey("Resize"), ZVariant(resize));
   if (styleName != nullptr) {
@@ -142,14 +142,14 @@ TEST_F(ZWindowsModuleTest, OnlyTheExclusiveWindowTakesInputWhileOneIsNamed) {
 }
 
 TEST_F(ZWindowsModuleTest, EqualConfigurationsShareAStyleUntilOneShrinksIt) {
-  const auto configuration = Settings(1.4, "Product");
+  const auto configuration = ModuleSettings(1.4, "Product");
   ZWindowsModule& a = Module("ShareA", configuration.get());
   ZWindowsModule& b = Module("ShareB", configuration.get());
   ASSERT_NE(a.style, nullptr);
   EXPECT_EQ(a.style, b.style);
   EXPECT_EQ(a.style->referenceCount.load(), 2);
   EXPECT_EQ(a.Windows().Styles().size(), 1u);
-  const auto other = Settings(1.2, "Product");
+  const auto other = ModuleSettings(1.2, "Product");
   ZWindowsModule& c = Module("ShareC", other.get());
   EXPECT_NE(c.style, a.style);
 
@@ -190,7 +190,7 @@ TEST_F(ZWindowsModuleTest, AWindowTooLargeShrinksTheStyleInSteps) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fake.SetMonitors({{{0, 0, 1919, 1079}, {0, 0, 1919, 1039}, c.dpi}});
-    const auto configuration = Settings(c.resize);
+    const auto configuration = ModuleSettings(c.resize);
     const std::string name = "Fit" + std::to_string(index++);
     ZWindowsModule& module = Module(name.c_str(), configuration.get());
     hooks->seen.clear();
@@ -218,7 +218,7 @@ TEST_F(ZWindowsModuleTest, AWindowTooLargeShrinksTheStyleInSteps) {
 }
 
 TEST_F(ZWindowsModuleTest, AFittingWindowLeavesStyleAndFileAlone) {
-  const auto configuration = Settings(1.4, "Product");
+  const auto configuration = ModuleSettings(1.4, "Product");
   ZWindowsModule& module = Module("FitsAlready", configuration.get());
   ZStyle* style = module.style;
   hooks->base = {1000, 600};
@@ -237,13 +237,13 @@ TEST_F(ZWindowsModuleTest, StyleSettingsComeFromTheOwnFileOrTheSharedOneWithTheC
   const ZString shared = module.GetStyleSettingsPath(false);
   EXPECT_NE(own, shared);
   EXPECT_EQ(PathFileName(own).ToUtf8(), "StyleSettingsV13.cfg");
-  const auto configuration = Settings(1.6, "Product");
+  const auto configuration = ModuleSettings(1.6, "Product");
 
   // No file: the configuration alone.
   module.CreateStyle(configuration.get());
   EXPECT_DOUBLE_EQ(module.style->Scale(), 1.6);
   // Only the shared file: read, and the configuration overrides it.
-  const auto sharedSettings = Settings(1.2, "Shared");
+  const auto sharedSettings = ModuleSettings(1.2, "Shared");
   sharedSettings->SetAttribute(ZXMLKey("MainColor0"), ZVariant(ZString("102030")));
   Write(shared, *sharedSettings);
   ZXMLItem read;
@@ -256,7 +256,7 @@ TEST_F(ZWindowsModuleTest, StyleSettingsComeFromTheOwnFileOrTheSharedOneWithTheC
   EXPECT_EQ(stored.GetName().ToUtf8(), "StyleConfiguration");
   EXPECT_EQ(stored.GetAttributeText(ZXMLKey("MainColor0"), ZString()).ToUtf8(), "102030FF");
   // The own file wins, and the configuration is not laid over it.
-  Write(own, *Settings(1.2, "Own"));
+  Write(own, *ModuleSettings(1.2, "Own"));
   EXPECT_FALSE(module.LoadStyleSettings(read));
   module.CreateStyle(configuration.get());
   EXPECT_DOUBLE_EQ(module.style->Scale(), 1.2);
@@ -267,7 +267,7 @@ TEST_F(ZWindowsModuleTest, StyleSettingsComeFromTheOwnFileOrTheSharedOneWithTheC
   module.CreateStyle(configuration.get());
   EXPECT_EQ(StyleName(*module.style), "Shared");
   // Saving by the flag writes the shared file; 1 the own one.
-  module.style->ApplySettings(*Settings(1.8, "Saved"));
+  module.style->ApplySettings(*ModuleSettings(1.8, "Saved"));
   module.SaveStyleSettings(-1);
   ZXMLItem back;
   back.LoadFromFile(shared);
@@ -314,7 +314,7 @@ TEST_F(ZWindowsModuleTest, AFailedStartIsShownAndLeavesNoGui) {
 
 TEST_F(ZWindowsModuleTest, StyleChangesRelayTheirWindowsOutAndRefreshTheOthers) {
   ZWindowsModule& a = Module("UpdA", nullptr);
-  const auto other = Settings(2.0);
+  const auto other = ModuleSettings(2.0);
   ZWindowsModule& b = Module("UpdB", other.get());
   ASSERT_NE(a.style, b.style);
   std::unique_ptr<ZControl> mine = Window(a);

@@ -15,7 +15,7 @@ constexpr char kStyle[] = "default style bytes";
 
 // A resource block as a product embeds it: header, definition (ZBX), data. Never destroyed, as
 // program data outlives every static destructor.
-const std::string& Block() {
+const std::string& BuiltInBlock() {
   static const std::string& block = *new std::string([] {
     ZXMLItem definition("library");
     ZXMLItem* resource = definition.GetOrAddSubItem("resources")->AddSubItem("resource");
@@ -37,7 +37,7 @@ const std::string& Block() {
 }
 
 void RegisterBlock() {
-  const std::string& block = Block();
+  const std::string& block = BuiltInBlock();
   ZLibraryContext::RegisterResourceBlock(block.data(), static_cast<uint32_t>(block.size()));
 }
 
@@ -48,7 +48,7 @@ ZModule* Enter() {
 
 TEST(ZBuiltInResourceLibrary, EveryStartLoadsTheRegisteredBlockInPlaceAndShutdownEmptiesIt) {
   const uint32_t control = platform::GetFloatingPointControl();
-  const std::string& block = Block();
+  const std::string& block = BuiltInBlock();
   RegisterBlock();
   ZBuiltInResourceLibrary& builtIn = ZBuiltInResourceLibrary::Get();
   EXPECT_EQ(ZLibraryContext::Get().GetResourceLibrary(), &builtIn);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Hex(const ZMemoryStream& s) {
+std::string HexDigest(const ZMemoryStream& s) {
   static const char* kDigits = "0123456789abcdef";
   std::string out;
   for (int64_t i = 0; i < const_cast<ZMemoryStream&>(s).GetSize(); ++i) {
@@ -30,7 +30,7 @@ std::string Digest(ZHashStream& hash, const std::string& message, size_t piece =
   ZMemoryStream out;
   hash.WriteDigest(out);
   EXPECT_EQ(out.GetSize(), hash.GetDigestSize());
-  return Hex(out);
+  return HexDigest(out);
 }
 
 struct Vector {

@@ -44,7 +44,7 @@ class MemoryProvider : public ZLargeResourceProvider {
   }
 };
 
-std::string ReadAll(ZStream& stream) {
+std::string ReadWhole(ZStream& stream) {
   std::string out;
   std::string buffer(50000, 0);
   for (int64_t n; (n = stream.Read(buffer.data(), 50000)) > 0;)
@@ -89,7 +89,7 @@ void CheckEntries(Library& library, int32_t count) {
     }
     const int32_t index = item.GetAttribute().GetInt();
     auto stream = library.OpenResource(item);
-    ASSERT_EQ(ReadAll(*stream), Content(index)) << "entry " << index;
+    ASSERT_EQ(ReadWhole(*stream), Content(index)) << "entry " << index;
     ++found;
   }
   EXPECT_EQ(found, count);
@@ -219,8 +219,8 @@ TEST_F(ZLargeResourceLibraryFiles, BacksUpFilesAndReadsThemMapped) {
   ZXMLItem* dir = library.FindSubItem("dir");
   ASSERT_NE(dir, nullptr);
   EXPECT_FALSE(dir->HasAttribute(ZXMLKey("filestart")));
-  EXPECT_EQ(ReadAll(*library.OpenResource(*dir->FirstSubItem())), "preset A");
-  EXPECT_EQ(ReadAll(*library.OpenResource(*dir->LastSubItem())), "preset B");
+  EXPECT_EQ(ReadWhole(*library.OpenResource(*dir->FirstSubItem())), "preset A");
+  EXPECT_EQ(ReadWhole(*library.OpenResource(*dir->LastSubItem())), "preset B");
 }
 
 // Archives built and then damaged: each failure is a ZException, never a read outside the file.
@@ -306,7 +306,7 @@ TEST(ZLargeResourceLibrary, RefusesEntriesOutsideTheFileAndTruncatedBlobs) {
     // A size beyond the blob: plain entries are refused at once, compressed ones when the stored
     // bytes run out.
     item->SetAttribute(ZXMLKey("filesize"), ZVariant(size + static_cast<int64_t>(archive.size())));
-    const ZException e = Caught([&] { ReadAll(*library.OpenResource(*item)); });
+    const ZException e = Caught([&] { ReadWhole(*library.OpenResource(*item)); });
     EXPECT_TRUE(e.GetCode() == ZException::kInvalidStreamContent ||
                 e.GetCode() == ZException::kGeneral);
     item->RemoveAttribute(ZXMLKey("filesize"));

@@ -39,7 +39,7 @@ class ZXMLDocumentFile : public ::testing::Test {
 };
 
 // Every saved form of a tree, as bytes.
-std::string Form(const ZXMLItem& tree, int form) {
+std::string DocumentForm(const ZXMLItem& tree, int form) {
   ZMemoryStream out;
   switch (form) {
     case 0: tree.SaveZBX(out, false); break;
@@ -66,7 +66,7 @@ TEST_F(ZXMLDocumentFile, EveryFormLoadsToTheSameTree) {
   }
   for (int form = 0; form <= 4; ++form) {
     ZMemoryStream in;
-    Fill(in, Form(tree, form));
+    Fill(in, DocumentForm(tree, form));
     ZXMLItem loaded;
     loaded.LoadFromStream(in);
     // Text forms carry values as text.

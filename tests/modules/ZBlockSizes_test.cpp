@@ -49,7 +49,7 @@ Stereo Notes() {
 // Blocks of one sample are rendered over the first onset only.
 constexpr size_t kSingleSampleLength = 4800;
 
-Stereo Render(const BlockCase& c, uint32_t settings, int32_t block) {
+Stereo RenderInBlocks(const BlockCase& c, uint32_t settings, int32_t block) {
   ModuleRack rack(c.type, c.factory, kOnePass, c.inputs);
   rack.RenderOffline();
   if (settings != 0) {
@@ -95,12 +95,12 @@ class BlockSizes : public ::testing::TestWithParam<BlockCase> {};
 TEST_P(BlockSizes, EveryCutOfTheAudioGivesTheOnePassOutput) {
   for (const uint32_t settings : {0u, 11u}) {
     SCOPED_TRACE(settings == 0 ? "defaults" : "drawn settings");
-    const Stereo reference = Render(GetParam(), settings, kOnePass);
+    const Stereo reference = RenderInBlocks(GetParam(), settings, kOnePass);
     const float bound =
         moduletest::Peak(reference) * std::pow(10.0f, BoundDecibels(GetParam().type) / 20.0f);
     for (const int32_t block : {1, 17, 64, 511, 512, kRagged}) {
       SCOPED_TRACE(block == kRagged ? std::string("random lengths") : std::to_string(block));
-      const Stereo out = Render(GetParam(), settings, block);
+      const Stereo out = RenderInBlocks(GetParam(), settings, block);
       ASSERT_LE(out[0].size(), reference[0].size());
       for (size_t ch = 0; ch < 2; ++ch) {
         size_t worst = 0;

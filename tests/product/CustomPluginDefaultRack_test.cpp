@@ -224,7 +224,7 @@ TEST_F(CustomPluginDefaultRack, TheModulatorFollowsThePitchOntoTheBassEnhancersR
 
 // A picked bass DI at -6 dBFS peak: a low E, then an A, each note its harmonics with a fast
 // attack and a slow decay.
-std::vector<float> BassLine(size_t length) {
+std::vector<float> RackBassLine(size_t length) {
   std::vector<float> line(length);
   const double notes[] = {41.2, 55.0};
   double peak = 0.0;
@@ -243,7 +243,7 @@ std::vector<float> BassLine(size_t length) {
 }
 
 TEST_F(CustomPluginDefaultRackSound, ABassLineAtMinusSixDecibelsLeavesFiniteAndBelowFullScale) {
-  const std::vector<float> out = Render(BassLine(static_cast<size_t>(kRackBlock) * 24));
+  const std::vector<float> out = Render(RackBassLine(static_cast<size_t>(kRackBlock) * 24));
   float peak = 0.0f;
   double energy = 0.0;
   for (float sample : out) {

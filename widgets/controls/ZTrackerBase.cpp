@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr uint8_t kModifierKeys = ZInputEvent::kCtrl | ZInputEvent::kAlt | ZInputEvent::kShift;
+constexpr uint8_t kTrackerModifierKeys = ZInputEvent::kCtrl | ZInputEvent::kAlt | ZInputEvent::kShift;
 constexpr int32_t kHandCursor = 4, kNorthSouthCursor = 11, kWestEastCursor = 12,
                   kHiddenCursor = 13;
 
@@ -59,7 +59,7 @@ int32_t WheelNotches(int32_t delta) noexcept {
 }
 
 bool OnlyModifier(uint8_t modifiers, uint8_t key) noexcept {
-  return (modifiers & kModifierKeys) == key;
+  return (modifiers & kTrackerModifierKeys) == key;
 }
 
 ZTrackerBase::ZTrackerBase(ZControl* parent, const ZString& id, ZNormalizedValue* value,
@@ -197,7 +197,7 @@ int32_t ZTrackerBase::OnEvent(ZInputEvent& event) {
       DragStep(event, p);
       return 1;
     case ZInputEvent::kMouseWheel: {
-      if ((m & kModifierKeys) != 0) return ZControl::OnEvent(event);
+      if ((m & kTrackerModifierKeys) != 0) return ZControl::OnEvent(event);
       const int32_t notches = WheelNotches(event.wheelDelta);
       // A notch is one increment of the value, as an arrow key.
       if (notches != 0) StepIncrements(notches, kValue);

@@ -25,7 +25,7 @@ constexpr int32_t kShapeColor = 1;
 constexpr int32_t kResetIcon = 116;
 constexpr int32_t kHelpIcon = 30;
 
-ZCaptionRef EmptyCaption(uint8_t textFlags) {
+ZCaptionRef EmptyValueCaption(uint8_t textFlags) {
   return ZCaptionRef::FromString(ZString(), textFlags);
 }
 
@@ -68,7 +68,7 @@ class ZUpperCaseOff {
 
 ZValueControl::ZValueControl(ZControl* parent, const ZString& id, ZNormalizedValue* value,
                              bool ownsValue, ZNormalizedValue* maxValue, bool ownsMaxValue)
-    : ZCaptionControl(parent, id, EmptyCaption(ZCaption::kDefaultTextFlags)),
+    : ZCaptionControl(parent, id, EmptyValueCaption(ZCaption::kDefaultTextFlags)),
       value_(value),
       maxValue_(maxValue) {
   options = static_cast<uint8_t>(kDefaultOptions | (ownsValue ? kOwnsValue : 0) |
@@ -99,7 +99,7 @@ void ZValueControl::SetValue(ZNormalizedValue* value, bool owns) {
   RefreshValue();
 }
 
-ZCaptionRef ZValueControl::GetTitleCaption() { return EmptyCaption(kTitleTextFlags); }
+ZCaptionRef ZValueControl::GetTitleCaption() { return EmptyValueCaption(kTitleTextFlags); }
 
 ZString ZValueControl::GetTitleText() {
   if (auto* label = dynamic_cast<ZCaptionControl*>(attachedLabel)) {
@@ -135,7 +135,7 @@ void ZValueControl::UpdateText() {
   ZLockGuard lock(GetLock(), true, true);
   ZCaptionRef& caption = GetCaptionRef();
   if (value_ == nullptr) {
-    caption = EmptyCaption(kTitleTextFlags);
+    caption = EmptyValueCaption(kTitleTextFlags);
   } else if (maxValue_ != nullptr) {
     ZCaption& c = caption.Modify();
     c.SetText(text);

@@ -56,7 +56,7 @@ ZControl& MakePanel(ZControl& parent) {
   return *panel;
 }
 
-ZControl& MakeEditor(ZControl& parent) { return *new ZEditorPanel(&parent, ZString()); }
+ZControl& MakeDescriptionEditor(ZControl& parent) { return *new ZEditorPanel(&parent, ZString()); }
 ZControl& MakeContainer(ZControl& parent) { return *new ZContainer(&parent, ZString()); }
 
 ZControl& MakeStatic(ZControl& parent) {
@@ -126,7 +126,7 @@ struct MadeTag {
 
 constexpr MadeTag kMadeTags[] = {
     {"panel", &MakePanel},
-    {"editor", &MakeEditor},
+    {"editor", &MakeDescriptionEditor},
     {"container", &MakeContainer},
     {"static", &MakeStatic},
     {"label", &MakeLabel},

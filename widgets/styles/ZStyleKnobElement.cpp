@@ -28,7 +28,7 @@ int32_t Oversampling(const ZStyleStateImages& state) noexcept {
 }
 
 // The colour tinted by the control's colour when the record weighs it, else by the main colours.
-uint32_t Tint(uint32_t color, const ZStyleColorization& record, const ZControl& control, const ZStyle& style) {
+uint32_t KnobTint(uint32_t color, const ZStyleColorization& record, const ZControl& control, const ZStyle& style) {
   const uint32_t controlColor = ZStyleColorizeColor(&control);
   if (record.colorizeWeight > 0 && (controlColor >> 24) != 0)
     return record.ApplyControlColor(color, controlColor, record.colorizeWeight);
@@ -193,7 +193,7 @@ void ZStyleKnobElement::PaintTexts(ZStyle& style, ZDrawer& drawer, const ZContro
   const bool wasUpper = labelFont != nullptr && labelFont->GetUpperCase();
   if (labelFont != nullptr) labelFont->SetUpperCase(input.nameUpperCase && upperCaseName != 0);
   drawer.AlignedTextOut(labelFont, nameRect, input.name, uint8_t(flags),
-                        Tint(color, labelColorization, control, style), ZBlendModes::AlphaBlend);
+                        KnobTint(color, labelColorization, control, style), ZBlendModes::AlphaBlend);
   if (labelFont != nullptr) labelFont->SetUpperCase(wasUpper);
 
   uint32_t units = ScaleTextAlpha(color, valueAlpha);
@@ -204,7 +204,7 @@ void ZStyleKnobElement::PaintTexts(ZStyle& style, ZDrawer& drawer, const ZContro
     ZColor::FromHSV(units, h, s, static_cast<uint8_t>(std::clamp(l + valueLightness, 0, 255)));
     units = (units & 0x00FFFFFFu) | alpha;
   }
-  units = Tint(ScaleTextAlpha(units, 180), unitsColorization, control, style);
+  units = KnobTint(ScaleTextAlpha(units, 180), unitsColorization, control, style);
   ZRect valueRect{t.x1 + b, middle, t.x2 - b, t.y2};
   const ZRect clip = drawer.GetClipRect();
   if (!input.valueTextSized) drawer.SetClipRect(valueRect.Intersect(clip));

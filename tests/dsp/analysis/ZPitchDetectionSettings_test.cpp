@@ -25,24 +25,24 @@ void SetPitchAttribute(ZXMLItem& item, const char* key, const ZVariant& value) {
   item.SetAttribute(ZXMLKey(ZString::FromCString(key)), value);
 }
 
-void Save(ZPitchDetectionSettings& s, ZXMLItem& item) {
+void SaveDetection(ZPitchDetectionSettings& s, ZXMLItem& item) {
   s.Store(ZStoreContext{ZStoreContext::kStoring, &item});
 }
 
-void Load(ZPitchDetectionSettings& s, ZXMLItem& item) { s.Store(ZStoreContext{0, &item}); }
+void LoadDetection(ZPitchDetectionSettings& s, ZXMLItem& item) { s.Store(ZStoreContext{0, &item}); }
 
 }  // namespace
 
 TEST(ZPitchDetectionSettings, NewRecordWritesOnlyTheAlwaysKeysAndAnEmptyItemLoadsAbsentValues) {
   ZPitchDetectionSettings s;
   ZXMLItem item(ZString("Tuner"));
-  Save(s, item);
+  SaveDetection(s, item);
   EXPECT_EQ(Attributes(item), "HighAccuracy=1 PitchDetectionMode=Robust ");
 
   ZXMLItem empty(ZString("Tuner"));
   s.PitchDetectionMode = 2;
   s.Notes[3] = 70;
-  Load(s, empty);
+  LoadDetection(s, empty);
   EXPECT_EQ(Attributes(empty), "");
   EXPECT_FALSE(s.HighAccuracy);  // a new record has it on, an old document without it off
   EXPECT_EQ(s.PitchDetectionMode, 0);
@@ -70,7 +70,7 @@ TEST(ZPitchDetectionSettings, RoundTripsEveryChangedFieldInKeyOrder) {
   s.TunerEnabled = false;
   s.PolyTunerEnabled = false;
   ZXMLItem item(ZString("Tuner"));
-  Save(s, item);
+  SaveDetection(s, item);
   EXPECT_EQ(Attributes(item),
             "BaseFrequency=432 MinFrequency=30 MaxFrequency=800 Stabilization=0.2 "
             "PitchDetectionMode=Loudest frequency Note0=28 Note1=-1 LevelThreshold=0.1 "
@@ -78,9 +78,9 @@ TEST(ZPitchDetectionSettings, RoundTripsEveryChangedFieldInKeyOrder) {
             "PolyTunerEnabled=0 ");
 
   ZPitchDetectionSettings back;
-  Load(back, item);
+  LoadDetection(back, item);
   ZXMLItem again(ZString("Tuner"));
-  Save(back, again);
+  SaveDetection(back, again);
   EXPECT_EQ(Attributes(again), Attributes(item));
   EXPECT_EQ(back.Notes[1], -1);
 }
@@ -96,7 +96,7 @@ TEST(ZPitchDetectionSettings, ModeLoadsByNameInAnyCase) {
     s.PitchDetectionMode = 2;
     ZXMLItem item(ZString("Tuner"));
     SetPitchAttribute(item, "PitchDetectionMode", ZVariant(ZString::FromCString(c.text)));
-    Load(s, item);
+    LoadDetection(s, item);
     EXPECT_EQ(s.PitchDetectionMode, c.mode) << c.text;
   }
 }
@@ -109,7 +109,7 @@ TEST(ZPitchDetectionSettings, LoadBringsHostileValuesIntoRange) {
   SetPitchAttribute(item, "BaseFrequency", ZVariant(-3.0));
   SetPitchAttribute(item, "MaxFrequency", ZVariant(std::nan("")));
   SetPitchAttribute(item, "HarmonicCount", ZVariant(int32_t{0}));
-  Load(s, item);
+  LoadDetection(s, item);
   EXPECT_EQ(s.Notes[2], -1);
   EXPECT_EQ(s.Notes[3], 127);
   EXPECT_EQ(s.BaseFrequency, 440.0);

@@ -14,7 +14,7 @@ namespace {
 
 std::string Wav() { return WavFile(1, 1, 44100, 16, ZBytes().LE(16384, 2).LE(0, 2).Str()); }
 
-std::string Aiff() {
+std::string AiffFile() {
   const std::string common = ZBytes()
                                  .BE(1, 2)
                                  .BE(2, 4)
@@ -46,8 +46,8 @@ TEST(ZAudioFileLoading, ChoosesTheReaderByExtensionOrTriesThemInTurn) {
     std::string contents;
     int32_t length;
   } cases[] = {
-      {"Loop.WAV", Wav(), 2},   {"loop.wav", Wav(), 2},   {"a.aifc", Aiff(), 2},
-      {"a.aiffx", Aiff(), 2},   {"kick", Flac(), 100},    {"x.bin", Aiff(), 2},
+      {"Loop.WAV", Wav(), 2},   {"loop.wav", Wav(), 2},   {"a.aifc", AiffFile(), 2},
+      {"a.aiffx", AiffFile(), 2},   {"kick", Flac(), 100},    {"x.bin", AiffFile(), 2},
       {"take.MP3", Mpeg(), -1}, {"take.mpg", Mpeg(), -1}, {"drum.flac", Flac(), 100},
   };
   ZTempFolder folder;

@@ -46,7 +46,7 @@ class CabinetRack : public ::testing::Test {
 };
 
 // length samples of a sine and cosine pair, from sample start of the tone on.
-Stereo Sine(size_t start, size_t length, double frequency, float amplitude) {
+Stereo CabinetSine(size_t start, size_t length, double frequency, float amplitude) {
   Stereo signal(2, std::vector<float>(length));
   for (size_t i = 0; i < length; ++i) {
     const double phase = 2.0 * std::numbers::pi * frequency * double(start + i) / 48000.0;
@@ -187,7 +187,7 @@ TEST_F(CabinetRack, ARebuildCrossfadesWithoutAClick) {
   const auto largestStep = [&](int32_t blocks) {
     float largest = 0.0f;
     for (int32_t b = 0; b < blocks; ++b) {
-      const Stereo block = rack.Run(Sine(position, 512, 220.0, 0.5f));
+      const Stereo block = rack.Run(CabinetSine(position, 512, 220.0, 0.5f));
       position += 512;
       for (float sample : block[0]) {
         if (position > 512) largest = std::max(largest, std::fabs(sample - previous));

@@ -15,7 +15,7 @@ namespace {
 
 constexpr uint32_t kGround = 0xFF808080u;
 constexpr uint32_t kText = 0xFFE0E0E0u;  // the drawer's colour 1
-constexpr double kRate = 48000.0;
+constexpr double kDisplayRate = 48000.0;
 constexpr uint8_t kCentredLine = 0x19;
 
 constexpr uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
@@ -46,7 +46,7 @@ class ZTunerDisplayTest : public ZControlsFixture {
     auto* tuner = new ZTuner(root.get(), ZString("Tuner"));  // owned by the root
     Place(*tuner, {0, 0}, extent);
     tuner->SetLayoutFlags(flags);
-    tuner->SetSampleRate(kRate);
+    tuner->SetSampleRate(kDisplayRate);
     return *tuner;
   }
   // A second of a sine `semitones` from A4 into the mono detector.
@@ -54,7 +54,7 @@ class ZTunerDisplayTest : public ZControlsFixture {
     const double hz = 440.0 * std::exp2(semitones / 12.0);
     std::vector<float> x(48000);
     for (size_t i = 0; i < x.size(); ++i)
-      x[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * i / kRate));
+      x[i] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * hz * i / kDisplayRate));
     tuner.Detector().Feed(x.data(), static_cast<int32_t>(x.size()));
   }
   ZStyle large;
