@@ -15,14 +15,14 @@ using producttest::AdaptedProduct;
 using producttest::Format;
 
 // A quarter of a second at 48 kHz.
-constexpr int32_t kBlocks = 24;
+constexpr int32_t kActivationBlocks = 24;
 
 // The left output of seeded noise at -12 dBFS on both channels.
-std::vector<float> Render(AdaptedProduct& product) {
+std::vector<float> RenderNoise(AdaptedProduct& product) {
   std::mt19937 generator(17);
   std::uniform_real_distribution<float> noise(-0.25f, 0.25f);
   std::vector<float> left;
-  for (int32_t b = 0; b < kBlocks; ++b) {
+  for (int32_t b = 0; b < kActivationBlocks; ++b) {
     for (size_t i = 0; i < static_cast<size_t>(AdaptedProduct::kBlock); ++i)
       product.in[0][i] = product.in[1][i] = noise(generator);
     product.Process();
@@ -34,8 +34,8 @@ std::vector<float> Render(AdaptedProduct& product) {
 class CustomPluginActivation : public ::testing::TestWithParam<Format> {};
 
 TEST_P(CustomPluginActivation, ANeverActivatedInstancePlaysAsAnActivatedOne) {
-  const std::vector<float> activated = Render(*producttest::CreateAdapted(GetParam(), true));
-  const std::vector<float> idle = Render(*producttest::CreateAdapted(GetParam(), false));
+  const std::vector<float> activated = RenderNoise(*producttest::CreateAdapted(GetParam(), true));
+  const std::vector<float> idle = RenderNoise(*producttest::CreateAdapted(GetParam(), false));
   ASSERT_EQ(activated.size(), idle.size());
   for (size_t i = 0; i < activated.size(); ++i)
     ASSERT_EQ(activated[i], idle[i]) << "first difference at sample " << i;
