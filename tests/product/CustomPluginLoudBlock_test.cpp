@@ -1,6 +1,6 @@
-// One block far above full scale: the automatic level learns it for good (it never raises its
-// gain by itself), and every other stage of the rack has let it go within its release, about a
-// second later.
+// One block far above full scale leaves nothing behind once the automatic level holds the level
+// it learned (with its analysis on, it would learn the block for good: it never raises its gain
+// by itself): every other stage of the rack has let it go within its release, a second later.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "modules/bases/ZAutoLevel.h"
+#include "plugin/containers/ZModuleRecord.h"
 #include "tests/product/ZProductTestDocuments.h"
 
 namespace {
@@ -69,6 +70,7 @@ TEST(CustomPluginLoudBlock, OnlyTheAutomaticLevelKeepsALoudBlock) {
   double quietOutput = 0.0, loudOutput = 0.0;
   const double quiet = SettledLevel(false, &quietOutput);
   const double loud = SettledLevel(true, &loudOutput);
+  // To a hundredth of a dB.
   EXPECT_NEAR(loud, quiet, 0.01);
   EXPECT_EQ(loudOutput, quietOutput) << "the analysis was off during the loud block";
 }
