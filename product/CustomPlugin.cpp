@@ -130,6 +130,7 @@ void CustomPlugin::Initialize() {
   ReadPresetCategories();
   CaptureBaselineLinks();
   RackSettings.CaptureBaseline(*this, RackExclusion());
+  RackModuleData.CaptureBaseline(*this);
 }
 
 void CustomPlugin::LoadRack(ZStoreContext& context) { ZAudioPluginModular::Store(context); }

@@ -19,6 +19,7 @@
 #include "editor/presets/ZPluginPresets.h"
 #include "io/ZXMLItem.h"
 #include "product/ZQuadrex.h"
+#include "product/ZRackModuleData.h"
 #include "product/ZRackSettings.h"
 #include "plugin/audioplugin/ZSettingsObject.h"
 
@@ -154,6 +155,10 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   // The rack's settings that differ from the built-in rack's, under "Rack"; after the public
   // controls on a load, so the rack ends as it was saved. Not part of presets.
   void StoreRackSettings(ZStoreContext& context);
+  // The settings the rack's modules keep beside their parameters that differ from the built-in
+  // rack's, under "Modules", ahead of the rack's settings; after them on a load. Not part of
+  // presets.
+  void StoreRackModuleData(ZStoreContext& context);
   // The multiparameters' links that differ from the built-in rack's, under "Links", one
   // "MultiParameter" element (with its index) each; a load puts the others back to the built-in
   // rack's. Not part of presets.
@@ -184,6 +189,7 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   ZXMLItem FactoryPresets;
   std::unique_ptr<ZPluginPresets> Presets;
   ZRackSettings RackSettings;
+  ZRackModuleData RackModuleData;
   // The rack element of the load under way, read before the load took the locks.
   std::unique_ptr<ZRackSettings::Reading> RackReading;
   // The rack's settings before the load under way, which it puts back if it fails part-way.

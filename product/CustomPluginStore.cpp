@@ -60,7 +60,11 @@ void CustomPlugin::Store(ZStoreContext& context) {
     const bool restoringEarlyRefusal = LoadSnapshotAside && !RackAside.CoversAll();
     if (!context.IsStoring() && !restoringEarlyRefusal)
       ApplyABRow(false, detail::IsPresetDocument(*context.item));
+    // Stored ahead of the rack's settings, which a host's save streams last; loaded after them,
+    // over the parameters they set.
+    if (context.IsStoring()) StoreRackModuleData(context);
     StoreRackSettings(context);
+    if (!context.IsStoring()) StoreRackModuleData(context);
     Settings->ABInitialised = true;
   } catch (const ZException&) {
     // A load that stopped part-way is no success: the locked load puts the previous state
@@ -251,7 +255,7 @@ void CustomPlugin::ReportUnknownParts(const ZXMLItem& loaded) {
   // left out when it holds nothing.
   const ZSettingsObject& settings = *Settings;
   const auto optional = [&settings](const ZString& name) {
-    for (const char* key : {"Bypass", "Oversampling", "AB", "EditorSize2", "Rack"})
+    for (const char* key : {"Bypass", "Oversampling", "AB", "EditorSize2", "Rack", "Modules"})
       if (name.CompareNoCase(0, ZString::FromCString(key), 0, INT_MAX) == 0) return true;
     for (const ZString& category : settings.CategoryNames)
       for (const char* key : {"PresetFolderA", "PresetFolderB", "PresetNameA", "PresetNameB"}) {
@@ -329,6 +333,18 @@ void CustomPlugin::StoreRackSettings(ZStoreContext& context) {
                              .GetOutput();
     AddLoadMessage(text, GetDisplayName());
   }
+}
+
+void CustomPlugin::StoreRackModuleData(ZStoreContext& context) {
+  if (detail::IsPresetDocument(*context.item)) return;
+  const ZString name("Modules");
+  if (!context.IsStoring()) {
+    RackModuleData.Load(*this, context.item->FindSubItem(name));
+    return;
+  }
+  ZXMLItem* element = context.item->GetOrAddSubItem(name);
+  RackModuleData.Store(*this, *element);
+  if (element->SubItemCount() == 0) context.item->RemoveSubItem(element, false);
 }
 
 bool CustomPlugin::IsKeptOutsideRack(const ZParameter& parameter) const {

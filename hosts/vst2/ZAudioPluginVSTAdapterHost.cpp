@@ -75,8 +75,14 @@ void ZAudioPluginVSTAdapter::setSampleRate(float sampleRate) {
 
 void ZAudioPluginVSTAdapter::setBlockSize(VstInt32 blockSize) {
   AudioEffectX::setBlockSize(blockSize);
-  plugin_->HostMaxBlockSize = blockSize;
-  ReserveScratch(blockSize);
+  detail::GuardedHostCall("ZAudioPluginVSTAdapter::setBlockSize", [&] {
+    const bool changed = plugin_->HostMaxBlockSize != blockSize;
+    plugin_->HostMaxBlockSize = blockSize;
+    ReserveScratch(blockSize);
+    // A host may play without resuming first: the processing is sized for the new block size
+    // now, as a resume would size it, and not left at the one of the last set-up.
+    if (changed && plugin_->GetSampleRate() > 100.0) ApplyChannelCount(false);
+  });
 }
 
 void ZAudioPluginVSTAdapter::resume() {

@@ -123,7 +123,7 @@ class ZLimiter : public ZAudioPlugin {
 
   // --- Settings beside the parameters ---
   ZDynamicsProcessor Processor;
-  // The parameters of the side-chain equaliser's bands (offered to no host).
+  // The parameters of the side-chain equaliser's bands (offered under the product option).
   ZEqBandParameterList SideChainEqParameters;
   ZDetectorShapeState Shapes;
   // Fed with the gain traces of each metered block while a panel shows them.
@@ -134,6 +134,11 @@ class ZLimiter : public ZAudioPlugin {
   // latency at once.
   void OnLatencyParameterChanged(ZParameterEvent* event);
   double ComputeLimitLevel() const;
+  // The look-ahead delay the parameters give, in samples.
+  int32_t LookAheadSamples() const;
+  // The processor's stored members as the re-setup sets them from the parameters, so that a
+  // store before the first block writes what one after it does.
+  ZDynamicsStoredSetup StoredSetup() const;
   // The look-ahead delay at the longest times the parameter ranges allow, in samples.
   int32_t LongestLookAhead() const;
   void SetupState(ProcessState& state);

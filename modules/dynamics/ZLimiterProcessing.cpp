@@ -139,13 +139,23 @@ void ZLimiter::ResetProcessing() {
   Processor.LinkChannels = 0.0;
   if (wasFull)
     Processor.SyncChannels(static_cast<int32_t>(state_.pointers.size()), state_.pointers.data());
-  Processor.LookAheadDelay = static_cast<int32_t>(std::nearbyint(
-      std::max(Attack.GetProcessing(), PeakHold.GetProcessing()) * LookAhead.GetProcessing() *
-      rate));
+  Processor.LookAheadDelay = LookAheadSamples();
 
   Processor.Configure(s);
   for (ZDynamicsChannel* channel : state_.pointers) Processor.AttachChannel(*channel);
   RefreshEditorValues();
+}
+
+int32_t ZLimiter::LookAheadSamples() const {
+  return static_cast<int32_t>(
+      std::nearbyint(std::max(Attack.GetProcessing(), PeakHold.GetProcessing()) *
+                     LookAhead.GetProcessing() * GetProcessingSampleRate()));
+}
+
+ZDynamicsStoredSetup ZLimiter::StoredSetup() const {
+  // The re-setup limits every channel by its own level.
+  return {0.0, Processor.SideChainSecondaryChannel, LookAheadSamples(),
+          Processor.SideChain.Enabled};
 }
 
 void ZLimiter::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
@@ -220,7 +230,11 @@ void ZLimiter::AdvanceWhileAsleep(int32_t samples) {
 void ZLimiter::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
   if (context.item == nullptr) return;
-  Processor.StoreSideChain(context, false);
+  if (context.IsStoring())
+    Processor.StoreSideChain(context, false, StoredSetup());
+  else
+    Processor.StoreSideChain(context, false);
+  // The offered band parameters show the loaded bands.
   if (!context.IsStoring()) SideChainEqParameters.BindToBands();
   Shapes.StoreTrueHold(context);
   Shapes.StoreShapes(context, Processor);

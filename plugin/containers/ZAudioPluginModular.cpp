@@ -132,6 +132,9 @@ void ZAudioPluginModular::RequestRouting() {
 }
 
 void ZAudioPluginModular::Setup_Locked() {
+  // Why first: a module sizes its processing for its bus counts in its own set-up (a splitter
+  // its bands, a mixer its inputs), so they must be those of the routing that will run it.
+  ApplyModuleBuses();
   ZAudioPluginModuleHost::Setup_Locked();
   const int32_t channels = std::max(ActiveChannelCount, 2);
   const int32_t length = std::max(HostMaxBlockSize, 1024);
@@ -152,6 +155,12 @@ void ZAudioPluginModular::Setup_Locked() {
   AudioFeeds = feedOwner.ownFeeds_.get();
   UpdateRouting(false);
   routingRebuild_.Arm();
+}
+
+void ZAudioPluginModular::ApplyModuleBuses() {
+  for (size_t line = 0; line < Grid.size(); ++line)
+    for (Processor* record : Grid[line])
+      if (record != nullptr) record->ApplyLineRouting(static_cast<int32_t>(line));
 }
 
 ZAudioPluginModular& ZAudioPluginModular::FeedOwner() {

@@ -103,8 +103,8 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // [GUI thread] A rebuild that had to be put off runs here; exceptions end quietly.
   void ProcessUpdate() override;
 
-  // [set-up, locks held] The core's set-up, then each module's, the line buffers and the
-  // routing.
+  // [set-up, locks held] Each module's buses from its place in the grid, the core's set-up, then
+  // each module's, the line buffers and the routing.
   void Setup_Locked() override;
   int32_t GetLatency() const override { return Latency.load(std::memory_order_relaxed); }
 
@@ -172,6 +172,8 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   int32_t LatencyRoom() const;
   // The routing body; the caller holds the locks and the busy flag.
   void BuildRoutingTables();
+  // Gives every module in the grid the bus counts its cell routes to it. [set-up]
+  void ApplyModuleBuses();
   // The rack whose feed slots this rack's modules write: the topmost modular container above.
   ZAudioPluginModular& FeedOwner();
   void LoadRack(ZXMLItem& source);

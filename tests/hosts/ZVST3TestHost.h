@@ -83,8 +83,9 @@ class Instance {
         processor(this->component.Query<IAudioProcessor>()),
         controller(this->component.Query<IEditController>()) {}
 
-  // What a host does before the first block. False when a step failed.
-  bool SetUp() {
+  // What a host does before the first block; without activate it stops short of activating, as
+  // some hosts do. False when a step failed.
+  bool SetUp(bool activate = true) {
     auto host = InterfacePtr<HostApplication>::Adopt(new HostApplication);
     if (component->initialize(host.get()) != kResultOk) return false;
     if (controller->initialize(host.get()) != kResultOk) return false;
@@ -98,6 +99,7 @@ class Instance {
     }
     ProcessSetup setup{kRealtime, kSample32, kMaxBlock, 48000.0};
     if (processor->setupProcessing(setup) != kResultOk) return false;
+    if (!activate) return true;
     if (component->setActive(1) != kResultOk) return false;
     return processor->setProcessing(1) == kResultOk;
   }

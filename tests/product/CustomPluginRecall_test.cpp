@@ -21,6 +21,7 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZLFO.h"
+#include "modules/dynamics/ZDynamics.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/multiparameters/ZMultiParameterLink.h"
@@ -300,6 +301,43 @@ TEST(CustomPluginRecall, EveryChangeableEntryMovedComesBackInAFreshOne) {
     auto& macro = dynamic_cast<ZMultiParameter&>(*loaded.product->MultiParameterList[i]);
     EXPECT_FALSE(macro.Enabled.IsOn()) << i;
     EXPECT_FALSE(macro.Visible.IsOn()) << i;
+  }
+  ExpectSameSound(saved, loaded);
+}
+
+// The module a slot of the rack names name, in nested containers too.
+ZAudioPlugin* FindRackModule(ZAudioPluginWithFX& container, const std::string& name) {
+  for (const std::unique_ptr<ZAudioPluginWithFX::Slot>& slot : container.Modules) {
+    if (slot->GetName().ToUtf8() == name) return &slot->GetModule();
+    if (auto* nested = dynamic_cast<ZAudioPluginWithFX*>(&slot->GetModule()))
+      if (ZAudioPlugin* found = FindRackModule(*nested, name)) return found;
+  }
+  return nullptr;
+}
+
+ZDynamics& RackGate(CustomPlugin& product) {
+  auto* gate = dynamic_cast<ZDynamics*>(FindRackModule(product, "Gate"));
+  if (gate == nullptr) throw ZException(ZString(), ZString("The rack has no gate."), 0);
+  return *gate;
+}
+
+// Module data held beside the parameters travels with the product state: a gate's drawn shape.
+TEST(CustomPluginRecall, AGatesCustomShapeComesBackInAFreshOne) {
+  HostedProduct saved;
+  ZDynamics& gate = RackGate(*saved.product);
+  gate.EnabledCustomShape = true;
+  ASSERT_GE(gate.CustomShape.GetPointCount(), 2);
+  gate.CustomShape.GetPoint(1).y = 0.3;
+  gate.CustomShape.Update();
+  gate.RequestReset();
+  HostedProduct loaded;
+  ASSERT_TRUE(loaded.Load(saved.Save()));
+  const ZDynamics& recalled = RackGate(*loaded.product);
+  EXPECT_TRUE(recalled.EnabledCustomShape);
+  ASSERT_EQ(recalled.CustomShape.GetPointCount(), gate.CustomShape.GetPointCount());
+  for (int32_t i = 0; i < gate.CustomShape.GetPointCount(); ++i) {
+    EXPECT_EQ(recalled.CustomShape.GetPoint(i).x, gate.CustomShape.GetPoint(i).x) << i;
+    EXPECT_EQ(recalled.CustomShape.GetPoint(i).y, gate.CustomShape.GetPoint(i).y) << i;
   }
   ExpectSameSound(saved, loaded);
 }

@@ -38,12 +38,12 @@ class AdaptedProduct {
 
 class VST3Product final : public AdaptedProduct {
  public:
-  VST3Product() {
+  explicit VST3Product(bool activate = true) {
     vst3test::InProcess made = vst3test::CreateInProcess("Lowdrift");
     adapter_ = made.adapter;
     instance_ = std::move(made.instance);
     adapter_->Stop();
-    EXPECT_TRUE(instance_->SetUp());
+    EXPECT_TRUE(instance_->SetUp(activate));
   }
   ~VST3Product() override { instance_->TearDown(); }
 
@@ -74,7 +74,7 @@ class VST3Product final : public AdaptedProduct {
 
 class VST2Product final : public AdaptedProduct {
  public:
-  VST2Product() {
+  explicit VST2Product(bool activate = true) {
     auto* adapter = new ZAudioPluginVSTAdapter(&ZVST2TestHost::Callback,
                                                CreatePlugin(Context()),
                                                platform::vst2::FourCharCode('L', 'd', 'f', 't'));
@@ -82,7 +82,7 @@ class VST2Product final : public AdaptedProduct {
     host_.effect = adapter->getAeffect();
     host_.Dispatch(platform::vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
     host_.Dispatch(platform::vst2::effSetBlockSize, 0, kBlock);
-    host_.Dispatch(platform::vst2::effMainsChanged, 0, 1);
+    if (activate) host_.Dispatch(platform::vst2::effMainsChanged, 0, 1);
   }
   ~VST2Product() override {
     host_.Dispatch(platform::vst2::effMainsChanged, 0, 0);
@@ -108,9 +108,10 @@ class VST2Product final : public AdaptedProduct {
 
 enum class Format { kVST3, kVST2 };
 
-inline std::unique_ptr<AdaptedProduct> CreateAdapted(Format format) {
-  if (format == Format::kVST3) return std::make_unique<VST3Product>();
-  return std::make_unique<VST2Product>();
+// Without activate the host sets the instance up and plays it without activating it first.
+inline std::unique_ptr<AdaptedProduct> CreateAdapted(Format format, bool activate = true) {
+  if (format == Format::kVST3) return std::make_unique<VST3Product>(activate);
+  return std::make_unique<VST2Product>(activate);
 }
 
 inline const char* FormatName(const ::testing::TestParamInfo<Format>& info) {

@@ -402,4 +402,32 @@ TEST(LimiterStore, StoredFormAndDefaultsOfAbsentKeys) {
   EXPECT_NEAR(outRight[511], 0.2f, 1e-3f);
 }
 
+// As the dynamics module's: a state re-saves to the same bytes whether it was stored before the
+// first block applied the settings or after blocks ran, and the loaded side-chain bands show in
+// their parameters.
+TEST(LimiterStore, RandomSettingsAndSideChainBandsReSaveByteIdentically) {
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    for (const int32_t blocks : {0, 3}) {
+      moduletest::ModuleRack rack("Limiter", &ZLimiter::CreateLimiter, 512, 2);
+      moduletest::ModuleRack other("Limiter", &ZLimiter::CreateLimiter, 512, 2);
+      moduletest::DrawSettings(*rack.module, seed);
+      auto& limiter = static_cast<ZLimiter&>(*rack.module);
+      limiter.Processor.SideChain.EqEnabled = true;
+      const int32_t number = static_cast<int32_t>(seed % 6);
+      ZEqBandParameterSet& band = limiter.SideChainEqParameters.Set(number);
+      moduletest::SetKnob(band.Enable, 1.0);
+      moduletest::SetKnob(band.Gain, 0.05 * seed);
+      if (blocks > 0) rack.Run(moduletest::Noise(512 * static_cast<size_t>(blocks), 0.5f, seed));
+      ZXMLItem stored(ZString("Module"));
+      storetest::StoreInto(limiter, stored);
+      storetest::LoadFrom(*other.module, stored);
+      const std::string trace = "seed " + std::to_string(seed) + ", blocks " + std::to_string(blocks);
+      EXPECT_EQ(storetest::ToText(stored), other.StoredState()) << trace;
+      ZEqBandParameterSet& loaded = static_cast<ZLimiter&>(*other.module).SideChainEqParameters.Set(number);
+      EXPECT_EQ(loaded.Gain.GetNormalized(), band.Gain.GetNormalized()) << trace;
+      EXPECT_EQ(loaded.Enable.GetNormalized(), 1.0) << trace;
+    }
+  }
+}
+
 }  // namespace

@@ -239,6 +239,41 @@ TEST_F(ZAudioPluginModularTest, SetUpSizesTheLineBuffersAndSetsTheModulesUp) {
   }
 }
 
+// Remembers the bus counts its set-up saw, as a module that sizes its processing for them.
+class BusCountModule : public GainModule {
+ public:
+  using GainModule::GainModule;
+  void ResetProcessing() override {
+    seenInputs = GetInputBusCount();
+    seenOutputs = GetOutputBusCount();
+  }
+  int32_t seenInputs = -1;
+  int32_t seenOutputs = -1;
+};
+
+TEST_F(ZAudioPluginModularTest, AModulesFirstSetUpSeesTheBusCountsOfItsCell) {
+  // A splitter of two outputs and a mixer of as many inputs as lines it reads.
+  const ZModuleTypeEntry& splitter = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Splitter"), ZString(), ZString(), ZString("Utility"),
+      [](const ZPluginCreationContext& context) -> std::unique_ptr<ZAudioPlugin> {
+        return std::make_unique<BusCountModule>(context);
+      },
+      1, 2, false));
+  const ZModuleTypeEntry& mixer = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Mixer"), ZString(), ZString(), ZString("Utility"),
+      [](const ZPluginCreationContext& context) -> std::unique_ptr<ZAudioPlugin> {
+        return std::make_unique<BusCountModule>(context);
+      },
+      -1, 1, false));
+  auto& split = static_cast<BusCountModule&>(Create(0, 0, &splitter).GetModule());
+  ZAudioPluginModular::Processor& mixing = Create(0, 1, &mixer);
+  mixing.MaskIn = 0b111;
+  SetUpProcessing();
+  const auto& mix = static_cast<const BusCountModule&>(mixing.GetModule());
+  EXPECT_EQ(split.seenOutputs, 2);
+  EXPECT_EQ(mix.seenInputs, 3);
+}
+
 // Counts the container's latency-changed events.
 class LatencyListener : public ZEventLinks {
  public:
