@@ -90,6 +90,17 @@ void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
       if (out != nullptr && line != nullptr) VecAddInPlace(out, line, count);
     }
   }
+  HandFeedsToTaps();
+}
+
+void ZAudioPluginModular::HandFeedsToTaps() noexcept {
+  // Only the rack that owns the feeds hands them on, once its whole tree wrote the block.
+  ZAnalysisTapBuffers* taps = SharedSettings->AnalysisTaps.get();
+  if (ownFeeds_ == nullptr || AudioFeeds != ownFeeds_.get() || taps == nullptr) return;
+  for (size_t i = 0; i < ownFeeds_->size(); ++i) {
+    ZAudioFeed& feed = (*ownFeeds_)[i];
+    if (feed.Length() > 0) feed.HandOver(taps->taps[i]);
+  }
 }
 
 void ZAudioPluginModular::ProcessUpdate() {
