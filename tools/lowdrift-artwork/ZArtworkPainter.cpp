@@ -224,21 +224,21 @@ void TextRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
 
 // Rectangles of a board: "x,y,w,h" in shown pixels, one per rectangle, joined by "/".
 std::vector<std::array<double, 4>> BoardRects(const ZArtworkRecipe& r, const std::string& key) {
-  std::vector<std::array<double, 4>> panels;
+  std::vector<std::array<double, 4>> rects;
   std::istringstream list(r.Text(key, ""));
   list.imbue(std::locale::classic());
   for (std::string item; std::getline(list, item, '/');) {
     std::istringstream in(item);
     in.imbue(std::locale::classic());
-    std::array<double, 4> panel{};
+    std::array<double, 4> rect{};
     char comma = ',';
-    for (size_t i = 0; i < panel.size(); ++i)
-      if ((i > 0 && (!(in >> comma) || comma != ',')) || !(in >> panel[i]))
+    for (size_t i = 0; i < rect.size(); ++i)
+      if ((i > 0 && (!(in >> comma) || comma != ',')) || !(in >> rect[i]))
         r.Fail("bad " + key + " " + item);
-    if (!(in >> std::ws).eof() || panel[2] <= 0 || panel[3] <= 0) r.Fail("bad " + key + " " + item);
-    panels.push_back(panel);
+    if (!(in >> std::ws).eof() || rect[2] <= 0 || rect[3] <= 0) r.Fail("bad " + key + " " + item);
+    rects.push_back(rect);
   }
-  return panels;
+  return rects;
 }
 
 // The editor's background: a dark board, the accent line under the top bar, the panels that
