@@ -27,7 +27,8 @@ void ZAudioFeed::ReserveTap(ZAnalysisTap& tap) const {
 
 void ZAudioFeed::HandOver(ZAnalysisTap& tap) noexcept {
   int32_t count = channelCount_ > 0 && !tap.channels.empty() ? length_ : 0;
-  for (const ipp::AlignedArray<float>& channel : tap.channels) count = std::min(count, channel.Size());
+  for (const ipp::AlignedArray<float>& channel : tap.channels)
+    count = std::min(count, channel.Size());
   for (size_t c = 0; c < tap.channels.size() && count > 0; ++c) {
     const size_t from = std::min(c, static_cast<size_t>(channelCount_ - 1));
     std::copy_n(buffers_[from].Data(), count, tap.channels[c].Data());

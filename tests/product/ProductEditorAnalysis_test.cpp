@@ -57,7 +57,8 @@ class ProductEditorAnalysis : public ::testing::TestWithParam<int32_t> {
     view_ = InterfacePtr<IPlugView>::Adopt(instance_->controller->createView("editor"));
     ASSERT_TRUE(view_);
     const platform::WindowHandle host = fake_->AddForeignWindow({0, 0, 1999, 1399}, 0);
-    ASSERT_EQ(view_->attached(reinterpret_cast<void*>(uintptr_t(host)), kPlatformTypeX11EmbedWindowID),
+    ASSERT_EQ(view_->attached(reinterpret_cast<void*>(uintptr_t(host)),
+                              kPlatformTypeX11EmbedWindowID),
               kResultOk);
     window_ = dynamic_cast<ZPluginEditorWindow*>(&editor_->Window());
     ASSERT_NE(window_, nullptr);
@@ -96,7 +97,8 @@ class ProductEditorAnalysis : public ::testing::TestWithParam<int32_t> {
     ASSERT_NE(record, nullptr);
     const ZPoint at{control.windowPosition.x + control.size.x / 2,
                     control.windowPosition.y + control.size.y / 2};
-    for (const auto kind : {platform::NativeEventKind::ButtonDown, platform::NativeEventKind::ButtonUp}) {
+    using platform::NativeEventKind;
+    for (const auto kind : {NativeEventKind::ButtonDown, NativeEventKind::ButtonUp}) {
       fake_->SetCursorScreenPos(at.x, at.y);
       platform::NativeEvent event;
       event.kind = kind;
@@ -104,7 +106,7 @@ class ProductEditorAnalysis : public ::testing::TestWithParam<int32_t> {
       event.x = at.x;
       event.y = at.y;
       event.button = 1;
-      event.modifiers = kind == platform::NativeEventKind::ButtonDown ? ZInputEvent::kRightButton : 0;
+      event.modifiers = kind == NativeEventKind::ButtonDown ? ZInputEvent::kRightButton : 0;
       platform_->System().WindowProc(event);
       ZEventQueue::Global().ExecutePendingEvents();
     }
@@ -134,7 +136,7 @@ class ProductEditorAnalysis : public ::testing::TestWithParam<int32_t> {
 
 // Each face shows the input stage's spectrum and pitch as the tone plays, and a right click on
 // the tuner opens its settings window on the tuner's own record.
-TEST_P(ProductEditorAnalysis, TheAnalyserPeaksAtAOneKilohertzSineTheTunerReadsA2AndOpensItsSettings) {
+TEST_P(ProductEditorAnalysis, TheAnalyserShowsOneKilohertzTheTunerA2AndItsSettingsOpen) {
   Play(1000.0, 0.5);
   // One point of the curve spans a factor of 1.0068.
   EXPECT_NEAR(AnalyserPeak(), 1000.0, 10.0);
@@ -147,6 +149,7 @@ TEST_P(ProductEditorAnalysis, TheAnalyserPeaksAtAOneKilohertzSineTheTunerReadsA2
   ASSERT_TRUE(tuner_->Detector().GetNote(frequency, fraction, note));
   EXPECT_EQ(note.ToUtf8(), "A2");
   EXPECT_NEAR(frequency, 110.0, 0.5);
+  EXPECT_NEAR(100.0 * fraction, 0.0, 5.0) << "cents";
 
   RightClick(*tuner_);
   ZTunerSettingsWindow* settings = tuner_->GetSettingsWindow();
