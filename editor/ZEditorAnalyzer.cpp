@@ -1,14 +1,37 @@
 #include "editor/ZEditorAnalyzer.h"
 
+#include <cmath>
+
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "editor/rack/ZAnalyzerCurves.h"
 #include "gui/ZControlFlags.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "values/ZValue.h"
-#include "views/analysis/ZSpectrumAnalyzerGraph.h"
 #include "views/graph/ZGraphEditor.h"
 #include "widgets/controls/ZZoomer.h"
+
+namespace {
+
+// Decibels between the level axis's ticks.
+constexpr int32_t kLevelStep = 12;
+
+// A tick every kLevelStep decibels from the floor up to the top; only "0 dB" names the unit, so
+// that every label fits the graph's label column.
+void BuildLevelTicks(ZGraphScale& scale, double floor, double top) {
+  if (!(top > floor)) return;
+  const auto first = static_cast<int32_t>(std::ceil(floor / kLevelStep)) * kLevelStep;
+  for (int32_t level = first; level <= top; level += kLevelStep) {
+    ZString text = ZString::FromInteger(level, 10, 0, u' ');
+    if (level == 0) text.Append(ZString(" dB"));
+    ZCaptionRef caption = ZCaptionRef::FromString(text, ZGraphScale::kLabelFlags);
+    caption.Modify().FontIndex = ZGraphEditor::kLabelFont;
+    scale.AddTick((level - floor) / (top - floor), caption);
+  }
+}
+
+}  // namespace
 
 // What the tap's slot holds: forwards to the analyser while it lives (the analyser empties the
 // slot before it goes).
@@ -23,7 +46,7 @@ class ZEditorAnalyzer::TapFeed final : public ZAnalyzerDisplay {
     owner_.tap_.ProcessAudio(inputs, outputs, sideChain, count, channelCount);
   }
   bool IsRunning() const override { return owner_.tap_.IsRunning(); }
-  void InvalidateViews() override { owner_.tap_.InvalidateViews(); }
+  void InvalidateViews() override { owner_.curves_->Tick(); }
   const ZEditorAnalyzer* Owner() const noexcept { return &owner_; }
 
  private:
@@ -50,15 +73,24 @@ ZEditorAnalyzer::ZEditorAnalyzer(ZControl& parent, ZXMLItem& element) {
   graph_ = new ZGraphEditor(&parent, ZString("Graph"));
   graph_->controlType = 1;
   analyzer.SourceOptions &= static_cast<uint8_t>(~ZSpectrumAnalyzer::kViewOptions);
-  view_ = std::make_unique<ZSpectrumAnalyzerGraph>(analyzer);
-  view_->AttachGraph(*graph_);
+  curves_ = std::make_unique<ZAnalyzerCurves>(*graph_, analyzer);
   graph_->ZoomerX().SetVisible(false);
   graph_->ZoomerY().SetVisible(false);
   graph_->Options &= ~(ZGraphEditor::kZoomerXShown | ZGraphEditor::kZoomerYShown);
+  // Round figures on the axes: the frequency rows below, and on the right, the tap's level
+  // axis (it has none on the left), whole decibels over the range the graph shows.
+  graph_->Options &= ~ZGraphEditor::kLeftLabels;
+  BuildLevelTicks(levelScale_, graph_->RangeRightY.min, graph_->RangeRightY.max);
+  graph_->AxisScaleX = &frequencyScale_;
+  graph_->ScaleRightY = &levelScale_;
   graph_->SetFlag(ZControlFlag::HitTestable, false);
 }
 
-ZEditorAnalyzer::~ZEditorAnalyzer() { Detach(); }
+ZEditorAnalyzer::~ZEditorAnalyzer() {
+  Detach();
+  // The graph outlives the scales.
+  graph_->AxisScaleX = graph_->ScaleRightY = nullptr;
+}
 
 void ZEditorAnalyzer::Detach() {
   if (displays_ == nullptr) return;

@@ -1,6 +1,8 @@
 #pragma once
 // ZEditorAnalyzer: a spectrum analyser of the editor on one of the plug-in's 16 analysis taps:
-// the analyser, the view that draws it into its graph control, and the feed in the tap's slot.
+// the analyser, its curves on its graph control (a view of the analyser, so the tap feeds it
+// while the graph lives), and the feed in the tap's slot. The plug-in's display refresh fetches
+// the curves anew after each frame the analyser completed.
 // The window owns it and the graph is the window's child. The slot holds only a feed that
 // forwards to this analyser while it lives, so neither closing the editor (which empties the
 // slots) nor a second analyser on the same tap leaves a graph showing a deleted analyser.
@@ -12,10 +14,11 @@
 #include <memory>
 
 #include "plugin/audioplugin/ZTapAnalyzer.h"
+#include "views/graph/ZGraphScale.h"
 
+class ZAnalyzerCurves;
 class ZControl;
 class ZGraphEditor;
-class ZSpectrumAnalyzerGraph;
 class ZXMLItem;
 struct ZAnalysisDisplays;
 
@@ -47,6 +50,9 @@ class ZEditorAnalyzer {
   ZTapAnalyzer tap_;
   int32_t tapIndex_ = -1;
   ZGraphEditor* graph_ = nullptr;
-  std::unique_ptr<ZSpectrumAnalyzerGraph> view_;
+  std::unique_ptr<ZAnalyzerCurves> curves_;
+  // The graph's axes: the frequency rows and the levels in whole decibels.
+  ZFrequencyScale frequencyScale_{20, 20000};
+  ZGraphScale levelScale_;
   ZAnalysisDisplays* displays_ = nullptr;
 };

@@ -147,9 +147,14 @@ void ZAudioPluginModular::Setup_Locked() {
   const ZTryLockGuard ownerBlocks(feedOwner.GetProcessingLock(), true);
   if (ownerBlocks.Held()) {
     if (feedOwner.ownFeeds_ == nullptr) feedOwner.ownFeeds_ = std::make_unique<ZAudioFeeds>();
-    for (ZAudioFeed& feed : *feedOwner.ownFeeds_) {
+    // The taps the tree's root hands to its displays take the feeds' blocks.
+    std::unique_ptr<ZAnalysisTapBuffers>& taps = feedOwner.SharedSettings->AnalysisTaps;
+    if (taps == nullptr) taps = std::make_unique<ZAnalysisTapBuffers>();
+    for (size_t i = 0; i < feedOwner.ownFeeds_->size(); ++i) {
+      ZAudioFeed& feed = (*feedOwner.ownFeeds_)[i];
       feed.Reserve(length, channels);
       feed.Empty();
+      feed.ReserveTap(taps->taps[i]);
     }
   }
   AudioFeeds = feedOwner.ownFeeds_.get();

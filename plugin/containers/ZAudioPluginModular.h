@@ -176,6 +176,8 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   void ApplyModuleBuses();
   // The rack whose feed slots this rack's modules write: the topmost modular container above.
   ZAudioPluginModular& FeedOwner();
+  // [audio thread] The filled feed slots into the tree's analysis taps; the feed owner only.
+  void HandFeedsToTaps() noexcept;
   void LoadRack(ZXMLItem& source);
   // A document without a rack: the settings of one effect, imported as one module.
   void ImportSingleEffect(ZXMLItem& source);

@@ -90,6 +90,24 @@ void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
       if (out != nullptr && line != nullptr) VecAddInPlace(out, line, count);
     }
   }
+  HandFeedsToTaps();
+}
+
+void ZAudioPluginModular::HandFeedsToTaps() noexcept {
+  // Only the rack that owns the feeds hands them on, once its whole tree wrote the block; with
+  // no display shown they are only emptied.
+  ZAnalysisTapBuffers* taps = SharedSettings->AnalysisTaps.get();
+  if (ownFeeds_ == nullptr || AudioFeeds != ownFeeds_.get() || taps == nullptr) return;
+  const ZAnalysisDisplays* displays = GetRoot()->AnalysisDisplays.get();
+  const bool shown = displays != nullptr && displays->active.load(std::memory_order_acquire);
+  for (size_t i = 0; i < ownFeeds_->size(); ++i) {
+    ZAudioFeed& feed = (*ownFeeds_)[i];
+    if (feed.Length() == 0) continue;
+    if (shown)
+      feed.HandOver(taps->taps[i]);
+    else
+      feed.Empty();
+  }
 }
 
 void ZAudioPluginModular::ProcessUpdate() {

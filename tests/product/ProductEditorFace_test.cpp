@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -120,6 +122,42 @@ TEST_P(ProductEditorFace, TheControlsLieApart) {
       EXPECT_FALSE(a.x1 <= b.x2 && b.x1 <= a.x2 && a.y1 <= b.y2 && b.y1 <= a.y2)
           << name(*controls[i]) << " and " << name(*controls[j]);
     }
+  }
+}
+
+// The panels the face's background draws, as its recipe row lists them ("panels=x,y,w,h/...").
+std::vector<ZEditorPlacement> BoardPanels(const std::string& background) {
+  std::ifstream recipes(std::string(kSkinFolder) + "/Recipes.txt");
+  std::vector<ZEditorPlacement> panels;
+  for (std::string line; std::getline(recipes, line);) {
+    std::istringstream row(line);
+    std::string kind, name, word;
+    if (!(row >> kind >> name) || kind != "product" || name != background) continue;
+    while (row >> word) {
+      if (word.rfind("panels=", 0) != 0) continue;
+      std::replace(word.begin(), word.end(), ',', ' ');
+      std::replace(word.begin(), word.end(), '/', ' ');
+      std::istringstream numbers(word.substr(7));
+      for (int32_t x, y, w, h; numbers >> x >> y >> w >> h;)
+        panels.push_back({x, y, x + w - 1, y + h - 1});
+    }
+  }
+  return panels;
+}
+
+// The background frames the layout: every panel it draws holds a control wholly, so none
+// stands empty (a label alone does not count).
+TEST_P(ProductEditorFace, EveryPanelOfTheBackgroundHoldsAControl) {
+  const std::vector<ZEditorPlacement> panels =
+      BoardPanels(GetParam() == 0 ? "3D_plugin" : "2D_plugin");
+  ASSERT_GT(panels.size(), 8u);
+  const auto& placed = window->placements;
+  for (const ZEditorPlacement& panel : panels) {
+    const bool held = std::any_of(placed.begin(), placed.end(), [&](const auto& p) {
+      return dynamic_cast<ZSkinText*>(p.control) == nullptr && p.rect.x1 >= panel.x1 &&
+             p.rect.y1 >= panel.y1 && p.rect.x2 <= panel.x2 && p.rect.y2 <= panel.y2;
+    });
+    EXPECT_TRUE(held) << "the panel at " << panel.x1 << "," << panel.y1;
   }
 }
 

@@ -84,6 +84,8 @@ TEST(ZArtworkTool, BrokenSourcesFailWithTheirPlace) {
        "Recipes.txt:1: unknown routine sparkle"},
       {"a misspelt argument", "element window 32 32 1 2 panel radious=8\n", "",
        "Recipes.txt:1: argument radious=8 is not used by panel"},
+      {"a panel short of its height", "product 2D_plugin 720 440 1 1 board panels=2,48,176\n", "",
+       "Recipes.txt:1: bad panels 2,48,176"},
       {"an icon short", "# only a comment\n", "", "0 icons, not 138"},
       {"an editor image short", oneImageShort, "", "153 editor images, not 154"},
       {"an image no row draws", recipes,

@@ -1,10 +1,14 @@
 #include "tools/lowdrift-artwork/ZArtworkPainter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <sstream>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "tools/lowdrift-artwork/ZArtworkCanvas.h"
 
@@ -218,18 +222,39 @@ void TextRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
          r.Color("text", kText));
 }
 
-// The editor's background: a dark board with a row of section panels.
+// Rectangles of a board: "x,y,w,h" in shown pixels, one per rectangle, joined by "/".
+std::vector<std::array<double, 4>> BoardRects(const ZArtworkRecipe& r, const std::string& key) {
+  std::vector<std::array<double, 4>> rects;
+  std::istringstream list(r.Text(key, ""));
+  list.imbue(std::locale::classic());
+  for (std::string item; std::getline(list, item, '/');) {
+    std::istringstream in(item);
+    in.imbue(std::locale::classic());
+    std::array<double, 4> rect{};
+    char comma = ',';
+    for (size_t i = 0; i < rect.size(); ++i)
+      if ((i > 0 && (!(in >> comma) || comma != ',')) || !(in >> rect[i]))
+        r.Fail("bad " + key + " " + item);
+    if (!(in >> std::ws).eof() || rect[2] <= 0 || rect[3] <= 0) r.Fail("bad " + key + " " + item);
+    rects.push_back(rect);
+  }
+  return rects;
+}
+
+// The editor's background: a dark board, the accent line under the top bar, the panels that
+// frame the layout's sections and the darker wells under its displays.
 void BoardRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f) {
   const double u = f.w / r.width;
   c.RoundRectGradient(f.x0, f.y0, f.x0 + f.w, f.y0 + f.h, 0, 0xFF171B24u, kInk);
-  const int32_t columns = int32_t(r.Number("columns", 4));
-  const int32_t rows = int32_t(r.Number("rows", 2));
-  const double top = r.Number("top", 48) * u, margin = 8 * u;
-  const double cw = (f.w - margin) / columns, ch = (f.h - top - margin) / rows;
-  for (int32_t y = 0; y < rows; ++y)
-    for (int32_t x = 0; x < columns; ++x)
-      Panel(c, {f.x0 + margin + x * cw, f.y0 + top + y * ch, cw - margin, ch - margin, 0, 1}, 6 * u,
-            u, 0x302DE2E6u, 0xFF1E2430u, 0xFF191E28u);
+  const std::vector<std::array<double, 4>> panels = BoardRects(r, "panels");
+  if (panels.empty()) r.Fail("a board needs panels");
+  for (const auto& [x, y, w, h] : panels)
+    Panel(c, {f.x0 + x * u, f.y0 + y * u, w * u, h * u, 0, 1}, 6 * u, u, 0x302DE2E6u, 0xFF1E2430u,
+          0xFF191E28u);
+  for (const auto& [x, y, w, h] : BoardRects(r, "wells"))
+    Panel(c, {f.x0 + x * u, f.y0 + y * u, w * u, h * u, 0, 1}, 4 * u, u, 0x20FFFFFFu, 0xFF0C0F15u,
+          0xFF10141Cu);
+  const double top = r.Number("top", 48) * u;
   c.RoundRect(f.x0, f.y0 + top - 3 * u, f.x0 + f.w, f.y0 + top - 2 * u, 0,
               ZArtworkWithAlpha(kAccent, 120));
 }

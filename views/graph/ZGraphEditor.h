@@ -67,6 +67,8 @@ class ZGraphEditor : public ZGraphEditorBase {
   // Unscaled label height and width of the margins.
   static constexpr int32_t kLabelHeight = 12;
   static constexpr int32_t kLabelWidth = 36;
+  // The style font of the axis labels; a right-axis scale's captions name their own.
+  static constexpr int32_t kLabelFont = 3;
   static constexpr double kMinimumPage = 1e-8;
 
   ZGraphEditor(ZControl* parent, const ZString& name);

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr uint32_t kRgb = 0x00FFFFFFu;
-constexpr int32_t kLabelFont = 3;
 constexpr uint32_t kRubberOutline = 4;
 
 uint32_t Alpha(uint32_t color) noexcept { return color >> 24; }

@@ -15,6 +15,8 @@
 #include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
 #include "core/ZTimer.h"
+#include "plugin/audioplugin/ZAnalysisTaps.h"
+#include "plugin/containers/ZAudioFeed.h"
 #include "plugin/containers/ZModuleSlot.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/plugin/containers/ZModularFixture.h"
@@ -651,6 +653,27 @@ TEST(ZAudioFeed, AFeedIsReplacedByTheFirstWriteOfABlockAndAddedToAfter) {
   EXPECT_TRUE(feed.Prepare(32, 1)) << "other channels write";
   EXPECT_TRUE(feed.Prepare(128, 2));
   EXPECT_EQ(feed.Length(), 64) << "never past what set-up reserved";
+}
+
+// The tap takes the slot's block in place of what it held; a tap channel past the block's
+// channels repeats its last, and the slot is empty for the next block.
+TEST(ZAudioFeed, HandingOverCopiesTheBlockIntoItsTapAndEmptiesTheSlot) {
+  ZAudioFeed feed;
+  feed.Reserve(64, 2);
+  ZAnalysisTap tap;
+  feed.ReserveTap(tap);
+  ASSERT_EQ(tap.channels.size(), 2u);
+  ASSERT_TRUE(feed.Prepare(48, 1));
+  for (int32_t i = 0; i < 48; ++i) feed.Channel(0)[i] = static_cast<float>(i);
+  tap.sampleCount = 5;
+  feed.HandOver(tap);
+  EXPECT_EQ(tap.sampleCount, 48);
+  EXPECT_EQ(feed.Length(), 0);
+  for (auto& channel : tap.channels) {
+    EXPECT_EQ(channel[0], 0.0f);
+    EXPECT_EQ(channel[47], 47.0f);
+  }
+  EXPECT_TRUE(feed.Prepare(32, 2)) << "the next block replaces";
 }
 
 }  // namespace
