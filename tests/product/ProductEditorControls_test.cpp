@@ -38,6 +38,7 @@
 #include "plugin/parameters/ZParameter.h"
 #include "product/CustomPlugin.h"
 #include "tests/hosts/ZVST3InProcess.h"
+#include "tests/product/ZHostTick.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/lists/ZTreeControl.h"
 #include "widgets/skin/ZSkinKnob.h"
@@ -64,7 +65,7 @@ class ProductEditorControls : public ::testing::Test {
     const std::shared_ptr<ZGuiPlatform> platform = platform_;
     editor_->SetPlatformSource([platform] { return platform; });
     ASSERT_TRUE(editor_->Open(fake_->AddForeignWindow({0, 0, 1999, 1399}, 0)));
-    editor_->Tick();
+    HostTick();
     ZNativeWindow* record = window_->NativeRecord();
     ASSERT_NE(record, nullptr);
     handle_ = record->handle;
@@ -74,6 +75,7 @@ class ProductEditorControls : public ::testing::Test {
     if (instance_ != nullptr) instance_->TearDown();
   }
 
+  void HostTick() { producttest::HostTick(*fake_, *editor_); }
   void Mouse(platform::NativeEventKind kind, ZPoint at, uint8_t buttons = 0) {
     fake_->SetCursorScreenPos(at.x, at.y);
     platform::NativeEvent event;
@@ -97,7 +99,7 @@ class ProductEditorControls : public ::testing::Test {
             ZInputEvent::kLeftButton);
     }
     Mouse(platform::NativeEventKind::ButtonUp, {from.x, from.y - 40 * direction});
-    editor_->Tick();
+    HostTick();
   }
   // A press and release, apart from any click before it.
   void Click(ZPoint at) {
@@ -105,7 +107,7 @@ class ProductEditorControls : public ::testing::Test {
     Mouse(platform::NativeEventKind::MouseMove, at);
     Mouse(platform::NativeEventKind::ButtonDown, at);
     Mouse(platform::NativeEventKind::ButtonUp, at);
-    editor_->Tick();
+    HostTick();
   }
   // Where the multiparameter's enabled links put their targets at its present value, in the
   // targets' own steps; NaN for a link that drives nothing.
@@ -308,7 +310,7 @@ TEST_F(ProductEditorControls, ShiftClickAndDoubleClickOnAKnobOpenItsValueEntry) 
   ASSERT_NE(knob->textEntryWindow, nullptr) << "Shift+click";
   EXPECT_EQ(knob->textEntryWindow->id.ToUtf8(), "ValueByText");
   knob->textEntryWindow.reset();
-  editor_->Tick();
+  HostTick();
   fake_->Advance(500);
   Mouse(platform::NativeEventKind::ButtonDown, centre);
   Mouse(platform::NativeEventKind::ButtonUp, centre);
@@ -353,7 +355,7 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   EXPECT_EQ(opened->NativeRecord(), nullptr);
   EXPECT_EQ(fake_->OwnWindowCount(), 0u);
   ASSERT_TRUE(editor_->Open(fake_->AddForeignWindow({0, 0, 1999, 1399}, 0)));
-  editor_->Tick();
+  HostTick();
   handle_ = window_->NativeRecord()->handle;
   Click(Middle(*rack));
   ASSERT_NE(window_->GetRackWindow(), nullptr);
@@ -379,7 +381,7 @@ TEST_F(ProductEditorControls, KeysWalkTheRackWindowAfterItsPanelWasSwapped) {
     }
     fake_->SetModifierState(0);
     ZEventQueue::Global().ExecutePendingEvents();
-    editor_->Tick();
+    HostTick();
   };
   rack->Tree().SetFocus();
   ASSERT_EQ(rack->focusedControl, &rack->Tree());
@@ -414,7 +416,7 @@ TEST_F(ProductEditorControls, TheEditorsTickKeepsTheRackWindowLive) {
   ZRackTreeItem& item = opened->RootItem();
   const int32_t checked = item.CheckState();
   plugin_->SetBypass(!plugin_->Bypass.IsOn());
-  editor_->Tick();
+  HostTick();
   EXPECT_NE(item.CheckState(), checked);
   EXPECT_NE(lastFrame(), before);
 }
@@ -460,7 +462,7 @@ TEST_F(ProductEditorControls, AHostChangeRepaintsItsControlAtTheNextTick) {
       while (!ProcessBlock()) {
       }
     ASSERT_GT(std::fabs(mp.Value.GetNormalized() - old), 1e-6) << what;
-    editor_->Tick();
+    HostTick();
     EXPECT_NE(Shown(control), before) << what << " was not repainted";
   }
 }
@@ -522,7 +524,7 @@ class ProductEditorHostInput : public ProductEditorControls {
             ZInputEvent::kLeftButton);
     }
     Mouse(platform::NativeEventKind::ButtonUp, {from.x, from.y - 40});
-    editor_->Tick();
+    HostTick();
   }
 };
 
@@ -676,7 +678,7 @@ TEST_F(ProductEditorControls, EveryHostSizeShowsTheWholeFace) {
   for (const auto& c : sizes) {
     SCOPED_TRACE(std::to_string(c.asked.x) + " x " + std::to_string(c.asked.y));
     editor_->Resize(c.asked.x, c.asked.y);
-    editor_->Tick();
+    HostTick();
     EXPECT_EQ(window_->size, c.shown);
     for (const ZControl* child : window_->children) {
       if (!child->HasFlag(ZControlFlag::Visible)) continue;
