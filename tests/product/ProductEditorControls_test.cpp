@@ -41,6 +41,8 @@
 #include "tests/product/ZHostTick.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/lists/ZTreeControl.h"
+#include "widgets/controls/ZEdit.h"
+#include "widgets/dialogs/ZValueTextDialog.h"
 #include "widgets/skin/ZSkinKnob.h"
 
 namespace {
@@ -180,6 +182,33 @@ class ProductEditorControls : public ::testing::Test {
     return {control.windowPosition.x + control.size.x / 2,
             control.windowPosition.y + control.size.y / 2};
   }
+  // The face's first knob itself: the selectors and knob buttons built on it click otherwise.
+  ZSkinKnob* FirstFaceKnob() {
+    for (int32_t n = 1; n <= kFaceControls; ++n) {
+      const auto* link = dynamic_cast<ZEditorControlLink*>(Multi(n).EditorControls.front());
+      ZControl* control = link != nullptr ? &link->Control() : nullptr;
+      if (control != nullptr && typeid(*control) == typeid(ZSkinKnob)) return static_cast<ZSkinKnob*>(control);
+    }
+    return nullptr;
+  }
+  void ShiftClick(ZPoint at) {
+    fake_->Advance(500);
+    fake_->SetModifierState(ZInputEvent::kShift);
+    Mouse(platform::NativeEventKind::MouseMove, at, ZInputEvent::kShift);
+    Mouse(platform::NativeEventKind::ButtonDown, at, ZInputEvent::kShift);
+    Mouse(platform::NativeEventKind::ButtonUp, at, ZInputEvent::kShift);
+    fake_->SetModifierState(0);
+  }
+  // One key of the keyboard to the window, handled at the host's next tick.
+  void Key(platform::WindowHandle window, platform::NativeEventKind kind, uint32_t key, char16_t character) {
+    platform::NativeEvent event;
+    event.kind = kind;
+    event.window = window;
+    event.key = key;
+    event.character = character;
+    fake_->Queue(std::move(event));
+    HostTick();
+  }
   // The last value the host was told for the parameter since the mark; NaN when none.
   double LastHostValue(size_t mark, vst3test::ParamID id) const {
     double value = std::nan("");
@@ -291,22 +320,10 @@ TEST_F(ProductEditorControls, UndoAndRedoOfAControlMoveReachTheValueAndTheHost) 
 // entry the dialogs library puts behind the value controls is there in this statically linked
 // program as in the plug-in library.
 TEST_F(ProductEditorControls, ShiftClickAndDoubleClickOnAKnobOpenItsValueEntry) {
-  ZSkinKnob* knob = nullptr;
-  for (int32_t n = 1; n <= kFaceControls && knob == nullptr; ++n) {
-    const auto* link = dynamic_cast<ZEditorControlLink*>(Multi(n).EditorControls.front());
-    // A knob itself: the selectors and knob buttons built on it click otherwise.
-    ZControl* control = link != nullptr ? &link->Control() : nullptr;
-    if (control != nullptr && typeid(*control) == typeid(ZSkinKnob))
-      knob = static_cast<ZSkinKnob*>(control);
-  }
+  ZSkinKnob* knob = FirstFaceKnob();
   ASSERT_NE(knob, nullptr);
   const ZPoint centre = Middle(*knob);
-  fake_->Advance(500);
-  fake_->SetModifierState(ZInputEvent::kShift);
-  Mouse(platform::NativeEventKind::MouseMove, centre, ZInputEvent::kShift);
-  Mouse(platform::NativeEventKind::ButtonDown, centre, ZInputEvent::kShift);
-  Mouse(platform::NativeEventKind::ButtonUp, centre, ZInputEvent::kShift);
-  fake_->SetModifierState(0);
+  ShiftClick(centre);
   ASSERT_NE(knob->textEntryWindow, nullptr) << "Shift+click";
   EXPECT_EQ(knob->textEntryWindow->id.ToUtf8(), "ValueByText");
   knob->textEntryWindow.reset();
@@ -317,6 +334,40 @@ TEST_F(ProductEditorControls, ShiftClickAndDoubleClickOnAKnobOpenItsValueEntry) 
   Mouse(platform::NativeEventKind::DoubleClick, centre);
   Mouse(platform::NativeEventKind::ButtonUp, centre);
   EXPECT_NE(knob->textEntryWindow, nullptr) << "double click";
+}
+
+// Typed into the value entry that Shift+click opens on a face knob, each character shows at
+// the host's next tick; Enter sets the value, which the host is told.
+TEST_F(ProductEditorControls, TheValueEntryShowsEachTypedCharacterAndEnterSetsTheValue) {
+  ZSkinKnob* knob = FirstFaceKnob();
+  ASSERT_NE(knob, nullptr);
+  const ZNormalizedValue& value = *knob->GetValue();
+  const auto host = vst3test::ParamID(window_->HostParameterAt(Middle(*knob)));
+  const std::string text = value.NormalizedToDisplayText(value.GetNormalized() > 0.5 ? 0.25 : 0.75).ToUtf8();
+  const double expected = value.DisplayTextToNormalized(ZString::FromUtf8(text));
+  ASSERT_GT(std::fabs(expected - value.GetNormalized()), 0.1) << text;
+  ShiftClick(Middle(*knob));
+  HostTick();
+  auto* entry = dynamic_cast<ZValueTextDialog*>(knob->textEntryWindow.get());
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->NativeRecord(), nullptr);
+  const platform::WindowHandle handle = entry->NativeRecord()->handle;
+  std::vector<uint32_t> shown = LastFrame(handle);
+  ASSERT_FALSE(shown.empty());
+  const size_t mark = instance_->handler->edits.size();
+  for (size_t typed = 1; typed <= text.size(); ++typed) {
+    SCOPED_TRACE(text.substr(0, typed));
+    const char16_t character = char16_t(text[typed - 1]);
+    Key(handle, platform::NativeEventKind::Char, 0, character);
+    EXPECT_EQ(entry->TextField().GetText().ToUtf8(), text.substr(0, typed));
+    const std::vector<uint32_t> now = LastFrame(handle);
+    EXPECT_NE(now, shown) << "the character was not presented";
+    shown = now;
+  }
+  Key(handle, platform::NativeEventKind::KeyDown, ZListKeys::kEnter, 0);
+  Key(handle, platform::NativeEventKind::KeyUp, ZListKeys::kEnter, 0);
+  EXPECT_NEAR(value.GetNormalized(), expected, 1e-9);
+  EXPECT_NEAR(LastHostValue(mark, host), expected, 1e-9);
 }
 
 // "rack" in the top bar opens the rack window on the editor's own window system, with the

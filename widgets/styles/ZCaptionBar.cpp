@@ -67,6 +67,16 @@ void ZCaptionPanel::AdjustLayoutSize(ZPoint& extent) {
   if (element != nullptr) extent.x += element->contentLeftBorder + element->contentRightBorder;
 }
 
+void ZCaptionPanel::ApplyStyle() {
+  ZControl::ApplyStyle();
+  if (parent == nullptr) return;
+  const ZPoint extent = OccupiedSize();
+  const ZRect r = ZRect{position.x, position.y, position.x + extent.x - 1, position.y + extent.y - 1}
+                      .Intersect(parent->visibleRect);
+  visibleRect = r.IsEmpty() ? ZRect{0, 0, -1, -1}
+                            : ZRect{r.x1 - position.x, r.y1 - position.y, r.x2 - position.x, r.y2 - position.y};
+}
+
 int32_t ZCaptionPanel::OnEvent(ZInputEvent& event) {
   if (event.type != ZInputEvent::kLeftDoubleClick) return ZControl::OnEvent(event);
   ZClickEventPayload payload{nullptr, this, nullptr, event.point};
