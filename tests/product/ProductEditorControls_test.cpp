@@ -44,6 +44,7 @@
 #include "widgets/controls/ZEdit.h"
 #include "widgets/dialogs/ZValueTextDialog.h"
 #include "widgets/skin/ZSkinKnob.h"
+#include "widgets/styles/ZCaptionBar.h"
 
 namespace {
 
@@ -78,11 +79,13 @@ class ProductEditorControls : public ::testing::Test {
   }
 
   void HostTick() { producttest::HostTick(*fake_, *editor_); }
-  void Mouse(platform::NativeEventKind kind, ZPoint at, uint8_t buttons = 0) {
+  // To the editor's window, or the given one.
+  void Mouse(platform::NativeEventKind kind, ZPoint at, uint8_t buttons = 0,
+             platform::WindowHandle window = 0) {
     fake_->SetCursorScreenPos(at.x, at.y);
     platform::NativeEvent event;
     event.kind = kind;
-    event.window = handle_;
+    event.window = window != 0 ? window : handle_;
     event.x = at.x;
     event.y = at.y;
     event.button = 0;
@@ -187,7 +190,8 @@ class ProductEditorControls : public ::testing::Test {
     for (int32_t n = 1; n <= kFaceControls; ++n) {
       const auto* link = dynamic_cast<ZEditorControlLink*>(Multi(n).EditorControls.front());
       ZControl* control = link != nullptr ? &link->Control() : nullptr;
-      if (control != nullptr && typeid(*control) == typeid(ZSkinKnob)) return static_cast<ZSkinKnob*>(control);
+      if (control != nullptr && typeid(*control) == typeid(ZSkinKnob))
+        return static_cast<ZSkinKnob*>(control);
     }
     return nullptr;
   }
@@ -200,7 +204,8 @@ class ProductEditorControls : public ::testing::Test {
     fake_->SetModifierState(0);
   }
   // One key of the keyboard to the window, handled at the host's next tick.
-  void Key(platform::WindowHandle window, platform::NativeEventKind kind, uint32_t key, char16_t character) {
+  void Key(platform::WindowHandle window, platform::NativeEventKind kind, uint32_t key,
+           char16_t character) {
     platform::NativeEvent event;
     event.kind = kind;
     event.window = window;
@@ -343,7 +348,8 @@ TEST_F(ProductEditorControls, TheValueEntryShowsEachTypedCharacterAndEnterSetsTh
   ASSERT_NE(knob, nullptr);
   const ZNormalizedValue& value = *knob->GetValue();
   const auto host = vst3test::ParamID(window_->HostParameterAt(Middle(*knob)));
-  const std::string text = value.NormalizedToDisplayText(value.GetNormalized() > 0.5 ? 0.25 : 0.75).ToUtf8();
+  const double target = value.GetNormalized() > 0.5 ? 0.25 : 0.75;
+  const std::string text = value.NormalizedToDisplayText(target).ToUtf8();
   const double expected = value.DisplayTextToNormalized(ZString::FromUtf8(text));
   ASSERT_GT(std::fabs(expected - value.GetNormalized()), 0.1) << text;
   ShiftClick(Middle(*knob));
@@ -396,6 +402,20 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   EXPECT_FALSE(fake_->IsVisible(handle));
   Click(Middle(*rack));
   EXPECT_EQ(window_->GetRackWindow(), opened);
+  EXPECT_TRUE(fake_->IsVisible(handle));
+  // So does the close button of its caption bar, clicked.
+  const auto* decoration =
+      static_cast<ZCaptionDecoration*>(opened->extensions.GetOwned(ZControl::kStyleDecorationTag));
+  ASSERT_TRUE(decoration != nullptr && decoration->closeButton != nullptr);
+  const ZPoint closeButton = Middle(*decoration->closeButton);
+  fake_->Advance(500);
+  using platform::NativeEventKind;
+  for (const auto kind :
+       {NativeEventKind::MouseMove, NativeEventKind::ButtonDown, NativeEventKind::ButtonUp})
+    Mouse(kind, closeButton, 0, handle);
+  HostTick();
+  EXPECT_FALSE(fake_->IsVisible(handle));
+  Click(Middle(*rack));
   EXPECT_TRUE(fake_->IsVisible(handle));
 
   // The editor's window system goes with its last holder.

@@ -17,6 +17,7 @@
 #include "editor/presets/ZPluginPresetButton.h"
 #include "editor/presets/ZPluginPresets.h"
 #include "editor/presets/ZPluginPresetsWindow.h"
+#include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZControl.h"
@@ -37,24 +38,26 @@ bool IsStandardControl(const ZControl& control) {
 // The control's area of the window's picture holds more than one colour and is not all black:
 // the style painted it. Then the same for every visible control below it.
 void ExpectStandardControlsPainted(const ZControl& control, const ZBitmap& shot, int32_t& seen) {
-  const ZPoint at = control.windowPosition;
-  const int32_t x2 = std::min(at.x + control.size.x, shot.Width());
-  const int32_t y2 = std::min(at.y + control.size.y, shot.Height());
-  if (IsStandardControl(control) && x2 - std::max(at.x, 0) > 2 && y2 - std::max(at.y, 0) > 2) {
+  const int32_t x1 = std::max(control.windowPosition.x, 0);
+  const int32_t y1 = std::max(control.windowPosition.y, 0);
+  const int32_t x2 = std::min(control.windowPosition.x + control.size.x, shot.Width());
+  const int32_t y2 = std::min(control.windowPosition.y + control.size.y, shot.Height());
+  if (IsStandardControl(control) && x2 - x1 > 2 && y2 - y1 > 2) {
     ++seen;
-    const uint32_t first = shot.Pixels()[size_t(std::max(at.y, 0)) * size_t(shot.Width()) + size_t(std::max(at.x, 0))] & 0xFFFFFFu;
+    const auto pixel = [&](int32_t x, int32_t y) {
+      return shot.Pixels()[size_t(y) * size_t(shot.Width()) + size_t(x)] & 0xFFFFFFu;
+    };
+    const uint32_t first = pixel(x1, y1);
     bool varied = false;
     bool lit = first != 0;
-    for (int32_t y = std::max(at.y, 0); y < y2 && !(varied && lit); ++y) {
-      for (int32_t x = std::max(at.x, 0); x < x2; ++x) {
-        const uint32_t pixel = shot.Pixels()[size_t(y) * size_t(shot.Width()) + size_t(x)] & 0xFFFFFFu;
-        varied = varied || pixel != first;
-        lit = lit || pixel != 0;
+    for (int32_t y = y1; y < y2 && !(varied && lit); ++y) {
+      for (int32_t x = x1; x < x2; ++x) {
+        varied = varied || pixel(x, y) != first;
+        lit = lit || pixel(x, y) != 0;
       }
     }
-    EXPECT_TRUE(varied && lit)
-        << "\"" << control.id.ToUtf8() << "\" (type " << control.controlType << ") at " << at.x
-        << "," << at.y << " is blank";
+    EXPECT_TRUE(varied && lit) << "\"" << control.id.ToUtf8() << "\" (type " << control.controlType
+                               << ") at " << x1 << "," << y1 << " is blank";
   }
   for (const ZControl* child : control.children) {
     if (child->IsVisibleInTree()) ExpectStandardControlsPainted(*child, shot, seen);
@@ -77,7 +80,8 @@ ZBitmap PanelPicture(const ZBitmap& shot, const ZControl& panel) {
   const ZPoint extent = panel.OccupiedSize();
   int32_t bottom = at.y;
   for (const ZControl* child : panel.children) {
-    if (child->IsVisibleInTree()) bottom = std::max(bottom, child->windowPosition.y + child->OccupiedSize().y);
+    if (child->IsVisibleInTree())
+      bottom = std::max(bottom, child->windowPosition.y + child->OccupiedSize().y);
   }
   const int32_t w = std::min(extent.x, shot.Width() - at.x);
   const int32_t h = std::min({bottom - at.y, extent.y, shot.Height() - at.y});
@@ -111,10 +115,11 @@ TEST_P(ProductEditorWindowPictures, EachWindowTheFaceOpensIsPainted) {
     ZBitmap shot;
     bool seen = false;
     try {
-      CaptureEditorWindow(*root_, ZString::FromUtf8(window), shot, [&](ZControl& opened, const ZBitmap& picture) {
-        seen = true;
-        ExpectWindowPicture(opened, picture, Name(window));
-      });
+      CaptureEditorWindow(*root_, ZString::FromUtf8(window), shot,
+                          [&](ZControl& opened, const ZBitmap& picture) {
+                            seen = true;
+                            ExpectWindowPicture(opened, picture, Name(window));
+                          });
     } catch (const ZException& error) {
       ADD_FAILURE() << window << ": " << error.GetMessage().ToUtf8();
     }
@@ -122,11 +127,15 @@ TEST_P(ProductEditorWindowPictures, EachWindowTheFaceOpensIsPainted) {
   }
 }
 
+using KindItems = std::vector<std::pair<std::string, ZRackTreeItem*>>;
+
 // The first rack item of each module kind, and the first modulator, in depth-first order.
-void CollectKinds(ZRackTreeItem& item, std::set<std::string>& kinds, std::vector<std::pair<std::string, ZRackTreeItem*>>& out) {
+void CollectKinds(ZRackTreeItem& item, std::set<std::string>& kinds, KindItems& out) {
   std::string kind;
-  if (item.Modulator() != nullptr) kind = "modulator";
-  else if (item.Record() != nullptr) kind = item.Record()->Name.ToUtf8();
+  if (item.Modulator() != nullptr)
+    kind = "modulator";
+  else if (item.Record() != nullptr)
+    kind = item.Record()->Name.ToUtf8();
   if (!kind.empty() && kinds.insert(kind).second) out.emplace_back(kind, &item);
   for (int32_t i = 0; i < item.ChildCount(); ++i)
     CollectKinds(static_cast<ZRackTreeItem&>(*item.GetChild(i)), kinds, out);
@@ -136,7 +145,7 @@ TEST_P(ProductEditorWindowPictures, TheRackShowsAPanelOfEachModuleKind) {
   root_->OpenRackWindow();
   ZRackWindow& rack = *root_->GetRackWindow();
   std::set<std::string> kinds;
-  std::vector<std::pair<std::string, ZRackTreeItem*>> items;
+  KindItems items;
   CollectKinds(rack.RootItem(), kinds, items);
   EXPECT_GT(items.size(), 5u);
   for (const auto& [kind, item] : items) {
@@ -156,13 +165,15 @@ TEST_P(ProductEditorWindowPictures, TheRackShowsAPanelOfEachModuleKind) {
   rack.Close();
 }
 
-// The presets window of every preset scope, opened by the scope's preset button.
+// The presets window of every preset scope but the whole plug-in's ("plugin-presets" above),
+// opened by the scope's preset button.
 TEST_P(ProductEditorWindowPictures, ThePresetsWindowOfEachScopeIsPainted) {
   std::set<std::string> scopes;
   for (const ZPluginEditorWindow::Placement& placement : root_->placements) {
     auto* button = dynamic_cast<ZPluginPresetButton*>(placement.control);
-    if (button == nullptr || !scopes.insert(button->presetId.ToUtf8()).second) continue;
-    const std::string scope = button->presetId.IsEmpty() ? "main" : button->presetId.ToUtf8();
+    if (button == nullptr || button->presetId.IsEmpty()) continue;
+    const std::string scope = button->presetId.ToUtf8();
+    if (!scopes.insert(scope).second) continue;
     button->RunPresetAction(0);
     ZPluginPresetsWindow* window = root_->presets->GetPresetsWindow();
     ASSERT_NE(window, nullptr) << scope;
@@ -171,7 +182,7 @@ TEST_P(ProductEditorWindowPictures, ThePresetsWindowOfEachScopeIsPainted) {
     ExpectWindowPicture(*window, shot, Name("plugin-presets-" + scope));
     root_->presets->DestroyPresetsWindow();
   }
-  EXPECT_EQ(scopes.size(), 10u);
+  EXPECT_EQ(scopes.size(), 9u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ProductEditorWindowPictures, ::testing::Values(1, 2),

@@ -70,11 +70,12 @@ void ZCaptionPanel::AdjustLayoutSize(ZPoint& extent) {
 void ZCaptionPanel::ApplyStyle() {
   ZControl::ApplyStyle();
   if (parent == nullptr) return;
+  const ZPoint at = position;
   const ZPoint extent = OccupiedSize();
-  const ZRect r = ZRect{position.x, position.y, position.x + extent.x - 1, position.y + extent.y - 1}
-                      .Intersect(parent->visibleRect);
+  const ZRect r =
+      ZRect{at.x, at.y, at.x + extent.x - 1, at.y + extent.y - 1}.Intersect(parent->visibleRect);
   visibleRect = r.IsEmpty() ? ZRect{0, 0, -1, -1}
-                            : ZRect{r.x1 - position.x, r.y1 - position.y, r.x2 - position.x, r.y2 - position.y};
+                            : ZRect{r.x1 - at.x, r.y1 - at.y, r.x2 - at.x, r.y2 - at.y};
 }
 
 int32_t ZCaptionPanel::OnEvent(ZInputEvent& event) {

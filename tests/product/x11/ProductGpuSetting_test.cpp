@@ -67,7 +67,8 @@ class OpenProductEditor {
 // The GPU setting that "GPU.xml" of the user data folder holds; -1 without the file.
 int32_t StoredGpuSetting() {
   ZGuiSettings stored;
-  if (!stored.Load(ZModule::GetDataPath_File_UserEx(ZString(ZGuiSettings::kFileName), false))) return -1;
+  const ZString path = ZModule::GetDataPath_File_UserEx(ZString(ZGuiSettings::kFileName), false);
+  if (!stored.Load(path)) return -1;
   return stored.enable;
 }
 
