@@ -25,6 +25,7 @@
 #include "plugin/containers/ZModuleRecord.h"
 #include "tests/ZGoldenImage.h"
 #include "tests/product/ZHostedProductEditor.h"
+#include "widgets/styles/ZCaptionBar.h"
 
 namespace {
 
@@ -35,29 +36,51 @@ bool IsStandardControl(const ZControl& control) {
   return control.controlType >= ZControl::kButton && control.controlType <= ZControl::kMenuBar;
 }
 
-// The control's area of the window's picture holds more than one colour and is not all black:
-// the style painted it. Then the same for every visible control below it.
-void ExpectStandardControlsPainted(const ZControl& control, const ZBitmap& shot, int32_t& seen) {
-  const int32_t x1 = std::max(control.windowPosition.x, 0);
-  const int32_t y1 = std::max(control.windowPosition.y, 0);
-  const int32_t x2 = std::min(control.windowPosition.x + control.size.x, shot.Width());
-  const int32_t y2 = std::min(control.windowPosition.y + control.size.y, shot.Height());
-  if (IsStandardControl(control) && x2 - x1 > 2 && y2 - y1 > 2) {
-    ++seen;
-    const auto pixel = [&](int32_t x, int32_t y) {
-      return shot.Pixels()[size_t(y) * size_t(shot.Width()) + size_t(x)] & 0xFFFFFFu;
-    };
-    const uint32_t first = pixel(x1, y1);
-    bool varied = false;
-    bool lit = first != 0;
-    for (int32_t y = y1; y < y2 && !(varied && lit); ++y) {
-      for (int32_t x = x1; x < x2; ++x) {
-        varied = varied || pixel(x, y) != first;
-        lit = lit || pixel(x, y) != 0;
-      }
+// The control's area of the window's picture, clipped to the picture.
+struct Area {
+  Area(const ZControl& control, const ZBitmap& shot)
+      : x1(std::max(control.windowPosition.x, 0)),
+        y1(std::max(control.windowPosition.y, 0)),
+        x2(std::min(control.windowPosition.x + control.size.x, shot.Width())),
+        y2(std::min(control.windowPosition.y + control.size.y, shot.Height())) {}
+  bool Holds(int32_t least) const noexcept { return x2 - x1 > least && y2 - y1 > least; }
+  static uint32_t Pixel(const ZBitmap& shot, int32_t x, int32_t y) {
+    return shot.Pixels()[size_t(y) * size_t(shot.Width()) + size_t(x)] & 0xFFFFFFu;
+  }
+  // Whether some pixel meets the test.
+  template <class Test>
+  bool Any(const ZBitmap& shot, Test test) const {
+    for (int32_t y = y1; y < y2; ++y) {
+      for (int32_t x = x1; x < x2; ++x)
+        if (test(Pixel(shot, x, y))) return true;
     }
+    return false;
+  }
+  int32_t x1, y1, x2, y2;
+};
+
+// The control's area of the window's picture holds more than one colour and is not all black:
+// the style painted it; a caption title shows light on its dark bar. Then the same for every
+// visible control below it.
+void ExpectStandardControlsPainted(const ZControl& control, const ZBitmap& shot, int32_t& seen) {
+  const Area area(control, shot);
+  if (IsStandardControl(control) && area.Holds(2)) {
+    ++seen;
+    const uint32_t first = Area::Pixel(shot, area.x1, area.y1);
+    const bool varied = area.Any(shot, [first](uint32_t pixel) { return pixel != first; });
+    const bool lit = area.Any(shot, [](uint32_t pixel) { return pixel != 0; });
     EXPECT_TRUE(varied && lit) << "\"" << control.id.ToUtf8() << "\" (type " << control.controlType
-                               << ") at " << x1 << "," << y1 << " is blank";
+                               << ") at " << area.x1 << "," << area.y1 << " is blank";
+  }
+  const auto* decoration =
+      static_cast<ZCaptionDecoration*>(control.extensions.GetOwned(ZControl::kStyleDecorationTag));
+  if (decoration != nullptr && !control.titleText.IsEmpty() && decoration->bar->IsVisibleInTree()) {
+    const Area title(*decoration->bar->titleArea, shot);
+    const auto light = [](uint32_t pixel) {
+      return std::max({pixel >> 16 & 0xFF, pixel >> 8 & 0xFF, pixel & 0xFF}) >= 0xC0;
+    };
+    EXPECT_TRUE(!title.Holds(8) || title.Any(shot, light))
+        << "the caption \"" << control.titleText.ToUtf8() << "\" is dark";
   }
   for (const ZControl* child : control.children) {
     if (child->IsVisibleInTree()) ExpectStandardControlsPainted(*child, shot, seen);
