@@ -39,9 +39,10 @@ void RefuseUndrawn(const ZControl& window) {
 }
 
 // The picture of a window, which then keeps its state file as it was when it goes.
-void TakeWindowShot(ZControl& window, ZBitmap& shot) {
+void TakeWindowShot(ZControl& window, ZBitmap& shot, const ZWindowShotSeen& seen) {
   if (!window.TakeScreenshot(shot)) RefuseUndrawn(window);
   window.SetFlag(ZControlFlag::AutoSaveState, false);
+  if (seen) seen(window, shot);
 }
 
 // The timer of a modal capture, gone with the capture.
@@ -59,21 +60,23 @@ class ModalTimerScope {
 
 // Runs open, which runs a modal window over the editor; the window is taken once its run has
 // begun (the GUI thread's timers run inside it), and its run then ends as cancelled.
-void CaptureModal(ZPluginEditorWindow& editor, const std::function<void()>& open, ZBitmap& shot) {
+void CaptureModal(ZPluginEditorWindow& editor, const std::function<void()>& open, ZBitmap& shot,
+                  const ZWindowShotSeen& seen) {
   ZWindowSystem& system = editor.NativeRecord()->system;
-  ZControl* seen = nullptr;
+  ZControl* shown = nullptr;
   bool taken = false;
   const ModalTimerScope timer(system, system.SetTimer(kModalPollMs, [&] {
     ZControl* modal = editor.DeepestModalWindow();
-    if (modal == nullptr || seen != nullptr) return;
-    seen = modal;
+    if (modal == nullptr || shown != nullptr) return;
+    shown = modal;
     taken = modal->TakeScreenshot(shot);
     modal->SetFlag(ZControlFlag::AutoSaveState, false);
+    if (taken && seen) seen(*modal, shot);
     modal->EndModal(kModalCancelled);
   }));
   open();
-  if (seen == nullptr) RefuseWindowShot("The editor opened no modal window.");
-  if (!taken) RefuseUndrawn(*seen);
+  if (shown == nullptr) RefuseWindowShot("The editor opened no modal window.");
+  if (!taken) RefuseUndrawn(*shown);
 }
 
 ZRackWindow& OpenedRack(ZPluginEditorWindow& editor) {
@@ -111,7 +114,7 @@ class RackPictureScope {
   ZXMLItem kept_{ZString("Rack")};
 };
 
-void CaptureRack(ZPluginEditorWindow& editor, ZBitmap& shot) {
+void CaptureRack(ZPluginEditorWindow& editor, ZBitmap& shot, const ZWindowShotSeen& seen) {
   const RackPictureScope scope(editor);
   ZRackWindow& rack = scope.Rack();
   // A module's panel: the user's selection, else the first module's.
@@ -119,7 +122,7 @@ void CaptureRack(ZPluginEditorWindow& editor, ZBitmap& shot) {
   if ((rack.Selected() == nullptr || rack.Selected() == &top) && top.ChildCount() > 0)
     rack.Select(static_cast<ZRackTreeItem*>(top.GetChild(0)));
   rack.Tick();
-  TakeWindowShot(rack, shot);
+  TakeWindowShot(rack, shot, seen);
 }
 
 // The item's first modulator, else the first one below its children, or null.
@@ -136,7 +139,7 @@ ZRackTreeItem* FirstModulator(ZTreeItem& item) {
 
 // The Presets window of the rack's first modulator shape, as its editor's "Presets" button
 // opens it.
-void CapturePresets(ZPluginEditorWindow& editor, ZBitmap& shot) {
+void CapturePresets(ZPluginEditorWindow& editor, ZBitmap& shot, const ZWindowShotSeen& seen) {
   const RackPictureScope scope(editor);
   ZRackWindow& rack = scope.Rack();
   rack.Select(FirstModulator(rack.RootItem()));
@@ -151,11 +154,11 @@ void CapturePresets(ZPluginEditorWindow& editor, ZBitmap& shot) {
   if (presets.GetPresetsWindow() == nullptr) shape->OnPresetsButton(nullptr);
   ZControl* window = presets.GetPresetsWindow();
   if (window == nullptr) RefuseWindowShot("The shape's \"Presets\" button opened no window.");
-  TakeWindowShot(*window, shot);
+  TakeWindowShot(*window, shot, seen);
   presets.DeletePresetsWindow();
 }
 
-void CapturePluginPresets(ZPluginEditorWindow& editor, ZBitmap& shot) {
+void CapturePluginPresets(ZPluginEditorWindow& editor, ZBitmap& shot, const ZWindowShotSeen& seen) {
   ZPluginPresetButton* button = nullptr;
   for (const ZPluginEditorWindow::Placement& placement : editor.placements) {
     auto* candidate = dynamic_cast<ZPluginPresetButton*>(placement.control);
@@ -166,16 +169,16 @@ void CapturePluginPresets(ZPluginEditorWindow& editor, ZBitmap& shot) {
   if (editor.presets->GetPresetsWindow() == nullptr) button->RunPresetAction(0);
   ZPluginPresetsWindow* window = editor.presets->GetPresetsWindow();
   if (window == nullptr) RefuseWindowShot("The preset button opened no presets window.");
-  TakeWindowShot(*window, shot);
+  TakeWindowShot(*window, shot, seen);
   editor.presets->DestroyPresetsWindow();
 }
 
-void CaptureSettingsMenu(ZPluginEditorWindow& editor, ZBitmap& shot) {
-  CaptureModal(editor, [&] { editor.OnSettingsMenu(); }, shot);
+void CaptureSettingsMenu(ZPluginEditorWindow& editor, ZBitmap& shot, const ZWindowShotSeen& seen) {
+  CaptureModal(editor, [&] { editor.OnSettingsMenu(); }, shot, seen);
 }
 
 // The face's first knob that takes a value as text (a Shift+click on it opens the entry).
-void CaptureValueEntry(ZPluginEditorWindow& editor, ZBitmap& shot) {
+void CaptureValueEntry(ZPluginEditorWindow& editor, ZBitmap& shot, const ZWindowShotSeen& seen) {
   for (const ZPluginEditorWindow::Placement& placement : editor.placements) {
     auto* knob = dynamic_cast<ZSkinKnob*>(placement.control);
     if (knob == nullptr || dynamic_cast<ZSkinKnobButton*>(knob) != nullptr) continue;
@@ -183,7 +186,7 @@ void CaptureValueEntry(ZPluginEditorWindow& editor, ZBitmap& shot) {
     if (value == nullptr || value->IsListValue()) continue;
     knob->EnterValueAsText(ZSkinKnob::kValue);
     if (knob->textEntryWindow == nullptr) RefuseWindowShot("The knob opened no text entry.");
-    TakeWindowShot(*knob->textEntryWindow, shot);
+    TakeWindowShot(*knob->textEntryWindow, shot, seen);
     knob->textEntryWindow.reset();
     return;
   }
@@ -192,7 +195,7 @@ void CaptureValueEntry(ZPluginEditorWindow& editor, ZBitmap& shot) {
 
 // The settings menu's "Paste settings" over a clipboard without settings, which the menu
 // answers with an error box.
-void CaptureMessageBox(ZPluginEditorWindow& editor, ZBitmap& shot) {
+void CaptureMessageBox(ZPluginEditorWindow& editor, ZBitmap& shot, const ZWindowShotSeen& seen) {
   std::vector<ZPluginEditorWindow::MenuEntry> entries;
   std::vector<ZMultiParameter*> switches;
   editor.BuildSettingsMenu(entries, switches);
@@ -205,16 +208,16 @@ void CaptureMessageBox(ZPluginEditorWindow& editor, ZBitmap& shot) {
     } catch (const ZException& error) {
       ZMessageDialog::ShowError(&editor, ZCaptionRef::FromString(error.GetMessage(), 0));
     }
-  }, shot);
+  }, shot, seen);
 }
 
-void CaptureFileDialog(ZPluginEditorWindow& editor, ZBitmap& shot) {
-  CaptureModal(editor, [&] { editor.LoadSettingsFile(); }, shot);
+void CaptureFileDialog(ZPluginEditorWindow& editor, ZBitmap& shot, const ZWindowShotSeen& seen) {
+  CaptureModal(editor, [&] { editor.LoadSettingsFile(); }, shot, seen);
 }
 
 struct WindowShot {
   const char* name;
-  void (*capture)(ZPluginEditorWindow& editor, ZBitmap& shot);
+  void (*capture)(ZPluginEditorWindow& editor, ZBitmap& shot, const ZWindowShotSeen& seen);
 };
 
 constexpr WindowShot kWindowShots[] = {
@@ -238,11 +241,12 @@ const std::vector<std::string>& EditorWindowNames() {
   return names;
 }
 
-void CaptureEditorWindow(ZPluginEditorWindow& editor, const ZString& name, ZBitmap& shot) {
+void CaptureEditorWindow(ZPluginEditorWindow& editor, const ZString& name, ZBitmap& shot,
+                         const ZWindowShotSeen& seen) {
   if (editor.NativeRecord() == nullptr) RefuseWindowShot("The editor is not shown.");
   for (const WindowShot& entry : kWindowShots) {
     if (name == ZString::FromCString(entry.name)) {
-      entry.capture(editor, shot);
+      entry.capture(editor, shot, seen);
       return;
     }
   }

@@ -7,13 +7,18 @@
 //
 // Threads: [main thread] everything, on the GUI thread.
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/ZString.h"
 
 class ZBitmap;
+class ZControl;
 class ZPluginEditorWindow;
+
+// Sees a window and its picture while the window is still open (a modal one inside its run).
+using ZWindowShotSeen = std::function<void(ZControl& window, const ZBitmap& shot)>;
 
 // The windows' names, in the order they are listed: "rack" (the Rack window with the selected
 // module's panel open, the first module's without a selection), "presets" (the Presets window
@@ -25,5 +30,6 @@ const std::vector<std::string>& EditorWindowNames();
 
 // Opens the named window of an editor that is shown, takes its picture into shot and closes it.
 // Throws ZException for a name not listed, an editor that is not shown, a window its face does
-// not open or one that could not be drawn.
-void CaptureEditorWindow(ZPluginEditorWindow& editor, const ZString& name, ZBitmap& shot);
+// not open or one that could not be drawn. seen, when given, sees the window and its picture.
+void CaptureEditorWindow(ZPluginEditorWindow& editor, const ZString& name, ZBitmap& shot,
+                         const ZWindowShotSeen& seen = {});

@@ -152,9 +152,12 @@ void ZEmbeddedEditor::SetContentScale(double scale) {
 void ZEmbeddedEditor::Tick() {
   if (platform_ == nullptr) return;
   ZWindowSystem& system = platform_->System();
+  // Input first, so that what it posts runs in this tick's work and is presented now.
+  system.ProcessPendingMessages();
   system.OnHostTick();
   if (window_->context != nullptr) {
-    window_->context->Windows().OnTimer();
+    // Every open editor's host timer comes here: the shared GUI object ticks once a period.
+    window_->context->Windows().OnTimerDue();
   } else {
     try {
       RunGuiTick(nullptr, [this] { return ShownWindows(*window_); });

@@ -82,6 +82,10 @@ class ZWindows : public ZEventLinks {
   // The GUI tick (ZGuiTick.h), run by the GUI timer, by the host's timer through the embedded
   // editor and inside every modal loop.
   void OnTimer();
+  // The tick of a timer (the GUI timer's, a host's through each embedded editor): none when
+  // another tick ran less than a period ago, so that every open editor of the process together
+  // ticks the GUI once a period.
+  void OnTimerDue();
   // The invalidations queued since the last tick, in queue order; the queue is left empty.
   void InvalidateQueued();
   // Delivered at the start of every tick, before the posted events.
@@ -141,8 +145,6 @@ class ZWindows : public ZEventLinks {
   ZString dragPayload;
 
  private:
-  // The timer's tick: none when another tick ran less than a period ago (the host's).
-  void OnTimerDue();
   void StartTimer();
   // Gives up a borrowed window system.
   void ReturnWindowSystem();

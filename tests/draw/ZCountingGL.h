@@ -1,6 +1,7 @@
 #pragma once
 // The installed OpenGL layer with a count of the objects made and not yet destroyed: contexts,
-// surfaces, framebuffers and textures. Installed for its lifetime over the layer before it.
+// surfaces, framebuffers and textures; and of the frames presented (buffer swaps). Installed
+// for its lifetime over the layer before it.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@ class ZCountingGL final : public ZGLApi {
   int32_t surfaces = 0;
   int32_t framebuffers = 0;
   int32_t textures = 0;
+  int32_t swaps = 0;
 
   Handle GetDisplay(void* native) override { return inner_.GetDisplay(native); }
   bool InitializeDisplay(Handle d) override { return inner_.InitializeDisplay(d); }
@@ -31,7 +33,10 @@ class ZCountingGL final : public ZGLApi {
     return Counted(contexts, inner_.CreateContext(d, c, s));
   }
   bool MakeCurrent(Handle d, Handle s, Handle c) override { return inner_.MakeCurrent(d, s, c); }
-  bool SwapBuffers(Handle d, Handle s) override { return inner_.SwapBuffers(d, s); }
+  bool SwapBuffers(Handle d, Handle s) override {
+    ++swaps;
+    return inner_.SwapBuffers(d, s);
+  }
   void SwapInterval(Handle d, int32_t i) override { inner_.SwapInterval(d, i); }
   void DestroySurface(Handle d, Handle s) override {
     --surfaces;

@@ -44,9 +44,13 @@
 #include "io/ZXMLItem.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/hosts/ZVST3InProcess.h"
+#include "tests/product/ZHostTick.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/lists/ZTreeControl.h"
+#include "widgets/controls/ZEdit.h"
+#include "widgets/dialogs/ZValueTextDialog.h"
 #include "widgets/skin/ZSkinKnob.h"
+#include "widgets/styles/ZCaptionBar.h"
 
 namespace {
 
@@ -70,7 +74,7 @@ class ProductEditorControls : public ::testing::Test {
     const std::shared_ptr<ZGuiPlatform> platform = platform_;
     editor_->SetPlatformSource([platform] { return platform; });
     ASSERT_TRUE(editor_->Open(fake_->AddForeignWindow({0, 0, 1999, 1399}, 0)));
-    editor_->Tick();
+    HostTick();
     ZNativeWindow* record = window_->NativeRecord();
     ASSERT_NE(record, nullptr);
     handle_ = record->handle;
@@ -80,11 +84,14 @@ class ProductEditorControls : public ::testing::Test {
     if (instance_ != nullptr) instance_->TearDown();
   }
 
-  void Mouse(platform::NativeEventKind kind, ZPoint at, uint8_t buttons = 0) {
+  void HostTick() { producttest::HostTick(*fake_, *editor_); }
+  // To the editor's window, or the given one.
+  void Mouse(platform::NativeEventKind kind, ZPoint at, uint8_t buttons = 0,
+             platform::WindowHandle window = 0) {
     fake_->SetCursorScreenPos(at.x, at.y);
     platform::NativeEvent event;
     event.kind = kind;
-    event.window = handle_;
+    event.window = window != 0 ? window : handle_;
     event.x = at.x;
     event.y = at.y;
     event.button = 0;
@@ -103,7 +110,7 @@ class ProductEditorControls : public ::testing::Test {
             ZInputEvent::kLeftButton);
     }
     Mouse(platform::NativeEventKind::ButtonUp, {from.x, from.y - 40 * direction});
-    editor_->Tick();
+    HostTick();
   }
   // A press and release, apart from any click before it.
   void Click(ZPoint at) {
@@ -111,7 +118,7 @@ class ProductEditorControls : public ::testing::Test {
     Mouse(platform::NativeEventKind::MouseMove, at);
     Mouse(platform::NativeEventKind::ButtonDown, at);
     Mouse(platform::NativeEventKind::ButtonUp, at);
-    editor_->Tick();
+    HostTick();
   }
   // Where the multiparameter's enabled links put their targets at its present value, in the
   // targets' own steps; NaN for a link that drives nothing.
@@ -183,6 +190,35 @@ class ProductEditorControls : public ::testing::Test {
   static ZPoint Middle(const ZControl& control) {
     return {control.windowPosition.x + control.size.x / 2,
             control.windowPosition.y + control.size.y / 2};
+  }
+  // The face's first knob itself: the selectors and knob buttons built on it click otherwise.
+  ZSkinKnob* FirstFaceKnob() {
+    for (int32_t n = 1; n <= kFaceControls; ++n) {
+      const auto* link = dynamic_cast<ZEditorControlLink*>(Multi(n).EditorControls.front());
+      ZControl* control = link != nullptr ? &link->Control() : nullptr;
+      if (control != nullptr && typeid(*control) == typeid(ZSkinKnob))
+        return static_cast<ZSkinKnob*>(control);
+    }
+    return nullptr;
+  }
+  void ShiftClick(ZPoint at) {
+    fake_->Advance(500);
+    fake_->SetModifierState(ZInputEvent::kShift);
+    Mouse(platform::NativeEventKind::MouseMove, at, ZInputEvent::kShift);
+    Mouse(platform::NativeEventKind::ButtonDown, at, ZInputEvent::kShift);
+    Mouse(platform::NativeEventKind::ButtonUp, at, ZInputEvent::kShift);
+    fake_->SetModifierState(0);
+  }
+  // One key of the keyboard to the window, handled at the host's next tick.
+  void Key(platform::WindowHandle window, platform::NativeEventKind kind, uint32_t key,
+           char16_t character) {
+    platform::NativeEvent event;
+    event.kind = kind;
+    event.window = window;
+    event.key = key;
+    event.character = character;
+    fake_->Queue(std::move(event));
+    HostTick();
   }
   // The last value the host was told for the parameter since the mark; NaN when none.
   double LastHostValue(size_t mark, vst3test::ParamID id) const {
@@ -295,32 +331,55 @@ TEST_F(ProductEditorControls, UndoAndRedoOfAControlMoveReachTheValueAndTheHost) 
 // entry the dialogs library puts behind the value controls is there in this statically linked
 // program as in the plug-in library.
 TEST_F(ProductEditorControls, ShiftClickAndDoubleClickOnAKnobOpenItsValueEntry) {
-  ZSkinKnob* knob = nullptr;
-  for (int32_t n = 1; n <= kFaceControls && knob == nullptr; ++n) {
-    const auto* link = dynamic_cast<ZEditorControlLink*>(Multi(n).EditorControls.front());
-    // A knob itself: the selectors and knob buttons built on it click otherwise.
-    ZControl* control = link != nullptr ? &link->Control() : nullptr;
-    if (control != nullptr && typeid(*control) == typeid(ZSkinKnob))
-      knob = static_cast<ZSkinKnob*>(control);
-  }
+  ZSkinKnob* knob = FirstFaceKnob();
   ASSERT_NE(knob, nullptr);
   const ZPoint centre = Middle(*knob);
-  fake_->Advance(500);
-  fake_->SetModifierState(ZInputEvent::kShift);
-  Mouse(platform::NativeEventKind::MouseMove, centre, ZInputEvent::kShift);
-  Mouse(platform::NativeEventKind::ButtonDown, centre, ZInputEvent::kShift);
-  Mouse(platform::NativeEventKind::ButtonUp, centre, ZInputEvent::kShift);
-  fake_->SetModifierState(0);
+  ShiftClick(centre);
   ASSERT_NE(knob->textEntryWindow, nullptr) << "Shift+click";
   EXPECT_EQ(knob->textEntryWindow->id.ToUtf8(), "ValueByText");
   knob->textEntryWindow.reset();
-  editor_->Tick();
+  HostTick();
   fake_->Advance(500);
   Mouse(platform::NativeEventKind::ButtonDown, centre);
   Mouse(platform::NativeEventKind::ButtonUp, centre);
   Mouse(platform::NativeEventKind::DoubleClick, centre);
   Mouse(platform::NativeEventKind::ButtonUp, centre);
   EXPECT_NE(knob->textEntryWindow, nullptr) << "double click";
+}
+
+// Typed into the value entry that Shift+click opens on a face knob, each character shows at
+// the host's next tick; Enter sets the value, which the host is told.
+TEST_F(ProductEditorControls, TheValueEntryShowsEachTypedCharacterAndEnterSetsTheValue) {
+  ZSkinKnob* knob = FirstFaceKnob();
+  ASSERT_NE(knob, nullptr);
+  const ZNormalizedValue& value = *knob->GetValue();
+  const auto host = vst3test::ParamID(window_->HostParameterAt(Middle(*knob)));
+  const double target = value.GetNormalized() > 0.5 ? 0.25 : 0.75;
+  const std::string text = value.NormalizedToDisplayText(target).ToUtf8();
+  const double expected = value.DisplayTextToNormalized(ZString::FromUtf8(text));
+  ASSERT_GT(std::fabs(expected - value.GetNormalized()), 0.1) << text;
+  ShiftClick(Middle(*knob));
+  HostTick();
+  auto* entry = dynamic_cast<ZValueTextDialog*>(knob->textEntryWindow.get());
+  ASSERT_NE(entry, nullptr);
+  ASSERT_NE(entry->NativeRecord(), nullptr);
+  const platform::WindowHandle handle = entry->NativeRecord()->handle;
+  std::vector<uint32_t> shown = LastFrame(handle);
+  ASSERT_FALSE(shown.empty());
+  const size_t mark = instance_->handler->edits.size();
+  for (size_t typed = 1; typed <= text.size(); ++typed) {
+    SCOPED_TRACE(text.substr(0, typed));
+    const char16_t character = char16_t(text[typed - 1]);
+    Key(handle, platform::NativeEventKind::Char, 0, character);
+    EXPECT_EQ(entry->TextField().GetText().ToUtf8(), text.substr(0, typed));
+    const std::vector<uint32_t> now = LastFrame(handle);
+    EXPECT_NE(now, shown) << "the character was not presented";
+    shown = now;
+  }
+  Key(handle, platform::NativeEventKind::KeyDown, ZListKeys::kEnter, 0);
+  Key(handle, platform::NativeEventKind::KeyUp, ZListKeys::kEnter, 0);
+  EXPECT_NEAR(value.GetNormalized(), expected, 1e-9);
+  EXPECT_NEAR(LastHostValue(mark, host), expected, 1e-9);
 }
 
 // "rack" in the top bar opens the rack window on the editor's own window system, with the
@@ -350,6 +409,20 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   Click(Middle(*rack));
   EXPECT_EQ(window_->GetRackWindow(), opened);
   EXPECT_TRUE(fake_->IsVisible(handle));
+  // So does the close button of its caption bar, clicked.
+  const auto* decoration =
+      static_cast<ZCaptionDecoration*>(opened->extensions.GetOwned(ZControl::kStyleDecorationTag));
+  ASSERT_TRUE(decoration != nullptr && decoration->closeButton != nullptr);
+  const ZPoint closeButton = Middle(*decoration->closeButton);
+  fake_->Advance(500);
+  using platform::NativeEventKind;
+  for (const auto kind :
+       {NativeEventKind::MouseMove, NativeEventKind::ButtonDown, NativeEventKind::ButtonUp})
+    Mouse(kind, closeButton, 0, handle);
+  HostTick();
+  EXPECT_FALSE(fake_->IsVisible(handle));
+  Click(Middle(*rack));
+  EXPECT_TRUE(fake_->IsVisible(handle));
 
   // The editor's window system goes with its last holder.
   editor_->Close();
@@ -359,7 +432,7 @@ TEST_F(ProductEditorControls, TheRackButtonOpensAndClosesTheRackWindow) {
   EXPECT_EQ(opened->NativeRecord(), nullptr);
   EXPECT_EQ(fake_->OwnWindowCount(), 0u);
   ASSERT_TRUE(editor_->Open(fake_->AddForeignWindow({0, 0, 1999, 1399}, 0)));
-  editor_->Tick();
+  HostTick();
   handle_ = window_->NativeRecord()->handle;
   Click(Middle(*rack));
   ASSERT_NE(window_->GetRackWindow(), nullptr);
@@ -385,7 +458,7 @@ TEST_F(ProductEditorControls, KeysWalkTheRackWindowAfterItsPanelWasSwapped) {
     }
     fake_->SetModifierState(0);
     ZEventQueue::Global().ExecutePendingEvents();
-    editor_->Tick();
+    HostTick();
   };
   rack->Tree().SetFocus();
   ASSERT_EQ(rack->focusedControl, &rack->Tree());
@@ -420,7 +493,7 @@ TEST_F(ProductEditorControls, TheEditorsTickKeepsTheRackWindowLive) {
   ZRackTreeItem& item = opened->RootItem();
   const int32_t checked = item.CheckState();
   plugin_->SetBypass(!plugin_->Bypass.IsOn());
-  editor_->Tick();
+  HostTick();
   EXPECT_NE(item.CheckState(), checked);
   EXPECT_NE(lastFrame(), before);
 }
@@ -466,7 +539,7 @@ TEST_F(ProductEditorControls, AHostChangeRepaintsItsControlAtTheNextTick) {
       while (!ProcessBlock()) {
       }
     ASSERT_GT(std::fabs(mp.Value.GetNormalized() - old), 1e-6) << what;
-    editor_->Tick();
+    HostTick();
     EXPECT_NE(Shown(control), before) << what << " was not repainted";
   }
 }
@@ -528,7 +601,7 @@ class ProductEditorHostInput : public ProductEditorControls {
             ZInputEvent::kLeftButton);
     }
     Mouse(platform::NativeEventKind::ButtonUp, {from.x, from.y - 40});
-    editor_->Tick();
+    HostTick();
   }
 };
 
@@ -682,7 +755,7 @@ TEST_F(ProductEditorControls, EveryHostSizeShowsTheWholeFace) {
   for (const auto& c : sizes) {
     SCOPED_TRACE(std::to_string(c.asked.x) + " x " + std::to_string(c.asked.y));
     editor_->Resize(c.asked.x, c.asked.y);
-    editor_->Tick();
+    HostTick();
     EXPECT_EQ(window_->size, c.shown);
     for (const ZControl* child : window_->children) {
       if (!child->HasFlag(ZControlFlag::Visible)) continue;

@@ -21,6 +21,7 @@
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "product/CustomPlugin.h"
 #include "tests/core/ZTempFolder.h"
+#include "tests/product/ZHostTick.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "widgets/lists/ZListBox.h"
 #include "widgets/lists/ZListItem.h"
@@ -80,8 +81,7 @@ class ProductEditorPresets : public ::testing::Test {
     event.y = at.y;
     fake->SetCursorScreenPos(at.x, at.y);
     fake->Queue(std::move(event));
-    fake->Advance(20);
-    editor->Tick();
+    producttest::HostTick(*fake, *editor);
   }
   static ZPoint Middle(const ZControl& control) {
     return {control.windowPosition.x + control.size.x / 2,
@@ -150,11 +150,11 @@ TEST_F(ProductEditorPresets, EachScopesArrowsStepItsPresetFiles) {
 TEST_F(ProductEditorPresets, ASlotSwitchedOutsideTheFaceRepaintsItsButtonWithinTwoTicks) {
   const ZControl* b = Control("b");
   ASSERT_NE(b, nullptr);
-  editor->Tick();
+  producttest::HostTick(*fake, *editor);
   const size_t before = fake->Frames().size();
   custom().SwitchABSlot();
-  editor->Tick();
-  editor->Tick();
+  producttest::HostTick(*fake, *editor);
+  producttest::HostTick(*fake, *editor);
   bool repainted = false;
   for (size_t i = before; i < fake->Frames().size(); ++i) {
     const platform::NativeRect& r = fake->Frames()[i].update;

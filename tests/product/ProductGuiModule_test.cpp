@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "editor/ZPluginEditorWindow.h"
 #include "gui/ZEmbeddedEditor.h"
+#include "gui/ZGuiPlatform.h"
 #include "gui/ZGuiTypeRegistry.h"
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
+#include "gui/fake/ZFakeWindowServices.h"
 #include "product/CustomPlugin.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/product/ZProductTestDocuments.h"
@@ -39,6 +42,44 @@ TEST(ProductGuiModule, EveryInstanceSharesTheOneModuleAndItsStyle) {
   EXPECT_EQ(a->GetStyle(), first->GuiModule()->style);
   first->Uninitialize();
   second->Uninitialize();
+}
+
+// Counts the ticks of the process GUI object.
+struct TickCounter : ZEventLinks {
+  void OnTick(ZGuiTickPayload*) { ++ticks; }
+  int32_t ticks = 0;
+};
+
+// Two instances' editors open in one host: each host timer ticks its editor, and the one GUI
+// object they share ticks once a period, not once per editor.
+TEST(ProductGuiModule, TwoOpenEditorsTickTheSharedModuleOnceAPeriod) {
+  producttest::HeldLibraryModule library;
+  const auto fake = std::make_shared<ZFakeWindowServices>();
+  const std::shared_ptr<ZGuiPlatform> platform = std::make_shared<ZGuiPlatform>(fake);
+  const std::unique_ptr<CustomPlugin> products[] = {producttest::StartProduct(),
+                                                    producttest::StartProduct()};
+  std::vector<ZEmbeddedEditor*> editors;
+  for (const std::unique_ptr<CustomPlugin>& product : products) {
+    ASSERT_NE(EditorWindow(*product), nullptr);
+    auto* editor = dynamic_cast<ZEmbeddedEditor*>(product->GetPluginWindow());
+    editor->SetPlatformSource([platform] { return platform; });
+    ASSERT_TRUE(editor->Open(fake->AddForeignWindow({0, 0, 1199, 799}, 0)));
+    editors.push_back(editor);
+  }
+  ZWindows& gui = products[0]->GuiModule()->Windows();
+  TickCounter counter;
+  gui.tickEvent.AddListener(&counter, &TickCounter::OnTick);
+  for (int32_t period = 1; period <= 3; ++period) {
+    fake->Advance(gui.TickPeriod());
+    for (ZEmbeddedEditor* editor : editors) editor->Tick();
+    EXPECT_EQ(counter.ticks, period);
+  }
+  // Within the period, neither host's timer ticks it again.
+  fake->Advance(gui.TickPeriod() / 2);
+  for (ZEmbeddedEditor* editor : editors) editor->Tick();
+  EXPECT_EQ(counter.ticks, 3);
+  for (ZEmbeddedEditor* editor : editors) editor->Close();
+  for (const std::unique_ptr<CustomPlugin>& product : products) product->Uninitialize();
 }
 
 // Every element creator and value type of the vocabularies, from the libraries above the core.

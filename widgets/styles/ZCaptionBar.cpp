@@ -67,6 +67,17 @@ void ZCaptionPanel::AdjustLayoutSize(ZPoint& extent) {
   if (element != nullptr) extent.x += element->contentLeftBorder + element->contentRightBorder;
 }
 
+void ZCaptionPanel::ApplyStyle() {
+  ZControl::ApplyStyle();
+  if (parent == nullptr) return;
+  const ZPoint at = position;
+  const ZPoint extent = OccupiedSize();
+  const ZRect r =
+      ZRect{at.x, at.y, at.x + extent.x - 1, at.y + extent.y - 1}.Intersect(parent->visibleRect);
+  visibleRect = r.IsEmpty() ? ZRect{0, 0, -1, -1}
+                            : ZRect{r.x1 - at.x, r.y1 - at.y, r.x2 - at.x, r.y2 - at.y};
+}
+
 int32_t ZCaptionPanel::OnEvent(ZInputEvent& event) {
   if (event.type != ZInputEvent::kLeftDoubleClick) return ZControl::OnEvent(event);
   ZClickEventPayload payload{nullptr, this, nullptr, event.point};

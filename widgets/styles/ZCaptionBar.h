@@ -38,6 +38,9 @@ class ZCaptionPanel : public ZControl {
   void AdjustLayoutSize(ZPoint& size) override;
   // A left double click fires doubleClickEvent and is handled.
   int32_t OnEvent(ZInputEvent& event) override;
+  // The bar lies in its control's caption band, which is outside the control's client area: it
+  // is clipped by the control's visible area alone, so that its title and buttons show.
+  void ApplyStyle() override;
 
   ZStyleCaptionElement* element;
   ZCaptionTitleArea* titleArea = nullptr;

@@ -8,9 +8,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -188,9 +191,19 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
 
   // The editor draws with the software drawer from the next start of the product's library on:
   // each start of OpenGL on a fresh display connection costs a large part of a cycle, and the
-  // resizing-border tests open the editor on OpenGL.
+  // resizing-border tests open the editor on OpenGL. Its GUI ticks at the fastest rate, so
+  // that the host's idle passes after a click wait only a few milliseconds each.
   void DrawWithSoftware() {
-    home_.Put(std::string("config/") + kVendorName + "/GPU.xml", R"(<GPU Enable="0"/>)");
+    home_.Put(std::string("config/") + kVendorName + "/GPU.xml",
+              R"(<GPU Enable="0" FPS="240"/>)");
+  }
+  // The host's idle passes after an input, each a GUI period after the last: the GUI ticks at
+  // most once a period, whichever host timer calls.
+  static void IdlePasses(const std::function<void()>& pass) {
+    for (int i = 0; i < 3; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pass();
+    }
   }
 
   ZTempFolder home_;
@@ -232,7 +245,7 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
     if (cycle < 2) shownFaces[cycle] = before;
     EXPECT_EQ(before, shownFaces[cycle % 2]);
     ClickGUISwitch(cycle % 2, size.getWidth(), size.getHeight());
-    for (int pass = 0; pass < 3; ++pass) loop->RunOnce();
+    IdlePasses([&] { loop->RunOnce(); });
     EXPECT_NE(TopBar(size.getWidth()), before);
     ASSERT_EQ(view->getSize(&size), kResultOk);
     EXPECT_EQ(size.getWidth(), larger.getWidth());
@@ -338,7 +351,7 @@ TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAga
     if (cycle < 2) shownFaces[cycle] = before;
     EXPECT_EQ(before, shownFaces[cycle % 2]);
     ClickGUISwitch(cycle % 2, width, height);
-    for (int pass = 0; pass < 3; ++pass) host.Dispatch(vst2::effEditIdle);
+    IdlePasses([&] { host.Dispatch(vst2::effEditIdle); });
     EXPECT_NE(TopBar(width), before);
     EXPECT_TRUE(host.sizeRequests.empty());
     if (cycle == 0) openState = chunk();

@@ -1,0 +1,114 @@
+// "GPU acceleration" of the product's settings menu on a real X server: the editor in a host's
+// window draws its next frame with the other drawer (OpenGL through EGL, llvmpipe under Xvfb, or
+// the software drawer), "GPU.xml" keeps the choice and the next instance starts with it.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/ZModule.h"
+#include "draw/gl/ZDrawerOpenGL.h"
+#include "draw/gl/ZOpenGLState.h"
+#include "editor/ZPluginEditorWindow.h"
+#include "gui/ZEmbeddedEditor.h"
+#include "gui/ZGuiSettings.h"
+#include "gui/ZNativeWindow.h"
+#include "gui/ZWindowSystem.h"
+#include "platform/x11/X11HostWindow.h"
+#include "product/CustomPlugin.h"
+#include "tests/draw/ZCountingGL.h"
+#include "tests/product/ZProductTestDocuments.h"
+
+namespace {
+
+using platform::x11::X11HostWindow;
+
+// A started product with its editor open in the host's window, gone in reverse order.
+class OpenProductEditor {
+ public:
+  explicit OpenProductEditor(X11HostWindow& host) : product_(producttest::StartProduct()) {
+    if (product_ == nullptr || !product_->CreateEditor()) return;
+    editor_ = dynamic_cast<ZEmbeddedEditor*>(product_->GetPluginWindow());
+    if (editor_ == nullptr || !editor_->Open(host.Handle())) return;
+    window_ = dynamic_cast<ZPluginEditorWindow*>(&editor_->Window());
+  }
+  ~OpenProductEditor() {
+    if (editor_ != nullptr) editor_->Close();
+    if (product_ != nullptr) product_->Uninitialize();
+  }
+  OpenProductEditor(const OpenProductEditor&) = delete;
+  OpenProductEditor& operator=(const OpenProductEditor&) = delete;
+
+  ZPluginEditorWindow* Window() const noexcept { return window_; }
+  ZEmbeddedEditor& Editor() const noexcept { return *editor_; }
+  bool DrawsWithOpenGL() const { return window_->NativeRecord()->system.DrawsWithOpenGL(*window_); }
+  // The settings menu's entry of that text, as the user picks it.
+  void RunMenuEntry(const char* text) {
+    std::vector<ZPluginEditorWindow::MenuEntry> entries;
+    std::vector<ZMultiParameter*> switches;
+    window_->BuildSettingsMenu(entries, switches);
+    for (const ZPluginEditorWindow::MenuEntry& entry : entries) {
+      if (entry.text == ZString::FromCString(text)) {
+        window_->RunSettingsMenuEntry(entry.id, switches);
+        return;
+      }
+    }
+    ADD_FAILURE() << "no entry \"" << text << "\"";
+  }
+
+ private:
+  producttest::HeldLibraryModule library_;
+  std::unique_ptr<CustomPlugin> product_;
+  ZEmbeddedEditor* editor_ = nullptr;
+  ZPluginEditorWindow* window_ = nullptr;
+};
+
+// The GPU setting that "GPU.xml" of the user data folder holds; -1 without the file.
+int32_t StoredGpuSetting() {
+  ZGuiSettings stored;
+  const ZString path = ZModule::GetDataPath_File_UserEx(ZString(ZGuiSettings::kFileName), false);
+  if (!stored.Load(path)) return -1;
+  return stored.enable;
+}
+
+class ProductGpuSetting : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = X11HostWindow::Open(nullptr, 1200, 800);
+    if (host_ == nullptr) GTEST_SKIP() << "no X display";
+  }
+  void TearDown() override {
+    ZDrawerOpenGL::ReleaseGlobalResources();
+    ZOpenGLState& state = ZOpenGLState::Get();
+    state.displayReady = false;
+    state.configChosen = false;
+    state.nativeDisplay = nullptr;
+  }
+
+  std::unique_ptr<X11HostWindow> host_;
+  ZCountingGL gl_;
+};
+
+TEST_F(ProductGpuSetting, TheSwitchChangesTheNextFramesDrawerAndTheNextInstanceStartsWithIt) {
+  bool inForce = true;  // the setting's start value
+  for (const bool wanted : {false, true}) {
+    SCOPED_TRACE(wanted ? "switched on" : "switched off");
+    OpenProductEditor open(*host_);
+    ASSERT_NE(open.Window(), nullptr);
+    if (inForce && !open.DrawsWithOpenGL()) GTEST_SKIP() << "no EGL on this display";
+    EXPECT_EQ(open.DrawsWithOpenGL(), inForce) << "the instance started with the stored choice";
+    open.Editor().Tick();
+    open.RunMenuEntry("GPU acceleration");
+    EXPECT_EQ(open.DrawsWithOpenGL(), wanted);
+    // The switch asks for a whole frame, which the host's next tick draws.
+    const int32_t swaps = gl_.swaps;
+    open.Editor().Tick();
+    EXPECT_EQ(gl_.swaps > swaps, wanted) << "the frame came from the other drawer";
+    EXPECT_EQ(StoredGpuSetting() != 0, wanted);
+    EXPECT_NE(StoredGpuSetting(), -1);
+    inForce = wanted;
+  }
+}
+
+}  // namespace
