@@ -99,7 +99,14 @@ struct PlannerState {
 };
 
 PlannerState& Planner() {
-  static PlannerState state;
+  static PlannerState state = [] {
+    // FFTW's planner is one per process, shared with every other library that plans in it (a
+    // host's other plug-ins, or a second copy of this library): FFTW's own lock guards it for
+    // all of them, which our planner lock alone cannot.
+    detail::Fftw<float>::MakePlannerThreadSafe();
+    detail::Fftw<double>::MakePlannerThreadSafe();
+    return PlannerState{};
+  }();
   return state;
 }
 

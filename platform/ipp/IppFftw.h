@@ -46,6 +46,7 @@ struct Fftw<float> {
   static bool SimdAligned(const float* p) { return fftwf_alignment_of(const_cast<float*>(p)) == 0; }
 
   static void SetTimeLimit(double seconds) { fftwf_set_timelimit(seconds); }
+  static void MakePlannerThreadSafe() { fftwf_make_planner_thread_safe(); }
   static void ForgetWisdom() { fftwf_forget_wisdom(); }
   static bool ImportWisdom(const std::string& text) {
     return IsWellFormedWisdom(text) && fftwf_import_wisdom_from_string(text.c_str()) != 0;
@@ -77,6 +78,7 @@ struct Fftw<double> {
   }
 
   static void SetTimeLimit(double seconds) { fftw_set_timelimit(seconds); }
+  static void MakePlannerThreadSafe() { fftw_make_planner_thread_safe(); }
   static void ForgetWisdom() { fftw_forget_wisdom(); }
   static bool ImportWisdom(const std::string& text) {
     return IsWellFormedWisdom(text) && fftw_import_wisdom_from_string(text.c_str()) != 0;

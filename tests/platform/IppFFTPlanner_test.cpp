@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -363,6 +364,28 @@ TEST_F(IppFFTPlannerThreads, SetUpsOnAnAudioThreadNeverWaitForAnotherThreadsPlan
   OnTestAudioThread() = true;
   EXPECT_NE(missing.Init(kMissing), nullptr);
   OnTestAudioThread() = false;
+}
+
+// FFTW's planner is one per process: another library planning in it (a host's other plug-in,
+// or a second copy of this one, each with its own planner lock) must not corrupt our plans.
+TEST(IppFFTSharedPlannerThreads, AnotherLibraryPlanningAtTheSameTimeLeavesEveryPlanWhole) {
+  std::atomic<bool> done{false};
+  std::thread other([&done] {
+    std::vector<double> in(4096);
+    std::vector<fftw_complex> out(2049);
+    for (int i = 0; !done.load() || i < 200; ++i) {
+      const int n = 64 + 37 * (i % 97);
+      fftw_plan plan = fftw_plan_dft_r2c_1d(n, in.data(), out.data(), FFTW_ESTIMATE);
+      ASSERT_NE(plan, nullptr);
+      fftw_destroy_plan(plan);
+    }
+  });
+  bool whole = true;
+  for (int order = 4; order <= 16; ++order)
+    whole = PlanAndTransformCosine<float>(order) && PlanAndTransformCosine<double>(order) && whole;
+  done.store(true);
+  other.join();
+  EXPECT_TRUE(whole);
 }
 
 }  // namespace
