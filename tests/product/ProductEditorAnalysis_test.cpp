@@ -32,7 +32,7 @@ namespace {
 using namespace vst3test;
 
 constexpr double kRate = 48000.0;  // the test host's rate
-constexpr int32_t kBlock = Instance::kMaxBlock;
+constexpr int32_t kAnalysisBlock = Instance::kMaxBlock;
 
 class ProductEditorAnalysis : public ::testing::TestWithParam<int32_t> {
  protected:
@@ -79,15 +79,15 @@ class ProductEditorAnalysis : public ::testing::TestWithParam<int32_t> {
   // A sine of the frequency at -12 dBFS on both inputs for the time, a block at a time, with
   // the editor's tick between blocks as often as the fake clock makes it due.
   void Play(double frequency, double seconds) {
-    const auto blocks = static_cast<int32_t>(std::ceil(seconds * kRate / kBlock));
+    const auto blocks = static_cast<int32_t>(std::ceil(seconds * kRate / kAnalysisBlock));
     for (int32_t b = 0; b < blocks; ++b) {
-      for (int32_t i = 0; i < kBlock; ++i) {
+      for (int32_t i = 0; i < kAnalysisBlock; ++i) {
         const double t = static_cast<double>(played_++) / kRate;
         const auto x = static_cast<float>(0.25 * std::sin(2.0 * std::numbers::pi * frequency * t));
         instance_->in[0][size_t(i)] = instance_->in[1][size_t(i)] = x;
       }
-      instance_->Process(kBlock);
-      fake_->Advance(static_cast<uint64_t>(1000.0 * kBlock / kRate));
+      instance_->Process(kAnalysisBlock);
+      fake_->Advance(static_cast<uint64_t>(1000.0 * kAnalysisBlock / kRate));
       editor_->Tick();
     }
   }
