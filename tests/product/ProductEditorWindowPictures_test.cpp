@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -127,6 +128,19 @@ class ProductEditorWindowPictures : public ZHostedProductEditor,
                          uint32_t(96 * scale)}});
     platform_ = std::make_shared<ZGuiPlatform>(fake_);
     ZHostedProductEditor::SetUp();
+    ForgetWindowStates();
+  }
+  // A window opens at the size an earlier test of this process saved for it: the pictures are
+  // of windows at their own size.
+  void ForgetWindowStates() const {
+    const std::filesystem::path folder =
+        std::filesystem::path(root_->GetStateFilePath().ToUtf8()).parent_path();
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      const std::string file = entry.path().filename().string();
+      if (file.starts_with("Window_") && file.ends_with(".winstate"))
+        std::filesystem::remove(entry.path(), error);
+    }
   }
   std::string Name(const std::string& window) const {
     return "window-" + window + "-" + std::to_string(GetParam()) + "x";
