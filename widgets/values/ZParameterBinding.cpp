@@ -33,6 +33,10 @@ void ZParameterBinding::AttachControl(ZParameter& parameter, ZControl& control,
   if ((bindingFlags & kForwardsControlEvent) != 0) {
     control.changeEvents[1].AddListener(link.get(), &ZParameterBinding::ForwardControlEvent);
   }
+  // A value control's hold is the parameter's edit gesture, whatever the flags say.
+  if (auto* valueControl = dynamic_cast<ZValueControl*>(&control)) {
+    valueControl->gestureEvent.AddListener(link.get(), &ZParameterBinding::ForwardControlEvent);
+  }
   parameter.OnChangePosted.AddListener(link.get(), &ZParameterBinding::OnParameterPosted);
   // The earlier link, and every listener it held, goes with its entry.
   extensions.AddOwned(kLinkTag, std::move(link));
@@ -62,10 +66,14 @@ void ZParameterBinding::OnControlChanged(ZControlEventPayload*) {
   parameter_.NotifyChanged(true, false, true);
 }
 
+void ZParameterBinding::Forward(ZParameter& parameter, const ZControlEventPayload& payload) {
+  ZParameterNotifyEvent event{nullptr, &parameter, nullptr,
+                              static_cast<int64_t>(reinterpret_cast<intptr_t>(payload.reserved))};
+  parameter.OnValueNotify.ExecuteImmediately(&event);
+}
+
 void ZParameterBinding::ForwardControlEvent(ZControlEventPayload* payload) {
-  ZParameterNotifyEvent event{nullptr, &parameter_, nullptr,
-                              static_cast<int64_t>(reinterpret_cast<intptr_t>(payload->reserved))};
-  parameter_.OnValueNotify.ExecuteImmediately(&event);
+  Forward(parameter_, *payload);
 }
 
 void ZParameterBinding::OnParameterPosted(ZParameterEvent*) {
