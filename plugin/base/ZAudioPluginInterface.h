@@ -64,6 +64,9 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   virtual void ReportLatency(int32_t samples);
   virtual void UpdateParameterNames() {}
   virtual void NotifyPresetChanged() {}
+  // The plug-in's state changed by an action of its own editor (random values, the A/B slots,
+  // undo): the host marks its project modified. [GUI thread]
+  virtual void MarkStateModified() {}
   virtual bool ChangeEditorSize(int32_t /*width*/, int32_t /*height*/) { return false; }
   // A size the editor wants rather than one it took (a zoom): only the host's own resize call,
   // never a resize of the host's windows by the plug-in. True when the host agreed.

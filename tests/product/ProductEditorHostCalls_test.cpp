@@ -2,7 +2,8 @@
 // each give the size they name, a percentage of the face's design size (800 x 480 for the first
 // face), asked of the host through the format's resize call; a host that refuses keeps the
 // editor at its size, and the plug-in never configures the host's window itself. Random values
-// from the top bar reach a VST2 host as automation of every control they moved.
+// from the top bar reach a VST2 host as automation of every control they moved, and each of the
+// editor's own actions has either host mark its project modified.
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,22 @@ class ProductEditorHostCalls : public ::testing::Test {
       ZEventQueue::Global().ExecutePendingEvents();
     }
   }
+  // Each of the editor's own actions from the top bar has the host mark its project modified:
+  // marks counts the host's marks.
+  template <class Marks>
+  void ExpectEachActionMarksModified(ZPluginEditorWindow& window, Marks&& marks) {
+    for (const char* word : {"random", "undo", "redo", "b", "copyab", "a"}) {
+      SCOPED_TRACE(word);
+      ZControl* button = nullptr;
+      for (ZControl* child : window.children)
+        if (child->id.ToUtf8() == word) button = child;
+      ASSERT_NE(button, nullptr);
+      const int before = marks();
+      Click(window, {button->windowPosition.x + button->size.x / 2,
+                     button->windowPosition.y + button->size.y / 2});
+      EXPECT_GT(marks(), before);
+    }
+  }
   // Nothing of the host's own window was moved or resized by the plug-in.
   void ExpectHostWindowUntouched() const {
     const ZPoint host{fake_->WindowRect(host_).Width(), fake_->WindowRect(host_).Height()};
@@ -134,6 +151,8 @@ TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST3HostForItsSize) {
   EXPECT_EQ(frame->requests.back(), (ZPoint{400, 240}));
   EXPECT_EQ(window.size, before);
   ExpectHostWindowUntouched();
+  frame->refuse = false;
+  ExpectEachActionMarksModified(window, [&] { return made.instance->handler->dirtyMarks; });
   EXPECT_EQ(view->removed(), kResultOk);
   made.instance->TearDown();
 }
@@ -188,6 +207,7 @@ TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST2HostForItsSize) {
     EXPECT_NE(std::find(host.endEdits.begin(), host.endEdits.end(), i), host.endEdits.end());
   }
   EXPECT_GT(moved, kPublicControls / 2);
+  ExpectEachActionMarksModified(window, [&] { return host.updateDisplayCalls; });
   host.Dispatch(vst2::effEditClose);
   host.Close();
 }
