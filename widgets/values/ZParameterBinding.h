@@ -57,6 +57,9 @@ class ZParameterBinding final : public ZEventLinks, public ZExtensionObject {
   void OnParameterPosted(ZParameterEvent* payload);
 
  private:
+  // The parameter hears a gesture's press or release (ZParameterMouseEvent kinds).
+  void NotifyGesture(int32_t kind);
+
   ZParameter& parameter_;
   ZControl& control_;
 };

@@ -155,10 +155,14 @@ TEST_F(ZParameterBindingTest, CallerFlagsBindACheckBoxBothWays) {
   auto* box = new ZCheckBox(root.get(), ZString("Box"), ZString("On"), ZString());
   ZParameterBinding::AttachControl(parameter, *box, ZParameterBinding::kFollowsControl);
 
+  parameter.OnValueNotify.AddListener(&ear, &ZParameterEar::OnGesture);
   box->Toggle();
   ZEventQueue::Global().ExecutePendingEvents();  // the box posts its change
   EXPECT_EQ(parameter.GetNormalized(), 1.0);
   EXPECT_EQ(ear.edits, 1);
+  // The click was one edit gesture around the edit.
+  EXPECT_EQ(ear.gestures,
+            (std::vector<int32_t>{ZParameterMouseEvent::kPress, ZParameterMouseEvent::kRelease}));
 
   // A change from elsewhere shows at the next delivery and is not heard back as an edit.
   parameter.SetNormalized(0.0);
