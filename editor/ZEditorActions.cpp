@@ -57,7 +57,7 @@ void StepPreset(Window& window, int32_t step, const ZString& presetId) {
 
 void SwitchAB(Window& window) {
   if (window.presetActions == nullptr) return;
-  ZRunReportedToHost(window.Plugin(), [&] { window.presetActions->SwitchABSlot(); });
+  ZRunReportedToHost(window.Plugin(), [&] { window.presetActions->SwitchABSlot(); }, true);
 }
 
 const TopBarAction kTopBarActions[] = {
@@ -127,7 +127,7 @@ void ZPluginEditorWindow::CopyABOrSettingsFile() {
   } else if ((GetModifierKeys() & kAlt) != 0) {
     LoadSettingsFile();
   } else if (presetActions != nullptr) {
-    presetActions->CopyABSlot();
+    ZRunReportedToHost(Plugin(), [this] { presetActions->CopyABSlot(); }, true);
   }
 }
 

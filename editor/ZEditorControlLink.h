@@ -6,11 +6,12 @@
 
 #include "gui/ZControl.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "widgets/values/ZParameterBinding.h"
 
 class ZEditorControlLink : public ZMultiParameterControl {
  public:
-  // driven: the multiparameter the control's presses fire (a Trigger) or its chosen entries
-  // set (a menu), or null.
+  // driven: the multiparameter the control's presses fire (a Trigger), its chosen entries set
+  // (a menu) or its gestures also hold (a pad's second value), or null.
   explicit ZEditorControlLink(ZControl& control, ZMultiParameter* driven = nullptr)
       : control_(control), driven_(driven) {}
 
@@ -23,6 +24,10 @@ class ZEditorControlLink : public ZMultiParameterControl {
   void OnParameterChanged(ZParameterEvent*) { control_.Invalidate(); }
   void OnPressed(ZControlEventPayload*) { driven_->OnButtonPressed(); }
   void OnStepChosen(ZControlEventPayload*) { driven_->OnStepChosen(); }
+  // The control's edit gesture, as the driven multiparameter's too (the pad's second value).
+  void OnGesture(ZControlEventPayload* payload) {
+    ZParameterBinding::Forward(*driven_->GetValueParameter(), *payload);
+  }
 
   ZControl& Control() const noexcept { return control_; }
 

@@ -26,7 +26,8 @@ std::vector<int32_t> MacroHostIndexes(ZAudioPlugin& plugin) {
 
 }  // namespace
 
-void ZRunReportedToHost(ZAudioPlugin& plugin, const std::function<void()>& action) {
+void ZRunReportedToHost(ZAudioPlugin& plugin, const std::function<void()>& action,
+                        bool changesState) {
   const std::vector<int32_t> indexes = MacroHostIndexes(plugin);
   std::vector<double> before;
   for (const int32_t index : indexes)
@@ -34,19 +35,23 @@ void ZRunReportedToHost(ZAudioPlugin& plugin, const std::function<void()>& actio
   action();
   ZAudioPluginInterface* host = plugin.GetHostInterface();
   if (host == nullptr) return;
+  bool moved = false;
   for (size_t i = 0; i < indexes.size(); ++i) {
     const int32_t index = indexes[i];
     if (index < 0) continue;
     const double value = plugin.GetHostEntryParameter(index)->GetNormalized();
+    if (std::fabs(value - before[i]) < kValueTolerance) continue;
+    moved = true;
     ZAudioPluginBase::Parameter& entry = plugin.GetParameterEntry(index);
-    // An undo step of single edits tells the host itself, as the edits did.
-    if (std::fabs(value - before[i]) < kValueTolerance ||
-        std::fabs(value - entry.GetLastValue()) < kValueTolerance) {
-      continue;
+    // An undo step of single edits told the host itself, as the edits did; either way the
+    // control's gesture ends here rather than by the time-out. Through the gesture list, so
+    // that a gesture left open (a wheel's) becomes this one.
+    if (std::fabs(value - entry.GetLastValue()) >= kValueTolerance) {
+      host->GetGestures().HoldGesture(index);
+      host->SetParameterAutomated(index, value);
+      entry.SetLastValue(value);
     }
-    host->BeginEdit(index);
-    host->SetParameterAutomated(index, value);
-    host->EndEdit(index);
-    entry.SetLastValue(value);
+    host->EndGesture(index);
   }
+  if (moved || changesState) host->MarkStateModified();
 }

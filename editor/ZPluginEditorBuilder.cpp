@@ -437,6 +437,8 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       ZPluginWindow::AttachParameter(*pad, *second.GetValueParameter());
       second.GetValueParameter()->OnChangePosted.AddListener(linkFor(*pad), &ZEditorControlLink::OnParameterChanged);
       second.EditorControls.push_back(linkFor(*pad));
+      auto& held = drivenLinks_.emplace_back(std::make_unique<ZEditorControlLink>(*pad, &second));
+      pad->gestureEvent.AddListener(held.get(), &ZEditorControlLink::OnGesture);
       leader = nullptr;  // a pad is no tracker a knob can follow
     } else if (detail::IsEditorWord(type, "order") && mp != nullptr) {
       auto* order = new ZSkinOrderControl(this, target, mp->GetValueParameter());

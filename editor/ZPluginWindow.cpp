@@ -2,13 +2,11 @@
 
 #include "core/ZLockable.h"
 #include "gui/ZControlFlags.h"
-#include "gui/ZInputEvent.h"
 #include "gui/ZWindows.h"
 #include "gui/ZWindowsModule.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostQuirks.h"
-#include "plugin/base/ZParameterMouseEvent.h"
 
 ZPluginWindow::ZPluginWindow(ZControl* parent, const ZString& name, ZAudioPlugin& plugin)
     : ZControl(parent, name), plugin_(plugin) {
@@ -54,26 +52,6 @@ bool ZPluginWindow::RequestSize(ZPoint target) {
   reportedSize_ = target;
   SetSize(target.x, target.y);
   return true;
-}
-
-int32_t ZPluginWindow::RouteEvent(ZInputEvent& event) {
-  if (event.type == ZInputEvent::kLeftDown && touched_ < 0) {
-    touched_ = HostParameterAt(event.point);
-    if (touched_ >= 0) Touch(touched_, ZParameterMouseEvent::kPress);
-  }
-  const int32_t result = ZControl::RouteEvent(event);
-  if (event.type == ZInputEvent::kLeftUp && touched_ >= 0) {
-    const int32_t released = touched_;
-    touched_ = -1;
-    Touch(released, ZParameterMouseEvent::kRelease);
-  }
-  return result;
-}
-
-void ZPluginWindow::Touch(int32_t index, int32_t kind) {
-  ZParameterMouseEvent touch;
-  touch.kind = kind;
-  plugin_.TouchAutomation(index, touch);
 }
 
 void ZPluginWindow::AttachParameter(ZControl& control, ZParameter& parameter) {

@@ -29,9 +29,6 @@ class ZPluginWindow : public ZControl, public ZHostTempoSource {
   bool RequestSize(ZPoint target);
   // The host closes the editor, not a key or a click inside it.
   void Close() override {}
-  // A left press on a control that shows a host parameter begins the host's automation gesture
-  // on it, the release (after the control saw it) ends it: one gesture per drag or click.
-  int32_t RouteEvent(ZInputEvent& event) override;
 
   // Switches plug-in keyboard input off in system when the plug-in's host wants that.
   void ApplyHostSettings(ZWindowSystem& system) const;
@@ -51,11 +48,7 @@ class ZPluginWindow : public ZControl, public ZHostTempoSource {
  private:
   void OnGuiTick(ZGuiTickPayload* payload);
 
-  // The host parameter of the gesture under way, or -1.
-  void Touch(int32_t index, int32_t kind);
-
   ZAudioPlugin& plugin_;
   ZPoint reportedSize_{0, 0};
-  int32_t touched_ = -1;
   bool hostKeepsKeyboard_ = false;
 };

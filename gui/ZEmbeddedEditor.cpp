@@ -72,12 +72,14 @@ bool ZEmbeddedEditor::Open(platform::WindowHandle parent) {
   }
   system.ShowNormal(*window_);
   system.InvalidateRect(*window_, nullptr);
+  if (hostIdle_) system.AddModalIdle(this, hostIdle_);
   return true;
 }
 
 void ZEmbeddedEditor::Close() {
   if (platform_ == nullptr) return;
   ZWindowSystem& system = platform_->System();
+  system.RemoveModalIdle(this);
   if (window_->NativeRecord() != nullptr) {
     window_->SetNativeParent(0);
     system.DestroyNativeWindow(*window_);
@@ -152,6 +154,8 @@ void ZEmbeddedEditor::SetContentScale(double scale) {
 void ZEmbeddedEditor::Tick() {
   if (platform_ == nullptr) return;
   ZWindowSystem& system = platform_->System();
+  // A host's idle that a modal loop called comes back here: the loop does the tick's work.
+  if (system.InHostIdle()) return;
   // Input first, so that what it posts runs in this tick's work and is presented now.
   system.ProcessPendingMessages();
   system.OnHostTick();
@@ -176,7 +180,9 @@ std::vector<int> ZEmbeddedEditor::EventFds() {
 }
 
 void ZEmbeddedEditor::OnEventsReady() {
-  if (platform_ != nullptr) platform_->System().ProcessPendingMessages();
+  if (platform_ != nullptr && !platform_->System().InHostIdle()) {
+    platform_->System().ProcessPendingMessages();
+  }
 }
 
 bool ZEmbeddedEditor::HostKeyEvent(int32_t kind, uint32_t keyCode, char16_t character) {
@@ -201,6 +207,14 @@ void ZEmbeddedEditor::InitializeForHost(bool fitToScreen) {
   }
   window.BuildFocusOrder();
   window.Refresh();
+}
+
+void ZEmbeddedEditor::SetHostIdle(std::function<void()> idle) {
+  hostIdle_ = std::move(idle);
+  if (!IsOpen()) return;
+  ZWindowSystem& system = platform_->System();
+  system.RemoveModalIdle(this);
+  if (hostIdle_) system.AddModalIdle(this, hostIdle_);
 }
 
 int32_t ZEmbeddedEditor::HostParameterAt(int32_t x, int32_t y) {

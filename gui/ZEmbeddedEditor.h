@@ -58,6 +58,8 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   // The same window system, with the help writer; false without one.
   bool WriteHelp(const char* folder, double scale) override;
   int32_t HostParameterAt(int32_t x, int32_t y) override;
+  // Given to the window system's modal loops while the editor is open.
+  void SetHostIdle(std::function<void()> idle) override;
   // What knows the parameters behind the window's controls (the layer above this one).
   void SetParameterFinder(std::function<int32_t(ZPoint)> finder) {
     parameterFinder_ = std::move(finder);
@@ -101,6 +103,7 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   Options options_;
   std::unique_ptr<ZControl> window_;
   std::function<int32_t(ZPoint)> parameterFinder_;
+  std::function<void()> hostIdle_;
   HelpWriter helpWriter_;
   VariantSelector variantSelector_;
   // The size at scale 1 that the last host or plug-in resize gave: a content scale and back

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -125,7 +126,17 @@ class ZWindowSystem {
   // The process-wide message-pumping counter, initially 1; a style change takes it to 0 while
   // it relays windows out.
   static std::atomic<int32_t>& MessagePumping() noexcept;
+  // Runs until the window has a modal result; every turn also calls the hosts' idle.
   void RunModalLoop(ZWindowClient& window);
+  // The hosts' idle calls of the modal loops, one per owner (an embedded editor): a modal loop
+  // calls each at every turn and waits at most kModalIdleMs between turns, so that a host whose
+  // GUI turns only by its idle (VST2) stays live while a menu or dialog of ours runs inside one
+  // of its calls. Adding for an owner replaces its call.
+  static constexpr int32_t kModalIdleMs = 20;
+  void AddModalIdle(const void* owner, std::function<void()> idle);
+  void RemoveModalIdle(const void* owner);
+  // True inside such a call: what the host calls back then is the modal loop's to do.
+  bool InHostIdle() const noexcept { return inHostIdle_; }
   // [any thread] The first result wins.
   void PostEndModal(ZWindowClient& window, int32_t result);
   // Asks the window's modal run that is going on to end, leaving its result as it is.
@@ -206,6 +217,7 @@ class ZWindowSystem {
   // While GPU drawing is on: the window's OpenGL context, or the warning and GPU drawing off.
   void AttachOpenGL(ZNativeWindow& record);
   void WaitForWork();
+  void IdleHosts();
 
   platform::WindowServices& services_;
   // What the back buffers are made and presented with.
@@ -224,5 +236,7 @@ class ZWindowSystem {
   uint64_t hideTime_ = 0;
   uint64_t suppressionEnd_ = 0;
   bool quit_ = false;
+  bool inHostIdle_ = false;
+  std::vector<std::pair<const void*, std::function<void()>>> modalIdles_;
   std::unordered_map<platform::WindowHandle, ZNativeWindow*> records_;
 };

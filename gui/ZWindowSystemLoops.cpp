@@ -58,7 +58,30 @@ int32_t ZWindowSystem::ProcessPendingMessages() {
 
 void ZWindowSystem::WaitForWork() {
   timers_.RunDue(services_.NowMs());
-  services_.WaitForEvent(timers_.MsUntilNext(services_.NowMs()));
+  int32_t wait = timers_.MsUntilNext(services_.NowMs());
+  if (!modalIdles_.empty() && (wait < 0 || wait > kModalIdleMs)) wait = kModalIdleMs;
+  services_.WaitForEvent(wait);
+}
+
+void ZWindowSystem::AddModalIdle(const void* owner, std::function<void()> idle) {
+  RemoveModalIdle(owner);
+  modalIdles_.emplace_back(owner, std::move(idle));
+}
+
+void ZWindowSystem::RemoveModalIdle(const void* owner) {
+  std::erase_if(modalIdles_, [owner](const auto& entry) { return entry.first == owner; });
+}
+
+void ZWindowSystem::IdleHosts() {
+  if (modalIdles_.empty() || inHostIdle_) return;
+  struct Inside {
+    bool& flag;
+    explicit Inside(bool& f) : flag(f) { flag = true; }
+    ~Inside() { flag = false; }
+  } inside{inHostIdle_};
+  // A copy: a host's idle may close an editor, and its entry with it.
+  const auto idles = modalIdles_;
+  for (const auto& [owner, idle] : idles) idle();
 }
 
 void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
@@ -81,6 +104,7 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
     // The host's timer cannot reach the GUI tick while this loop runs: the loop runs it, also
     // while events keep coming, so the modal window repaints as it changes.
     timers_.RunDue(services_.NowMs());
+    IdleHosts();
     if (!services_.NextEvent(event)) {
       WaitForWork();
       continue;

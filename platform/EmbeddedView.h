@@ -6,6 +6,7 @@
 // Threads: [main thread] every operation, on the host's GUI thread.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/WindowServices.h"
@@ -58,6 +59,10 @@ class EmbeddedView {
   virtual bool WriteHelp(const char* folder, double scale) = 0;
   // The host index of the parameter whose control is at (x, y) of the editor, or -1.
   virtual int32_t HostParameterAt(int32_t x, int32_t y) = 0;
+  // The host's own idle, for a host whose GUI turns only by it (VST2): while the editor is
+  // open, a modal loop of its menus and dialogs calls it at every turn and at least every
+  // ZWindowSystem::kModalIdleMs while it waits. Empty: none.
+  virtual void SetHostIdle(std::function<void()> idle) = 0;
 };
 
 }  // namespace platform

@@ -122,6 +122,8 @@ void ZAudioPluginVSTAdapter::UpdateParameterNames() { updateDisplay(); }
 
 void ZAudioPluginVSTAdapter::NotifyPresetChanged() { updateDisplay(); }
 
+void ZAudioPluginVSTAdapter::MarkStateModified() { updateDisplay(); }
+
 bool ZAudioPluginVSTAdapter::RequestEditorSize(int32_t width, int32_t height) {
   return AskHostForSize(width, height, false);
 }

@@ -105,6 +105,8 @@ class ZAudioPluginVSTAdapter : public platform::vst2::AudioEffectX, public ZAudi
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
   void NotifyPresetChanged() override;
+  // VST2 has no modified mark of its own: hosts take a display update for one.
+  void MarkStateModified() override;
   // The plug-in window changed its size: asks the host to follow; false while another resize
   // runs or when the host refuses.
   bool ChangeEditorSize(int32_t width, int32_t height) override;

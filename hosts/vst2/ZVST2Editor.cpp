@@ -39,7 +39,11 @@ bool ZVST2Editor::open(void* parent) {
     const bool mine = adapter_.ResizeGuard().compare_exchange_strong(idle, 1);
     const bool opened = plugin_.CreateEditorNativeWindow(
         platform::WindowHandle(reinterpret_cast<uintptr_t>(parent)));
-    if (opened) plugin_.SetEditorOpen(true);
+    if (opened) {
+      // The host's GUI turns only by its own loop: our menus and dialogs let it idle.
+      plugin_.GetPluginWindow()->SetHostIdle([this] { adapter_.masterIdle(); });
+      plugin_.SetEditorOpen(true);
+    }
     if (mine) adapter_.ResizeGuard().store(0);
     return opened;
   });

@@ -153,6 +153,8 @@ class ZAudioPluginVST3Adapter final
   void GenerateMIDIEvent(int32_t offset, const uint8_t* message) override;
   void ReportLatency(int32_t samples) override;
   void UpdateParameterNames() override;
+  // The handler's setDirty, for a host whose handler has the second interface.
+  void MarkStateModified() override;
   using ZAudioPluginInterface::TouchAutomation;
   // A middle press, or a right press without Shift, Ctrl or Alt, on a parameter's control opens
   // the host's context menu for it with the plug-in's entries (and consumes the event).

@@ -249,6 +249,10 @@ void ZAudioPluginVST3Adapter::EndEdit(int32_t index) {
   if (ComponentHandler != nullptr) ComponentHandler->endEdit(static_cast<ParamID>(index));
 }
 
+void ZAudioPluginVST3Adapter::MarkStateModified() {
+  if (IComponentHandler2* handler = controller_.ComponentHandler2()) handler->setDirty(1);
+}
+
 void ZAudioPluginVST3Adapter::SendBypassAutomation() {
   if (ComponentHandler == nullptr) return;
   try {

@@ -191,6 +191,8 @@ class AudioEffectX : public AudioEffect {
   // The numbers of inputs or outputs or the initial delay changed.
   bool ioChanged();
   bool updateDisplay();
+  // Lets the host run its GUI (its idle and timers) while the plug-in's own loop runs.
+  void masterIdle();
   bool sizeWindow(VstInt32 width, VstInt32 height);
   bool beginEdit(VstInt32 index);
   bool endEdit(VstInt32 index);

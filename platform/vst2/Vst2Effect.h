@@ -135,6 +135,8 @@ enum AEffectOpcodes : VstInt32 {
 enum AudioMasterOpcodes : VstInt32 {
   audioMasterAutomate = 0,
   audioMasterVersion = 1,
+  // Why: the host's GUI turns only by its own loop, which a modal loop of the plug-in would hold.
+  audioMasterIdle = 3,
   audioMasterWantMidi = 6,
   audioMasterGetTime = 7,
   audioMasterProcessEvents = 8,

@@ -139,16 +139,17 @@ void ZAudioPluginInterface::ApplyChannelCount(bool onlyIfChanged) {
 
 void ZAudioPluginInterface::TouchAutomation(int32_t index, int32_t mouseEvent) {
   if (mouseEvent == kPress) {
-    gestures_.BeginGesture(index);
+    gestures_.HoldGesture(index);
   } else if (mouseEvent == kRelease) {
     gestures_.EndGesture(index);
   }
 }
 
 void ZAudioPluginInterface::OnTimer() {
-  if (gestures_.HasOpenGestures()) gestures_.EndExpiredGestures();
-  // Open gestures are looked at every period until they end.
-  if (gestures_.HasOpenGestures()) RequestTick();
+  gestures_.EndExpiredGestures();
+  // Gestures that time out are looked at every period until they end; held ones wait for
+  // their release.
+  if (gestures_.HasTimedGestures()) RequestTick();
   if (plugin_ != nullptr) plugin_->ApplyPendingHostChanges();
   // Offline the render's thread reads the figures between blocks (ProcessAudio), so that when
   // they change never depends on the clock; the tick only tells the host what it missed.

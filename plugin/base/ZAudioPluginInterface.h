@@ -42,7 +42,7 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   ZAudioPluginBase* GetPlugin() const { return plugin_.get(); }
 
   // --- Towards the host (the adapters implement these) ---
-  // mouseEvent: kPress opens the parameter's gesture, kRelease closes it.
+  // mouseEvent: kPress opens the parameter's gesture and holds it, kRelease closes it.
   virtual void TouchAutomation(int32_t index, int32_t mouseEvent);
   // The whole mouse event on a parameter's control; a format may consume it (kind -1). The
   // base passes its kind on.
@@ -50,7 +50,7 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
     TouchAutomation(index, event.kind);
   }
   void BeginEdit(int32_t index) override = 0;
-  // The tick ends the gesture if it goes a second without a refresh.
+  // The tick ends a gesture that is not held if it goes a second without a refresh.
   void OnGestureOpened() final { RequestTick(); }
   virtual void SetParameterAutomated(int32_t index, double value) = 0;
   virtual void NotifyParameterValue(int32_t index, double value) {
@@ -64,6 +64,9 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   virtual void ReportLatency(int32_t samples);
   virtual void UpdateParameterNames() {}
   virtual void NotifyPresetChanged() {}
+  // The plug-in's state changed by an action of its own editor (random values, the A/B slots,
+  // undo): the host marks its project modified. [GUI thread]
+  virtual void MarkStateModified() {}
   virtual bool ChangeEditorSize(int32_t /*width*/, int32_t /*height*/) { return false; }
   // A size the editor wants rather than one it took (a zoom): only the host's own resize call,
   // never a resize of the host's windows by the plug-in. True when the host agreed.
@@ -105,8 +108,8 @@ class ZAudioPluginInterface : public ZEventLinks, public ZGestureHost, public ZT
   // caller's floating-point mode is restored after it. [audio thread]
   void ProcessAudio(float** inputs, float** outputs, int32_t count);
 
-  // The tick, within 100 ms of being asked for: ends gestures left without a refresh for over a
-  // second, applies host changes that found the plug-in busy and reports a changed latency when
+  // The tick, within 100 ms of being asked for: ends the gestures no press holds that went
+  // without a refresh for over a second, applies host changes that found the plug-in busy and reports a changed latency when
   // a check is pending. Each of those asks for it; nothing asked, the timer never ticks.
   // [timer thread, or a test]
   void OnTimer() override;

@@ -10,23 +10,42 @@ std::vector<ZGestureList::Gesture>::iterator ZGestureList::FindLocked(int32_t in
                       [index](const Gesture& gesture) { return gesture.index == index; });
 }
 
+void ZGestureList::Publish() noexcept {
+  const auto timed = std::count_if(gestures_.begin(), gestures_.end(),
+                                   [](const Gesture& gesture) { return !gesture.held; });
+  timed_.store(static_cast<int32_t>(timed), std::memory_order_release);
+  open_.store(static_cast<int32_t>(gestures_.size()), std::memory_order_release);
+}
+
 bool ZGestureList::IsOpen(int32_t index) {
   ZLockGuard guard(lock_, true, true);
   return FindLocked(index) != gestures_.end();
 }
 
-void ZGestureList::BeginGesture(int32_t index) {
-  ZLockGuard guard(lock_, true, true);
+bool ZGestureList::OpenLocked(int32_t index, bool held) {
   const int64_t now = clock_();
   auto found = FindLocked(index);
   if (found != gestures_.end()) {
     found->time = now;
-    return;
+    found->held = found->held || held;
+    Publish();
+    return false;
   }
-  gestures_.push_back({index, now});
+  gestures_.push_back({index, now, held});
   Publish();
+  return true;
+}
+
+void ZGestureList::BeginGesture(int32_t index) {
+  ZLockGuard guard(lock_, true, true);
+  if (!OpenLocked(index, false)) return;
   host_.OnGestureOpened();
   host_.BeginEdit(index);
+}
+
+void ZGestureList::HoldGesture(int32_t index) {
+  ZLockGuard guard(lock_, true, true);
+  if (OpenLocked(index, true)) host_.BeginEdit(index);
 }
 
 void ZGestureList::EndGesture(int32_t index) {
@@ -47,12 +66,12 @@ void ZGestureList::EndAllGestures() {
 }
 
 void ZGestureList::EndExpiredGestures() {
-  if (!HasOpenGestures()) return;
+  if (!HasTimedGestures()) return;
   ZLockGuard guard(lock_, true, true);
   const int64_t now = clock_();
   auto expired = [now](const Gesture& gesture) {
     const int64_t age = now - gesture.time;
-    return age > kTimeoutMs || age < -kTimeoutMs;
+    return !gesture.held && (age > kTimeoutMs || age < -kTimeoutMs);
   };
   for (auto it = gestures_.begin(); it != gestures_.end();) {
     if (!expired(*it)) {

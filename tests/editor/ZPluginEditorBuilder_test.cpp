@@ -18,6 +18,7 @@
 #include "gui/ZControlFlags.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAnalysisTaps.h"
+#include "plugin/base/ZParameterMouseEvent.h"
 #include "tests/core/ZTempHome.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 #include "values/ZValue.h"
@@ -458,6 +459,37 @@ TEST_F(EditorBuilderTest, AnXYPadDrivesTwoMultiparametersAndCaptionsItsBanks) {
                                            "to multiparameter ") + shown + " by specifying '" + second +
                                    "' (mp count is 104).");
   }
+}
+
+// A drag of the pad is the edit gesture of both its multiparameters: each value parameter hears
+// the press at the start and the release at the end.
+TEST_F(EditorBuilderTest, AnXYPadsDragIsTheGestureOfBothItsMultiparameters) {
+  Image("handle", 8, 8);
+  Control(root, {{"type", "xypad"}, {"target", "1"}, {"target2", "2"}, {"image", "handle"}, {"size", "60,60"}});
+  ASSERT_EQ(BuildError(root), "");
+  auto* pad = dynamic_cast<ZSkinXYPad*>(window.children[0]);
+  ASSERT_NE(pad, nullptr);
+  struct Ear : ZEventLinks {
+    void OnNotify(ZParameterNotifyEvent* event) {
+      kinds.push_back(reinterpret_cast<const ZParameterMouseEvent*>(intptr_t(event->datum))->kind);
+    }
+    std::vector<int32_t> kinds;
+  } x, y;
+  plugin.MP(0).GetValueParameter()->OnValueNotify.AddListener(&x, &Ear::OnNotify);
+  plugin.MP(1).GetValueParameter()->OnValueNotify.AddListener(&y, &Ear::OnNotify);
+  const auto send = [&](int32_t type, ZPoint at, uint8_t modifiers) {
+    ZInputEvent event;
+    event.type = type;
+    event.point = {pad->windowPosition.x + at.x, pad->windowPosition.y + at.y};
+    event.modifiers = modifiers;
+    pad->DeliverEvent(event, false);
+  };
+  send(ZInputEvent::kLeftDown, {30, 30}, ZInputEvent::kLeftButton);
+  send(ZInputEvent::kMouseMove, {40, 20}, ZInputEvent::kLeftButton);
+  send(ZInputEvent::kLeftUp, {40, 20}, 0);
+  const std::vector<int32_t> gesture{ZParameterMouseEvent::kPress, ZParameterMouseEvent::kRelease};
+  EXPECT_EQ(x.kinds, gesture);
+  EXPECT_EQ(y.kinds, gesture);
 }
 
 TEST_F(EditorBuilderTest, AnOrderControlTakesItsItemsAndEnablingParameters) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "core/ZException.h"
@@ -87,6 +88,35 @@ TEST_F(ZWindowSystemTest, AModalLoopDispatchesUntilAHandlerSetsTheResult) {
   system.RunModalLoop(window);
   EXPECT_EQ(window.modalResult, 7);
   EXPECT_EQ(fake.PendingCount(), 1u);
+}
+
+// A host's idle given to the modal loops is called at every turn, inside it the system says so,
+// and the loop waits no longer than the idle's period between turns, timers or none.
+TEST_F(ZWindowSystemTest, AModalLoopCallsTheHostsIdleAtItsPeriodUntilItIsRemoved) {
+  const uint64_t start = fake.NowMs();
+  uint64_t last = start;
+  uint64_t longestGap = 0;
+  int calls = 0;
+  bool inside = false;
+  system.AddModalIdle(this, [&] {
+    ++calls;
+    inside = system.InHostIdle();
+    longestGap = std::max(longestGap, fake.NowMs() - last);
+    last = fake.NowMs();
+    if (fake.NowMs() - start >= 1000) window.modalResult = 1;
+  });
+  system.RunModalLoop(window);
+  EXPECT_EQ(window.modalResult, 1);
+  EXPECT_TRUE(inside);
+  EXPECT_FALSE(system.InHostIdle());
+  EXPECT_LE(longestGap, uint64_t(ZWindowSystem::kModalIdleMs));
+  EXPECT_GE(calls, 1000 / ZWindowSystem::kModalIdleMs);
+  system.RemoveModalIdle(this);
+  window.modalResult = 0;
+  const int before = calls;
+  system.PostEndModal(window, 2);
+  system.RunModalLoop(window);
+  EXPECT_EQ(calls, before);
 }
 
 TEST_F(ZWindowSystemTest, PendingMessagesArePumpedAtMost1024AtATime) {

@@ -58,6 +58,7 @@ class ZRecordingView final : public platform::EmbeddedView {
   bool WriteScreenshot(const char*, double, int32_t) override { return false; }
   bool WriteHelp(const char*, double) override { return false; }
   int32_t HostParameterAt(int32_t x, int32_t) override { return x < 100 ? parameterAtLeft : -1; }
+  void SetHostIdle(std::function<void()>) override {}
 
   int32_t width = 640;
   int32_t height = 400;

@@ -53,6 +53,10 @@ ZVST2TestHost::VstIntPtr ZVST2TestHost::Callback(vst2::AEffect* /*effect*/, VstI
     case vst2::audioMasterGetProductString:
       std::strncpy(static_cast<char*>(ptr), host->productName.c_str(), 63);
       return 1;
+    case vst2::audioMasterIdle:
+      ++host->idleCalls;
+      if (host->onIdle) host->onIdle();
+      return 1;
     case vst2::audioMasterUpdateDisplay:
       ++host->updateDisplayCalls;
       return 1;

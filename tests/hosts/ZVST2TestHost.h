@@ -5,6 +5,7 @@
 // pointer while the effect is being made).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,5 +70,8 @@ class ZVST2TestHost {
   int wantMidiCalls = 0;
   int ioChangedCalls = 0;
   int updateDisplayCalls = 0;
+  // audioMasterIdle: counted, then the host's own idle work.
+  int idleCalls = 0;
+  std::function<void()> onIdle;
   int versionCalls = 0;
 };

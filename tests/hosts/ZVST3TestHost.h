@@ -42,8 +42,8 @@ class HostApplication final : public RefCounted<IHostApplication> {
   ~HostApplication() override = default;
 };
 
-// Records what the plug-in reports to the host.
-class ComponentHandler final : public RefCounted<IComponentHandler> {
+// Records what the plug-in reports to the host, its "modified" mark among it.
+class ComponentHandler final : public RefCounted<IComponentHandler, IComponentHandler2> {
  public:
   struct Edit {
     char kind;  // 'b'egin, 'p'erform, 'e'nd
@@ -51,7 +51,7 @@ class ComponentHandler final : public RefCounted<IComponentHandler> {
     ParamValue value;
   };
   tresult queryInterface(const TUID interfaceId, void** obj) override {
-    return QueryInterface<IComponentHandler>(this, interfaceId, obj);
+    return QueryInterface<IComponentHandler, IComponentHandler2>(this, interfaceId, obj);
   }
   tresult beginEdit(ParamID id) override { return Record('b', id, 0.0); }
   tresult performEdit(ParamID id, ParamValue value) override { return Record('p', id, value); }
@@ -61,8 +61,17 @@ class ComponentHandler final : public RefCounted<IComponentHandler> {
     return kResultOk;
   }
 
+  tresult setDirty(TBool state) override {
+    dirtyMarks += state != 0 ? 1 : 0;
+    return kResultOk;
+  }
+  tresult requestOpenEditor(FIDString) override { return kNotImplemented; }
+  tresult startGroupEdit() override { return kNotImplemented; }
+  tresult finishGroupEdit() override { return kNotImplemented; }
+
   std::vector<Edit> edits;
   std::vector<int32> restarts;
+  int dirtyMarks = 0;
 
  private:
   ~ComponentHandler() override = default;

@@ -2,7 +2,9 @@
 // each give the size they name, a percentage of the face's design size (800 x 480 for the first
 // face), asked of the host through the format's resize call; a host that refuses keeps the
 // editor at its size, and the plug-in never configures the host's window itself. Random values
-// from the top bar reach a VST2 host as automation of every control they moved.
+// from the top bar reach a VST2 host as automation of every control they moved, and each of the
+// editor's own actions has either host mark its project modified. While the settings menu runs
+// its modal loop inside a VST2 host's call, the host's idle keeps its rate.
 
 #include <gtest/gtest.h>
 
@@ -15,9 +17,12 @@
 
 #include "core/ZEvent.h"
 #include "editor/ZPluginEditorWindow.h"
+#include "gui/ZControlFlags.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiPlatform.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZWindowSystem.h"
+#include "gui/ZWindows.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
 #include "hosts/vst2/ZVST2Entry.h"
@@ -25,6 +30,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3InProcess.h"
+#include "widgets/menus/ZMenu.h"
 #include "modulation/ZLFO.h"
 
 namespace {
@@ -97,6 +103,22 @@ class ProductEditorHostCalls : public ::testing::Test {
       ZEventQueue::Global().ExecutePendingEvents();
     }
   }
+  // Each of the editor's own actions from the top bar has the host mark its project modified:
+  // marks counts the host's marks.
+  template <class Marks>
+  void ExpectEachActionMarksModified(ZPluginEditorWindow& window, Marks&& marks) {
+    for (const char* word : {"random", "undo", "redo", "b", "copyab", "a"}) {
+      SCOPED_TRACE(word);
+      ZControl* button = nullptr;
+      for (ZControl* child : window.children)
+        if (child->id.ToUtf8() == word) button = child;
+      ASSERT_NE(button, nullptr);
+      const int before = marks();
+      Click(window, {button->windowPosition.x + button->size.x / 2,
+                     button->windowPosition.y + button->size.y / 2});
+      EXPECT_GT(marks(), before);
+    }
+  }
   // Nothing of the host's own window was moved or resized by the plug-in.
   void ExpectHostWindowUntouched() const {
     const ZPoint host{fake_->WindowRect(host_).Width(), fake_->WindowRect(host_).Height()};
@@ -134,6 +156,8 @@ TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST3HostForItsSize) {
   EXPECT_EQ(frame->requests.back(), (ZPoint{400, 240}));
   EXPECT_EQ(window.size, before);
   ExpectHostWindowUntouched();
+  frame->refuse = false;
+  ExpectEachActionMarksModified(window, [&] { return made.instance->handler->dirtyMarks; });
   EXPECT_EQ(view->removed(), kResultOk);
   made.instance->TearDown();
 }
@@ -188,6 +212,73 @@ TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST2HostForItsSize) {
     EXPECT_NE(std::find(host.endEdits.begin(), host.endEdits.end(), i), host.endEdits.end());
   }
   EXPECT_GT(moved, kPublicControls / 2);
+  ExpectEachActionMarksModified(window, [&] { return host.updateDisplayCalls; });
+  host.Dispatch(vst2::effEditClose);
+  host.Close();
+}
+
+// The settings menu open for 5 s inside the host's call (the click's): the host's idle is
+// called at least every 20 ms meanwhile, a host timer of 50 ms fires at its rate, and the
+// editor's idle that the host calls on its turn comes back at once.
+TEST_F(ProductEditorHostCalls, AVST2HostsTimerKeepsItsRateWhileTheSettingsMenuIsOpen) {
+  namespace vst2 = platform::vst2;
+  constexpr uint64_t kHostTimerMs = 50;
+  constexpr uint64_t kOpenMs = 5000;
+  ZVST2TestHost host;
+  ZAudioPluginVSTAdapter* adapter = ZVST2DispatchCreateInstance(
+      kVST2PluginName, "", kVST2UniqueId, &ZVST2TestHost::Callback);
+  ASSERT_NE(adapter, nullptr);
+  host.effect = adapter->getAeffect();
+  host.Dispatch(vst2::effOpen);
+  auto* plugin = dynamic_cast<ZAudioPlugin*>(adapter->GetPlugin());
+  ASSERT_NE(plugin, nullptr);
+  ZPluginEditorWindow& window = OpenOn(*plugin);
+  ASSERT_EQ(host.Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(host_))), 1);
+  ZControl* menuButton = nullptr;
+  for (ZControl* child : window.children)
+    if (child->id.ToUtf8() == "menu") menuButton = child;
+  ASSERT_NE(menuButton, nullptr);
+
+  const uint64_t opened = fake_->NowMs();
+  uint64_t last = opened;
+  uint64_t longestGap = 0;
+  uint64_t nextTimer = opened + kHostTimerMs;
+  uint64_t timerTicks = 0;
+  const auto closeMenu = [&] {
+    for (ZControl* w : ZWindows::Instance()->OpenWindows()) {
+      auto* menu = dynamic_cast<ZMenu*>(w);
+      if (menu == nullptr || !menu->HasFlag(ZControlFlag::ModalWindow)) continue;
+      platform::NativeEvent close;
+      close.kind = platform::NativeEventKind::Close;
+      close.window = menu->NativeRecord()->handle;
+      fake_->Queue(close);
+    }
+  };
+  bool closedByHost = false;
+  host.onIdle = [&] {
+    const uint64_t now = fake_->NowMs();
+    longestGap = std::max(longestGap, now - last);
+    last = now;
+    if (now >= nextTimer) {
+      ++timerTicks;
+      nextTimer += kHostTimerMs;
+    }
+    // As a host's GUI does on its turn: the editor's own idle, which the loop answers.
+    host.Dispatch(vst2::effEditIdle);
+    if (closedByHost || now - opened < kOpenMs) return;
+    closeMenu();
+    closedByHost = true;
+  };
+  // Should the host never idle, the loop's own timer ends the run.
+  ZWindowSystem& system = platform_->System();
+  const int32_t backstop = system.Timers().Add(uint32_t(2 * kOpenMs), closeMenu, opened);
+  Click(window, {menuButton->windowPosition.x + menuButton->size.x / 2,
+                 menuButton->windowPosition.y + menuButton->size.y / 2});
+  system.Timers().Remove(backstop);
+  host.onIdle = nullptr;
+  EXPECT_TRUE(closedByHost);
+  EXPECT_LE(longestGap, uint64_t(ZWindowSystem::kModalIdleMs));
+  EXPECT_GE(timerTicks, kOpenMs / kHostTimerMs - 1);
   host.Dispatch(vst2::effEditClose);
   host.Close();
 }

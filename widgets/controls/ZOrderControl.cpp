@@ -249,6 +249,7 @@ int32_t ZOrderControl::HitPosition(ZPoint point) const {
 void ZOrderControl::EndDrag() {
   grabOffset_ = 0;
   dragCoordinate_ = -1;
+  EndEditGesture();
 }
 
 int32_t ZOrderControl::HitInside(ZPoint p) const {
@@ -265,6 +266,8 @@ int32_t ZOrderControl::OnLeftDown(ZInputEvent& event, ZPoint p) {
   const ZRect& box = items_[static_cast<size_t>(ItemAt(hit))].box;
   dragCoordinate_ = IsVertical() ? box.y1 : box.x1;
   grabOffset_ = dragCoordinate_ - (IsVertical() ? p.y : p.x);
+  // The drag is the order value's edit gesture.
+  BeginEditGesture();
   return 1;
 }
 

@@ -114,11 +114,13 @@ int32_t ZTracker::OnLeftDown(ZInputEvent& event, ZPoint p) {
   SaveFraction(kValue);
   if ((event.modifiers & ZInputEvent::kCtrl) != 0) {
     dragState |= kFineDrag;
+    BeginEditGesture();
     lastPointer_ = p;
     return 1;
   }
   if (TextEntryPoint(event, p)) return 1;
   dragState |= kAbsoluteDrag;
+  BeginEditGesture();
   SetNormalizedValue(FractionAt(p.x), kValue);
   return 1;
 }
@@ -135,6 +137,7 @@ int32_t ZTracker::OnRightDown(ZInputEvent& event, ZPoint p) {
     return 1;
   }
   dragState = kAbsoluteDrag;
+  BeginEditGesture();
   SaveFraction(kMaxValue);
   SetNormalizedValue(FractionAt(p.x), kMaxValue);
   return 1;
@@ -201,6 +204,13 @@ int32_t ZTracker::OnKey(ZInputEvent& event) {
 }
 
 int32_t ZTracker::OnEvent(ZInputEvent& event) {
+  const int32_t used = HandleEvent(event);
+  // The drag was the gesture: it ends with the drag, whichever event ended that.
+  if (dragState == 0) EndEditGesture();
+  return used;
+}
+
+int32_t ZTracker::HandleEvent(ZInputEvent& event) {
   const ZPoint p{event.point.x - windowPosition.x, event.point.y - windowPosition.y};
   switch (event.type) {
     case ZInputEvent::kLeftDown:
@@ -209,6 +219,7 @@ int32_t ZTracker::OnEvent(ZInputEvent& event) {
       return OnRightDown(event, p);
     case ZInputEvent::kMiddleDown:
       dragState |= kFineDrag;
+      BeginEditGesture();
       lastPointer_ = p;
       SaveFraction(kValue);
       return 1;

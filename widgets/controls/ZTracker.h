@@ -42,6 +42,7 @@ class ZTracker : public ZValueControl {
   int32_t OnButtonUp(ZInputEvent& event, ZPoint point);
   int32_t OnMove(ZInputEvent& event, ZPoint point);
   int32_t OnKey(ZInputEvent& event);
+  int32_t HandleEvent(ZInputEvent& event);
 
   ZPoint lastPointer_;
 };

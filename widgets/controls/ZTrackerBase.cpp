@@ -74,10 +74,14 @@ const char* ZTrackerBase::HintLine(int32_t index) noexcept { return kUsageLines[
 
 bool ZTrackerBase::IsTextEntryPoint(ZPoint) { return false; }
 
-void ZTrackerBase::EndDrag() { trackerFlags &= static_cast<uint8_t>(~kDragging); }
+void ZTrackerBase::EndDrag() {
+  trackerFlags &= static_cast<uint8_t>(~kDragging);
+  EndEditGesture();
+}
 
 void ZTrackerBase::StartDrag(ZPoint point) {
   trackerFlags |= kDragging;
+  BeginEditGesture();
   anchor_ = point;
   remainder_ = 0;
   if (GetValue() != nullptr) startPosition_ = GetValue()->GetNormalized();
@@ -175,6 +179,7 @@ int32_t ZTrackerBase::OnEvent(ZInputEvent& event) {
       return ZControl::OnEvent(event);
     case ZInputEvent::kMiddleDown:
       trackerFlags |= kDragging;
+      BeginEditGesture();
       anchor_ = p;
       return 1;
     case ZInputEvent::kLeftUp:

@@ -3,8 +3,8 @@
 // buttons and vertical sliders. Dragging is relative and endless (the pointer is hidden and put
 // back after every move), fine with Ctrl or the middle button; the wheel, the arrow, Home and
 // End keys step and set the value; Escape and Backspace restore it during a drag; Shift + click
-// or a double-click types it; Alt + press and release taps a time. It also writes the hint
-// texts of these controls.
+// or a double-click types it; Alt + press and release taps a time. A drag is the control's
+// edit gesture. It also writes the hint texts of these controls.
 //
 // Threads: [main thread] everything.
 
@@ -30,6 +30,7 @@ class ZTrackerBase : public ZValueControl {
 
   // True over the part of the control that opens text entry; none here.
   virtual bool IsTextEntryPoint(ZPoint point);
+  // Ends the drag and its edit gesture.
   virtual void EndDrag();
 
   int32_t OnEvent(ZInputEvent& event) override;

@@ -13,6 +13,7 @@
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 #include "io/ZXMLItem.h"
+#include "plugin/base/ZParameterMouseEvent.h"
 #include "values/ZCaptionChoiceValue.h"
 #include "values/ZValue.h"
 #include "widgets/lists/ZListKeys.h"
@@ -80,11 +81,32 @@ ZValueControl::ZValueControl(ZControl* parent, const ZString& id, ZNormalizedVal
 }
 
 ZValueControl::~ZValueControl() {
+  // The host would otherwise wait for the release of a control that is gone.
+  EndEditGesture();
   if (gTap.control == this) gTap = {};
   openMenu.reset();
   textEntryWindow.reset();
   if ((options & kOwnsValue) != 0) delete value_;
   if ((options & kOwnsMaxValue) != 0) delete maxValue_;
+}
+
+void ZValueControl::BeginEditGesture() {
+  if (holdsGesture_) return;
+  holdsGesture_ = true;
+  FireGesture(ZParameterMouseEvent::kPress);
+}
+
+void ZValueControl::EndEditGesture() {
+  if (!holdsGesture_) return;
+  holdsGesture_ = false;
+  FireGesture(ZParameterMouseEvent::kRelease);
+}
+
+void ZValueControl::FireGesture(int32_t kind) {
+  ZParameterMouseEvent touch;
+  touch.kind = kind;
+  ZControlEventPayload payload{nullptr, this, &touch};
+  gestureEvent.ExecuteImmediately(&payload);
 }
 
 void ZValueControl::ReplaceValue(ZNormalizedValue*& slot, ZNormalizedValue* value,
@@ -289,6 +311,7 @@ int32_t ZValueControl::CurrentIndex(const ZNormalizedValue& value) {
 }
 
 void ZValueControl::ApplyIndex(int32_t index) {
+  const EditGestureScope edit(*this);
   value_->SetStep(index);
   ExecuteOnChange();
   Refresh();
@@ -330,6 +353,7 @@ void ZValueControl::CycleItem(int32_t direction) {
 }
 
 bool ZValueControl::ResetValues() {
+  const EditGestureScope edit(*this);
   bool changed = false;
   if (value_ != nullptr) changed = value_->ResetToDefault();
   if (maxValue_ != nullptr) changed = maxValue_->ResetToDefault() || changed;
@@ -396,6 +420,7 @@ void ZValueControl::EnterValueAsText(int32_t selector) {
 void ZValueControl::OnValueEntered(int32_t selector, const ZString& text) {
   ZNormalizedValue* target = Selected(selector);
   if (target == nullptr) return;
+  const EditGestureScope edit(*this);
   target->SetDisplayText(text);
   target->Clamp();
   ExecuteOnChange();

@@ -5,6 +5,8 @@
 // the context menu, text entry, the chooser of all values, stepping, resetting, cycling and the
 // time tap, and stores the values with the control's state. Every edit writes the value object
 // and then fires the control's first change event at once; the control never talks to a host.
+// The user's hold of the control (a drag, a click that edits) is told as a gesture: its begin
+// and end fire the gesture event, which a parameter binding hands to the parameter.
 //
 // Threads: [main thread] everything. The bound values may be parameters whose cells the audio
 // thread reads; they are written only through the value interface, which never locks.
@@ -73,6 +75,32 @@ class ZValueControl : public ZCaptionControl {
   // Fires the first change event at once; listeners' failures are theirs.
   void ExecuteOnChange();
 
+  // The user's hold of the control begins or ends: the gesture event fires at once with a
+  // ZParameterMouseEvent (a press, a release) as the payload's extra. A begin while the
+  // control holds its gesture, or an end while it holds none, does nothing. A control
+  // destroyed while it holds one ends it.
+  void BeginEditGesture();
+  void EndEditGesture();
+  bool HoldsEditGesture() const noexcept { return holdsGesture_; }
+  // One edit (a click, a choice, a typed value) as one gesture, from construction to
+  // destruction; inside a gesture the control holds already it adds nothing.
+  class EditGestureScope {
+   public:
+    explicit EditGestureScope(ZValueControl& control)
+        : control_(control), began_(!control.HoldsEditGesture()) {
+      control_.BeginEditGesture();
+    }
+    ~EditGestureScope() {
+      if (began_) control_.EndEditGesture();
+    }
+    EditGestureScope(const EditGestureScope&) = delete;
+    EditGestureScope& operator=(const EditGestureScope&) = delete;
+
+   private:
+    ZValueControl& control_;
+    bool began_;
+  };
+
   // --- Edits of the value (selector kValue) or the maximum value (kMaxValue) ---
   void StepValue(int32_t steps, int32_t selector);
   // Moves by whole increments: a value with steps by that many steps, any other by what an
@@ -130,6 +158,7 @@ class ZValueControl : public ZCaptionControl {
   int32_t alphaMetric = -1;
   int32_t colorMetric = -1;
 
+  ZControlEvent gestureEvent;
   // The chooser's menu while it is open, and the text entry window.
   std::unique_ptr<ZControl> openMenu;
   std::unique_ptr<ZControl> textEntryWindow;
@@ -144,6 +173,9 @@ class ZValueControl : public ZCaptionControl {
   // The choice windows of the chooser, run modally; a choice sets the index.
   void RunChoiceWindow(ZPopupWindow& window, bool relayout);
 
+  void FireGesture(int32_t kind);
+
   ZNormalizedValue* value_ = nullptr;
   ZNormalizedValue* maxValue_ = nullptr;
+  bool holdsGesture_ = false;
 };

@@ -190,8 +190,14 @@ void ZXYPad::ReleaseStyle() {
 
 // --- Input ---
 
+void ZXYPad::EndDrag() {
+  displayFlags &= static_cast<uint8_t>(~kDragging);
+  EndEditGesture();
+}
+
 void ZXYPad::StartDrag(const ZInputEvent& event, ZPoint p) {
   displayFlags |= kDragging;
+  BeginEditGesture();
   anchor_ = p;
   dragStartX_ = GetValue()->GetNormalized();
   dragStartY_ = GetMaxValue()->GetNormalized();

@@ -8,7 +8,8 @@
 //
 // Dragging is relative (the pointer is put back after every move, except for touch and tablet
 // mode), fine with Ctrl or the middle button; Alt at the press keeps one axis by the half of the
-// pad the pointer is in (split by the 45-degree line through the top-right corner).
+// pad the pointer is in (split by the 45-degree line through the top-right corner). A drag is
+// the control's edit gesture, of both values.
 //
 // Threads: [main thread] everything.
 
@@ -87,7 +88,8 @@ class ZXYPad : public ZValueControl {
 
  private:
   bool IsDragging() const noexcept { return (displayFlags & kDragging) != 0; }
-  void EndDrag() noexcept { displayFlags &= static_cast<uint8_t>(~kDragging); }
+  // Ends the drag and its edit gesture.
+  void EndDrag();
   // True in the upper/left half, where Y is edited.
   bool InUpperHalf(ZPoint point);
   int32_t HalfSelector(ZPoint point) { return InUpperHalf(point) ? kMaxValue : kValue; }

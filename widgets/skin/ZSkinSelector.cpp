@@ -180,6 +180,7 @@ int32_t ZSkinSelector::OnValueEvent(ZInputEvent& event, ZPoint local, int32_t n)
         return 1;
       }
       const int32_t states = StateCount(n);
+      const EditGestureScope click(*this);
       SetNormalizedValue(double((CurrentState(states) + states - 1) % states) / (states - 1), kValue);
       return 1;
     }
@@ -232,6 +233,7 @@ int32_t ZSkinSelector::OnToggleEvent(ZInputEvent& event, ZPoint local) {
 }
 
 void ZSkinSelector::SetPosition(double p) {
+  const EditGestureScope click(*this);
   SetNormalizedValue(p, kValue);
   if (p > 0.5) {
     ZControlEventPayload payload{nullptr, this, nullptr};

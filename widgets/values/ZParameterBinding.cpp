@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/ZException.h"
+#include "plugin/base/ZParameterMouseEvent.h"
 #include "plugin/parameters/ZParameter.h"
 #include "values/ZValue.h"
 #include "widgets/controls/ZCheckBox.h"
@@ -33,6 +34,10 @@ void ZParameterBinding::AttachControl(ZParameter& parameter, ZControl& control,
   if ((bindingFlags & kForwardsControlEvent) != 0) {
     control.changeEvents[1].AddListener(link.get(), &ZParameterBinding::ForwardControlEvent);
   }
+  // A value control's hold is the parameter's edit gesture, whatever the flags say.
+  if (auto* valueControl = dynamic_cast<ZValueControl*>(&control)) {
+    valueControl->gestureEvent.AddListener(link.get(), &ZParameterBinding::ForwardControlEvent);
+  }
   parameter.OnChangePosted.AddListener(link.get(), &ZParameterBinding::OnParameterPosted);
   // The earlier link, and every listener it held, goes with its entry.
   extensions.AddOwned(kLinkTag, std::move(link));
@@ -47,8 +52,11 @@ ZParameter* ZParameterBinding::FindParameter(const ZControl& control) noexcept {
 
 void ZParameterBinding::OnControlChanged(ZControlEventPayload*) {
   if (auto* box = dynamic_cast<ZCheckBox*>(&control_)) {
+    // A check box's click is one edit gesture of its own.
+    NotifyGesture(ZParameterMouseEvent::kPress);
     parameter_.SetNormalized(box->GetState() != 0 ? 1.0 : 0.0);
     parameter_.NotifyChanged(true, false, true);
+    NotifyGesture(ZParameterMouseEvent::kRelease);
     return;
   }
   // A control over a value of its own hands its position to the parameter's value first.
@@ -62,10 +70,20 @@ void ZParameterBinding::OnControlChanged(ZControlEventPayload*) {
   parameter_.NotifyChanged(true, false, true);
 }
 
+void ZParameterBinding::Forward(ZParameter& parameter, const ZControlEventPayload& payload) {
+  ZParameterNotifyEvent event{nullptr, &parameter, nullptr,
+                              static_cast<int64_t>(reinterpret_cast<intptr_t>(payload.reserved))};
+  parameter.OnValueNotify.ExecuteImmediately(&event);
+}
+
+void ZParameterBinding::NotifyGesture(int32_t kind) {
+  ZParameterMouseEvent touch;
+  touch.kind = kind;
+  Forward(parameter_, ZControlEventPayload{nullptr, &control_, &touch});
+}
+
 void ZParameterBinding::ForwardControlEvent(ZControlEventPayload* payload) {
-  ZParameterNotifyEvent event{nullptr, &parameter_, nullptr,
-                              static_cast<int64_t>(reinterpret_cast<intptr_t>(payload->reserved))};
-  parameter_.OnValueNotify.ExecuteImmediately(&event);
+  Forward(parameter_, *payload);
 }
 
 void ZParameterBinding::OnParameterPosted(ZParameterEvent*) {

@@ -2,7 +2,10 @@
 // ZParameterBinding: ties a plug-in parameter to the control that shows it. Edits in the control
 // become parameter changes (as the parameter's binding flags ask), changes of the parameter made
 // elsewhere (automation, presets, modulation) refresh the control once they reach the GUI thread,
-// and the control can find its parameter again through its "PARA" extension entry.
+// and the control can find its parameter again through its "PARA" extension entry. A value
+// control's edit gesture (its gesture event) reaches the parameter as its value notification,
+// with the press or release as the mouse event, which a host parameter turns into the host's
+// edit gesture.
 //
 // The control owns one link (its "PLNK" entry): binding another parameter replaces it, and with
 // it every listener of the earlier binding.
@@ -33,6 +36,9 @@ class ZParameterBinding final : public ZEventLinks, public ZExtensionObject {
   // The same with binding flags of the caller's own (an editor that edits every parameter it
   // shows binds with kFollowsControl whatever the parameter's flags A say).
   static void AttachControl(ZParameter& parameter, ZControl& control, uint8_t bindingFlags);
+  // A control's notification or gesture as the parameter's value notification; the payload's
+  // extra is the datum (a gesture's ZParameterMouseEvent).
+  static void Forward(ZParameter& parameter, const ZControlEventPayload& payload);
   // The parameter in the control's "PARA" entry, or null.
   static ZParameter* FindParameter(const ZControl& control) noexcept;
 
@@ -44,13 +50,16 @@ class ZParameterBinding final : public ZEventLinks, public ZExtensionObject {
   // The control's on-change: the parameter takes over what the control wrote (a check box:
   // on is 1, off 0).
   void OnControlChanged(ZControlEventPayload* payload);
-  // The control's notification, fired again as the parameter's value notification.
+  // The control's notification or gesture, fired again as the parameter's value notification.
   void ForwardControlEvent(ZControlEventPayload* payload);
   // The parameter's posted change: the control shows the value again (a check box its on
   // state, without notifying).
   void OnParameterPosted(ZParameterEvent* payload);
 
  private:
+  // The parameter hears a gesture's press or release (ZParameterMouseEvent kinds).
+  void NotifyGesture(int32_t kind);
+
   ZParameter& parameter_;
   ZControl& control_;
 };

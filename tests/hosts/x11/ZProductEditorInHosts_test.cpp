@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <functional>
@@ -317,11 +318,58 @@ TEST_F(ProductEditorInHosts, AVST3KnobDragSurvivesTheHostTakingTheFocusOnItsPres
   clickTime_ += 1000;
   runHostLoop();
   double told = before;
-  for (const auto& edit : hosted.instance->handler->edits)
-    if (edit.kind == 'p' && edit.id == kKnobParameter) told = edit.value;
+  int begins = 0;
+  int ends = 0;
+  for (const auto& edit : hosted.instance->handler->edits) {
+    if (edit.id != kKnobParameter) continue;
+    if (edit.kind == 'p') told = edit.value;
+    begins += edit.kind == 'b' ? 1 : 0;
+    ends += edit.kind == 'e' ? 1 : 0;
+  }
   EXPECT_GT((told - before) * direction, 1e-3);
+  // The knob's own gesture: one beginEdit at the press, one endEdit at the release.
+  EXPECT_EQ(begins, 1);
+  EXPECT_EQ(ends, 1);
   RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
   hosted.instance->TearDown();
+}
+
+// A drag of the same knob in the VST2 editor, the host idling between the moves: one begin and
+// one end edit, and the knob's new value automated between them.
+TEST_F(ProductEditorInHosts, AVST2KnobDragIsOneHostGesture) {
+  DrawWithSoftware();
+  ProductVST2 product;
+  ASSERT_TRUE(product.Open()) << dlerror();
+  ZVST2TestHost& host = product.host;
+  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
+  const auto idle = [&] {
+    for (int pass = 0; pass < 3; ++pass) host.Dispatch(platform::vst2::effEditIdle);
+  };
+  idle();
+  const platform::WindowHandle child = Editor();
+  ASSERT_NE(child, 0u);
+  const double before = host.GetParameter(kKnobParameter);
+  const int32_t direction = before > 0.5 ? -1 : 1;
+  host_->MovePointer(child, kKnobX, kKnobY);
+  idle();
+  host_->SendButton(child, 1, kKnobX, kKnobY, true, clickTime_);
+  idle();
+  for (int32_t step = 1; step <= 4; ++step) {
+    host_->MovePointer(child, kKnobX, kKnobY - 10 * step * direction);
+    idle();
+  }
+  host_->SendButton(child, 1, kKnobX, kKnobY - 40 * direction, false, clickTime_ + 50);
+  clickTime_ += 1000;
+  idle();
+  const auto knob = static_cast<ZVST2TestHost::VstInt32>(kKnobParameter);
+  EXPECT_EQ(std::count(host.beginEdits.begin(), host.beginEdits.end(), knob), 1);
+  EXPECT_EQ(std::count(host.endEdits.begin(), host.endEdits.end(), knob), 1);
+  const auto told = std::find_if(host.automated.rbegin(), host.automated.rend(),
+                                 [knob](const auto& a) { return a.index == knob; });
+  ASSERT_NE(told, host.automated.rend());
+  EXPECT_GT((told->value - before) * direction, 1e-3);
+  host.Dispatch(platform::vst2::effEditClose);
+  EXPECT_EQ(host_->ChildCount(), 0);
 }
 
 TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAgain) {

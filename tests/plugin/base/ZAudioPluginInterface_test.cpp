@@ -171,12 +171,15 @@ TEST(ZAudioPluginInterface, TheHostIsKnownByAtMostSixLeadingLetters) {
   EXPECT_TRUE(ZAudioPluginInterface::IsGestureQuirkHost());
 }
 
-TEST(ZAudioPluginInterface, TheTimerEndsGesturesLeftForOverASecond) {
+// Gestures of edits outside a press (the wheel, keys) end by the timer; a press holds its own
+// until the release.
+TEST(ZAudioPluginInterface, TheTimerEndsOnlyGesturesNoPressHoldsLeftForOverASecond) {
   ZFakeHost host;
   int64_t now = 1000;
   host.GetGestures().SetClock([&now] { return now; });
-  host.TouchAutomation(2, ZAudioPluginInterface::kPress);
-  host.TouchAutomation(5, ZAudioPluginInterface::kPress);
+  host.BeginGesture(2);
+  host.BeginGesture(5);
+  host.TouchAutomation(7, ZAudioPluginInterface::kPress);
   now += 1000;
   host.OnTimer();
   EXPECT_TRUE(host.GetGestures().IsOpen(2));
@@ -184,9 +187,12 @@ TEST(ZAudioPluginInterface, TheTimerEndsGesturesLeftForOverASecond) {
   host.OnTimer();
   EXPECT_FALSE(host.GetGestures().IsOpen(2));
   EXPECT_EQ(host.ended, (std::vector<int32_t>{2, 5}));
-  host.TouchAutomation(3, ZAudioPluginInterface::kPress);
-  host.TouchAutomation(3, ZAudioPluginInterface::kRelease);
-  EXPECT_FALSE(host.GetGestures().IsOpen(3));
+  now += 60000;
+  host.OnTimer();
+  EXPECT_TRUE(host.GetGestures().IsOpen(7));
+  host.TouchAutomation(7, ZAudioPluginInterface::kRelease);
+  EXPECT_FALSE(host.GetGestures().IsOpen(7));
+  EXPECT_EQ(host.ended, (std::vector<int32_t>{2, 5, 7}));
 }
 
 // While another thread holds the processing or the second lock the audio thread does not wait:

@@ -51,6 +51,27 @@ TEST_F(Gestures, AGestureOfExactlyOneSecondStaysOpen) {
   EXPECT_TRUE(gestures.IsOpen(9));
 }
 
+// A press holds its gesture however long the drag lasts; one it takes over from an edit (the
+// wheel) is held from then on, with no second BeginEdit.
+TEST_F(Gestures, AHeldGestureOutlastsTheTimeOutUntilItEnds) {
+  gestures.HoldGesture(5);
+  gestures.BeginGesture(5);  // its edits refresh it and keep it held
+  gestures.BeginGesture(6);
+  gestures.HoldGesture(6);
+  EXPECT_FALSE(gestures.HasTimedGestures());
+  now += 60000;
+  gestures.EndExpiredGestures();
+  EXPECT_TRUE(gestures.IsOpen(5));
+  EXPECT_TRUE(gestures.IsOpen(6));
+  gestures.BeginGesture(7);
+  EXPECT_TRUE(gestures.HasTimedGestures());
+  gestures.EndGesture(5);
+  gestures.EndAllGestures();
+  EXPECT_EQ(host.calls, (std::vector<std::string>{"begin 5", "begin 6", "begin 7", "end 5",
+                                                  "end 6", "end 7"}));
+  EXPECT_FALSE(gestures.HasOpenGestures());
+}
+
 TEST_F(Gestures, EndingAllClosesEveryGesture) {
   gestures.BeginGesture(1);
   gestures.BeginGesture(4);

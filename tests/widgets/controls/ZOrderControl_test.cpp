@@ -7,6 +7,7 @@
 
 #include "draw/ZDrawerToZBitmap.h"
 #include "gui/ZControlDrawer.h"
+#include "plugin/base/ZParameterMouseEvent.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 #include "tests/widgets/skin/ZSkinFixture.h"
@@ -83,6 +84,15 @@ TEST_F(ZOrderControlTest, DraggingReordersAndWritesTheNumber) {
   } counter;
   counter.count = &fired;
   c.orderChanged.AddListener(&counter, &OrderEvents::On);
+  std::vector<int32_t> gestures;
+  struct GestureEvents : ZEventLinks {
+    std::vector<int32_t>* kinds;
+    void On(ZControlEventPayload* payload) {
+      kinds->push_back(static_cast<const ZParameterMouseEvent*>(payload->reserved)->kind);
+    }
+  } held;
+  held.kinds = &gestures;
+  c.gestureEvent.AddListener(&held, &GestureEvents::On);
   Send(c, ZInputEvent::kLeftDown, {10, 10});
   Send(c, ZInputEvent::kMouseMove, {40, 10}, ZInputEvent::kLeftButton);  // over B
   Send(c, ZInputEvent::kMouseMove, {80, 10}, ZInputEvent::kLeftButton);  // over C
@@ -92,6 +102,8 @@ TEST_F(ZOrderControlTest, DraggingReordersAndWritesTheNumber) {
   EXPECT_DOUBLE_EQ(rig.gain.GetNormalized(), 4.0 / 479001599.0);
   EXPECT_EQ(fired, 2);
   Send(c, ZInputEvent::kLeftUp, {80, 10});
+  // The drag was one edit gesture of the order value.
+  EXPECT_EQ(gestures, (std::vector<int32_t>{ZParameterMouseEvent::kPress, ZParameterMouseEvent::kRelease}));
   // The shown order follows the value on the next paint.
   Paint(c);
   EXPECT_EQ(Shown(c), (std::vector<int32_t>{1, 2, 0}));

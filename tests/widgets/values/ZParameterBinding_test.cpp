@@ -11,6 +11,9 @@
 #include "tests/widgets/controls/ZValueControlFixture.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZKnob.h"
+#include "widgets/controls/ZTracker.h"
+#include "widgets/controls/ZXYPad.h"
+#include "plugin/base/ZParameterMouseEvent.h"
 
 namespace {
 
@@ -30,9 +33,14 @@ class ZParameterEar : public ZEventLinks {
   void OnChange(ZParameterEvent*) { ++changes; }
   void OnEdit(ZParameterEvent*) { ++edits; }
   void OnNotify(ZParameterNotifyEvent* event) { notified.push_back(event->datum); }
+  // The mouse event a control's gesture carries.
+  void OnGesture(ZParameterNotifyEvent* event) {
+    gestures.push_back(reinterpret_cast<const ZParameterMouseEvent*>(intptr_t(event->datum))->kind);
+  }
   int32_t changes = 0;
   int32_t edits = 0;
   std::vector<int64_t> notified;
+  std::vector<int32_t> gestures;
 };
 
 using ZParameterBindingTest = ZValueControlFixture;
@@ -71,6 +79,52 @@ TEST_F(ZParameterBindingTest, FlagsChooseWhatReachesTheParameter) {
   }
 }
 
+// Whatever the binding flags, a value control's drag reaches its parameter as one gesture: the
+// press at its start, the release at its end, be that the button's release, a focus loss or the
+// control's destruction mid-drag.
+TEST_F(ZParameterBindingTest, AValueControlsDragIsItsParametersGestureFromStartToEnd) {
+  constexpr int32_t kPress = ZParameterMouseEvent::kPress;
+  constexpr int32_t kRelease = ZParameterMouseEvent::kRelease;
+  struct Case {
+    const char* kind;
+    bool focusLossEnds;  // the tracker's drag follows the button alone
+  };
+  for (const Case& c : {Case{"knob", true}, Case{"tracker", false}, Case{"pad", true}}) {
+    SCOPED_TRACE(c.kind);
+    ZNumberParameter parameter{ZValueRef<double>::Own(0.5), 0.0, 1.0};
+    parameter.SetFlagsA(0);
+    ZParameterEar ear;
+    parameter.OnValueNotify.AddListener(&ear, &ZParameterEar::OnGesture);
+    ZNumericValue x(ZValueRef<double>::Own(0.5), 0.0, 1.0);
+    ZNumericValue y(ZValueRef<double>::Own(0.5), 0.0, 1.0);
+    const std::string kind = c.kind;
+    ZValueControl* control = nullptr;
+    if (kind == "knob") control = &Make<ZKnob>({0, 0}, {40, 40}, &x, false);
+    if (kind == "tracker") control = &Make<ZTracker>({0, 0}, {80, 20}, &x);
+    if (kind == "pad") {
+      control = &Make<ZXYPad>({0, 0}, {60, 60}, ZString("X"), &x, ZString("Y"), &y, false, false, 0);
+    }
+    ZParameterBinding::AttachControl(parameter, *control);
+    const ZPoint at{10, 10};
+    Send(*control, ZInputEvent::kLeftDown, at, ZInputEvent::kLeftButton);
+    EXPECT_EQ(ear.gestures, std::vector<int32_t>{kPress});
+    Send(*control, ZInputEvent::kMouseMove, {14, 4}, ZInputEvent::kLeftButton);
+    Send(*control, ZInputEvent::kLeftUp, {14, 4});
+    EXPECT_EQ(ear.gestures, (std::vector<int32_t>{kPress, kRelease}));
+
+    ear.gestures.clear();
+    Send(*control, ZInputEvent::kLeftDown, at, ZInputEvent::kLeftButton);
+    Send(*control, ZInputEvent::kFocusLost, at);
+    const std::vector<int32_t> afterFocusLoss =
+        c.focusLossEnds ? std::vector<int32_t>{kPress, kRelease} : std::vector<int32_t>{kPress};
+    EXPECT_EQ(ear.gestures, afterFocusLoss);
+    if (c.focusLossEnds) Send(*control, ZInputEvent::kLeftDown, at, ZInputEvent::kLeftButton);
+    delete control;
+    EXPECT_EQ(ear.gestures.size(), c.focusLossEnds ? 4u : 2u);
+    EXPECT_EQ(ear.gestures.back(), kRelease);
+  }
+}
+
 TEST_F(ZParameterBindingTest, PostedChangesRefreshTheControl) {
   ZNumberParameter parameter{ZValueRef<double>::Own(0.5), 0.0, 1.0};
   parameter.SetFlagsA(0);  // neither flag: the refresh still comes
@@ -101,10 +155,14 @@ TEST_F(ZParameterBindingTest, CallerFlagsBindACheckBoxBothWays) {
   auto* box = new ZCheckBox(root.get(), ZString("Box"), ZString("On"), ZString());
   ZParameterBinding::AttachControl(parameter, *box, ZParameterBinding::kFollowsControl);
 
+  parameter.OnValueNotify.AddListener(&ear, &ZParameterEar::OnGesture);
   box->Toggle();
   ZEventQueue::Global().ExecutePendingEvents();  // the box posts its change
   EXPECT_EQ(parameter.GetNormalized(), 1.0);
   EXPECT_EQ(ear.edits, 1);
+  // The click was one edit gesture around the edit.
+  EXPECT_EQ(ear.gestures,
+            (std::vector<int32_t>{ZParameterMouseEvent::kPress, ZParameterMouseEvent::kRelease}));
 
   // A change from elsewhere shows at the next delivery and is not heard back as an edit.
   parameter.SetNormalized(0.0);
