@@ -25,6 +25,7 @@
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3InProcess.h"
+#include "tests/product/ZAdaptedProduct.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct Heard {
   bool bracketed = true;
 };
 
-enum class Format { kVST3, kVST2 };
+using producttest::Format;
 
 class ProductEditorGestures : public ::testing::TestWithParam<Format> {
  protected:
