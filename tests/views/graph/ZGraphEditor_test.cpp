@@ -9,7 +9,7 @@
 #include "tests/views/graph/ZGraphFixture.h"
 #include "views/graph/ZGraphCreators.h"
 #include "views/graph/ZGraphLayerOverlay.h"
-#include "views/graph/ZViewRange.h"
+#include "values/ZViewRange.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/controls/ZZoomer.h"
 
