@@ -29,7 +29,10 @@
 #include "gui/ZWindowsModule.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/fake/ZFakeWindowServices.h"
+#include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/menus/ZMenu.h"
+#include "widgets/menus/ZMenuItem.h"
+#include "widgets/controls/ZEdit.h"
 #include "widgets/styles/ZTexturedStyle.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -307,6 +310,10 @@ TEST_F(ProductEditorControls, ShiftClickAndDoubleClickOnAKnobOpenItsValueEntry) 
   fake_->SetModifierState(0);
   ASSERT_NE(knob->textEntryWindow, nullptr) << "Shift+click";
   EXPECT_EQ(knob->textEntryWindow->id.ToUtf8(), "ValueByText");
+  // A number's entry takes digits and number punctuation, and its keyboard shows no letters.
+  auto& entry = dynamic_cast<ZEditDialog&>(*knob->textEntryWindow);
+  EXPECT_EQ(&entry.textEdit->GetFilter(), &knob->GetValue()->GetTextFilter());
+  EXPECT_EQ(&entry.textEdit->GetFilter(), &ZCharFilter::Decimal);
   knob->textEntryWindow.reset();
   editor_->Tick();
   fake_->Advance(500);
@@ -315,6 +322,56 @@ TEST_F(ProductEditorControls, ShiftClickAndDoubleClickOnAKnobOpenItsValueEntry) 
   Mouse(platform::NativeEventKind::DoubleClick, centre);
   Mouse(platform::NativeEventKind::ButtonUp, centre);
   EXPECT_NE(knob->textEntryWindow, nullptr) << "double click";
+}
+
+// A right click on a knob of the face opens its context menu, each row with its hint line under
+// the caption.
+TEST_F(ProductEditorControls, AKnobsContextMenuShowsEachRowsHint) {
+  ZSkinKnob* knob = nullptr;
+  for (int32_t n = 1; n <= kFaceControls && knob == nullptr; ++n) {
+    const auto* link = dynamic_cast<ZEditorControlLink*>(Multi(n).EditorControls.front());
+    ZControl* control = link != nullptr ? &link->Control() : nullptr;
+    if (control != nullptr && typeid(*control) == typeid(ZSkinKnob))
+      knob = static_cast<ZSkinKnob*>(control);
+  }
+  ASSERT_NE(knob, nullptr);
+  // The menu is read and closed from the GUI tick of its own loop.
+  std::vector<std::pair<std::string, bool>> rows;
+  ZWindowSystem& system = platform_->System();
+  const int32_t timer = system.Timers().Add(5, [&] {
+    for (ZControl* window : ZWindows::Instance()->OpenWindows()) {
+      auto* menu = dynamic_cast<ZMenu*>(window);
+      if (menu == nullptr || !menu->HasFlag(ZControlFlag::ModalWindow) || menu->modalResult != 0)
+        continue;
+      for (int32_t i = 0; i < menu->GetCount(); ++i) {
+        const auto& item = static_cast<const ZMenuItem&>(*menu->GetItem(i));
+        rows.emplace_back(item.hint.ToUtf8(), item.caption.Get().HasRichText());
+      }
+      system.PostEndModal(*menu, 2);
+    }
+  }, fake_->NowMs());
+  const ZPoint centre = Middle(*knob);
+  fake_->Advance(500);
+  Mouse(platform::NativeEventKind::MouseMove, centre);
+  for (auto kind : {platform::NativeEventKind::ButtonDown, platform::NativeEventKind::ButtonUp}) {
+    fake_->SetCursorScreenPos(centre.x, centre.y);
+    platform::NativeEvent event;
+    event.kind = kind;
+    event.window = handle_;
+    event.x = centre.x;
+    event.y = centre.y;
+    event.button = 1;
+    system.WindowProc(event);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+  system.Timers().Remove(timer);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].first, "Resets the parameter to its default value.");
+  // The row is the bold caption over the dimmed hint, as a rich-text cell.
+  for (const auto& [hint, cell] : rows) {
+    EXPECT_FALSE(hint.empty());
+    EXPECT_TRUE(cell) << hint;
+  }
 }
 
 // "rack" in the top bar opens the rack window on the editor's own window system, with the

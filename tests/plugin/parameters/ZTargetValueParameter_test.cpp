@@ -60,7 +60,7 @@ TEST_F(ZTargetValueTest, TheTargetsUnitDecidesTheEntryPanel) {
     index = c.target;
     parameter.GetValue().Set(c.position);
     TargetPanelRecorder dialog;
-    parameter.GetValue().AddEntryPanel(dialog);
+    parameter.GetValue().PrepareTextEditor(dialog);
     EXPECT_EQ(dialog.panels, c.panels) << c.target << " " << parameter.GetValueText().ToUtf8();
   }
 }
