@@ -183,6 +183,26 @@ TEST_F(ZEditTest, CaretKeysAndPointerMoveAndSelect) {
   EXPECT_EQ(posts.Take(), 0);
 }
 
+TEST_F(ZEditTest, SetTextReplacesOnlyADifferentTextAndDropsTheSelection) {
+  ZEdit& edit = Edit("caf\xc3\xa9 noir");
+  edit.SetSelection(2, 6);
+  edit.caret = 9;
+  edit.modified = 0;
+  // The same letters with the accents folded, or the same text: nothing changes.
+  EXPECT_FALSE(edit.SetText(ZString(u"cafe noir")));
+  EXPECT_FALSE(edit.SetText(ZString(u"caf\u00e9 noir")));
+  EXPECT_EQ(edit.GetText(), ZString(u"caf\u00e9 noir"));
+  EXPECT_TRUE(edit.HasSelection());
+  EXPECT_EQ(edit.modified, 0);
+  // Letter case counts: the text is replaced, the caret held inside it, the selection dropped.
+  EXPECT_TRUE(edit.SetText(ZString("Cafe")));
+  EXPECT_EQ(edit.GetText(), ZString("Cafe"));
+  EXPECT_EQ(edit.modified, 1);
+  EXPECT_EQ(edit.caret, 4);
+  EXPECT_FALSE(edit.HasSelection());
+  EXPECT_EQ(edit.selectionAnchor, 4);
+}
+
 TEST_F(ZEditTest, TheContextMenuOffersWhatTheEditAllows) {
   // Each row is a described menu row (icon cell and text) named here by its command.
   const auto items = [](ZEdit& edit) {
