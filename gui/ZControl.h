@@ -659,6 +659,8 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // Style bits.
   static constexpr uint8_t kStyleUpperCase = 0x01;
   static constexpr uint8_t kStyleTextShadow = 0x02;
+  // The upper-case bit of the control's caption bar title, in force while the style paints it.
+  static constexpr uint8_t kStyleCaptionUpperCase = 0x04;
   static constexpr uint8_t kStyleInverted = 0x40;
   static constexpr uint8_t kStyleSavedInversion = 0x80;
 

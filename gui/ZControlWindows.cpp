@@ -7,6 +7,7 @@
 #include "core/ZException.h"
 #include "gui/ZControl.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZPopupGuard.h"
 #include "gui/ZStyle.h"
 #include "gui/ZStyleServices.h"
 #include "gui/ZWindowPainter.h"
@@ -177,14 +178,7 @@ int32_t ZControl::ShowModal() {
   ZNativeWindow* record = IsTopLevel() ? NativeRecord() : nullptr;
   if (record == nullptr) return 2;
   // The exclusive window comes back however the run ends.
-  struct Exclusive {
-    ZWindowsModule* context;
-    ZControl* saved;
-    ~Exclusive() {
-      if (context != nullptr) context->exclusiveWindow = saved;
-    }
-  } exclusive{context, context != nullptr ? context->exclusiveWindow : nullptr};
-  if (context != nullptr) context->exclusiveWindow = nullptr;
+  const ZPopupGuard exclusive(context);
   SetFlag(ZControlFlag::ModalWindow, true);
   SetFlag(ZControlFlag::ModelessShown, false);
   modalResult = 0;

@@ -15,6 +15,6 @@ bool ZFrequencyValue::ParseDisplayText(const ZString& text, double& value) const
   return true;
 }
 
-void ZFrequencyValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+void ZFrequencyValue::PrepareTextEditor(ZValueEntryDialog& dialog) {
   detail::AddFrequencyPanel(dialog, std::pow(10.0, GetMin()), std::pow(10.0, GetMax()));
 }

@@ -9,7 +9,7 @@ class ZFrequencyValue : public ZNumericValue {
  public:
   using ZNumericValue::ZNumericValue;
   // The range is log10 of hertz.
-  void AddEntryPanel(ZValueEntryDialog& dialog) override;
+  void PrepareTextEditor(ZValueEntryDialog& dialog) override;
 
  protected:
   ZString FormatValue(double value) const override;

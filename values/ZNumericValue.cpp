@@ -391,7 +391,7 @@ void detail::AddPanelForUnitWord(ZValueEntryDialog& dialog, const ZString& text)
   }
 }
 
-void ZNumericValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+void ZNumericValue::PrepareTextEditor(ZValueEntryDialog& dialog) {
   detail::AddFrequencyPanel(dialog, GetMin(), GetMax());
 }
 

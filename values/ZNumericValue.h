@@ -48,6 +48,10 @@ class ZNumericValueT : public ZNormalizedValue {
     SetChanged();
   }
   Cell& GetCell() const noexcept { return *cell_; }
+  // Digits and number punctuation: whole numbers take no '.' or ','.
+  const ZCharFilter& GetTextFilter() const override {
+    return kIntegral ? ZCharFilter::Integer : ZCharFilter::Decimal;
+  }
 
   T GetMin() const noexcept { return min_; }
   T GetMax() const noexcept { return max_; }
@@ -156,7 +160,7 @@ class ZNumericValue : public ZNumericValueT<double> {
  public:
   using ZNumericValueT::ZNumericValueT;
   // A range that reaches into 20 Hz .. 20 kHz offers the note-to-frequency panel.
-  void AddEntryPanel(ZValueEntryDialog& dialog) override;
+  void PrepareTextEditor(ZValueEntryDialog& dialog) override;
 };
 
 // The single-precision twin of ZNumericValue: text with 8 decimals.

@@ -197,10 +197,10 @@ bool ZRatioValue::ParseDisplayText(const ZString& text, double& value) const {
 
 bool ZNumericMaxOffValue::FineStep(int32_t count) { return StepNormalizedAndReport(count); }
 
-void ZTimeValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+void ZTimeValue::PrepareTextEditor(ZValueEntryDialog& dialog) {
   dialog.AddPanel(ZValueEntryDialog::Panel::TempoSync);
 }
 
-void ZLogFrequencyValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+void ZLogFrequencyValue::PrepareTextEditor(ZValueEntryDialog& dialog) {
   detail::AddFrequencyPanel(dialog, std::pow(10.0, GetMin()), std::pow(10.0, GetMax()));
 }

@@ -115,7 +115,7 @@ class ZTimeValue : public detail::ZCurved<ZNumericValue, detail::ZQuarticCurve> 
   // Sets the number directly.
   bool SetFromSeconds(double seconds) override;
   // Note lengths at the host tempo.
-  void AddEntryPanel(ZValueEntryDialog& dialog) override;
+  void PrepareTextEditor(ZValueEntryDialog& dialog) override;
 
  protected:
   ZString FormatValue(double value) const override;
@@ -181,7 +181,7 @@ class ZLogFrequencyValue : public ZNumericValue {
  public:
   using ZNumericValue::ZNumericValue;
   // The range is log10 of hertz.
-  void AddEntryPanel(ZValueEntryDialog& dialog) override;
+  void PrepareTextEditor(ZValueEntryDialog& dialog) override;
 
   // A period p in seconds: the number becomes log10(1 / p); refused for p <= 1e-10.
   bool SetFromSeconds(double seconds) override;

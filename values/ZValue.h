@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "core/ZCharFilter.h"
 #include "core/ZCompactString.h"
 #include "core/ZString.h"
 
@@ -78,8 +79,11 @@ class ZValue {
   // Stores the text under the key unless the value is at its default; loading a document
   // without the attribute restores the default.
   virtual void Serialize(const ZStoreContext& context);
+  // The characters the text-entry dialog lets the user type; they also choose its on-screen
+  // keyboard's keys.
+  virtual const ZCharFilter& GetTextFilter() const { return ZCharFilter::Any; }
   // Called by the text-entry dialog before it is shown: the panels that help type this value.
-  virtual void AddEntryPanel(ZValueEntryDialog& /*dialog*/) {}
+  virtual void PrepareTextEditor(ZValueEntryDialog& /*dialog*/) {}
 
   // The description item's "id" attribute, when present, becomes the key.
   void LoadId(ZXMLItem& item);

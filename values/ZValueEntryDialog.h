@@ -1,7 +1,7 @@
 #pragma once
 
 // ZValueEntryDialog: what a value sees of the text-entry dialog that asks it for entry panels
-// (ZValue::AddEntryPanel): it names the panel, the dialog builds and owns it.
+// (ZValue::PrepareTextEditor): it names the panel, the dialog builds and owns it.
 
 class ZValueEntryDialog {
  public:

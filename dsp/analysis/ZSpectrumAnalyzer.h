@@ -30,6 +30,7 @@
 #include "dsp/analysis/ZSpectrumAnalysis.h"
 #include "dsp/blocks/ZVariableSmoother.h"
 #include "dsp/curves/ZEnvelope.h"
+#include "values/ZViewRange.h"
 
 class ZSpectrumAnalyzer;
 struct ZStoreContext;
@@ -225,6 +226,8 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis {
   ZEnvelope Prefiltering;
   double Depth = 1.0;
   ZEnvelope SmoothnessEnv;
+  // The zoom of the analyser's graph, kept here so that it is saved with the owner's settings.
+  ZViewRange Zoom;
   ZVariableSmoother Smoother;
   // Set by the equaliser modules' smoothness creators; read by their displays.
   uint8_t SmoothnessOption = 0;

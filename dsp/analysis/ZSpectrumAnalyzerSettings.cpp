@@ -138,6 +138,7 @@ void ZSpectrumAnalyzer::Store(const ZStoreContext& context) {
   StoreTruth(context, kRainbow, RainbowEnabled, false);
   StoreFloat(context, kRainbowAlpha, RainbowAlpha, 0.6f);
   StoreEnvelope(context, "SmoothnessEnv", SmoothnessEnv, 1.0, 0.0, nullptr);
+  Zoom.Store(context, ZString("Zoom"));
   StoreInt(context, kResolution, ResolutiondB, -60);
   StoreInt(context, kFFTSizePow, FFTSizePow, 12);
   if (!storing && context.item->HasAttribute(kFFTSize))

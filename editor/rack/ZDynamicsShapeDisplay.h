@@ -11,7 +11,7 @@
 #include "editor/rack/ZGraphDisplay.h"
 #include "views/graph/ZGraphScale.h"
 #include "views/graph/ZEnvelopeGraph.h"
-#include "views/graph/ZViewRange.h"
+#include "values/ZViewRange.h"
 
 class ZDynamics;
 

@@ -3,6 +3,7 @@
 #include "core/ZLockable.h"
 #include "dsp/eq/EqShape.h"
 #include "dsp/eq/ZEqualizerEngine.h"
+#include "plugin/equalizer/ZEmbeddedEqualizer.h"
 #include "gui/ZControlFlags.h"
 #include "gui/layouts/ZLayout.h"
 #include "values/ZCaption.h"
@@ -36,7 +37,7 @@ void ZEqualizerReadings::Refresh() {
   }
 }
 
-ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine,
+ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEmbeddedEqualizer& engine,
                                      ZSpectrumAnalyzer* analyzer)
     : engine_(engine),
       frequencyScale_(20, 20000),
@@ -52,6 +53,7 @@ ZEqualizerDisplay::ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine,
   if (analyzer != nullptr) analyzer_ = std::make_unique<ZAnalyzerCurves>(*editor_, *analyzer);
   editor_->AddLayer(curves_.Channels[1], false);
   editor_->AddLayer(curves_.Channels[0], false);
+  cuts_ = std::make_unique<ZCutFrequencyMarks>(*editor_, engine);
   editor_->AddLayer(points_, true);
   points_.TypeMenuRequested.AddListener(this, &ZEqualizerDisplay::OnTypeMenuRequested);
   editor_->AxisScaleX = &frequencyScale_;
@@ -80,6 +82,7 @@ ZControl& ZEqualizerDisplay::View() const { return *editor_; }
 void ZEqualizerDisplay::Tick() {
   engine_.RefreshDisplay();
   if (analyzer_ != nullptr) analyzer_->Tick();
+  if (cuts_->Follow()) editor_->Invalidate();
 }
 
 bool ZEqualizerDisplay::IsAttached() const {

@@ -5,7 +5,8 @@
 // dynamic bands. The display is the engine's graph and dynamics view and its level and gain
 // display while it lives.
 //
-// A right click on a band opens the band-type menu; the type chosen there is the band's. With an
+// The high-pass and low-pass marks show the cut frequencies and drag them as edits of their
+// parameters. A right click on a band opens the band-type menu; the type chosen there is the band's. With an
 // analyser, its spectrum curves lie under the response curves ("Analyzer13"), and the display
 // is one of the analyser's views while it lives; the curves are fetched again only at a tick
 // after the analyser completed a frame, so an idle panel does no spectrum work.
@@ -23,11 +24,13 @@
 
 #include "dsp/eq/EqDynamicsDisplay.h"
 #include "editor/rack/ZAnalyzerCurves.h"
+#include "editor/rack/ZCutFrequencyMarks.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "views/eq/EqPointsGraph.h"
 #include "views/eq/EqResponseGraph.h"
 #include "views/graph/ZGraphScale.h"
 
+class ZEmbeddedEqualizer;
 class ZEqualizerEngine;
 class ZGraphEditor;
 class ZMenu;
@@ -57,7 +60,8 @@ class ZEqualizerReadings : public EqDynamicsDisplay {
 
 class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZEventLinks {
  public:
-  ZEqualizerDisplay(ZControl& slot, ZEqualizerEngine& engine, ZSpectrumAnalyzer* analyzer = nullptr);
+  ZEqualizerDisplay(ZControl& slot, ZEmbeddedEqualizer& engine,
+                    ZSpectrumAnalyzer* analyzer = nullptr);
   ~ZEqualizerDisplay() override;
 
   ZControl& View() const override;
@@ -71,6 +75,7 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
   EqResponseGraph& Curve(int32_t channel) noexcept { return curves_.Channels[channel]; }
   const ZEqualizerReadings& Levels() const noexcept { return levels_; }
   const ZEqualizerReadings& Gains() const noexcept { return gains_; }
+  ZCutFrequencyMarks& Cuts() const noexcept { return *cuts_; }
   // The analyser's curves, or null without an analyser.
   ZSpectrumAnalyzerGraph* Analyzer() const noexcept {
     return analyzer_ != nullptr ? &analyzer_->Graph() : nullptr;
@@ -97,6 +102,7 @@ class ZEqualizerDisplay : public ZModuleDisplay, public EqDisplayView, public ZE
   ZEqualizerReadings levels_;
   ZEqualizerReadings gains_;
   std::unique_ptr<ZAnalyzerCurves> analyzer_;
+  std::unique_ptr<ZCutFrequencyMarks> cuts_;
   std::unique_ptr<ZMenu> typeMenu_;
   int32_t menuBand_ = -1;
 };

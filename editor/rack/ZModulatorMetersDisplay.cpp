@@ -14,7 +14,6 @@
 #include "values/ZKeptSettings.h"
 #include "values/ZValue.h"
 #include "views/meters/ZGraphMeter.h"
-#include "views/meters/ZMeterGraphView.h"
 #include "widgets/controls/ZCheckBox.h"
 
 namespace {
@@ -57,28 +56,6 @@ class ZModulatorMetersDisplay::Bars : public ZControl {
   const std::vector<double>& shown_;
 };
 
-// The time graph of the meters' histories.
-class ZModulatorMetersDisplay::Graph : public ZControl, public ZMeterGraphView {
- public:
-  explicit Graph(ZControl* parent) : ZControl(parent, ZString("TimeGraph")) {
-    minClientSize = {kBarsSize.x, kMeterHistoryHeight};
-    SetFlag(ZControlFlag::Visible, true);
-  }
-
-  ZRect PlotRect() const override { return clientRect; }
-  uint32_t StyleColor(int32_t index) const override {
-    return const_cast<Graph*>(this)->GetColor(index);
-  }
-  // The meters' positions are 0..1 already: no axes.
-  void SetVerticalAxis(int32_t, bool, double, double, ZAxisText) override {}
-  void Invalidate() override { ZControl::Invalidate(); }
-
-  void Paint(ZDrawer& drawer) override {
-    ZControl::Paint(drawer);
-    PaintLayers(drawer);
-  }
-};
-
 ZModulatorMetersDisplay::ZModulatorMetersDisplay(ZControl& slot, std::vector<ZLFOMeterFeed*> feeds,
                                                  const ZString& title, double sampleRate,
                                                  ZKeptSettings* settings)
@@ -98,7 +75,7 @@ ZModulatorMetersDisplay::ZModulatorMetersDisplay(ZControl& slot, std::vector<ZLF
   (new ZSideLayout(*frame_, ZSideLayout::kTop))->Attach(*switcher);
   auto* stack = new ZStackLayout(*switcher, 1);
   bars_ = new Bars(switcher, shown_);
-  graph_ = new Graph(switcher);
+  graph_ = new ZMeterTimeGraph(switcher, {kBarsSize.x, kMeterHistoryHeight});
   stack->Attach(*bars_);
   stack->Attach(*graph_);
   switcher->minClientSize = {kBarsSize.x,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "editor/rack/ZMeterTimeGraph.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "modulation/ZLFOMeterFeed.h"
 #include "views/meters/ZMeters.h"
@@ -47,7 +48,6 @@ class ZModulatorMetersDisplay : public ZModuleDisplay, public ZEventLinks {
 
  private:
   class Bars;
-  class Graph;
 
   void OnModeChanged(ZControlEventPayload* payload);
   // The host's time-graph settings into the section's, or from them.
@@ -60,7 +60,7 @@ class ZModulatorMetersDisplay : public ZModuleDisplay, public ZEventLinks {
   ZControl* frame_ = nullptr;
   ZCheckBox* mode_ = nullptr;
   Bars* bars_ = nullptr;
-  Graph* graph_ = nullptr;
+  ZMeterTimeGraph* graph_ = nullptr;
   std::vector<double> shown_;
   // Each graph meter's history position at the last tick.
   std::vector<int32_t> historyPositions_;

@@ -1,8 +1,8 @@
 #pragma once
 // ZGainReductionMeters: the gain-reduction display of a dynamics module as the module sees it:
-// a source of per-channel gain factors that the editor's meter host takes over while a panel
-// shows it, and the feed the module hands its gain traces to after each block. Detached, the
-// feed feeds nothing, so a closed panel costs the audio side one closed gate.
+// the feed of a meter pair (a level meter and a time graph of the per-channel gain factors) that
+// the editor attaches while a panel shows it, and to which the module hands its gain traces after
+// each block. Detached, it feeds nothing, so a closed panel costs the audio side one closed gate.
 //
 // Threads: Attach and Detach [GUI thread, one at a time]; Feed [audio thread], never waits.
 
@@ -10,8 +10,7 @@
 
 #include "core/ZFeedGate.h"
 
-class ZMeterHost;
-class ZMeterSource;
+class ZAbstractHelper;
 
 class ZGainReductionMeters {
  public:
@@ -20,20 +19,17 @@ class ZGainReductionMeters {
   ZGainReductionMeters& operator=(const ZGainReductionMeters&) = delete;
   ~ZGainReductionMeters() { Detach(); }
 
-  // A new source of channels gain factors at the rate, handed to the host (which frees it); the
-  // feed starts. An attached feed is detached first. Answers the source.
-  ZMeterSource& Attach(ZMeterHost& host, int32_t channels, double rate);
-  // Returns once no feed uses the source, so the host may free it.
+  // The pair (attached to its meter host, outliving the attachment) takes the traces from now
+  // on; an attached pair is detached first.
+  void Attach(ZAbstractHelper& pair);
+  // Returns once no feed uses the pair, so its host may free what it shows.
   void Detach() noexcept;
   bool IsAttached() const noexcept { return gate_.IsOpen(); }
 
-  // [audio thread] n samples of each channel's gain factor (a missing channel counts as none)
-  // while the host wants them.
+  // [audio thread] n samples of each channel's gain factor while the pair's host wants them.
   void Feed(const float* const* gains, int32_t n, int32_t channels) noexcept;
 
  private:
   ZFeedGate gate_;
-  ZMeterSource* source_ = nullptr;
-  ZMeterHost* host_ = nullptr;
-  int32_t channels_ = 0;
+  ZAbstractHelper* pair_ = nullptr;
 };

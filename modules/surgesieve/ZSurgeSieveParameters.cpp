@@ -21,7 +21,7 @@ bool ZLnFrequencyValue::SetFromSeconds(double seconds) {
   return true;
 }
 
-void ZLnFrequencyValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+void ZLnFrequencyValue::PrepareTextEditor(ZValueEntryDialog& dialog) {
   detail::AddFrequencyPanel(dialog, std::exp(GetMin()), std::exp(GetMax()));
 }
 
@@ -42,7 +42,7 @@ bool ZOctaveFrequencyValue::IsConstantPitch() const noexcept {
   return pitchMode_ != nullptr && pitchMode_->GetValue().GetIndex() == kConstantPitch;
 }
 
-void ZOctaveFrequencyValue::AddEntryPanel(ZValueEntryDialog& dialog) {
+void ZOctaveFrequencyValue::PrepareTextEditor(ZValueEntryDialog& dialog) {
   if (IsConstantPitch()) detail::AddFrequencyPanel(dialog, 20.0, 20000.0);
 }
 

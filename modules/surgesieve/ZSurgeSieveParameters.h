@@ -20,7 +20,7 @@ class ZLnFrequencyValue : public ZNumericValue {
   // A period p in seconds sets ln(1 / p); refused for p <= 1e-10.
   bool SetFromSeconds(double seconds) override;
   // The range is ln of hertz.
-  void AddEntryPanel(ZValueEntryDialog& dialog) override;
+  void PrepareTextEditor(ZValueEntryDialog& dialog) override;
 
  protected:
   ZString FormatValue(double value) const override;
@@ -44,7 +44,7 @@ class ZOctaveFrequencyValue : public ZNumericValue {
 
   void SetPitchMode(const ZSwitchParameter* mode) noexcept { pitchMode_ = mode; }
   // Only while the octaves count from 440 Hz: the note-to-frequency panel over 20 Hz .. 20 kHz.
-  void AddEntryPanel(ZValueEntryDialog& dialog) override;
+  void PrepareTextEditor(ZValueEntryDialog& dialog) override;
 
  protected:
   ZString FormatValue(double value) const override;

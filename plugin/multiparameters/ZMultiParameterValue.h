@@ -21,7 +21,7 @@ class ZMultiParameterNumber : public ZNumericValue {
 
   void SetMultiParameter(ZMultiParameter* owner) noexcept { owner_ = owner; }
   // The panel the unit of the shown text asks for (a time or a frequency of the first target).
-  void AddEntryPanel(ZValueEntryDialog& dialog) override {
+  void PrepareTextEditor(ZValueEntryDialog& dialog) override {
     detail::AddPanelForUnitWord(dialog, ValueToDisplayText());
   }
 

@@ -26,7 +26,7 @@ class ZLinkedValue : public ZNumericValue {
   ZString NormalizedToDisplayText(double n) const override;
   bool ReadDisplayText(const ZString& text, double& normalized) const override;
   // The panel the unit word of the shown text asks for: a link shows its target's units.
-  void AddEntryPanel(ZValueEntryDialog& dialog) override {
+  void PrepareTextEditor(ZValueEntryDialog& dialog) override {
     detail::AddPanelForUnitWord(dialog, ValueToDisplayText());
   }
 

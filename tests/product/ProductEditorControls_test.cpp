@@ -31,7 +31,10 @@
 #include "gui/ZWindowsModule.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/fake/ZFakeWindowServices.h"
+#include "widgets/dialogs/ZEditDialog.h"
 #include "widgets/menus/ZMenu.h"
+#include "widgets/menus/ZMenuItem.h"
+#include "widgets/controls/ZEdit.h"
 #include "widgets/styles/ZTexturedStyle.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -337,6 +340,10 @@ TEST_F(ProductEditorControls, ShiftClickAndDoubleClickOnAKnobOpenItsValueEntry) 
   ShiftClick(centre);
   ASSERT_NE(knob->textEntryWindow, nullptr) << "Shift+click";
   EXPECT_EQ(knob->textEntryWindow->id.ToUtf8(), "ValueByText");
+  // A number's entry takes digits and number punctuation, and its keyboard shows no letters.
+  auto& entry = dynamic_cast<ZEditDialog&>(*knob->textEntryWindow);
+  EXPECT_EQ(&entry.textEdit->GetFilter(), &knob->GetValue()->GetTextFilter());
+  EXPECT_EQ(&entry.textEdit->GetFilter(), &ZCharFilter::Decimal);
   knob->textEntryWindow.reset();
   HostTick();
   fake_->Advance(500);
@@ -380,6 +387,50 @@ TEST_F(ProductEditorControls, TheValueEntryShowsEachTypedCharacterAndEnterSetsTh
   Key(handle, platform::NativeEventKind::KeyUp, ZListKeys::kEnter, 0);
   EXPECT_NEAR(value.GetNormalized(), expected, 1e-9);
   EXPECT_NEAR(LastHostValue(mark, host), expected, 1e-9);
+}
+
+// A right click on a knob of the face opens its context menu, each row with its hint line under
+// the caption.
+TEST_F(ProductEditorControls, AKnobsContextMenuShowsEachRowsHint) {
+  ZSkinKnob* knob = FirstFaceKnob();
+  ASSERT_NE(knob, nullptr);
+  // The menu is read and closed from the GUI tick of its own loop.
+  std::vector<std::pair<std::string, bool>> rows;
+  ZWindowSystem& system = platform_->System();
+  const int32_t timer = system.Timers().Add(5, [&] {
+    for (ZControl* window : ZWindows::Instance()->OpenWindows()) {
+      auto* menu = dynamic_cast<ZMenu*>(window);
+      if (menu == nullptr || !menu->HasFlag(ZControlFlag::ModalWindow) || menu->modalResult != 0)
+        continue;
+      for (int32_t i = 0; i < menu->GetCount(); ++i) {
+        const auto& item = static_cast<const ZMenuItem&>(*menu->GetItem(i));
+        rows.emplace_back(item.hint.ToUtf8(), item.caption.Get().HasRichText());
+      }
+      system.PostEndModal(*menu, 2);
+    }
+  }, fake_->NowMs());
+  const ZPoint centre = Middle(*knob);
+  fake_->Advance(500);
+  Mouse(platform::NativeEventKind::MouseMove, centre);
+  for (auto kind : {platform::NativeEventKind::ButtonDown, platform::NativeEventKind::ButtonUp}) {
+    fake_->SetCursorScreenPos(centre.x, centre.y);
+    platform::NativeEvent event;
+    event.kind = kind;
+    event.window = handle_;
+    event.x = centre.x;
+    event.y = centre.y;
+    event.button = 1;
+    system.WindowProc(event);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+  system.Timers().Remove(timer);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows[0].first, "Resets the parameter to its default value.");
+  // The row is the bold caption over the dimmed hint, as a rich-text cell.
+  for (const auto& [hint, cell] : rows) {
+    EXPECT_FALSE(hint.empty());
+    EXPECT_TRUE(cell) << hint;
+  }
 }
 
 // "rack" in the top bar opens the rack window on the editor's own window system, with the
@@ -994,12 +1045,16 @@ TEST_F(ProductEditorControls, OnAFreshInstallEachScopesArrowsStepItsFactoryPrese
     const auto current = [&] { return ZString::FromUtf8(names().at(scope)); };
     EXPECT_EQ(current(), nameOf(own[0]));
     // Its values, and the sound: the compressor alone leaves this signal as it is, on or off.
-    for (const ZXMLAttributeNode* value = own[0]->Attributes().First(); value != nullptr; value = value->next)
-      if (!(value->key == ZXMLKey("name")))
-        EXPECT_NEAR(Multi(int32_t(value->key.GetName().ToString().ToNumber())).Value.GetNormalized(),
-                    value->value.ToString().ToNumber(), 1e-6);
+    for (const ZXMLAttributeNode* value = own[0]->Attributes().First(); value != nullptr;
+         value = value->next) {
+      if (value->key == ZXMLKey("name")) continue;
+      EXPECT_NEAR(Multi(int32_t(value->key.GetName().ToString().ToNumber())).Value.GetNormalized(),
+                  value->value.ToString().ToNumber(), 1e-6);
+    }
     const std::vector<float> after = render();
-    if (scope != "compressor") EXPECT_GT(LargestDifference(before, after), 1e-5f);
+    if (scope != "compressor") {
+      EXPECT_GT(LargestDifference(before, after), 1e-5f);
+    }
     for (const ZXMLItem* expected : {own[1], own[2], own[0]}) {
       Click(Middle(*next[pair]));
       EXPECT_EQ(current(), nameOf(expected));

@@ -20,6 +20,7 @@
 #include "editor/rack/ZCrossoverDisplay.h"
 #include "editor/rack/ZDynamicsShapeDisplay.h"
 #include "editor/rack/ZEqualizerDisplay.h"
+#include "editor/rack/ZFreeformEqDisplay.h"
 #include "editor/rack/ZModulatorADSRDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "gui/ZButtonBase.h"
@@ -45,6 +46,7 @@
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "modules/equalizer/ZDynamicEq.h"
+#include "modules/equalizer/ZFreeformEqualizer.h"
 #include "modules/utility/ZRatio.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "modules/utility/ZRatioMB.h"
@@ -55,6 +57,7 @@
 #include "product/CustomPlugin.h"
 #include "tests/ZGoldenImage.h"
 #include "tests/gui/ZControlsFixture.h"
+#include "views/graph/ZEnvelopeGraphMenu.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "views/analysis/ZSpectrumAnalyzerGraph.h"
 #include "views/graph/ZGraphEditor.h"
@@ -507,6 +510,69 @@ TEST_F(ZRackWindowOwnGuiObject, AnEqualizerBandDraggedChangesTheModulesResponse)
   EXPECT_EQ(eq.GainDisplay, nullptr);
 }
 
+TEST_F(ZRackWindowOwnGuiObject, TheEqualizersCutMarksPaintAndDragTheCutFrequencies) {
+  ZRackWindow& rack = OpenRack();
+  ZRackTreeItem* item = nullptr;
+  for (ZRackTreeItem* candidate : Modules(rack)) {
+    if (item == nullptr && dynamic_cast<ZDynamicEq*>(&candidate->Plugin()) != nullptr)
+      item = candidate;
+  }
+  ASSERT_NE(item, nullptr);
+  rack.Select(item);
+  ZEmbeddedEqualizer& eq = static_cast<ZDynamicEq&>(item->Plugin()).Equalizer;
+  auto& display = dynamic_cast<ZEqualizerDisplay&>(*rack.Panel()->Displays()[0]);
+  ZGraphEditor& graph = display.Editor();
+  Place(graph, {0, 0}, {447, 223});
+  graph.Relayout();
+  eq.Setup(2, 48000.0);
+  ZCutFrequencyMarks& cuts = display.Cuts();
+  ASSERT_EQ(cuts.HighPass.parameter, eq.HighPassFrequency.get());
+  ASSERT_EQ(cuts.LowPass.parameter, eq.LowPassFrequency.get());
+
+  // A change of the parameter elsewhere moves the mark at the next tick: 100 Hz.
+  auto& highPass = eq.HighPassFrequency->GetValue();
+  highPass.SetNormalized(highPass.ValueToNormalized(2.0));
+  display.Tick();
+  EXPECT_DOUBLE_EQ(cuts.HighPass.shown, 2.0);
+  ZFrequencyMarkerLayer& mark = cuts.HighPass.layer;
+  const auto column = static_cast<int32_t>(std::lround(mark.ToPixelX(ZFrequencyMarkerLayer::ValueToPosition(2.0))));
+  // The mark paints a line over the plot's height at its frequency.
+  const auto paint = [&] {
+    ZBitmap target({447, 223});
+    target.Fill(0xFF000000u);
+    ZColorDrawer drawer(target, &style);
+    drawer.SetClipRect({0, 0, 446, 222});
+    graph.Paint(drawer);
+    return target;
+  };
+  const ZBitmap with = paint();
+  mark.Flags &= static_cast<uint8_t>(~ZGraphLayer::kVisible);
+  const ZBitmap without = paint();
+  mark.Flags |= ZGraphLayer::kVisible;
+  int32_t rows = 0;
+  for (int32_t y = graph.PlotRect.y1; y <= graph.PlotRect.y2; ++y)
+    rows += with.Pixels()[y * 447 + column] != without.Pixels()[y * 447 + column] ? 1 : 0;
+  EXPECT_GT(rows, (graph.PlotRect.y2 - graph.PlotRect.y1) * 3 / 4);
+
+  // Dragged to 400 Hz, the mark edits the parameter and the module cuts 100 Hz.
+  const double open = MeasuredGainDb(eq, 100.0);
+  const int32_t y = (graph.PlotRect.y1 + graph.PlotRect.y2) / 2;
+  const auto to = static_cast<int32_t>(
+      std::lround(mark.ToPixelX(ZFrequencyMarkerLayer::ValueToPosition(std::log10(400.0)))));
+  for (auto [type, point] : {std::pair{ZInputEvent::kLeftDown, ZPoint{column, y}},
+                             std::pair{ZInputEvent::kMouseMove, ZPoint{to, y}},
+                             std::pair{ZInputEvent::kLeftUp, ZPoint{to, y}}}) {
+    ZInputEvent e = Event(type, point);
+    graph.OnEvent(e);
+    ZEventQueue::Global().ExecutePendingEvents();
+  }
+  EXPECT_NEAR(highPass.Get(), std::log10(400.0), 0.01);
+  EXPECT_LT(MeasuredGainDb(eq, 100.0), open - 12.0);
+  display.Tick();
+  EXPECT_NEAR(cuts.HighPass.shown, std::log10(400.0), 0.01) << "the mark stays where it was left";
+  rack.Select(nullptr);
+}
+
 // The first module of the rack of the class.
 template <class Module>
 ZRackTreeItem* FirstOf(ZRackWindow& rack) {
@@ -514,6 +580,93 @@ ZRackTreeItem* FirstOf(ZRackWindow& rack) {
     if (dynamic_cast<Module*>(&item->Plugin()) != nullptr) return item;
   }
   return nullptr;
+}
+
+// Every envelope panel of the product: a right click on a point opens the envelope menu for that
+// point, whose commands (distribute, randomize, CSV, expression, audio analysis, stairs) are
+// reached from there.
+TEST_F(ZRackWindowOwnGuiObject, ARightClickOnAPointOfEveryEnvelopePanelOpensTheEnvelopeMenu) {
+  ZRackWindow& rack = OpenRack();
+  struct Shown {
+    ZGraphEditor* editor;
+    ZEnvelopeGraph* layer;
+  };
+  // The envelope layers of the selected item's panel (the compressor's transfer curve only shows
+  // its parameters).
+  const auto envelopes = [&] {
+    std::vector<Shown> found;
+    for (const auto& display : rack.Panel()->Displays()) {
+      if (auto* shape = dynamic_cast<ZDynamicsShapeDisplay*>(display.get()))
+        found.push_back({&shape->Editor(), &shape->Shape()});
+      if (auto* freeform = dynamic_cast<ZFreeformEqDisplay*>(display.get()))
+        found.push_back({&freeform->Editor(), &freeform->CurveLayer()});
+      if (auto* adsr = dynamic_cast<ZModulatorADSRDisplay*>(display.get())) {
+        for (int32_t k : {ZModulatorADSRDisplay::kAttack, ZModulatorADSRDisplay::kRelease})
+          found.push_back({&adsr->Editor(k), &adsr->Shape(k)});
+      }
+    }
+    return found;
+  };
+  // The menu answers nothing: it is noted and closed from the GUI tick of its own loop.
+  std::vector<const ZEnvelopeGraph*> menus;
+  std::vector<size_t> listed;
+  const int32_t timer = system.Timers().Add(5, [&] {
+    for (ZControl* window : windows.OpenWindows()) {
+      auto* menu = dynamic_cast<ZEnvelopeGraphMenu*>(window);
+      if (menu == nullptr || !menu->HasFlag(ZControlFlag::ModalWindow) || menu->modalResult != 0)
+        continue;
+      menus.push_back(&menu->layer);
+      listed.push_back(menu->Commands().Points().size());
+      system.PostEndModal(*menu, 2);
+    }
+  }, fake.NowMs());
+
+  // Right-clicks a point of each envelope of the selected item's panel.
+  int32_t panels = 0;
+  const auto clickEach = [&](const char* trace) {
+    for (const Shown& shown : envelopes()) {
+      SCOPED_TRACE(trace);
+      ++panels;
+      ZGraphEditor& graph = *shown.editor;
+      Place(graph, {0, 0}, {447, 223});
+      graph.Relayout();
+      ZEnvelope& envelope = *shown.layer->GetEnvelope();
+      ASSERT_GT(envelope.GetPointCount(), 0);
+      const ZControlPoint& point = envelope.GetPoint(envelope.GetPointCount() / 2);
+      const ZPoint at{static_cast<int32_t>(std::lround(shown.layer->ToPixelX(point.x))),
+                      static_cast<int32_t>(std::lround(shown.layer->ToPixelY(point.y)))};
+      const size_t before = menus.size();
+      for (const int32_t type : {ZInputEvent::kRightDown, ZInputEvent::kRightUp}) {
+        graph.SetFlag(ZControlFlag::RightPressed, type == ZInputEvent::kRightDown);
+        ZInputEvent e = Event(type, at);
+        graph.OnEvent(e);
+      }
+      ASSERT_EQ(menus.size(), before + 1);
+      EXPECT_EQ(menus.back(), shown.layer);
+      EXPECT_EQ(listed.back(), 1u) << "the point under the pointer";
+    }
+  };
+  for (ZRackTreeItem* item : Modules(rack)) {
+    ZAudioPlugin& plugin = item->Plugin();
+    // The dynamics shape is edited only while it is the custom one.
+    auto* dynamics = dynamic_cast<ZDynamics*>(&plugin);
+    if (dynamics != nullptr) dynamics->EnabledCustomShape = true;
+    rack.Select(item);
+    rack.Tick();
+    if (rack.Panel() != nullptr) clickEach(typeid(plugin).name());
+    if (dynamics != nullptr) dynamics->EnabledCustomShape = false;
+  }
+  // The dynamics shapes and the free-form curve.
+  EXPECT_GE(panels, 2);
+  // The ADSR's attack and release shapes, on a modulator's panel.
+  ZRackTreeItem& modulator = static_cast<ZRackTreeItem&>(*rack.RootItem().GetChild(7));
+  ASSERT_NE(modulator.Modulator(), nullptr);
+  rack.Select(&modulator);
+  const int32_t modulePanels = panels;
+  clickEach("ADSR");
+  EXPECT_EQ(panels - modulePanels, 2);
+  rack.Select(nullptr);
+  system.Timers().Remove(timer);
 }
 
 // The dynamic equaliser's depth handles: shown for a band with dynamics and a gain, one-sided by

@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/ZException.h"
 #include "io/ZXMLItem.h"
 #include "tests/gui/ZDescriptionTestKit.h"
+#include "tests/values/ZEntryPanelRecorder.h"
 #include "values/ZValue.h"
 #include "widgets/values/ZEnumValue.h"
 #include "widgets/values/ZIntegerValues.h"
@@ -129,6 +131,28 @@ TEST_F(SkinValues, EveryTypeLoadsShowsTypesStoresAndTaps) {
     if (taken) {
       EXPECT_EQ(Text(value->GetDisplayText()), row.tapped);
     }
+  }
+}
+
+TEST_F(SkinValues, OnlyFrequenciesAndTimesAddToTheTextEntry) {
+  using Panel = ZValueEntryDialog::Panel;
+  const struct {
+    const char* element;
+    std::vector<Panel> panels;
+  } cases[] = {
+      {R"(<value type="double" min="10" max="30000"/>)", {}},
+      {R"(<value type="stepdouble" min="10" max="30000" step="1"/>)", {}},
+      {R"(<value type="frequency"/>)", {Panel::NoteToFrequency}},
+      {R"(<value type="frequencylinear"/>)", {Panel::NoteToFrequency}},
+      {R"(<value type="timems"/>)", {Panel::TempoSync}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.element);
+    std::unique_ptr<ZNormalizedValue> value = Declare(c.element);
+    ASSERT_NE(value, nullptr);
+    ZEntryPanelRecorder log;
+    value->PrepareTextEditor(log);
+    EXPECT_EQ(log.panels, c.panels);
   }
 }
 

@@ -127,7 +127,7 @@ void ZSpectrumAnalyzerGraph::AttachGraph(ZGraphEditor& editor) {
     editor.SetFormatRightY(&FormatDecibels);
     editor.Options &= ~ZGraphEditor::kRightLabelsFollowZoom;
   }
-  editor.LinkViewRange(viewRange_);
+  editor.LinkViewRange(analyzer_.Zoom);
   ShowLevelRange((flags & ZSpectrumAnalyzer::kLeftLevelAxis) != 0,
                  (flags & ZSpectrumAnalyzer::kRightLevelAxis) != 0, analyzer_.LevelFloor);
   analyzer_.ApplyDisplaySettings();
@@ -212,7 +212,10 @@ void ZSpectrumAnalyzerGraph::SetAxisColors(uint32_t axisColor, uint32_t gridColo
 }
 
 void ZSpectrumAnalyzerGraph::Invalidate() {
-  // The analyser's display settings changed: the layers follow before the repaint.
+  // The analyser's display settings changed: the layers follow before the repaint, the zoomers
+  // follow a loaded zoom.
   ApplyLooks();
-  if (editor_ != nullptr) editor_->Invalidate();
+  if (editor_ == nullptr) return;
+  editor_->Relayout();
+  editor_->Invalidate();
 }

@@ -15,7 +15,6 @@
 #include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "views/analysis/ZSonogram.h"
 #include "views/analysis/ZSpectrumCurveLayer.h"
-#include "views/graph/ZViewRange.h"
 
 class ZGraphEditor;
 struct ZControlEventPayload;
@@ -79,5 +78,4 @@ class ZSpectrumAnalyzerGraph final : public ZSpectrumAnalyzerView, public ZEvent
   std::vector<Extra> extras_;
   ZGraphEditor* editor_ = nullptr;
   uint8_t viewFlags_ = 0;
-  ZViewRange viewRange_;
 };

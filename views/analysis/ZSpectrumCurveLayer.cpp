@@ -40,15 +40,6 @@ struct LayerPeak {
   float value;
 };
 
-// The box of a label above its anchor, kept inside the plot.
-ZRect PlaceLayerLabel(const ZRect& plot, ZPoint anchor, ZTextExtent size) {
-  const int32_t w = size.width + 4;
-  const int32_t h = size.height + 4;
-  int32_t x1 = std::clamp(anchor.x - w / 2, plot.x1, std::max(plot.x1, plot.x2 - w + 1));
-  int32_t y1 = std::clamp(anchor.y - h / 2, plot.y1, std::max(plot.y1, plot.y2 - h + 1));
-  return {x1, y1, x1 + w - 1, y1 + h - 1};
-}
-
 }  // namespace
 
 void ZSpectrumCurveLayer::UpdateMapping(ZGraphEditor& editor) {
@@ -138,7 +129,7 @@ void ZSpectrumCurveLayer::DrawPeakLabels(ZGraphEditor& editor, ZDrawer& drawer, 
     const uint32_t mark = LayerGrey(grey, (alpha + 1) * fade / 256);
     const uint32_t textColor = LayerGrey(255 - grey, fade * (alpha + 1) / 256);
     const ZTextExtent size = font != nullptr ? font->MeasureText(text) : ZTextExtent{};
-    ZRect box = PlaceLayerLabel(plot, {at.x, at.y - 20}, size);
+    const ZRect box = editor.PlaceBox({at.x, at.y - 20}, {size.width + 4, size.height + 4}, true, true);
 
     drawer.FillCircle(at, 2, mark, kLayerBlend);
     const ZPen pen{mark, 1, kLayerBlend};
@@ -148,8 +139,7 @@ void ZSpectrumCurveLayer::DrawPeakLabels(ZGraphEditor& editor, ZDrawer& drawer, 
     drawer.LineTo({(edge + at.x) / 2, edgeY}, pen);
     drawer.LineTo(at, pen);
     drawer.EndLineChain();
-    drawer.Rectangle(box, mark, kLayerBlend);
-    drawer.AlignedTextOut(font, box, text, 0, textColor, kLayerBlend);
+    editor.PaintTooltipBox(drawer, text, textColor, mark, font, box);
   }
 }
 

@@ -4,7 +4,6 @@
 
 #include "gui/ZButtonBase.h"
 #include "gui/ZControlFlags.h"
-#include "views/graph/ZEnvelopeGraphMenu.h"
 #include "views/graph/ZGraphEditor.h"
 #include "widgets/presets/ZPresetBar.h"
 
@@ -44,11 +43,9 @@ void ZEnvelopeEditorLinks::OnPointMoved(ZEnvelopePointMoved* /*moved*/) {
 
 namespace {
 
-// The graph editor of both editors, showing layer with the point menu on its right click.
-ZGraphEditor& CreateGraphEditor(ZControl& owner, ZEnvelopeGraph& layer) {
-  auto* editor = new ZGraphEditor(&owner, ZString("EnvelopeEditorGraph"));  // a child
-  layer.OnShowMenu = &ZEnvelopeGraphMenu::Show;
-  return *editor;
+// The graph editor of both editors.
+ZGraphEditor& CreateGraphEditor(ZControl& owner) {
+  return *new ZGraphEditor(&owner, ZString("EnvelopeEditorGraph"));  // a child
 }
 
 }  // namespace
@@ -64,7 +61,7 @@ ZEnvelopeEditor::ZEnvelopeEditor(ZControl* parent, const ZString& name, ZEnvelop
   ZEnvelopeEditorLinks::BuildPercentScale(PercentScaleY, envelope ? envelope->MinY : 0.0,
                                           envelope ? envelope->MaxY : 1.0);
   if (!caption.IsEmpty()) SetCaption(caption, 1);
-  GraphEditor = &CreateGraphEditor(*this, EnvelopeLayer);
+  GraphEditor = &CreateGraphEditor(*this);
   GraphEditor->controlType = kNoBackground;
   if (minimalSize > 0) GraphEditor->MinimalClientSize = {minimalSize, minimalSize};
   if (envelope != nullptr) {
@@ -123,7 +120,7 @@ void ZEnvelopeEditorWindow::BuildContents() {
   SetCaptionType(2);
   titleOptions = 8;
   Backup.CopyFrom(envelope_);
-  GraphEditor = &CreateGraphEditor(*this, graph_);
+  GraphEditor = &CreateGraphEditor(*this);
   GraphEditor->SetHelpText(
       ZString("<name>Graph editor</name> lets you edit the envelope graph."));
   GraphEditor->AddLayer(graph_, true);

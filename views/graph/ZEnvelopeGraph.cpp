@@ -6,6 +6,7 @@
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
+#include "views/graph/ZEnvelopeGraphMenu.h"
 #include "views/graph/ZGraphEditor.h"
 
 namespace {
@@ -356,5 +357,5 @@ void ZEnvelopeGraph::GetWorkingPoints(std::vector<int32_t>& points) {
 
 void ZEnvelopeGraph::ShowMenu(ZGraphEditor& editor, ZPoint at, const std::vector<int32_t>& points,
                               bool insert) {
-  if (OnShowMenu) OnShowMenu(editor, *this, at, points, insert);
+  ZEnvelopeGraphMenu::Show(editor, *this, at, points, insert);
 }

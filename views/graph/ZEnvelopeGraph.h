@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -92,9 +91,6 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
 
   using PointFormatterFn = void (*)(ZString& out, ZEnvelopeGraph& layer,
                                     const ZControlPoint& point);
-  // Opens the point menu at a position for the listed point indices; insert offers inserting.
-  using MenuHook = std::function<void(ZGraphEditor& editor, ZEnvelopeGraph& layer, ZPoint at,
-                                      const std::vector<int32_t>& points, bool insert)>;
 
   ZEnvelopeGraph();
   ~ZEnvelopeGraph() override;
@@ -200,8 +196,6 @@ class ZEnvelopeGraph : public ZGraphRangeLayer, public ZEnvelopeHolder {
   ZGraphScale GridScaleY;
   ZGraphPoints FillPoints;
   uint8_t Options = kDefaultOptions;
-  // Opens the point menu of a right click; nothing without one.
-  MenuHook OnShowMenu;
 
  private:
   // The style pixels of a length for the editor's window.

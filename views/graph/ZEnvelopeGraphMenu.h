@@ -68,7 +68,7 @@ class ZEnvelopeGraphMenu : public ZPopupWindow {
                      std::vector<int32_t> points, bool insert);
   ~ZEnvelopeGraphMenu() override;
 
-  // The layer's menu hook: builds the menu on the stack, runs it and destroys it.
+  // The layer's point menu: builds the menu on the stack, runs it and destroys it.
   static void Show(ZGraphEditor& editor, ZEnvelopeGraph& layer, ZPoint at,
                    const std::vector<int32_t>& points, bool insert);
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "gui/ZGuiCreators.h"
-#include "views/graph/ZGraphEditor.h"
+#include "views/graph/ZGraphEditorControl.h"
 
 namespace {
 
@@ -11,9 +11,9 @@ class ZGraphEditorCreator final : public ZGuiElementCreator {
  public:
   ZGraphEditorCreator() : ZGuiElementCreator(ZString("grapheditor")) {}
   void Create(ZControl& parent, ZXMLItem& element, bool addToLayout) const override {
-    auto* editor = new ZGraphEditor(&parent, ZString());  // owned by parent's children
+    // Number 0: the caption "0" until the description sets one.
+    auto* editor = new ZGraphEditorControl(&parent, ZString(), 0, 0);  // owned by parent's children
     FinishDescribedControl(parent, *editor, element, addToLayout);
-    editor->SetEnabled(true);
   }
 };
 

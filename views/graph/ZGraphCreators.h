@@ -4,5 +4,5 @@
 
 class ZGuiTypeRegistry;
 
-// "grapheditor": a graph editor enabled from its element.
+// "grapheditor": an envelope editor of its own straight-line envelope (ZGraphEditorControl).
 void RegisterGraphCreators(ZGuiTypeRegistry& registry);

@@ -11,7 +11,7 @@
 #include "io/ZXMLItem.h"
 #include "views/graph/ZGraphLayer.h"
 #include "views/graph/ZGraphLayerOverlay.h"
-#include "views/graph/ZViewRange.h"
+#include "values/ZViewRange.h"
 #include "widgets/controls/ZZoomer.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZNoteToFrequency.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "io/ZXMLItem.h"
@@ -114,14 +115,19 @@ ZEdit::~ZEdit() {
 
 // --- Text ---
 
-void ZEdit::SetText(const ZString& newText) {
-  if (*text == newText) return;
-  *text = newText;
-  SetCaret(caret);
+bool ZEdit::SetText(const ZString& newText) {
+  // The edit's selection end is the rule's anchor (-1 without a selection), its anchor the
+  // rule's selection start.
+  ZEditText state{*text, caret, selectionAnchor, selectionEnd, modified};
+  if (!state.SetText(newText).changed) return false;
+  *text = state.text;
+  caret = state.caret;
+  selectionAnchor = state.selectionStart;
+  selectionEnd = state.selectionAnchor;
+  modified = state.modified;
   RebuildLines();
-  selectionAnchor = caret;
-  selectionEnd = -1;
   Invalidate();
+  return true;
 }
 
 void ZEdit::SetReadOnly(bool on) {

@@ -55,9 +55,10 @@ class ZEdit : public ZControl, public ZGuiTimer {
 
   // --- Text ---
   ZString GetText() const { return *text; }
-  // Nothing for the same text; else copies it (no cut to the maximum length), clamps the
-  // caret, rebuilds the lines, drops the selection and repaints. Posts nothing.
-  void SetText(const ZString& newText);
+  // Nothing (false) for the same text, accented Latin letters folded; else copies it (no cut
+  // to the maximum length), marks the edit modified, clamps the caret, rebuilds the lines,
+  // drops the selection and repaints (ZEditText's rule). Posts nothing.
+  bool SetText(const ZString& newText);
   void SetReadOnly(bool on);
   bool IsReadOnly() const noexcept { return (editFlags & kReadOnly) != 0; }
   bool IsMultiLine() const noexcept { return (editFlags & kMultiLine) != 0; }
@@ -147,6 +148,8 @@ class ZEdit : public ZControl, public ZGuiTimer {
   int32_t caretShown = 0;
   int32_t selectionAnchor = 0;
   int32_t selectionEnd = -1;
+  // Set when SetText replaced the text.
+  uint8_t modified = 0;
   int32_t maxLength = kNoMaximum;
   ZScrollBar* verticalBar = nullptr;
   ZScrollBar* horizontalBar = nullptr;

@@ -32,7 +32,8 @@ bool IsWordChar(char16_t c) {
   return (f >= '0' && f <= '9') || (f >= 'A' && f <= 'Z') || (f >= 'a' && f <= 'z');
 }
 
-bool OnlyCtrl(const ZInputEvent& e) { return (e.modifiers & kModifierKeys) == ZInputEvent::kCtrl; }
+// Ctrl held, whatever else is.
+bool CtrlHeld(const ZInputEvent& e) { return (e.modifiers & ZInputEvent::kCtrl) != 0; }
 bool Shift(const ZInputEvent& e) { return (e.modifiers & ZInputEvent::kShift) != 0; }
 
 }  // namespace
@@ -156,9 +157,8 @@ void ZEdit::OpenContextMenu() {
   };
   for (const Entry& e : entries) {
     if (!e.present) continue;
-    ZCaptionRef caption = ZCaptionRef::FromText(e.text, 0x10);
-    caption.Modify().SetStdIcon(e.icon);
-    contextMenu_->AddItem(caption, e.command).SetEnabled(e.enabled);
+    contextMenu_->AddItem(ZMenuItem::InitText(ZString::FromCString(e.text), e.icon, e.command, false))
+        .SetEnabled(e.enabled);
   }
   contextMenu_->changeEvents[2].AddListener(this, &ZEdit::OnMenuCommand);
   contextMenu_->ShowWindow();
@@ -377,7 +377,7 @@ int32_t ZEdit::OnEvent(ZInputEvent& event) {
       }
       return editEnd();
     case kTab:
-      if (readOnly || !OnlyCtrl(event)) return ZControl::OnEvent(event);
+      if (readOnly || !CtrlHeld(event)) return ZControl::OnEvent(event);
       InsertChar(u'\t');
       return 1;
     case kEnter:
@@ -459,7 +459,7 @@ int32_t ZEdit::OnEvent(ZInputEvent& event) {
       }
       return editEnd();
     case kKeyA:
-      if (OnlyCtrl(event)) {
+      if (CtrlHeld(event)) {
         selectionAnchor = 0;
         SetCaret(text->Length());
         SetSelection(0, caret);
@@ -467,10 +467,10 @@ int32_t ZEdit::OnEvent(ZInputEvent& event) {
       }
       return 1;
     case kKeyC:
-      if (OnlyCtrl(event) && (editFlags & kClipboardKeys) != 0) CopyToClipboard();
+      if (CtrlHeld(event) && (editFlags & kClipboardKeys) != 0) CopyToClipboard();
       return 1;
     case kKeyV:
-      if (OnlyCtrl(event) && (editFlags & kClipboardKeys) != 0 && !readOnly) PasteFromClipboard();
+      if (CtrlHeld(event) && (editFlags & kClipboardKeys) != 0 && !readOnly) PasteFromClipboard();
       return 1;
     default:
       return readOnly ? ZControl::OnEvent(event) : 1;

@@ -1,12 +1,15 @@
 #include "widgets/controls/ZKnob.h"
 
+#include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "gui/ZStyle.h"
 #include "gui/layouts/ZGridLayout.h"
 #include "io/ZXMLItem.h"
 
 namespace {
+// A described or made label: single line, vertically centred; shown centred both ways.
 constexpr uint8_t kLabelTextFlags = 24;
+constexpr uint8_t kShownLabelTextFlags = 25;
 }  // namespace
 
 ZKnob::ZKnob(ZControl* parent, const ZString& id, ZNormalizedValue* value, bool ownsValue)
@@ -27,10 +30,18 @@ void ZKnob::MakeRotator() {
   SetFontIndex(kRotatorFont);
 }
 
+ZKnob& ZKnob::Create(ZControl& parent, const ZString& text, const ZString& id,
+                     ZNormalizedValue* value, bool ownsValue) {
+  auto* knob = new ZKnob(&parent, id, value, ownsValue);  // owned by the parent
+  knob->SetLabel(ZCaptionRef::FromString(text, kLabelTextFlags));
+  return *knob;
+}
+
 void ZKnob::SetLabel(const ZCaptionRef& label) {
   {
     ZLockGuard lock(GetLock(), true, true);
     label_ = label;
+    label_.Modify().TextFlags = kShownLabelTextFlags;
   }
   Invalidate();
 }
@@ -77,4 +88,13 @@ ZKnob& AddKnob(ZControl& parent, const ZCaptionRef& caption, const ZString& name
   layout->Attach(*knob);
   layout->SetSpan(*knob, 2, true);
   return *knob;
+}
+
+ZKnob& AddKnobWithText(ZControl& parent, const ZString& text, const ZString& name,
+                       ZNormalizedValue* value, bool ownsValue) {
+  if (parent.layouts.empty())
+    throw ZException(ZString(), ZString("A knob with text needs a layout of its parent."), 0);
+  ZKnob& knob = ZKnob::Create(parent, text, name, value, ownsValue);
+  parent.layouts.back()->Attach(knob);
+  return knob;
 }

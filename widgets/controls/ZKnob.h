@@ -20,7 +20,12 @@ class ZKnob : public ZTrackerBase {
         bool ownsValue = false);
   ~ZKnob() override;
 
-  // Replaces the label and repaints.
+  // A knob under the parent (which owns it) labelled with the text.
+  static ZKnob& Create(ZControl& parent, const ZString& text, const ZString& id,
+                       ZNormalizedValue* value, bool ownsValue);
+
+  // Replaces the label (a copy of its own when the caption is shared), centres it on one line
+  // and repaints.
   void SetLabel(const ZCaptionRef& label);
   // The label holder, for the knob element.
   virtual ZCaptionRef* GetLabelRef() noexcept { return &label_; }
@@ -45,3 +50,7 @@ class ZKnob : public ZTrackerBase {
 // two columns (a new two-column grid when the parent has no layout).
 ZKnob& AddKnob(ZControl& parent, const ZCaptionRef& caption, const ZString& name,
                ZNormalizedValue* value, bool ownsValue);
+// A knob labelled with the text in the parent's last layout. Throws ZException when the parent
+// has no layout (nothing is made then).
+ZKnob& AddKnobWithText(ZControl& parent, const ZString& text, const ZString& name,
+                       ZNormalizedValue* value, bool ownsValue);

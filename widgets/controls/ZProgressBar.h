@@ -3,6 +3,8 @@
 // bar from the fraction GetProgress answers; the control writes the percentage in its middle.
 // Owners set the value as the operation proceeds and repaint the control.
 
+#include <cstdint>
+
 #include "gui/ZControl.h"
 
 class ZProgressBar : public ZControl {
@@ -33,4 +35,6 @@ class ZProgressBar : public ZControl {
   double minimum = 0.0;
   double maximum = 100.0;
   double value = 0.0;
+  // When the description built it: the multimedia clock's milliseconds (0 for one built by code).
+  int64_t startTime = 0;
 };

@@ -9,6 +9,7 @@
 #include "gui/ZGuiTypeRegistry.h"
 #include "gui/ZLabel.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZPopupGuard.h"
 #include "gui/ZStyle.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
@@ -398,7 +399,7 @@ bool ZValueControl::ShowContextMenu() {
 void ZValueControl::EnterValueAsText(int32_t selector) {
   ZNormalizedValue* target = Selected(selector);
   if (target == nullptr) return;
-  // The pending popup state is the window system's; it is untouched while the window opens.
+  const ZPopupGuard guard(context);
   ZString suffix;
   const ZString title = GetTitleText();
   if (!title.IsEmpty()) {
@@ -412,6 +413,7 @@ void ZValueControl::EnterValueAsText(int32_t selector) {
   request.prompt.Append(suffix);
   request.initialText = target->GetDisplayText();
   request.entered = [this, selector](const ZString& text) { OnValueEntered(selector, text); };
+  request.filter = &target->GetTextFilter();
   if (!maximum) request.value = target;
   std::unique_ptr<ZControl> opened = ZValuePopups::Current().OpenTextEntry(*this, request);
   textEntryWindow = std::move(opened);

@@ -5,6 +5,7 @@
 #include "gui/ZPopupWindow.h"
 #include "widgets/controls/ZValueControl.h"
 #include "widgets/menus/ZMenu.h"
+#include "widgets/menus/ZMenuItem.h"
 
 namespace {
 
@@ -36,11 +37,17 @@ class ZChoiceMenu final : public ZMenu {
   std::function<void(int32_t)> chosen_;
 };
 
+// An entry with a hint shows it as a dimmed line under its bold caption.
 void FillValueMenu(ZMenu& menu, const std::vector<ZValueMenuItem>& items) {
   for (const ZValueMenuItem& entry : items) {
+    if (!entry.hint.IsEmpty()) {
+      menu.AddItem(std::make_unique<ZMenuItem>(entry.caption.GetText(), entry.hint, entry.icon,
+                                               entry.command));
+      continue;
+    }
     ZCaptionRef caption = entry.caption;
     if (entry.icon >= 0) caption.Modify().SetStdIcon(entry.icon);
-    menu.AddItem(caption, entry.command).hint = entry.hint;
+    menu.AddItem(caption, entry.command);
   }
 }
 

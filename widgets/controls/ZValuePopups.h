@@ -14,6 +14,7 @@
 #include "core/ZString.h"
 #include "values/ZCaption.h"
 
+class ZCharFilter;
 class ZControl;
 class ZPopupWindow;
 class ZValue;
@@ -36,6 +37,8 @@ struct ZValueTextRequest {
   std::function<void(const ZString&)> entered;
   // The value typed (not owned); its entry panels join the window. Null for none.
   ZValue* value = nullptr;
+  // The characters the window accepts (the typed value's); null accepts every one.
+  const ZCharFilter* filter = nullptr;
 };
 
 class ZValuePopups {

@@ -8,6 +8,7 @@
 #include "gui/ZGuiCreators.h"
 #include "gui/ZGuiTypeRegistry.h"
 #include "gui/ZLabel.h"
+#include "platform/MultimediaTimer.h"
 #include "widgets/controls/ZCheckBox.h"
 #include "widgets/controls/ZEditCreators.h"
 #include "widgets/controls/ZPanel.h"
@@ -105,6 +106,7 @@ ZControl& MakeMenuBar(ZControl& parent) {
 
 ZControl& MakeProgressBar(ZControl& parent) {
   auto* bar = new ZProgressBar(&parent, ZString());
+  bar->startTime = platform::MultimediaTimeMs();
   MakePassive(*bar);
   return *bar;
 }

@@ -72,11 +72,7 @@ void ZValueEntryHost::AddPanel(Panel panel) {
 }
 
 double ZValueEntryHost::TextFrequency() {
-  const ZString text = TextField().GetText();
-  double frequency = text.ToNumber();
-  if (text.FindNoCase(ZString("kHz"), 0) >= 0) frequency *= 1000.0;
-  if (!(frequency >= 0.00001)) frequency = 0.00001;  // also a text without a number
-  return std::min(frequency, 20000.0);
+  return ZNoteToFrequency::GetFrequency(TextField().GetText());
 }
 
 void ZValueEntryHost::WriteNumber(double value) { TextField().SetText(ZString::FromDouble(value, 4)); }
@@ -88,8 +84,8 @@ ZNoteToFrequencyPanel::ZNoteToFrequencyPanel(ZValueEntryHost& host)
   controlType = 0;
   piano = &MakePiano(*this);
   piano->changeEvents[0].AddListener(this, &ZNoteToFrequencyPanel::OnKey);
-  piano->AttachValue(ZValueRef<int32_t>::Own(NoteOfFrequency(dialog.TextFrequency(), tuning.Get())),
-                     true);
+  piano->AttachValue(
+      ZValueRef<int32_t>::Own(ZNoteToFrequency::KeyFor(dialog.TextFrequency(), tuning.Get())), true);
   // Below the piano, in the panel so that they go with it: the tuning and the octave buttons.
   auto* row = new ZLineLayout(*this, kPanelRow);
   auto* tuningButton = new ZValueButton(this, ZString("Tuning"), &tuning, false);
@@ -106,18 +102,13 @@ ZNoteToFrequencyPanel::ZNoteToFrequencyPanel(ZValueEntryHost& host)
 
 ZNoteToFrequencyPanel::~ZNoteToFrequencyPanel() = default;
 
-int32_t ZNoteToFrequencyPanel::NoteOfFrequency(double frequency, double reference) {
-  const double n = std::nearbyint(12.0 * std::log2(frequency / reference) + 69.0);
-  if (!(n >= 1.0)) return 0;
-  return n > 127.0 ? 127 : static_cast<int32_t>(n);
-}
-
 void ZNoteToFrequencyPanel::OnKey(ZControlEventPayload* /*payload*/) {
-  dialog.WriteNumber(tuning.Get() * std::pow(2.0, (piano->GetNote() - 69) / 12.0));
+  dialog.TextField().SetText(ZNoteToFrequency::KeyText(piano->GetNote(), tuning.Get()));
 }
 
 void ZNoteToFrequencyPanel::OnOctave(int32_t command) {
-  dialog.WriteNumber(dialog.TextFrequency() * (command <= 0 ? 0.5 : 2.0));
+  ZEdit& field = dialog.TextField();
+  field.SetText(ZNoteToFrequency::OctaveText(field.GetText(), command > 0));
 }
 
 // --- Tempo sync and tap ------------------------------------------------------------------

@@ -34,7 +34,7 @@ class ZValueEntryHost : public ZValueEntryDialog {
   virtual double HostTempo() const = 0;
   // Builds the panel; the panel area owns it.
   void AddPanel(Panel panel) override;
-  // The number of the text field, times 1000 with "kHz", within 0.00001 .. 20000.
+  // The frequency the text field shows (ZNoteToFrequency::GetFrequency).
   double TextFrequency();
   // The text field shows value with 4 decimals.
   void WriteNumber(double value);
@@ -45,8 +45,6 @@ class ZNoteToFrequencyPanel : public ZContainer {
   explicit ZNoteToFrequencyPanel(ZValueEntryHost& dialog);
   ~ZNoteToFrequencyPanel() override;
 
-  // round(12 log2(f / tuning) + 69), ties to even, within 0 .. 127.
-  static int32_t NoteOfFrequency(double frequency, double tuning);
   void OnKey(ZControlEventPayload* payload);
   // command: -1 "Octave down", +1 "Octave up".
   void OnOctave(int32_t command);

@@ -8,14 +8,14 @@
 #include "widgets/dialogs/ZHostTempoSource.h"
 
 ZValueTextDialog::ZValueTextDialog(ZControl& control, const ZValueTextRequest& request)
-    : ZEditDialog(&control, request.name, request.prompt, request.initialText, true, nullptr,
-                  false, kSingleLine, false),
+    : ZEditDialog(&control, request.name, request.prompt, request.initialText, true,
+                  request.filter, false, kSingleLine, false),
       control_(control),
       entered_(request.entered) {
   panelArea_ = new ZContainer(this, ZString("Panels"));  // owned as child
   (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*panelArea_);
   accepted.AddListener(this, &ZValueTextDialog::OnAccepted);
-  if (request.value != nullptr) request.value->AddEntryPanel(*this);
+  if (request.value != nullptr) request.value->PrepareTextEditor(*this);
 }
 
 ZValueTextDialog::~ZValueTextDialog() = default;

@@ -160,13 +160,20 @@ void ZTexturedStyle::PaintCaption(ZControl& control, ZDrawer& drawer) {
   const int32_t fontIndex = control.fontIndex;
   try {
     drawer.SetClipRect(clip.Intersect(rect));
+    // The title is upper-cased by the caption's own bit.
+    const bool captionUpper = (styleBits & ZControl::kStyleCaptionUpperCase) != 0;
+    control.styleBits = static_cast<uint8_t>((styleBits & ~ZControl::kStyleUpperCase) |
+                                             (captionUpper ? ZControl::kStyleUpperCase : 0));
     const uint8_t state = static_cast<uint8_t>(control.GetPaintState());
     const ZStyleElement::Selection selection = e->element.SelectState(state);
     if (selection.state != nullptr) selection.state->ApplyInversion(bar, *this);
-    uint32_t color = e->captionTextColorBW != 0 ? (IsInverted(bar, state) ? 0xFF000000u : 0xFFFFFFFFu)
-                                                : GetColor(0, &bar, state);
-    const uint32_t alpha = std::min<uint32_t>(255, (color >> 24) * selection.alpha / 255);
-    color = (color & 0x00FFFFFFu) | alpha << 24;
+    // The text colour 0 carries the style's state alphas already; black or white takes them here.
+    uint32_t color = GetColor(0, &bar, state);
+    if (e->captionTextColorBW != 0) {
+      const float a = 255.0f * StateAlphaFactor(state);
+      const uint32_t alpha = a >= 0.0f ? static_cast<uint32_t>(std::min(a, 255.0f)) : 0u;
+      color = (IsInverted(bar, state) ? 0x000000u : 0xFFFFFFu) | alpha << 24;
+    }
     control.fontIndex = e->captionFont;
     const auto centre = [&](int32_t width) {
       const int32_t slack = rect.x2 - rect.x1 - width;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "values/ZNumericValueKinds.h"
+#include "values/ZValueEntryDialog.h"
 #include "values/ZValueVariants.h"
 #include "widgets/values/ZEnumValue.h"
 #include "widgets/values/ZIntegerValues.h"
@@ -41,6 +42,15 @@ std::unique_ptr<ZNormalizedValue> Unit(ZXMLItem& element) {
   return Numeric<V, T>(element, T{0}, T{0}, T{1});
 }
 
+// A described number whose text entry gets no tool window: of the described numbers only the
+// frequencies and "timems" add one.
+template <class V>
+class ZNoEntryTools final : public V {
+ public:
+  using V::V;
+  void PrepareTextEditor(ZValueEntryDialog&) override {}
+};
+
 template <class V>
 std::unique_ptr<ZNormalizedValue> Enumerated(ZXMLItem& element) {
   auto value = std::make_unique<V>();
@@ -59,8 +69,8 @@ const ZSkinValueType kSkinValueTypes[] = {
     {"int64", Unit<ZInt64Value>},
     {"int16", Unit<ZInt16Value>},
     {"float", Unit<ZFloatValue>},
-    {"double", Unit<ZNumericValue>},
-    {"stepdouble", Unit<ZSteppedValue>},
+    {"double", Unit<ZNoEntryTools<ZNumericValue>>},
+    {"stepdouble", Unit<ZNoEntryTools<ZSteppedValue>>},
     {"percents", Unit<ZPercentValue>},
     {"frequency",
      [](ZXMLItem& element) {

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "editor/rack/ZMeterTimeGraph.h"
 #include "editor/rack/ZModuleDisplay.h"
 #include "modulation/ZMeterSource.h"
 #include "modules/dynamics/ZGainReductionMeters.h"
@@ -13,6 +15,7 @@
 #include "modules/dynamics/ZSurgePress.h"
 #include "tests/plugin/containers/ZTestModules.h"
 #include "tests/views/graph/ZGraphFixture.h"
+#include "views/meters/ZGraphMeter.h"
 #include "views/meters/ZValueMeter.h"
 
 namespace {
@@ -82,7 +85,7 @@ class ZGainReductionDisplayTest : public ZGraphFixture,
   std::unique_ptr<ZAudioPlugin> module;
 };
 
-TEST_P(ZGainReductionDisplayTest, BarsShowTheReductionOnlyWhileThePanelIsOpen) {
+TEST_P(ZGainReductionDisplayTest, BarsAndTimeGraphShowTheReductionOnlyWhileThePanelIsOpen) {
   ZGainReductionMeters& meters = GetParam().meters(*module);
   EXPECT_FALSE(meters.IsAttached()) << "no panel: nothing to feed";
   Play(1.0f);
@@ -90,6 +93,7 @@ TEST_P(ZGainReductionDisplayTest, BarsShowTheReductionOnlyWhileThePanelIsOpen) {
   auto displays = ZModuleDisplay::Create(*module, *root);
   ZGainReductionDisplay* display = Find(displays);
   ASSERT_NE(display, nullptr);
+  Place(display->TimeGraph(), {0, 0}, {160, 120});
   EXPECT_TRUE(display->IsAttached());
   ASSERT_EQ(display->Host().Sources().size(), 1u);
   const ZMeterSource& source = *display->Host().Sources()[0];
@@ -103,6 +107,21 @@ TEST_P(ZGainReductionDisplayTest, BarsShowTheReductionOnlyWhileThePanelIsOpen) {
     EXPECT_LT(display->Meter().ItemA(c).Lower(), 1.0) << "its bar hangs down";
   }
   EXPECT_GT(source.GetFeedCount(), 0);
+  // The time graph beside the bars holds the same gains, below the rest of no reduction, and
+  // paints their curve.
+  ZGraphMeter& curve = display->Curve();
+  EXPECT_EQ(curve.source, &source);
+  const std::vector<float>& history = curve.Layer().History();
+  ASSERT_EQ(history.size(), 160u) << "one value a pixel column";
+  EXPECT_LT(*std::min_element(history.begin(), history.end()), 0.9f);
+  ZBitmap target({160, 120});
+  target.Fill(0xFF000000u);
+  ZColorDrawer drawer(target, &style);
+  drawer.SetClipRect({0, 0, 159, 119});
+  display->TimeGraph().Paint(drawer);
+  EXPECT_GT(std::count_if(target.Pixels(), target.Pixels() + 160 * 120,
+                          [](uint32_t pixel) { return pixel != 0xFF000000u; }),
+            160);
 
   displays.clear();
   EXPECT_FALSE(meters.IsAttached());

@@ -19,6 +19,7 @@
 #include "editor/rack/ZSurgeSieveStatusDisplay.h"
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "tests/draw/ZRecordingDrawer.h"
+#include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
 #include "tests/modules/surgesieve/ZSurgeSieveTestUnit.h"
 #include "tests/views/graph/ZGraphFixture.h"
 #include "widgets/controls/ZEdit.h"
@@ -207,6 +208,34 @@ TEST_F(ZResponseCurveLayerTest, TheAnalyserShowsInputAndOutputWhileItsPanelIsOpe
   displays.clear();
   EXPECT_EQ(sieve.Analyzer.GetViewCount(), 0);
   unit.Run(sievetest::SieveBoth(std::vector<float>(4096, 0.25f)));  // feeds nothing (ASan)
+}
+
+TEST_F(ZResponseCurveLayerTest, TheAnalysersZoomSurvivesTheModulesStateRoundTrip) {
+  ZXMLItem state(ZString("Module"));
+  {
+    auto displays = ZModuleDisplay::Create(sieve, *root);
+    ZGraphEditor& graph = dynamic_cast<ZSurgeSieveAnalyzerDisplay&>(*displays[4]).Editor();
+    graph.ZoomInAt(graph.PlotRect.x1 + 10, graph.PlotRect.y2 - 10, 3);
+    ASSERT_LT(graph.ViewMaxX.Get(), 1.0);
+    ASSERT_GT(graph.ViewMaxY.Get() - graph.ViewMinY.Get(), 0.0);
+    ASSERT_LT(graph.ViewMaxY.Get() - graph.ViewMinY.Get(), 1.0);
+    storetest::StoreInto(sieve, state);
+  }
+  const ZViewRange zoomed = sieve.Analyzer.Zoom;
+  sievetest::SieveUnit other{false};
+  storetest::LoadFrom(other.module, state);
+  auto displays = ZModuleDisplay::Create(other.module, *root);
+  const ZGraphEditor& graph = dynamic_cast<ZSurgeSieveAnalyzerDisplay&>(*displays[4]).Editor();
+  EXPECT_DOUBLE_EQ(graph.ViewMinX.Get(), zoomed.MinX);
+  EXPECT_DOUBLE_EQ(graph.ViewMaxX.Get(), zoomed.MaxX);
+  EXPECT_DOUBLE_EQ(graph.ViewMinY.Get(), zoomed.MinY);
+  EXPECT_DOUBLE_EQ(graph.ViewMaxY.Get(), zoomed.MaxY);
+  // A default zoom leaves nothing in the stored analyser.
+  sievetest::SieveUnit plain{false};
+  ZXMLItem fresh(ZString("Module"));
+  storetest::StoreInto(plain.module, fresh);
+  EXPECT_EQ(storetest::ToText(fresh).find("Zoom"), std::string::npos);
+  EXPECT_NE(storetest::ToText(state).find("Zoom"), std::string::npos);
 }
 
 TEST_F(ZResponseCurveLayerTest, TheFollowerMetersMoveWithTheInputWhileThePanelIsOpen) {

@@ -52,7 +52,7 @@ TEST(SurgeSieveParameters, ALogarithmicRangeReachingIntoTheAudibleBandOffersTheF
     SievePanelRecorder dialog;
     ZLnFrequencyValue(ZValueRef<double>::Own(std::log(c.minHz)), std::log(c.minHz),
                       std::log(c.maxHz))
-        .AddEntryPanel(dialog);
+        .PrepareTextEditor(dialog);
     EXPECT_EQ(dialog.panels.size(), c.offered ? 1u : 0u) << c.minHz << ".." << c.maxHz;
   }
 }
@@ -83,7 +83,7 @@ TEST_F(SieveOctaves, OnlyConstantPitchOffersTheFrequencyPanel) {
   for (const int32_t pitchMode : {0, 1, 2}) {
     mode.GetValue().SetIndex(pitchMode);
     SievePanelRecorder dialog;
-    octaves.GetValue().AddEntryPanel(dialog);
+    octaves.GetValue().PrepareTextEditor(dialog);
     EXPECT_EQ(dialog.panels, pitchMode == 1 ? std::vector{ZValueEntryDialog::Panel::NoteToFrequency}
                                             : std::vector<ZValueEntryDialog::Panel>{})
         << pitchMode;

@@ -7,6 +7,7 @@
 #include "plugin/parameters/ZNumberParameters.h"
 #include "values/ZChoiceValue.h"
 #include "values/ZValueEntryDialog.h"
+#include "tests/values/ZEntryPanelRecorder.h"
 
 namespace {
 
@@ -36,12 +37,6 @@ TEST_F(ZTargetValueTest, ShowsAndReadsTextsInTheTargetsUnits) {
   EXPECT_FALSE(parameter.GetValue().SetDisplayText(ZString("Saw")));
 }
 
-class TargetPanelRecorder : public ZValueEntryDialog {
- public:
-  void AddPanel(Panel panel) override { panels.push_back(panel); }
-  std::vector<Panel> panels;
-};
-
 TEST_F(ZTargetValueTest, TheTargetsUnitDecidesTheEntryPanel) {
   using Panel = ZValueEntryDialog::Panel;
   ZFrequencyParameter frequency{ZValueRef<double>::Own(440.0), 20.0, 20000.0};
@@ -59,8 +54,8 @@ TEST_F(ZTargetValueTest, TheTargetsUnitDecidesTheEntryPanel) {
   for (const auto& c : cases) {
     index = c.target;
     parameter.GetValue().Set(c.position);
-    TargetPanelRecorder dialog;
-    parameter.GetValue().AddEntryPanel(dialog);
+    ZEntryPanelRecorder dialog;
+    parameter.GetValue().PrepareTextEditor(dialog);
     EXPECT_EQ(dialog.panels, c.panels) << c.target << " " << parameter.GetValueText().ToUtf8();
   }
 }

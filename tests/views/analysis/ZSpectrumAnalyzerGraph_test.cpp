@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/views/analysis/ZSpectrumLayerFixture.h"
 #include "tests/views/graph/ZGraphFixture.h"
 
 namespace {
@@ -69,6 +70,54 @@ TEST_F(ZSpectrumAnalyzerGraphTest, CursorReadoutGivesFrequencyNoteAndLevel) {
   ZString text;
   editor->FormatPoint(text, at);
   EXPECT_EQ(text.ToUtf8(), "440.0 Hz\nA4 (0 cents)\n-12.50 dB");
+}
+
+// Relative luminance of an opaque pixel, sRGB decoded.
+double RelativeLuminance(uint32_t pixel) {
+  const auto linear = [](uint32_t byte) {
+    const double c = byte / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(pixel >> 16 & 0xFF) + 0.7152 * linear(pixel >> 8 & 0xFF) +
+         0.0722 * linear(pixel & 0xFF);
+}
+
+TEST_F(ZSpectrumAnalyzerGraphTest, PeakLabelTextStandsOutFromItsBoxOnTheDefaultCurveColour) {
+  analyzer.Setup(48000.0, true);
+  ZSpectrumAnalyzerGraph graph(analyzer);
+  graph.AttachGraph(*editor);
+  ZSpectrumChannelLayer& first = graph.CurveLayer(0);
+  ASSERT_TRUE(first.ShowPeaks);
+  ASSERT_EQ(first.Color, 0xFF00347Fu);  // the default first curve: a dark blue
+  first.Levels().fill(1e-4f);
+  first.Levels()[400] = 1.0f;
+  ZBitmap target({447, 223});
+  target.Fill(0xFF101010u);  // a dark plot
+  ZNotingDrawer drawer(target, &style, 1);
+  drawer.SetClipRect({0, 0, 446, 222});
+  editor->Paint(drawer);
+
+  ASSERT_EQ(drawer.circleColors.size(), 1u);
+  const uint32_t mark = drawer.circleColors[0];
+  EXPECT_EQ(mark & 0xFFFFFFu, 0xFFFFFFu);  // white marks on a dark curve, so black text
+  const auto box = std::find_if(drawer.outlines.begin(), drawer.outlines.end(),
+                                [&](const ZNotingDrawer::Outline& o) { return o.color == mark; });
+  ASSERT_NE(box, drawer.outlines.end());
+  // The text area: the darkest pixel is the text, the brightest the box's fill behind it. At the
+  // analyser's alpha of 0.75 the fill is a quarter white; an unfilled box leaves about 1.1.
+  double darkest = 1.0, brightest = 0.0;
+  for (int32_t y = box->rect.y1 + 2; y <= box->rect.y2 - 2; ++y) {
+    for (int32_t x = box->rect.x1 + 2; x <= box->rect.x2 - 2; ++x) {
+      const double l = RelativeLuminance(target.Pixels()[y * target.Width() + x]);
+      darkest = std::min(darkest, l);
+      brightest = std::max(brightest, l);
+    }
+  }
+  EXPECT_GT((brightest + 0.05) / (darkest + 0.05), 2.2);
+  // The box is filled, not just framed: no pixel inside keeps the plot's colour.
+  for (int32_t y = box->rect.y1 + 1; y <= box->rect.y2 - 1; ++y)
+    for (int32_t x = box->rect.x1 + 1; x <= box->rect.x2 - 1; ++x)
+      ASSERT_NE(target.Pixels()[y * target.Width() + x], 0xFF101010u) << x << "," << y;
 }
 
 TEST_F(ZSpectrumAnalyzerGraphTest, LevelCountsOnlyEnabledCurves) {

@@ -1,6 +1,6 @@
 #pragma once
 // A spectrum layer painted into a bitmap through a drawer that also notes the marks, bars,
-// band columns and fills it was asked for, at a chosen style scale.
+// band columns, outlines and fills it was asked for, at a chosen style scale.
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +21,10 @@ class ZNotingDrawer : public ZColorDrawer {
     circles.push_back(centre);
     circleColors.push_back(color);
     ZColorDrawer::FillCircle(centre, radius, color, mode);
+  }
+  void Rectangle(ZRect& rect, uint32_t color, ZBlendMode mode) override {
+    outlines.push_back({rect, color});
+    ZColorDrawer::Rectangle(rect, color, mode);
   }
   void FillRectangleGradient(ZRect& rect, uint32_t from, uint32_t to, int32_t direction,
                              ZBlendMode mode) override {
@@ -49,6 +53,11 @@ class ZNotingDrawer : public ZColorDrawer {
 
   std::vector<ZPoint> circles;
   std::vector<uint32_t> circleColors;
+  struct Outline {
+    ZRect rect;
+    uint32_t color;
+  };
+  std::vector<Outline> outlines;
   std::vector<ZRect> bars;
   std::vector<ZRect> columns;
   struct Blit {

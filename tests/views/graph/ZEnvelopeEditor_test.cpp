@@ -54,7 +54,6 @@ TEST_F(ZEnvelopeEditorTest, PercentLabelsEveryTwentyPercentOfTheRanges) {
   EXPECT_EQ(editor.GraphEditor->id.ToUtf8(), "EnvelopeEditorGraph");
   EXPECT_EQ(editor.GraphEditor->AxisScaleY, &editor.PercentScaleY);
   EXPECT_EQ(editor.controlType, ZControl::kDisplay);
-  EXPECT_TRUE(editor.EnvelopeLayer.OnShowMenu);
 }
 
 TEST_F(ZEnvelopeEditorTest, BindingEnablesMovesTheListenersAndTwiceChangesNothing) {

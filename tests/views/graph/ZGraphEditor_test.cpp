@@ -1,15 +1,17 @@
 #include "views/graph/ZGraphEditor.h"
+#include "views/graph/ZGraphEditorControl.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 #include "gui/ZGuiTypeRegistry.h"
 #include "tests/gui/ZDescriptionTestKit.h"
 #include "tests/views/graph/ZGraphFixture.h"
 #include "views/graph/ZGraphCreators.h"
 #include "views/graph/ZGraphLayerOverlay.h"
-#include "views/graph/ZViewRange.h"
+#include "values/ZViewRange.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/controls/ZZoomer.h"
 
@@ -233,16 +235,29 @@ TEST_F(ZGraphEditorTest, TheCursorNamesTheGestureAndTheLabelAreas) {
   Send(ZInputEvent::kLeftUp, At(0.5, 0.5), kAlt | kCtrl);
 }
 
-TEST_F(ZGraphEditorTest, TheDescriptionTagMakesAnEnabledEditor) {
+TEST_F(ZGraphEditorTest, TheDescriptionTagMakesAnEnabledEditorOfAStraightLine) {
   ZGuiTypeRegistry registry;
   RegisterGraphCreators(registry);
   const ZGuiElementCreator* creator = registry.FindElement(ZString("grapheditor"));
   ASSERT_NE(creator, nullptr);
-  auto element = ParseDescription("<grapheditor id=\"Curve\"/>");
-  creator->Create(*root, *element, false);
-  auto* made = dynamic_cast<ZGraphEditor*>(root->FindDescendant(ZString("Curve")));
-  ASSERT_NE(made, nullptr);
-  EXPECT_TRUE(made->HasFlag(ZControlFlag::Enabled));
+  // Without a "caption" the number's in the small caption type; a described one is the
+  // description's.
+  for (const auto& [description, id, caption, type] :
+       {std::tuple{"<grapheditor id=\"Plain\"/>", "Plain", "0", 1},
+        std::tuple{"<grapheditor id=\"Named\" caption=\"Shape\"/>", "Named", "Shape", 2}}) {
+    SCOPED_TRACE(description);
+    auto element = ParseDescription(description);
+    creator->Create(*root, *element, false);
+    auto* made = dynamic_cast<ZGraphEditorControl*>(root->FindDescendant(ZString::FromCString(id)));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->HasFlag(ZControlFlag::Enabled));
+    EXPECT_EQ(made->GetCaptionText().ToUtf8(), caption);
+    EXPECT_EQ(made->captionType, type);
+    const ZEnvelope& envelope = *made->EnvelopeLayer.Envelope;
+    ASSERT_EQ(envelope.GetPointCount(), 2);
+    EXPECT_EQ(envelope.GetPoint(0).y, 0.0);
+    EXPECT_EQ(envelope.GetPoint(1).y, 1.0);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/widgets/controls/ZEditFixture.h"
 #include "widgets/controls/ZScrollBar.h"
+#include "widgets/menus/ZMenuItem.h"
 #include "widgets/menus/ZMenu.h"
 #include "widgets/menus/ZMenuItem.h"
 
@@ -169,22 +170,49 @@ TEST_F(ZEditTest, CaretKeysAndPointerMoveAndSelect) {
   EXPECT_EQ(edit.selectionAnchor, 5);
   EXPECT_EQ(edit.selectionEnd, 8);
   edit.SetText(ZString("one two three"));
-  // Ctrl+A moves the caret to the end.
-  edit.caret = 2;
-  Key(edit, kKeyA, kCtrl);
-  EXPECT_EQ(edit.caret, 13);
-  EXPECT_EQ(edit.selectionAnchor, 0);
-  EXPECT_EQ(edit.selectionEnd, 13);
+  // Ctrl+A moves the caret to the end, with Shift or Alt held too.
+  for (const uint8_t modifiers : {kCtrl, uint8_t(kCtrl | ZInputEvent::kShift),
+                                  uint8_t(kCtrl | ZInputEvent::kAlt)}) {
+    edit.SetSelection(2, 2);
+    edit.caret = 2;
+    Key(edit, kKeyA, modifiers);
+    EXPECT_EQ(edit.caret, 13) << int(modifiers);
+    EXPECT_EQ(edit.selectionAnchor, 0);
+    EXPECT_EQ(edit.selectionEnd, 13);
+  }
   EXPECT_EQ(posts.Take(), 0);
 }
 
+TEST_F(ZEditTest, SetTextReplacesOnlyADifferentTextAndDropsTheSelection) {
+  ZEdit& edit = Edit("caf\xc3\xa9 noir");
+  edit.SetSelection(2, 6);
+  edit.caret = 9;
+  edit.modified = 0;
+  // The same letters with the accents folded, or the same text: nothing changes.
+  EXPECT_FALSE(edit.SetText(ZString(u"cafe noir")));
+  EXPECT_FALSE(edit.SetText(ZString(u"caf\u00e9 noir")));
+  EXPECT_EQ(edit.GetText(), ZString(u"caf\u00e9 noir"));
+  EXPECT_TRUE(edit.HasSelection());
+  EXPECT_EQ(edit.modified, 0);
+  // Letter case counts: the text is replaced, the caret held inside it, the selection dropped.
+  EXPECT_TRUE(edit.SetText(ZString("Cafe")));
+  EXPECT_EQ(edit.GetText(), ZString("Cafe"));
+  EXPECT_EQ(edit.modified, 1);
+  EXPECT_EQ(edit.caret, 4);
+  EXPECT_FALSE(edit.HasSelection());
+  EXPECT_EQ(edit.selectionAnchor, 4);
+}
+
 TEST_F(ZEditTest, TheContextMenuOffersWhatTheEditAllows) {
+  // Each row is a described menu row (icon cell and text) named here by its command.
   const auto items = [](ZEdit& edit) {
+    static const char* const kNames[] = {"Copy", "Paste", "Cut", "Clear", "Select all"};
     std::vector<std::pair<std::string, bool>> out;
     ZMenu* menu = edit.ContextMenu();
     for (int32_t i = 0; menu != nullptr && i < menu->GetCount(); ++i) {
-      out.emplace_back(menu->GetMenuItem(i)->caption.Get().Text.ToUtf8(),
-                       menu->GetMenuItem(i)->IsEnabled());
+      const ZMenuItem& item = *menu->GetMenuItem(i);
+      EXPECT_TRUE(item.caption.Get().HasRichText());
+      out.emplace_back(kNames[item.GetCommandId()], item.IsEnabled());
     }
     return out;
   };

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ZException.h"
 #include "gui/ZGuiTypeRegistry.h"
+#include "gui/layouts/ZGridLayout.h"
 #include "io/ZXMLItem.h"
 #include "tests/widgets/controls/ZValueControlFixture.h"
 #include "widgets/controls/ZKnob.h"
@@ -168,6 +170,33 @@ TEST_F(ZAddKnobTest, KnobsTakeTwoColumnsOfTheLastGridMadeWhenMissing) {
   EXPECT_EQ(first.GetTitleText().ToUtf8(), "Gain");
   EXPECT_EQ(second.id.ToUtf8(), "Pan");
   EXPECT_EQ(first.GetLabelRef()->GetText().ToUtf8(), "Gain");
+}
+
+TEST_F(ZAddKnobTest, AKnobsLabelIsItsOwnCopyCentredOnOneLine) {
+  ZControl panel(nullptr, ZString("Panel"));
+  const ZCaptionRef shared = ZCaptionRef::FromText("Drive", 24);
+  ZKnob& knob = AddKnob(panel, shared, ZString("Drive"), nullptr, false);
+  EXPECT_EQ(knob.GetLabelRef()->Get().TextFlags, 25);
+  EXPECT_EQ(shared.Get().TextFlags, 24) << "the caller's caption is left as it was";
+  EXPECT_EQ(ZKnob::Create(panel, ZString("Mix"), ZString("Mix"), nullptr, false)
+                .GetLabelRef()
+                ->Get()
+                .TextFlags,
+            25);
+}
+
+TEST_F(ZAddKnobTest, AKnobWithTextJoinsTheLastLayoutWhichMustExist) {
+  ZControl bare(nullptr, ZString("Bare"));
+  EXPECT_THROW(AddKnobWithText(bare, ZString("Gain"), ZString("Gain"), nullptr, false), ZException);
+  EXPECT_TRUE(bare.children.empty()) << "nothing is made";
+
+  ZControl panel(nullptr, ZString("Panel"));
+  auto* grid = new ZGridLayout(panel, 2);  // kept by the panel
+  ZKnob& knob = AddKnobWithText(panel, ZString("Gain"), ZString("GainKnob"), nullptr, false);
+  EXPECT_EQ(knob.placingLayout, grid);
+  EXPECT_EQ(knob.LayoutSpanX(), 1) << "one cell, unlike AddKnob's two";
+  EXPECT_EQ(knob.GetLabelRef()->GetText().ToUtf8(), "Gain");
+  EXPECT_EQ(knob.id.ToUtf8(), "GainKnob");
 }
 
 }  // namespace

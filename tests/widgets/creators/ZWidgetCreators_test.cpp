@@ -11,6 +11,7 @@
 #include "gui/ZContainer.h"
 #include "gui/ZLabel.h"
 #include "gui/layouts/ZLineLayout.h"
+#include "platform/MultimediaTimer.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "tests/gui/ZDescriptionTestKit.h"
 #include "tests/widgets/creators/ZGallery.h"
@@ -167,6 +168,15 @@ TEST_F(ZWidgetCreatorsTest, ColourControlsTakeTheirDescribedColour) {
   auto& button = dynamic_cast<ZColorSelectButton&>(Build("<gui><colorselectbutton color=\"00FF00\"/></gui>"));
   EXPECT_EQ(button.GetColorValue(), 0xFF00FF00u);
   delete &button;
+}
+
+TEST_F(ZWidgetCreatorsTest, AProgressBarTakesItsStartTimeFromTheMultimediaClock) {
+  const int64_t before = platform::MultimediaTimeMs();
+  auto& bar = dynamic_cast<ZProgressBar&>(Build("<gui><progressbar/></gui>"));
+  EXPECT_GE(bar.startTime, before);
+  EXPECT_LE(bar.startTime, platform::MultimediaTimeMs());
+  EXPECT_EQ(ZProgressBar(nullptr, ZString()).startTime, 0) << "built by code";
+  delete &bar;
 }
 
 // The settings that only some classes have.

@@ -224,21 +224,21 @@ TEST(ValueEntryPanelConditions, RangesReachingIntoTheAudibleBandOfferTheFrequenc
   for (const Case& c : linear) {
     PanelRecorder dialog;
     ZNumericValue value(ZValueRef<double>::Own(c.min), c.min, c.max);
-    value.AddEntryPanel(dialog);
+    value.PrepareTextEditor(dialog);
     EXPECT_EQ(dialog.panels, c.offered ? std::vector<Panel>{Panel::NoteToFrequency} : std::vector<Panel>{})
         << c.min << ".." << c.max;
   }
   for (const Case& c : log10) {
     PanelRecorder frequency;
-    ZFrequencyValue(ZValueRef<double>::Own(c.min), c.min, c.max).AddEntryPanel(frequency);
+    ZFrequencyValue(ZValueRef<double>::Own(c.min), c.min, c.max).PrepareTextEditor(frequency);
     PanelRecorder logFrequency;
-    ZLogFrequencyValue(ZValueRef<double>::Own(c.min), c.min, c.max).AddEntryPanel(logFrequency);
+    ZLogFrequencyValue(ZValueRef<double>::Own(c.min), c.min, c.max).PrepareTextEditor(logFrequency);
     EXPECT_EQ(frequency.panels.size(), c.offered ? 1u : 0u) << c.min;
     EXPECT_EQ(logFrequency.panels, frequency.panels) << c.min;
   }
   // A time offers note lengths at any range.
   PanelRecorder time;
-  ZTimeValue(ZValueRef<double>::Own(0.0), 0.0, 10.0).AddEntryPanel(time);
+  ZTimeValue(ZValueRef<double>::Own(0.0), 0.0, 10.0).PrepareTextEditor(time);
   EXPECT_EQ(time.panels, std::vector<Panel>{Panel::TempoSync});
   // A value whose text carries its unit: the unit after the last blank decides.
   struct UnitCase {
@@ -255,7 +255,7 @@ TEST(ValueEntryPanelConditions, RangesReachingIntoTheAudibleBandOfferTheFrequenc
   // Other values offer nothing.
   PanelRecorder none;
   const char* const names[] = {"Off", "On"};
-  ZChoiceValue(ZValueRef<int32_t>::Own(0), 2, names).AddEntryPanel(none);
+  ZChoiceValue(ZValueRef<int32_t>::Own(0), 2, names).PrepareTextEditor(none);
   EXPECT_TRUE(none.panels.empty());
 }
 

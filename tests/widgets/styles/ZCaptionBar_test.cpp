@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "gui/ZInputEvent.h"
 #include "gui/ZToolButton.h"
 #include "gui/layouts/ZLayout.h"
+#include "tests/gui/ZControlsFixture.h"
 #include "tests/gui/ZWindowsFixture.h"
 #include "tests/widgets/styles/ZTexturedStyleFixture.h"
 #include "widgets/styles/ZCaptionBar.h"
@@ -220,3 +223,53 @@ TEST_F(ZCaptionBarTest, ACaptionWiderThanTheTitleAreaStartsAtItsLeftAndANarrowOn
     }
   }
 }
+
+namespace {
+
+// The caption bar of a 200 x 40 window with the title, painted over grey.
+ZBitmap PaintTitle(ZTexturedStyle& style, const char* title, uint8_t styleBits, bool enabled) {
+  ZControl w(nullptr, ZString("w"));
+  w.controlType = ZControl::kWindow;
+  w.captionType = ZControl::kNormalCaption;
+  w.titleOptions = 0;
+  w.titleText = ZString::FromUtf8(title);
+  w.size = {208, 40};
+  w.styleBits = styleBits;
+  w.SetFlag(ZControlFlag::Enabled, enabled);
+  w.ownStyle = &style;
+  style.AttachDecoration(w);
+  DecorationOf(w)->bar->ComputePlacement();
+  ZBitmap target = SolidBitmap({w.size.x, w.size.y}, kGrey);
+  ZDrawerToZBitmap bitmapDrawer(&target);
+  ZControlDrawer drawer(bitmapDrawer, &style, &w, 0, {0, 0}, w.size.x, w.size.y, 0);
+  style.PaintCaption(w, drawer);
+  EXPECT_EQ(w.styleBits, styleBits) << "restored";
+  return target;
+}
+
+// How far the red channel strays from the grey at most.
+int32_t LargestDeviation(const ZBitmap& bitmap) {
+  int32_t most = 0;
+  for (int32_t i = 0; i < bitmap.Width() * bitmap.Height(); ++i)
+    most = std::max(most, std::abs(int32_t((bitmap.Pixels()[i] >> 16) & 0xFF) - 128));
+  return most;
+}
+
+TEST_F(ZCaptionBarTest, TheTitleTakesTheStylesStateAlphasAndTheCaptionsOwnUpperCaseBit) {
+  const std::unique_ptr<ZTexturedStyle> faded = ElementStyle(
+      R"(EnableUpperCase="1")", {},
+      R"(<colors disabledalpha="0.5"/><window><normalcaption captionheight="20" )"
+      R"(captionimageheight="20" contentleftborder="3" contentrightborder="5" )"
+      R"(captiontextcolorbw="1"/></window>)");
+  // Black or white text over grey: a disabled window's title at half its alpha.
+  const int32_t shown = LargestDeviation(PaintTitle(*faded, "Title", 0, true));
+  const int32_t disabled = LargestDeviation(PaintTitle(*faded, "Title", 0, false));
+  EXPECT_GE(shown, 120);
+  EXPECT_NEAR(disabled, shown / 2, 3);
+  // The caption's bit upper-cases the title; the control's own bit does not.
+  const ZBitmap capitals = PaintTitle(*faded, "ABC", 0, true);
+  EXPECT_TRUE(SamePixels(PaintTitle(*faded, "abc", ZControl::kStyleCaptionUpperCase, true), capitals));
+  EXPECT_FALSE(SamePixels(PaintTitle(*faded, "abc", ZControl::kStyleUpperCase, true), capitals));
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-#include "views/graph/ZViewRange.h"
+#include "values/ZViewRange.h"
 
 #include <gtest/gtest.h>
 
