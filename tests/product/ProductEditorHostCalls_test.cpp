@@ -64,6 +64,20 @@ class ProductEditorHostCalls : public ::testing::Test {
   // Other suites of this program replace the modulator factory the library installs.
   void SetUp() override { ZAudioPlugin::ZLFO::Install(); }
   // The editor opened in the host's window on the scripted window system.
+  // The product through the VST2 adapter with its editor open in the host's window.
+  void OpenInVST2(ZVST2TestHost& host, ZPluginEditorWindow*& window) {
+    namespace vst2 = platform::vst2;
+    ZAudioPluginVSTAdapter* adapter = ZVST2DispatchCreateInstance(
+        kVST2PluginName, "", kVST2UniqueId, &ZVST2TestHost::Callback);
+    ASSERT_NE(adapter, nullptr);
+    host.effect = adapter->getAeffect();
+    host.Dispatch(vst2::effOpen);
+    auto* plugin = dynamic_cast<ZAudioPlugin*>(adapter->GetPlugin());
+    ASSERT_NE(plugin, nullptr);
+    window = &OpenOn(*plugin);
+    ASSERT_EQ(host.Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(host_))),
+              1);
+  }
   ZPluginEditorWindow& OpenOn(ZAudioPlugin& plugin) {
     EXPECT_TRUE(plugin.CreateEditor());
     auto* editor = dynamic_cast<ZEmbeddedEditor*>(plugin.GetPluginWindow());
@@ -165,15 +179,9 @@ TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST3HostForItsSize) {
 TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST2HostForItsSize) {
   namespace vst2 = platform::vst2;
   ZVST2TestHost host;
-  ZAudioPluginVSTAdapter* adapter = ZVST2DispatchCreateInstance(
-      kVST2PluginName, "", kVST2UniqueId, &ZVST2TestHost::Callback);
-  ASSERT_NE(adapter, nullptr);
-  host.effect = adapter->getAeffect();
-  host.Dispatch(vst2::effOpen);
-  auto* plugin = dynamic_cast<ZAudioPlugin*>(adapter->GetPlugin());
-  ASSERT_NE(plugin, nullptr);
-  ZPluginEditorWindow& window = OpenOn(*plugin);
-  ASSERT_EQ(host.Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(host_))), 1);
+  ZPluginEditorWindow* shown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenInVST2(host, shown));
+  ZPluginEditorWindow& window = *shown;
   const auto requests = [&] {
     std::vector<ZPoint> asked;
     for (const auto& [width, height] : host.sizeRequests) asked.push_back({width, height});
@@ -225,15 +233,9 @@ TEST_F(ProductEditorHostCalls, AVST2HostsTimerKeepsItsRateWhileTheSettingsMenuIs
   constexpr uint64_t kHostTimerMs = 50;
   constexpr uint64_t kOpenMs = 5000;
   ZVST2TestHost host;
-  ZAudioPluginVSTAdapter* adapter = ZVST2DispatchCreateInstance(
-      kVST2PluginName, "", kVST2UniqueId, &ZVST2TestHost::Callback);
-  ASSERT_NE(adapter, nullptr);
-  host.effect = adapter->getAeffect();
-  host.Dispatch(vst2::effOpen);
-  auto* plugin = dynamic_cast<ZAudioPlugin*>(adapter->GetPlugin());
-  ASSERT_NE(plugin, nullptr);
-  ZPluginEditorWindow& window = OpenOn(*plugin);
-  ASSERT_EQ(host.Dispatch(vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(host_))), 1);
+  ZPluginEditorWindow* shown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenInVST2(host, shown));
+  ZPluginEditorWindow& window = *shown;
   ZControl* menuButton = nullptr;
   for (ZControl* child : window.children)
     if (child->id.ToUtf8() == "menu") menuButton = child;

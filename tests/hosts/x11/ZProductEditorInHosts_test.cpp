@@ -200,6 +200,14 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
   }
   // The host's idle passes after an input, each a GUI period after the last: the GUI ticks at
   // most once a period, whichever host timer calls.
+  // Idle passes until done answers true, for at most 2 s: a face switch is posted, built and
+  // painted over a few ticks, more on a busy machine.
+  static void IdleUntil(const std::function<void()>& pass, const std::function<bool()>& done) {
+    for (int i = 0; i < 400 && !done(); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pass();
+    }
+  }
   static void IdlePasses(const std::function<void()>& pass) {
     for (int i = 0; i < 3; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -246,7 +254,7 @@ TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgai
     if (cycle < 2) shownFaces[cycle] = before;
     EXPECT_EQ(before, shownFaces[cycle % 2]);
     ClickGUISwitch(cycle % 2, size.getWidth(), size.getHeight());
-    IdlePasses([&] { loop->RunOnce(); });
+    IdleUntil([&] { loop->RunOnce(); }, [&] { return TopBar(size.getWidth()) != before; });
     EXPECT_NE(TopBar(size.getWidth()), before);
     ASSERT_EQ(view->getSize(&size), kResultOk);
     EXPECT_EQ(size.getWidth(), larger.getWidth());
@@ -399,7 +407,9 @@ TEST_F(ProductEditorInHosts, TheVST2EditorOpensSwitchesFacesAndClosesAgainAndAga
     if (cycle < 2) shownFaces[cycle] = before;
     EXPECT_EQ(before, shownFaces[cycle % 2]);
     ClickGUISwitch(cycle % 2, width, height);
-    IdlePasses([&] { host.Dispatch(vst2::effEditIdle); });
+    const int32_t shownWidth = width;
+    IdleUntil([&] { host.Dispatch(vst2::effEditIdle); },
+              [&] { return TopBar(shownWidth) != before; });
     EXPECT_NE(TopBar(width), before);
     EXPECT_TRUE(host.sizeRequests.empty());
     if (cycle == 0) openState = chunk();
