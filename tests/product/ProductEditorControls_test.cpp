@@ -362,7 +362,9 @@ TEST_F(ProductEditorControls, TheValueEntryShowsEachTypedCharacterAndEnterSetsTh
   const ZNormalizedValue& value = *knob->GetValue();
   const auto host = vst3test::ParamID(window_->HostParameterAt(Middle(*knob)));
   const double target = value.GetNormalized() > 0.5 ? 0.25 : 0.75;
-  const std::string text = value.NormalizedToDisplayText(target).ToUtf8();
+  // What a user can type of the value's text: its entry takes only the characters of a number.
+  const std::string text =
+      value.GetTextFilter().Filter(value.NormalizedToDisplayText(target)).ToUtf8();
   const double expected = value.DisplayTextToNormalized(ZString::FromUtf8(text));
   ASSERT_GT(std::fabs(expected - value.GetNormalized()), 0.1) << text;
   ShiftClick(Middle(*knob));
