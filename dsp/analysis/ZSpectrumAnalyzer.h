@@ -165,7 +165,10 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis {
                     ZSpectrumAccumulator& accumulator, bool force) noexcept;
 
   // The lock configuration holds: the owner's, or the analyser's own.
-  ZLockable& GetOwnerLock() { return Lock != nullptr ? *Lock : ownLock_; }
+  ZLockable& GetOwnerLock() {
+    ZLockable* lock = Lock.load(std::memory_order_acquire);
+    return lock != nullptr ? *lock : ownLock_;
+  }
   ZSpectrumChannel& GetChannel(int32_t index) { return channels_[index & 1]; }
   bool IsPrefilterActive() const { return prefilterActive_; }
   const float* GetPrefilterCurve() const { return prefilter_.data(); }
@@ -175,7 +178,8 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis {
 
   // --- Links, flags and settings ---
   // Not owned; the plug-in's processing lock for a tap analyser, the module's lock otherwise.
-  ZLockable* Lock = nullptr;
+  // A set-up on the host's thread sets it while the editor paints with it.
+  std::atomic<ZLockable*> Lock{nullptr};
   uint8_t SourceOptions = kLogFrequencyAxis | kLeftLevelAxis | kViewOptions;
   double SampleRate = 0.0;
   // The accumulators' FFT size.

@@ -162,12 +162,12 @@ bool ZAutoEqAnalysis::SetSampleRate(double sampleRate, bool reset, bool wait) {
   // Guards on the stack: the audio thread's re-setup comes through here and must not allocate.
   std::optional<ZTryLockGuard> tried;
   std::optional<ZLockGuard> held;
-  if (Analyzer.Lock != nullptr) {
+  if (ZLockable* lock = Analyzer.Lock.load(std::memory_order_acquire); lock != nullptr) {
     if (!wait) {
-      tried.emplace(*Analyzer.Lock, true);
+      tried.emplace(*lock, true);
       if (!tried->Held()) return false;
     } else {
-      held.emplace(*Analyzer.Lock, true, true);
+      held.emplace(*lock, true, true);
     }
   }
   // A parameter that was never registered keeps the analyser's own setting.
