@@ -46,7 +46,11 @@ class ZEditorAnalyzer::TapFeed final : public ZAnalyzerDisplay {
     owner_.tap_.ProcessAudio(inputs, outputs, sideChain, count, channelCount);
   }
   bool IsRunning() const override { return owner_.tap_.IsRunning(); }
-  void InvalidateViews() override { owner_.curves_->Tick(); }
+  // [GUI thread]
+  void InvalidateViews() override {
+    owner_.tap_.Analyzer.ApplyPendingDisplaySettings();
+    owner_.curves_->Tick();
+  }
   const ZEditorAnalyzer* Owner() const noexcept { return &owner_; }
 
  private:
@@ -60,6 +64,8 @@ ZEditorAnalyzer::ZEditorAnalyzer(ZControl& parent, ZXMLItem& element) {
   tapIndex_ = source - 1;
   ZSpectrumAnalyzer& analyzer = tap_.Analyzer;
   analyzer.Source = 2;
+  // The plug-in sets its taps up on the host's thread, while this editor paints.
+  analyzer.DeferDisplaySettings = true;
   analyzer.Alpha = analyzer.AlphaDefault = 0.75f;
   const ZVariant& stored = element.GetValue();
   if (stored.GetType() != ZVariant::kText || stored.ToString().Length() > 0) {

@@ -159,7 +159,14 @@ void ZSpectrumAnalyzer::UpdateDisplay(bool reconfigure) {
   running_.store(active, std::memory_order_release);
   sonogramRunning_.store(SonogramEnabled, std::memory_order_release);
   ComparisonLayer.visible = ComparisonEnable;
-  ApplyDisplaySettings();
+  if (DeferDisplaySettings)
+    displayPending_.store(true, std::memory_order_release);
+  else
+    ApplyDisplaySettings();
+}
+
+void ZSpectrumAnalyzer::ApplyPendingDisplaySettings() {
+  if (displayPending_.exchange(false, std::memory_order_acq_rel)) ApplyDisplaySettings();
 }
 
 void ZSpectrumAnalyzer::UpdateSmoothing() {

@@ -125,6 +125,8 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis {
   int32_t GetViewCount() const { return viewCount_.load(std::memory_order_acquire); }
   // Asks every attached view to repaint.
   void InvalidateViews();
+  // The display settings of the last UpdateDisplay, when DeferDisplaySettings held it back.
+  void ApplyPendingDisplaySettings();
   // The curve of curve layer 0..7 (channel layer % 2, kind layer / 2) after Deharmonize and the
   // prefilter; false, out untouched, when the engine is busy.
   bool FetchLayerCurve(int32_t layer, float* out);
@@ -180,6 +182,10 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis {
   // Not owned; the plug-in's processing lock for a tap analyser, the module's lock otherwise.
   // A set-up on the host's thread sets it while the editor paints with it.
   std::atomic<ZLockable*> Lock{nullptr};
+  // Set when the owner sets up on a thread other than its views' (a tap of the plug-in's feed,
+  // set up with the plug-in): the layer looks and the views' axes then follow at the GUI's next
+  // ApplyPendingDisplaySettings, never from under a paint.
+  bool DeferDisplaySettings = false;
   uint8_t SourceOptions = kLogFrequencyAxis | kLeftLevelAxis | kViewOptions;
   double SampleRate = 0.0;
   // The accumulators' FFT size.
@@ -270,4 +276,5 @@ class ZSpectrumAnalyzer : public ZSpectrumAnalysis {
   std::vector<ZSpectrumAnalyzerView*> views_;
   std::vector<std::pair<ZSpectrumChannel*, int32_t>> externalChannels_;
   std::atomic<int32_t> viewCount_{0};
+  std::atomic<bool> displayPending_{false};
 };

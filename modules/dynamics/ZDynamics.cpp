@@ -412,7 +412,7 @@ void ZDynamics::ShowCurve(ZEnvelope& shape, const ZEnvelope& display, double max
 }
 
 void ZDynamics::StoreShownCurve(const ZStoreContext& graph) {
-  // Read without the lock, as every store reads.
+  // The caller holds the shape's lock.
   ZEnvelope shown(CustomShape);
   ZEnvelope display;
   if (IsActiveBySettings()) {
@@ -468,6 +468,8 @@ void ZDynamics::StoreSettings(const ZStoreContext& context) {
   graph.item = storing ? context.item->GetOrAddSubItem(graphKey)
                        : context.item->FindSubItem(graphKey);
   if (graph.item != nullptr) {
+    // The editor's tick rewrites the shown shape under its lock while a host stores or loads.
+    const ZLockGuard guard = ZLockGuard::FromPointer(CustomShape.GetLock(), true, true);
     // Off, the shape shows the curve of the parameters: the one a store before the first block
     // or before the editor took the last display writes too.
     if (storing && !EnabledCustomShape)
