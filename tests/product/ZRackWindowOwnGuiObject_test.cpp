@@ -171,6 +171,14 @@ std::vector<ZRackTreeItem*> Modules(ZRackWindow& rack) {
   return items;
 }
 
+// The first item whose module is a Module; null without one.
+template <class Module>
+ZRackTreeItem* FirstModuleOf(ZRackWindow& rack) {
+  for (ZRackTreeItem* item : Modules(rack))
+    if (dynamic_cast<Module*>(&item->Plugin()) != nullptr) return item;
+  return nullptr;
+}
+
 // The host names of the item's module children, and "Mod N" for its modulators.
 std::vector<std::string> HostNames(const ZTreeItem& item) {
   std::vector<std::string> names;
@@ -427,11 +435,7 @@ double MeasuredGainDb(ZEmbeddedEqualizer& eq, double hz) {
 
 TEST_F(ZRackWindowOwnGuiObject, AnEqualizerBandDraggedChangesTheModulesResponse) {
   ZRackWindow& rack = OpenRack();
-  ZRackTreeItem* item = nullptr;
-  for (ZRackTreeItem* candidate : Modules(rack)) {
-    if (item == nullptr && dynamic_cast<ZDynamicEq*>(&candidate->Plugin()) != nullptr)
-      item = candidate;
-  }
+  ZRackTreeItem* item = FirstModuleOf<ZDynamicEq>(rack);
   ASSERT_NE(item, nullptr);
   rack.Select(item);
   ZEmbeddedEqualizer& eq = static_cast<ZDynamicEq&>(item->Plugin()).Equalizer;
@@ -512,11 +516,7 @@ TEST_F(ZRackWindowOwnGuiObject, AnEqualizerBandDraggedChangesTheModulesResponse)
 
 TEST_F(ZRackWindowOwnGuiObject, TheEqualizersCutMarksPaintAndDragTheCutFrequencies) {
   ZRackWindow& rack = OpenRack();
-  ZRackTreeItem* item = nullptr;
-  for (ZRackTreeItem* candidate : Modules(rack)) {
-    if (item == nullptr && dynamic_cast<ZDynamicEq*>(&candidate->Plugin()) != nullptr)
-      item = candidate;
-  }
+  ZRackTreeItem* item = FirstModuleOf<ZDynamicEq>(rack);
   ASSERT_NE(item, nullptr);
   rack.Select(item);
   ZEmbeddedEqualizer& eq = static_cast<ZDynamicEq&>(item->Plugin()).Equalizer;
