@@ -771,29 +771,21 @@ TEST_F(ProductEditorControls, TheEditorsOwnActionsTellTheHostOfEveryMovedControl
               redo != nullptr);
   Click(Middle(*b));  // B starts as a copy of A
   snapshot();
-  std::vector<double> before = values;
-  size_t mark = instance_->handler->edits.size();
-  Click(Middle(*random));
-  expectTold("random", before, mark);
-  const std::vector<double> randomised = values;
-  mark = instance_->handler->edits.size();
-  Click(Middle(*a));
-  expectTold("A", randomised, mark);
-  const std::vector<double> slotA = values;
-  mark = instance_->handler->edits.size();
-  Click(Middle(*b));
-  expectTold("B", slotA, mark);
-  mark = instance_->handler->edits.size();
-  Click(Middle(*random));
-  expectTold("random again", randomised, mark);
-  const std::vector<double> again = values;
-  mark = instance_->handler->edits.size();
-  Click(Middle(*undo));
-  expectTold("undo", again, mark);
-  const std::vector<double> undone = values;
-  mark = instance_->handler->edits.size();
-  Click(Middle(*redo));
-  expectTold("redo", undone, mark);
+  // Presses the control and checks what the host was told since; the values it left.
+  const auto press = [&](ZControl& control, const char* action,
+                         const std::vector<double>& before) {
+    const size_t mark = instance_->handler->edits.size();
+    Click(Middle(control));
+    expectTold(action, before, mark);
+    return values;
+  };
+  const std::vector<double> start = values;
+  const std::vector<double> randomised = press(*random, "random", start);
+  const std::vector<double> slotA = press(*a, "A", randomised);
+  press(*b, "B", slotA);
+  const std::vector<double> again = press(*random, "random again", randomised);
+  const std::vector<double> undone = press(*undo, "undo", again);
+  press(*redo, "redo", undone);
 }
 
 // The host's free resize to other aspects: the whole face stays inside the window (its
