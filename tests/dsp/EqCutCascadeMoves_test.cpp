@@ -86,6 +86,19 @@ class EngineSide final : public CutSide {
   ZEqFilterSetting low_{std::log10(20000.0), 0};
 };
 
+// The largest magnitude of the samples; a sample that is not finite counts as unbounded.
+double PeakOf(const std::vector<float>& samples) {
+  double peak = 0.0;
+  for (float sample : samples)
+    peak = std::max(peak, std::isfinite(sample) ? std::fabs(double{sample}) : HUGE_VAL);
+  return peak;
+}
+
+std::unique_ptr<CutSide> MakeSide(bool engine) {
+  if (engine) return std::make_unique<EngineSide>();
+  return std::make_unique<GraphSide>();
+}
+
 // The largest output sample once the side moved from one setting to the other between two
 // blocks (a non-finite one counts as unbounded).
 double PeakAfterMove(CutSide& side, bool lowPass, const CutSetting& from, const CutSetting& to,
@@ -97,8 +110,7 @@ double PeakAfterMove(CutSide& side, bool lowPass, const CutSetting& from, const 
     if (block == kBlocksBefore) side.Design(lowPass, to);
     side.Process(noise.data() + block * kBlock, out.data(), kBlock);
     if (block < kBlocksBefore) continue;
-    for (float sample : out)
-      peak = std::max(peak, std::isfinite(sample) ? std::fabs(double{sample}) : HUGE_VAL);
+    peak = std::max(peak, PeakOf(out));
   }
   return peak;
 }
@@ -107,8 +119,7 @@ double PeakAfterMove(CutSide& side, bool lowPass, const CutSetting& from, const 
 
 TEST(EqCutCascadeMoves, EverySlopeChangeAndEveryJumpAcrossTheRangeStaysBounded) {
   const std::vector<float> noise = Noise((kBlocksBefore + kBlocksAfter) * kBlock, 5);
-  double inputPeak = 0.0;
-  for (float sample : noise) inputPeak = std::max(inputPeak, std::fabs(double{sample}));
+  const double inputPeak = PeakOf(noise);
   // From the top of the range to the bottom and back, and the steep low-pass near DC that a
   // loaded state reached from 5.7 kHz.
   const std::pair<double, double> moves[] = {
@@ -122,12 +133,7 @@ TEST(EqCutCascadeMoves, EverySlopeChangeAndEveryJumpAcrossTheRangeStaysBounded) 
       for (int32_t from = kFirstType; from <= kLastType; ++from) {
         for (int32_t to = kFirstType; to <= kLastType; ++to) {
           for (const auto& [fromHertz, toHertz] : moves) {
-            std::unique_ptr<CutSide> side;
-            if (engine) {
-              side = std::make_unique<EngineSide>();
-            } else {
-              side = std::make_unique<GraphSide>();
-            }
+            const std::unique_ptr<CutSide> side = MakeSide(engine);
             const double peak =
                 PeakAfterMove(*side, lowPass, {from, fromHertz}, {to, toHertz}, noise);
             if (peak < 2.0 * inputPeak || reported++ >= 10) continue;
@@ -148,17 +154,11 @@ TEST(EqCutCascadeMoves, ASweepInSmallStepsStaysBounded) {
   constexpr int32_t kBlocks = 200;
   constexpr double kStep = 1.2;
   const std::vector<float> noise = Noise(kBlocks * kBlock, 6);
-  double inputPeak = 0.0;
-  for (float sample : noise) inputPeak = std::max(inputPeak, std::fabs(double{sample}));
+  const double inputPeak = PeakOf(noise);
   for (const bool engine : {true, false}) {
     for (const bool lowPass : {true, false}) {
       for (const int32_t type : {3, 5, 8}) {
-        std::unique_ptr<CutSide> side;
-        if (engine) {
-          side = std::make_unique<EngineSide>();
-        } else {
-          side = std::make_unique<GraphSide>();
-        }
+        const std::unique_ptr<CutSide> side = MakeSide(engine);
         double hertz = 19000.0;
         double factor = 1.0 / kStep;
         std::vector<float> out(kBlock);
@@ -166,8 +166,7 @@ TEST(EqCutCascadeMoves, ASweepInSmallStepsStaysBounded) {
         for (int32_t block = 0; block < kBlocks; ++block) {
           side->Design(lowPass, {type, hertz});
           side->Process(noise.data() + block * kBlock, out.data(), kBlock);
-          for (float sample : out)
-            peak = std::max(peak, std::isfinite(sample) ? std::fabs(double{sample}) : HUGE_VAL);
+          peak = std::max(peak, PeakOf(out));
           hertz *= factor;
           if (hertz < 22.0 || hertz > 19000.0) factor = 1.0 / factor;
         }
