@@ -57,6 +57,8 @@
 
 namespace {
 
+using producttest::Middle;
+
 constexpr int32_t kFaceControls = 101;
 
 class ProductEditorControls : public ::testing::Test {
@@ -189,10 +191,6 @@ class ProductEditorControls : public ::testing::Test {
     for (ZControl* child : window_->children)
       if (child->id.ToUtf8() == id) return child;
     return nullptr;
-  }
-  static ZPoint Middle(const ZControl& control) {
-    return {control.windowPosition.x + control.size.x / 2,
-            control.windowPosition.y + control.size.y / 2};
   }
   // The face's first knob itself: the selectors and knob buttons built on it click otherwise.
   ZSkinKnob* FirstFaceKnob() {

@@ -26,8 +26,11 @@
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3InProcess.h"
 #include "tests/product/ZAdaptedProduct.h"
+#include "tests/product/ZHostTick.h"
 
 namespace {
+
+using producttest::Middle;
 
 using namespace vst3test;
 
@@ -117,10 +120,6 @@ class ProductEditorGestures : public ::testing::TestWithParam<Format> {
   ZControl& Knob() const {
     auto& mp = dynamic_cast<ZMultiParameter&>(*plugin_->MultiParameterList[kKnob]);
     return dynamic_cast<ZEditorControlLink&>(*mp.EditorControls.front()).Control();
-  }
-  static ZPoint Middle(const ZControl& control) {
-    return {control.windowPosition.x + control.size.x / 2,
-            control.windowPosition.y + control.size.y / 2};
   }
   void ClearHeard() {
     if (vst3_.instance != nullptr) vst3_.instance->handler->edits.clear();

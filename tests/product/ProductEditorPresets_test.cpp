@@ -28,6 +28,8 @@
 
 namespace {
 
+using producttest::Middle;
+
 const char* const kProductPresetScopes[] = {"gate", "compressor", "sub", "leveller", "modulation",
                                             "autowah", "amp", "EQ", "cab"};
 
@@ -82,10 +84,6 @@ class ProductEditorPresets : public ::testing::Test {
     fake->SetCursorScreenPos(at.x, at.y);
     fake->Queue(std::move(event));
     producttest::HostTick(*fake, *editor);
-  }
-  static ZPoint Middle(const ZControl& control) {
-    return {control.windowPosition.x + control.size.x / 2,
-            control.windowPosition.y + control.size.y / 2};
   }
   // A press and release in the middle of a control, then the host's tick.
   void Click(const ZControl& control) {
