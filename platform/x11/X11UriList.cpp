@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <string_view>
+
 namespace platform::x11 {
 
 namespace {
@@ -56,8 +58,10 @@ std::vector<std::string> LocalFilePaths(const std::vector<uint8_t>& list) {
     const size_t slash = rest.find('/');
     if (slash == std::string::npos || !IsThisHost(rest.substr(0, slash))) continue;
     const std::string path = Unescape(rest.substr(slash));
-    // A decoded NUL would cut the name short elsewhere.
-    if (path.find('\0') == std::string::npos) paths.push_back(path);
+    // A decoded NUL would cut the name short elsewhere, and a decoded line end would split it
+    // where paths are passed on a line each.
+    if (path.find_first_of(std::string_view("\0\r\n", 3)) == std::string::npos)
+      paths.push_back(path);
   }
   return paths;
 }

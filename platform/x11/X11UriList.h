@@ -11,8 +11,8 @@
 namespace platform::x11 {
 
 // The decoded absolute paths of the list's "file://" URIs on this host (no host, "localhost"
-// or this machine's name), in order. Other URIs, and a path that decodes to a NUL, are left
-// out; a malformed %-escape stays as it is.
+// or this machine's name), in order. Other URIs, and a path that decodes to a NUL or a line
+// end, are left out; a malformed %-escape stays as it is.
 std::vector<std::string> LocalFilePaths(const std::vector<uint8_t>& list);
 
 }  // namespace platform::x11
