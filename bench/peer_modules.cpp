@@ -202,14 +202,15 @@ void RunSideBySide(benchmark::State& state, const PeerCase& c, const std::string
     using Clock = std::chrono::steady_clock;
     Clock::duration projectTime{}, peerTime{};
     for (auto _ : state) {
+      // The peer first, as compared above: the project may write into its inputs.
       project.Advance();
       const auto start = Clock::now();
-      project.Process();
-      const auto middle = Clock::now();
       peer.Process(peerInputs, peerOutputs, kModuleBenchBlock);
       benchmark::DoNotOptimize(peerOut[0].data());
-      projectTime += middle - start;
-      peerTime += Clock::now() - middle;
+      const auto middle = Clock::now();
+      project.Process();
+      peerTime += middle - start;
+      projectTime += Clock::now() - middle;
     }
     const double frames = double(state.iterations()) * kModuleBenchBlock;
     const double projectNs = std::chrono::duration<double, std::nano>(projectTime).count() / frames;
