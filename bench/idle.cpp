@@ -37,6 +37,15 @@ vst2::VstIntPtr Dispatch(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::Vst
   return effect->dispatcher(effect, opcode, 0, value, nullptr, opt);
 }
 
+// The process left alone: on a machine without stored plans the sizes the instances estimated
+// are measured aside once, and that is done first, so that the watch sees idle work alone, the
+// same for the floor and for the instances.
+void MeasureIdle(benchmark::State& state) {
+  ipp::FFTFinishBackgroundPlanning();
+  std::this_thread::sleep_for(kSettle);
+  for (auto _ : state) MeasureProcessCost(state, [] { std::this_thread::sleep_for(kIdle); });
+}
+
 void BM_IdleInstances(benchmark::State& state) {
   std::vector<vst2::AEffect*> effects;
   for (int64_t i = 0; i < state.range(0); ++i) {
@@ -53,11 +62,7 @@ void BM_IdleInstances(benchmark::State& state) {
     Dispatch(effect, vst2::effSetBlockSize, 512);
     Dispatch(effect, vst2::effMainsChanged, 1);
   }
-  // On a machine without stored plans the sizes the instances estimated are measured aside
-  // once: that is done first, so that the watch sees idle instances alone.
-  ipp::FFTFinishBackgroundPlanning();
-  std::this_thread::sleep_for(kSettle);
-  for (auto _ : state) MeasureProcessCost(state, [] { std::this_thread::sleep_for(kIdle); });
+  MeasureIdle(state);
   for (vst2::AEffect* effect : effects) {
     Dispatch(effect, vst2::effMainsChanged, 0);
     Dispatch(effect, vst2::effClose);
@@ -67,7 +72,7 @@ void BM_IdleInstances(benchmark::State& state) {
 void BM_IdleProcess(benchmark::State& state) {
   const ZString name("Lowdrift");
   ZModuleAddRef(name);
-  for (auto _ : state) MeasureProcessCost(state, [] { std::this_thread::sleep_for(kIdle); });
+  MeasureIdle(state);
   ZModuleDecRef(ZModuleRegistry::Find(name));
 }
 
