@@ -248,8 +248,7 @@ void ZDynamics::UpdateSettings(double rate, double latencyRate) {
     Processor.SyncChannels(GetChannelStateCount(), channelPointers_.data());
   s.ReleaseTimeMode = ReleaseMode.GetValue().GetIndex();
   s.AutoReleaseSpeed = AutoSpeed.GetProcessing();
-  Processor.LookAheadDelay =
-      static_cast<int32_t>(std::lround(latencyRate * LookAhead.GetProcessing()));
+  Processor.LookAheadDelay = LookAheadSamples(latencyRate);
 
   Processor.Configure(s);
   for (ZDynamicsChannel* channel : channelPointers_) Processor.AttachChannel(*channel);
@@ -332,11 +331,14 @@ bool ZDynamics::SecondaryChannelBySettings() const {
   return SideChainBySettings() && GetInputBusCount() >= 2 && UseSecondaryChannel.IsOn();
 }
 
+int32_t ZDynamics::LookAheadSamples(double rate) const {
+  return static_cast<int32_t>(std::lround(rate * LookAhead.GetProcessing()));
+}
+
 ZDynamicsStoredSetup ZDynamics::StoredSetup() const {
   ZDynamicsStoredSetup setup{
       LinkChannels.GetProcessing(), Processor.SideChainSecondaryChannel,
-      static_cast<int32_t>(std::lround(GetProcessingSampleRate() * LookAhead.GetProcessing())),
-      Processor.SideChain.Enabled};
+      LookAheadSamples(GetProcessingSampleRate()), Processor.SideChain.Enabled};
   // An idle re-setup leaves the side chain as it was.
   if (IsActiveBySettings()) {
     setup.SideChainEnabled = SideChainBySettings();

@@ -198,6 +198,8 @@ class ZDynamics : public ZAudioPlugin {
   bool SideChainBySettings() const;
   bool SecondaryChannelBySettings() const;
   ZDynamicsStoredSetup StoredSetup() const;
+  // The look-ahead delay in samples at the rate (the one latencies are reported at).
+  int32_t LookAheadSamples(double rate) const;
   // [audio thread] Detector, side-chain filters and look-ahead line back to silence, storage
   // kept.
   void ClearChannelStates();
