@@ -115,7 +115,9 @@ ZString ZPluginPresetFiles::GetDataPath(const ZString& suffix, bool shared) cons
   const ZString main = below(base, ZString());
   if (!DirectoryExists(main)) {
     FirstUse(ZString(), main);
-    for (const ZString& id : settings_.CategoryNames) Reported([&] {
+    // The first name is the main folder's own, whose presets its first use just wrote.
+    for (size_t k = 1; k < settings_.CategoryNames.size(); ++k) Reported([&] {
+      const ZString& id = settings_.CategoryNames[k];
       const ZString folder = below(base, id);
       CreatePath(folder);
       WriteFactoryPresets(id, folder);
