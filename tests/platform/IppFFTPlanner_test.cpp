@@ -368,7 +368,9 @@ TEST_F(IppFFTPlannerThreads, SetUpsOnAnAudioThreadNeverWaitForAnotherThreadsPlan
 
 // FFTW's planner is one per process: another library planning in it (a host's other plug-in,
 // or a second copy of this one, each with its own planner lock) must not corrupt our plans.
-TEST(IppFFTSharedPlannerThreads, AnotherLibraryPlanningAtTheSameTimeLeavesEveryPlanWhole) {
+// Not a suite of the ThreadSanitizer phase: FFTW is not instrumented, so the memory its own lock
+// hands between threads looks raced there; AddressSanitizer sees a corrupted planner.
+TEST(IppFFTSharedPlanner, AnotherLibraryPlanningAtTheSameTimeLeavesEveryPlanWhole) {
   std::atomic<bool> done{false};
   std::thread other([&done] {
     std::vector<double> in(4096);
