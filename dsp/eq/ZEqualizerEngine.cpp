@@ -99,8 +99,9 @@ void ZEqualizerEngine::ResetChannelState(ZEqChannelState& state) {
   Processed = false;
   state.DetectorChannels.Resize(Detectors.Count());
   for (int32_t i = 0; i < Detectors.Count(); ++i) state.DetectorChannels[i].Reset();
+  // The delays keep their storage: a reset may come on the audio thread.
+  for (ZDelayLine& delay : state.DetectorDelays) delay.ClearToLength(0);
   AttachDetectors(state);
-  for (ZDelayLine& delay : state.DetectorDelays) delay.SetLengthAndClear(0);
   for (ZEqStateRow& row : state.DetectorChainStates) row.Clear();
   state.DetectorHighPassState = state.DetectorLowPassState = ZFilterState{};
 }
@@ -134,6 +135,23 @@ void ZEqualizerEngine::AttachDetectors(ZEqChannelState& state) {
       }
     }
     Detectors[i].AttachChannel(channel, room);
+  }
+  // The detector delays take their lengths here, after room for them where the thread may
+  // allocate; without it they keep their last lengths until the growth.
+  const int32_t delays = std::min(InstanceCount(), static_cast<int32_t>(state.DetectorDelays.size()));
+  for (int32_t b = 0; b < delays; ++b) {
+    const int32_t length = Instances[b].DetectorDelay;
+    ZDelayLine& delay = state.DetectorDelays[static_cast<size_t>(b)];
+    if (length <= 0) continue;
+    if (!delay.HasRoomFor(length)) {
+      if (!asked) mayAllocate = MayAllocate();
+      asked = true;
+      if (mayAllocate)
+        delay.Reserve(length);
+      else
+        GrowthWanted.store(true, std::memory_order_release);
+    }
+    if (delay.GetRequestedLength() != length) delay.ClearToLength(length);
   }
 }
 

@@ -298,11 +298,13 @@ void ZEqualizerEngine::ComputeDynamicGain(ZEqChannelStateList& states, float* X,
     std::fill(X, X + n, 0.0f);
     return;
   }
-  if (instance.DetectorDelay > 0) {
+  if (instance.DetectorDelay > 0 && b < static_cast<int32_t>(state.DetectorDelays.size())) {
+    // A new length starts from silence; without room yet (the update asked for it) the
+    // detector hears the signal undelayed.
     ZDelayLine& delay = state.DetectorDelays[static_cast<size_t>(b)];
-    if (delay.GetRequestedLength() != instance.DetectorDelay)
-      delay.SetLengthAndClear(instance.DetectorDelay);
-    delay.ProcessInPlace(X, n);
+    if (delay.GetRequestedLength() == instance.DetectorDelay ||
+        delay.ClearToLength(instance.DetectorDelay))
+      delay.ProcessInPlace(X, n);
   }
   alignas(32) float T[kScratchPiece];
   if (instance.TransientEnabled) TransientEmphasis(instance, X, T, n);

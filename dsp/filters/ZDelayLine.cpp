@@ -50,6 +50,16 @@ void ZDelayLine::Clear() noexcept {
   position_ = 0;
 }
 
+bool ZDelayLine::ClearToLength(int32_t samples) noexcept {
+  const int32_t length = std::max(samples, 1);
+  if (!HasRoomFor(length)) return false;
+  if (buffer_.Size() < length) buffer_.Grow(length);
+  requestedLength_ = samples;
+  length_ = length;
+  Clear();
+  return true;
+}
+
 void ZDelayLine::Flush() {
   if (position_ == 0) return;
   float* ring = buffer_.Data();

@@ -37,6 +37,9 @@ class ZDelayLine {
   bool HasRoomFor(int32_t samples) const noexcept { return buffer_.Capacity() >= samples; }
   // [audio thread] Silence in the whole ring, position 0; length and storage stay.
   void Clear() noexcept;
+  // [audio thread] Empties the line at a new length inside its storage (see HasRoomFor); false,
+  // with nothing changed, when it has no room for the length.
+  bool ClearToLength(int32_t samples) noexcept;
 
   // [audio thread] out = in delayed by the length; in place when in == out.
   void Process(const float* in, float* out, int32_t count);

@@ -157,3 +157,27 @@ TEST(ZDelayLine, SetLengthAndClearEmptiesTheWholeLine) {
   EXPECT_TRUE(line.SetLengthAndClear(2));
   EXPECT_EQ(line.GetStorageCapacity(), 2);
 }
+
+// The audio thread's length change: inside the reserved storage it allocates nothing and starts
+// from silence; beyond it the line stays as it was.
+TEST(ZDelayLine, ClearToLengthStaysInsideTheStorage) {
+  ZDelayLine line;
+  line.Reserve(1000);
+  const float ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  float out[8];
+  {
+    const ZAllocationCounter counter;
+    EXPECT_TRUE(line.ClearToLength(700));
+    line.Write(ones, 8);
+    EXPECT_TRUE(line.ClearToLength(6));
+    EXPECT_EQ(line.GetRequestedLength(), 6);
+    line.Process(ones, out, 8);
+    EXPECT_TRUE(line.ClearToLength(0));
+    EXPECT_TRUE(line.IsBypassed());
+    if (ZAllocationCounter::Available()) EXPECT_EQ(counter.Count(), 0);
+  }
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(out[i], i < 6 ? 0.0f : 1.0f) << i;
+  EXPECT_FALSE(line.ClearToLength(5000));
+  EXPECT_EQ(line.GetRequestedLength(), 0);
+  EXPECT_EQ(line.GetStorageCapacity(), 1024);
+}

@@ -146,7 +146,7 @@ TEST(ZDetectorWindows, LengtheningATimeInsideABlockAllocatesNothingThere) {
         [](ZSurgeSieve& m) { return m.Followers[1].GetDelayLine(1).GetLength(); }, 480000,
         true}});
 
-  // Band 1 with dynamics: each band instance has its own detector windows.
+  // Band 1 with dynamics: each band instance has its own detector windows and delay line.
   const auto eqBand = [](ZDynamicEq& m) -> EqBandParameterSet& {
     return *m.Equalizer.BandParameters.Sets[0];
   };
@@ -162,7 +162,10 @@ TEST(ZDetectorWindows, LengtheningATimeInsideABlockAllocatesNothingThere) {
       {{"peak hold", [&](ZDynamicEq& m) -> ZParameter& { return eqBand(m).PeakHold; },
         [&](ZDynamicEq& m) { return HoldLength(eqChannel(m)); }, 48001},
        {"RMS length", [&](ZDynamicEq& m) -> ZParameter& { return eqBand(m).RMSLength; },
-        [&](ZDynamicEq& m) { return RMSLength(eqChannel(m)); }, 48000}},
+        [&](ZDynamicEq& m) { return RMSLength(eqChannel(m)); }, 48000},
+       {"detector delay", [&](ZDynamicEq& m) -> ZParameter& { return eqBand(m).DetectorDelay; },
+        [](ZDynamicEq& m) { return m.Equalizer.States[1].DetectorDelays[0].GetRequestedLength(); },
+        48000, true}},
       // The band's filters are redesigned on any band change (with allocations of their own).
       [&](ZDynamicEq& m, int turn) { moduletest::SetKnob(eqBand(m).Attack, 0.05 * turn); });
 
