@@ -20,7 +20,6 @@
 // what each later one holds (the library's start-up, tables and plans the instances share).
 
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,33 +32,17 @@
 #include <string>
 #include <vector>
 
+#include "bench/ProcessMemory.h"
 #include "core/ZModule.h"
 #include "hosts/ZHostEntry.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 namespace {
 
+using detail::HeapBytes;
+using detail::ResidentBytes;
+
 constexpr int32_t kInstanceBlock = 512;
-
-double HeapBytes() {
-#if defined(__GLIBC__)
-  const struct mallinfo2 info = mallinfo2();
-  return static_cast<double>(info.uordblks + info.hblkhd);
-#else
-  return 0.0;
-#endif
-}
-
-double ResidentBytes() {
-  FILE *file = fopen("/proc/self/statm", "r");
-  if (file == nullptr) return 0.0;
-  long pages = 0;
-  long resident = 0;
-  const int read = fscanf(file, "%ld %ld", &pages, &resident);
-  fclose(file);
-  return read == 2 ? static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE))
-                   : 0.0;
-}
 
 std::unique_ptr<ZAudioPlugin> CreateSetUp(double rate) {
   const ZString name("Lowdrift");

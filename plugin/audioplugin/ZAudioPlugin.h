@@ -264,8 +264,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Selects the "Oversampling (normal)" entry of the factor.
   void SetOversamplingFactor(int32_t factor);
   // What this plug-in's own factor would add to its memory at 1x (detail::OversamplingNeed) at
-  // the rate and channels of its set-up; 0 for the top plug-in, whose factors are its own.
+  // the rate and channels of its set-up; for the top plug-in, what the whole rack adds.
   int64_t OversamplingNeedAt(int32_t factor) const;
+  // The same at the rate (Hz) its container runs it at.
+  int64_t OversamplingNeedAtRate(int32_t factor, double rate) const;
   // Creates the oversampler when the factor in force needs one; with configure, sets it up.
   void EnsureOversampler(bool configure);
   int32_t UpdateOversampler() override;

@@ -20,19 +20,24 @@ void ZAudioPlugin::CollectPluginTree(std::vector<ZAudioPlugin*>& tree) {
 }
 
 int64_t ZAudioPlugin::OversamplingNeedAt(int32_t factor) const {
-  // The product's own factor is always allowed.
-  if (Parent == nullptr) return 0;
-  return detail::OversamplingNeed(factor, std::max(GetChannelCount(), 1), GetSampleRate());
+  return OversamplingNeedAtRate(factor, GetSampleRate());
+}
+
+int64_t ZAudioPlugin::OversamplingNeedAtRate(int32_t factor, double rate) const {
+  // The product's own factor runs the whole rack at the higher rate.
+  return detail::OversamplingNeed(factor, std::max(GetChannelCount(), 1), rate,
+                                  Parent == nullptr
+                                      ? detail::kRackOversamplingBytesPerChannelSample
+                                      : detail::kOversamplingBytesPerChannelSample);
 }
 
 int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
   const int32_t wanted = GetOversamplingFactor();
-  if (Parent == nullptr || wanted <= 1) return wanted;
+  if (wanted <= 1) return wanted;
   const int32_t current = std::max(OversamplingFactor, 1);
   // What the factor in force holds, sized at the rate of the last set-up: a module grows with
   // its own factor and with the rate its container runs it at.
-  const int64_t held = detail::OversamplingNeed(current, std::max(GetChannelCount(), 1),
-                                                ProcessingSampleRate.load() / current);
+  const int64_t held = OversamplingNeedAtRate(current, ProcessingSampleRate.load() / current);
   if (OversamplingNeedAt(wanted) <= held) return wanted;
   std::vector<ZAudioPlugin*> tree;
   GetRoot()->CollectPluginTree(tree);
@@ -81,7 +86,7 @@ void ZAudioPlugin::RefuseOversamplingFactor(int32_t wanted, int32_t admitted) {
   }
   AddLoadMessage(
       ZStringFormatter(ZString("\"{0}\" of \"{1}\" at {2}x was refused: the instance would need "
-                               "more than {3} MB for its modules' oversampling; it runs at {4}x."))
+                               "more than {3} MB for oversampling; it runs at {4}x."))
           .AppendString(list.GetDisplayName())
           .AppendString(module)
           .AppendInt(wanted)

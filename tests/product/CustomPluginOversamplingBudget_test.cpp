@@ -146,8 +146,27 @@ TEST(CustomPluginOversamplingBudget, AModuleGrowsOnlyAsFarAsTheBudgetHolds) {
   module.Setup();
   EXPECT_EQ(module.OversamplingFactor, 32);
   EXPECT_EQ(module.GetOversamplingFactor(), 32);
-  // The product's own factors are never counted.
-  EXPECT_EQ(product.Product().OversamplingNeedAt(1024), 0);
+}
+
+// The product's own factor runs the whole rack at its rate: one that would pass the budget (at
+// 1024x, about 15 GB at 48 kHz) is refused before anything is sized, reported, and the instance
+// plays on at the factor it had; a small one is taken.
+TEST(CustomPluginOversamplingBudget, TheProductsOwnFactorIsHeldToTheBudget) {
+  ProductAt product(48000.0);
+  CustomPlugin& top = product.Product();
+  top.OversamplingNormal.GetValue().SetIndex(detail::OversamplingIndexOfFactor(1024));
+  top.Setup();
+  EXPECT_EQ(top.OversamplingFactor, 1);
+  EXPECT_EQ(top.GetOversamplingFactor(), 1);
+  const std::string report = top.GetSharedSettings().LoadMessages.ToUtf8();
+  EXPECT_NE(report.find("\"Oversampling (normal)\" of \"Lowdrift\" at 1024x was refused"),
+            std::string::npos)
+      << report;
+  EXPECT_TRUE(product.Plays(16));
+  top.OversamplingNormal.GetValue().SetIndex(detail::OversamplingIndexOfFactor(2));
+  top.Setup();
+  EXPECT_EQ(top.OversamplingFactor, 2);
+  EXPECT_TRUE(product.Plays(16));
 }
 
 }  // namespace
