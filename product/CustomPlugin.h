@@ -155,9 +155,9 @@ class CustomPlugin : public ZQuadrex1, public ZEditorPresetActions {
   // The rack's settings that differ from the built-in rack's, under "Rack"; after the public
   // controls on a load, so the rack ends as it was saved. Not part of presets.
   void StoreRackSettings(ZStoreContext& context);
-  // The settings the rack's modules keep beside their parameters that differ from the built-in
-  // rack's, under "Modules", ahead of the rack's settings; after them on a load. Not part of
-  // presets.
+  // The data the rack's modules keep beside their parameters that differ from the built-in
+  // rack's, under "Modules", ahead of the rack's settings; after them on a load, whose problems
+  // go to the load report. Not part of presets.
   void StoreRackModuleData(ZStoreContext& context);
   // The multiparameters' links that differ from the built-in rack's, under "Links", one
   // "MultiParameter" element (with its index) each; a load puts the others back to the built-in

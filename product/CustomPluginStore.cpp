@@ -339,7 +339,8 @@ void CustomPlugin::StoreRackModuleData(ZStoreContext& context) {
   if (detail::IsPresetDocument(*context.item)) return;
   const ZString name("Modules");
   if (!context.IsStoring()) {
-    RackModuleData.Load(*this, context.item->FindSubItem(name));
+    for (const ZString& problem : RackModuleData.Load(*this, context.item->FindSubItem(name)))
+      AddLoadMessage(problem, GetDisplayName());
     return;
   }
   ZXMLItem* element = context.item->GetOrAddSubItem(name);

@@ -1,20 +1,21 @@
 #pragma once
 // The settings rack modules keep beside their parameters, which the rack's parameter settings do
-// not hold: a dynamics module's drawn shape and its switches (the gate's custom shape). Each
-// module's are kept in the state under its place in the rack ("Order 1 - Gate") when they differ
-// from the built-in rack's; a load puts every module's back to the built-in rack's first, so a
-// state without them (one saved before they were kept) loads as it was saved.
+// not hold: each module's own data (ZAudioPlugin::StoreModuleData: a gate's drawn shape, a
+// limiter's shapes, a compressor's curves, an equaliser's slopes and bands). Each module's are
+// kept in the state under its place in the rack ("Order 1 - Gate") when they differ from the
+// built-in rack's; a load puts every module's back to the built-in rack's first, so a state
+// without them (one saved before they were kept) loads as it was saved.
 //
 // Threads: under the product's store locks, as the modules' own stores run.
 
 #include <memory>
-#include <utility>
+#include <string>
 #include <vector>
 
 #include "core/ZString.h"
 
+class ZAudioPlugin;
 class ZAudioPluginWithFX;
-class ZDynamics;
 class ZXMLItem;
 
 class ZRackModuleData {
@@ -24,25 +25,34 @@ class ZRackModuleData {
   ZRackModuleData(const ZRackModuleData&) = delete;
   ZRackModuleData& operator=(const ZRackModuleData&) = delete;
 
-  // Takes every module's settings as they stand now as the built-in rack's.
+  // Takes every module's data as it stands now as the built-in rack's.
   void CaptureBaseline(ZAudioPluginWithFX& rack);
-  // One "Module" sub-item of element (its place in "Id") per module whose settings differ from
-  // the built-in rack's.
+  // One "Module" sub-item of element (its place in "Id") per module whose data differ from the
+  // built-in rack's.
   void Store(ZAudioPluginWithFX& rack, ZXMLItem& element) const;
-  // Each module's settings from its sub-item of element, or the built-in rack's when element
-  // (which may be null) has none.
-  void Load(ZAudioPluginWithFX& rack, ZXMLItem* element) const;
+  // Each module's data from its sub-item of element (the last one of its place), or the built-in
+  // rack's when element (which may be null) has none; runs after the rack's settings, whose
+  // parameters keep their positions. A module that refuses its data keeps what it had. Returns
+  // the problems for the load report: places the rack lacks and refusals; the document read is
+  // never changed.
+  std::vector<ZString> Load(ZAudioPluginWithFX& rack, const ZXMLItem* element) const;
 
  private:
   struct Holder {
     ZString id;
-    ZDynamics* module;
+    ZAudioPlugin* module;
   };
-  // The modules that keep such settings, each with its place in the rack; a place that repeats
-  // takes its occurrence number.
+  struct Baseline {
+    ZString id;
+    std::unique_ptr<ZXMLItem> data;
+    // The data's compact text, which every store compares with.
+    std::string text;
+  };
+  // Every module of the rack, nested ones too, each with its place in the rack; a place that
+  // repeats takes its occurrence number.
   static std::vector<Holder> Holders(ZAudioPluginWithFX& rack);
-  // The built-in rack's settings of the module at id; null for a module it did not have.
-  const ZXMLItem* BaselineOf(const ZString& id) const;
+  // The built-in rack's data of the module at id; null for a module it did not have.
+  const Baseline* BaselineOf(const ZString& id) const;
 
-  std::vector<std::pair<ZString, std::unique_ptr<ZXMLItem>>> baseline_;
+  std::vector<Baseline> baseline_;
 };

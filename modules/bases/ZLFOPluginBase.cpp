@@ -18,6 +18,10 @@ void ZLFOPluginBase::ResetProcessing() { SyncSettings.UpdateLength(); }
 
 void ZLFOPluginBase::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
+  StoreModuleData(context);
+}
+
+void ZLFOPluginBase::StoreModuleData(const ZStoreContext& context) {
   if (!IsMIDIResetInForce() || context.item == nullptr) return;
   const ZString name("MIDIReset");
   if (context.IsStoring()) {

@@ -38,6 +38,8 @@ class ZLFOPluginBase : public ZAudioPlugin {
   void ResetProcessing() override;
   // The base state, then with MIDI reset in force the retrigger's settings in "MIDIReset".
   void Store(ZStoreContext& context) override;
+  // With MIDI reset in force, "MIDIReset".
+  void StoreModuleData(const ZStoreContext& context) override;
   // Channel set-up: the base's, then 1 / sample rate.
   void ResetBeforeSetup() override;
   // [audio thread] A pending reset and a deferred phase reset, then the Rate's block analysis.

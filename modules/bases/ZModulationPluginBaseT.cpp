@@ -196,8 +196,8 @@ void ZModulationPluginBaseT::Declick(ZLFOState& state, int32_t voice, ZLFOVoiceA
   record.Declick(out, count);
 }
 
-void ZModulationPluginBaseT::Store(ZStoreContext& context) {
-  ZLFOPluginBase::Store(context);
+void ZModulationPluginBaseT::StoreModuleData(const ZStoreContext& context) {
+  ZLFOPluginBase::StoreModuleData(context);
   if (context.item == nullptr) return;
   if (HasShapePanel != 0) {
     bool collapsed = ShapeCollapsed != 0;

@@ -29,9 +29,9 @@ class ZModulationPluginBaseT : public ZLFOPluginBase {
   explicit ZModulationPluginBaseT(const ZPluginCreationContext& context);
   ~ZModulationPluginBaseT() override;
 
-  // The LFO base's state, then the shape panel's "ShapeCollapsed" and the shape in "shape" (an
-  // older state's "shape" number when that item is missing).
-  void Store(ZStoreContext& context) override;
+  // The LFO base's, then the shape panel's "ShapeCollapsed" and the shape in "shape" (an older
+  // state's "shape" number when that item is missing).
+  void StoreModuleData(const ZStoreContext& context) override;
   // [GUI thread] The base pass, then, while no override is active, the LFO position to the
   // shape display.
   void ProcessUpdate() override;

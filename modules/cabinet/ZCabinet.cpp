@@ -268,9 +268,13 @@ void ZCabinet::RefreshImpulseDisplay() {
 }
 
 void ZCabinet::Store(ZStoreContext& context) {
+  ZAudioPlugin::Store(context);
+  StoreModuleData(context);
+}
+
+void ZCabinet::StoreModuleData(const ZStoreContext& context) {
   static const ZXMLKey kCollapsedProfile("CollapsedProfile");
   static const ZXMLKey kCollapsedSample("CollapsedSample");
-  ZAudioPlugin::Store(context);
   ZXMLItem& item = *context.item;
   ZXMLItem emptyEq(ZString("Eq"));
   ZXMLItem emptyProfile(ZString("Profile"));

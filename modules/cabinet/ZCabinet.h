@@ -79,6 +79,8 @@ class ZCabinet : public ZAudioPlugin, public ZCabinetSettingsSource {
   // reads a missing "Eq" or "Profile" as an empty one (the defaults) and leaves the document as
   // it was.
   void Store(ZStoreContext& context) override;
+  // "Eq", "Profile", "CollapsedProfile" and "CollapsedSample", as Store keeps them.
+  void StoreModuleData(const ZStoreContext& context) override;
 
   ZCabinetSettings ReadCabinetSettings() const override;
 

@@ -252,6 +252,10 @@ void ZCrossover::DeriveSolos() noexcept {
 
 void ZCrossover::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
+  StoreModuleData(context);
+}
+
+void ZCrossover::StoreModuleData(const ZStoreContext& context) {
   ZXMLItem& element = *context.item;
   if (context.IsStoring()) {
     for (int32_t i = 0; i < busCount_; ++i)

@@ -63,6 +63,8 @@ class ZCrossover : public ZAudioPlugin {
   // Redesigns for the current type; a new latency resets the FIR filters and is reported.
   void ResetProcessing() override;
   void Store(ZStoreContext& context) override;
+  // The bands' mute flags ("Mute0" ...), from which the solos follow.
+  void StoreModuleData(const ZStoreContext& context) override;
   int32_t GetLatency() const override { return Latency; }
   // The longest design's lag: the type, slope, limits and resolution move within it.
   int32_t GetLatencyCeiling() const override;

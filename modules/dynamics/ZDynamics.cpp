@@ -460,6 +460,13 @@ void ZDynamics::Store(ZStoreContext& context) {
   StoreSettings(context);
 }
 
+void ZDynamics::StoreModuleData(const ZStoreContext& context) {
+  StoreSettings(context);
+  if (!context.IsStoring() || context.item == nullptr || EnabledCustomShape) return;
+  if (ZXMLItem* graph = context.item->FindSubItem(ZString("graph")))
+    context.item->RemoveSubItem(graph, false);
+}
+
 void ZDynamics::StoreSettings(const ZStoreContext& context) {
   if (context.item == nullptr) return;
   static const ZXMLKey kDoNotLimit("DoNotLimitAbove0dB"), kCustom("EnabledCustomShape"),

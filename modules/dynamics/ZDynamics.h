@@ -74,6 +74,9 @@ class ZDynamics : public ZAudioPlugin {
   // The settings the parameters do not hold ("graph", "TrueHold", the processor's keys, the
   // switches, the shape modes and custom shapes).
   void StoreSettings(const ZStoreContext& context);
+  // StoreSettings; with the custom shape off the graph shows the parameters' curve, so only a
+  // drawn shape is stored.
+  void StoreModuleData(const ZStoreContext& context) override;
 
   // 0 while idle, else the look-ahead delay in samples.
   int32_t GetLatency() const override;

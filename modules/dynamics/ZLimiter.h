@@ -59,6 +59,8 @@ class ZLimiter : public ZAudioPlugin {
 
   // The parameters, then the processor's keys, "TrueHold", the shape modes and custom shapes.
   void Store(ZStoreContext& context) override;
+  // The processor's keys, "TrueHold", the shape modes and custom shapes.
+  void StoreModuleData(const ZStoreContext& context) override;
   // The look-ahead delay in samples (the limiter is never idle once set up).
   int32_t GetLatency() const override;
   // The longest look-ahead the parameter ranges allow.

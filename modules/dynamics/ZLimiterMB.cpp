@@ -70,6 +70,10 @@ void ZLimiterMB::CreateParameters() {
 
 void ZLimiterMB::Store(ZStoreContext& context) {
   ZAudioPluginMB::Store(context);
+  StoreModuleData(context);
+}
+
+void ZLimiterMB::StoreModuleData(const ZStoreContext& context) {
   if (context.item == nullptr) return;
   ZRealSetting::Store(Slope, context, ZString("LimiterSlope"), kLimiterMBSlopeDefault);
   const ZXMLKey key(ZString("LimiterMode"));

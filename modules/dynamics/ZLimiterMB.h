@@ -54,6 +54,9 @@ class ZLimiterMB : public ZMultiBandModule {
   void CreateParameters() override;
   // The container's keys, then "LimiterSlope" and "LimiterMode".
   void Store(ZStoreContext& context) override;
+  // "LimiterSlope" (the slope is kept apart from the parameters' store) and "LimiterMode" (a
+  // value of its own, no parameter).
+  void StoreModuleData(const ZStoreContext& context) override;
   // A stored "Threshold" is the master saturator's.
   bool ReplaceParameterName(ZString& name) override;
   // The master saturator's ceiling; -1 while the master stage is switched off.

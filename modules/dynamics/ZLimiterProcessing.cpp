@@ -229,6 +229,10 @@ void ZLimiter::AdvanceWhileAsleep(int32_t samples) {
 
 void ZLimiter::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
+  StoreModuleData(context);
+}
+
+void ZLimiter::StoreModuleData(const ZStoreContext& context) {
   if (context.item == nullptr) return;
   if (context.IsStoring())
     Processor.StoreSideChain(context, false, StoredSetup());

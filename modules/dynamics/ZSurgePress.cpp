@@ -85,6 +85,22 @@ void StoreByte(const ZStoreContext& context, const char* key, std::atomic<uint8_
   byte.store(on ? 1 : 0, std::memory_order_relaxed);
 }
 
+// The detector's modes and switches alone, which are the follower's own: its times and threshold
+// come from the parameters at each re-setup, so a store of them depends on whether one ran.
+void StoreDetectorModes(ZDetectorSettings& settings, const ZStoreContext& context) {
+  const auto copyModes = [](const ZDetectorSettings& from, ZDetectorSettings& to) {
+    to.TrueRMS = from.TrueRMS;
+    to.TrueHold = from.TrueHold;
+    to.LimitLevel = from.LimitLevel;
+    to.AttackMode = from.AttackMode;
+    to.ReleaseMode = from.ReleaseMode;
+  };
+  ZDetectorSettings modes;
+  copyModes(settings, modes);
+  modes.Store(context);
+  if (!context.IsStoring()) copyModes(modes, settings);
+}
+
 // The context of a named child: added when storing; when loading the existing child, or an empty
 // stand-in (so that its readers load their defaults) without touching the document.
 struct SurgePressChild {
@@ -299,10 +315,13 @@ void ZSurgePress::StoreTransformation(int32_t k, bool input, const ZStoreContext
 }
 
 void ZSurgePress::StoreFollower(int32_t k, const ZStoreContext& context, const ZString& number,
-                                bool panel) {
+                                bool panel, bool detectorTimes) {
   SurgePressChild follower(context, SurgePressChildName("Follower", number));
   ZDetectorSettings& settings = detectorSettings_[k];
-  settings.Store(follower.context);
+  if (detectorTimes)
+    settings.Store(follower.context);
+  else
+    StoreDetectorModes(settings, follower.context);
   if (settings.AttackMode > kShapeExtreme) {
     SurgePressChild shape(follower.context, ZString("CustomAttackShape"));
     detectors_[k].StoreShape(shape.context, true, 0);
@@ -323,6 +342,15 @@ void ZSurgePress::StoreFollower(int32_t k, const ZStoreContext& context, const Z
 
 void ZSurgePress::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
+  StoreOwnParts(context, true);
+}
+
+void ZSurgePress::StoreModuleData(const ZStoreContext& context) {
+  StoreOwnParts(context, false);
+  if (!context.IsStoring()) RequestReset();
+}
+
+void ZSurgePress::StoreOwnParts(const ZStoreContext& context, bool detectorTimes) {
   if (context.item == nullptr) return;
   if (context.IsStoring()) {
     bool collapsed = ShapeCollapsed != 0;
@@ -335,7 +363,7 @@ void ZSurgePress::Store(ZStoreContext& context) {
   Display.StoreSubItem(context, ZString("ZDynamicsMeters2"));
   for (int32_t k = 0; k < kFollowers; ++k) {
     if (ProductMode && !Followers[k].Panel.IsOn()) continue;
-    StoreFollower(k, context, ZString::FromInteger(k + 1, 10, 0, u' '), false);
+    StoreFollower(k, context, ZString::FromInteger(k + 1, 10, 0, u' '), false, detectorTimes);
   }
   SurgePressChild eq(context, ZString("Eq"));
   equalizer_.StoreGraphSettings(eq.context);
@@ -346,7 +374,7 @@ bool ZSurgePress::StoreParameterGroup(ZParameter* first, ZStoreContext& context)
   const bool handled = ZAudioPlugin::StoreParameterGroup(first, context);
   for (int32_t k = 0; k < kFollowers; ++k) {
     if (first != &Followers[k].Panel) continue;
-    if (context.item != nullptr) StoreFollower(k, context, ZString(), true);
+    if (context.item != nullptr) StoreFollower(k, context, ZString(), true, true);
     return true;
   }
   return handled;

@@ -65,6 +65,9 @@ class ZSurgePress : public ZAudioPlugin {
   // The parameters, then the followers' detector settings and custom shapes, their side-chain
   // filters and transformations, the editor's shape state and the equaliser's graph settings.
   void Store(ZStoreContext& context) override;
+  // What Store keeps beside the parameters, but the followers' times and thresholds, which the
+  // parameters give.
+  void StoreModuleData(const ZStoreContext& context) override;
   // One follower panel's settings with its parameters, for the panel presets.
   bool StoreParameterGroup(ZParameter* first, ZStoreContext& context) override;
 
@@ -180,8 +183,12 @@ class ZSurgePress : public ZAudioPlugin {
   // One transformation's "Enabled" byte and envelope; panel stores keep an empty envelope empty.
   void StoreTransformation(int32_t k, bool input, const ZStoreContext& context, bool panel);
   // Stores or loads follower k's own settings below the context's item (element names carry
-  // number; panel stores give an empty one).
-  void StoreFollower(int32_t k, const ZStoreContext& context, const ZString& number, bool panel);
+  // number; panel stores give an empty one); without detectorTimes, of its detector settings
+  // only the modes and switches.
+  void StoreFollower(int32_t k, const ZStoreContext& context, const ZString& number, bool panel,
+                     bool detectorTimes);
+  // What Store keeps beside the parameters; without detectorTimes as StoreFollower has it.
+  void StoreOwnParts(const ZStoreContext& context, bool detectorTimes);
   // The followers into the control envelope, then the dynamics, on n samples from offset.
   void ProcessFollowers(float* const* out, float* const* side, int32_t offset, int32_t n, int32_t C,
                         float gi);

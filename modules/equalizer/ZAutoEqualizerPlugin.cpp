@@ -147,9 +147,19 @@ void ZAutoEqualizerPlugin::ProcessBasicPlugin(float** inputs, float** outputs, i
 
 void ZAutoEqualizerPlugin::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
-  BandPart.StoreSettings(context);
+  StoreModuleData(context);
+  if (context.IsStoring()) return;
   ZXMLItem& item = *context.item;
-  const bool storing = context.IsStoring();
+  // The names are crossed: the old target keys hold the source and the old source keys the
+  // target.
+  LoadLegacyAnalysis(item, "TargetAnalysisDefined", "TargetAnalysis", Analysis.SourceDefined,
+                     Analysis.Source.data(), context.flags);
+  LoadLegacyAnalysis(item, "SourceAnalysisDefined", "SourceAnalysis", Analysis.TargetDefined,
+                     Analysis.Target.data(), context.flags);
+}
+
+void ZAutoEqualizerPlugin::StoreModuleData(const ZStoreContext& context) {
+  BandPart.StoreSettings(context);
   ZXMLItem emptyAnalyzer(ZString("Analyzer13"));
   ZXMLItem emptyAnalysis(ZString("AutoEqualizer"));
   Analysis.Analyzer.StoreModuleSettings(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});
@@ -159,13 +169,6 @@ void ZAutoEqualizerPlugin::Store(ZStoreContext& context) {
   uint8_t shapes = BandPart.BandShapeGraphEnabled ? 1 : 0;
   ZModuleStoreByte(context, "BandsShapeGraphEnabled", shapes, 1);
   BandPart.BandShapeGraphEnabled = shapes != 0;
-  if (storing) return;
-  // The names are crossed: the old target keys hold the source and the old source keys the
-  // target.
-  LoadLegacyAnalysis(item, "TargetAnalysisDefined", "TargetAnalysis", Analysis.SourceDefined,
-                     Analysis.Source.data(), context.flags);
-  LoadLegacyAnalysis(item, "SourceAnalysisDefined", "SourceAnalysis", Analysis.TargetDefined,
-                     Analysis.Target.data(), context.flags);
 }
 
 size_t ZAutoEqualizerPlugin::CreateInstanceState(void* memory) {

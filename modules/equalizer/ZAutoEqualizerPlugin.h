@@ -51,6 +51,8 @@ class ZAutoEqualizerPlugin : public ZAudioPlugin {
   // The base items, the bands, "Analyzer13", "AutoEqualizer", the panel and graph attributes
   // and, on loading, the analyses an older state kept at the top level.
   void Store(ZStoreContext& context) override;
+  // The bands, "Analyzer13", "AutoEqualizer", the panel and graph attributes.
+  void StoreModuleData(const ZStoreContext& context) override;
 
   // The instance state of a container: its size when memory is null; otherwise built there.
   static size_t CreateInstanceState(void* memory);

@@ -105,6 +105,10 @@ int32_t ZDynamicEq::ProcessWithState(ZModulationContext*, ZProcessState& record,
 
 void ZDynamicEq::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
+  StoreModuleData(context);
+}
+
+void ZDynamicEq::StoreModuleData(const ZStoreContext& context) {
   Equalizer.StoreGraphSettings(context);
   ZXMLItem emptyAnalyzer(ZString("Analyzer13"));
   Analysis.Analyzer.StoreModuleSettings(ZStoreContext{context.flags, ZModuleStorePart(context, emptyAnalyzer)});

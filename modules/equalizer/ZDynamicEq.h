@@ -65,6 +65,8 @@ class ZDynamicEq : public ZAudioPlugin {
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
   // The base items, the equaliser, "Analyzer13", "AutoEqualizer" and the editor attributes.
   void Store(ZStoreContext& context) override;
+  // The equaliser's graph settings, the analyser's, the analysis and the editor attributes.
+  void StoreModuleData(const ZStoreContext& context) override;
 
   // A container's processing state: its size when memory is null; otherwise built there.
   size_t CreateProcessState(void* memory) override;

@@ -573,6 +573,17 @@ std::vector<float> ZFreeformEqualizer::CopyGainTable() {
 }
 
 void ZFreeformEqualizer::Store(ZStoreContext& context) {
+  StoreModuleData(context);
+  ZAudioPlugin::Store(context);
+  if (context.IsStoring()) return;
+  RequestReset();
+  if (!MinimumPhase.IsOn() && LatencyFreeContext()) {
+    MinimumPhase.SetOn(true);
+    if (GetSampleRate() > 0.0) Setup();
+  }
+}
+
+void ZFreeformEqualizer::StoreModuleData(const ZStoreContext& context) {
   const bool storing = context.IsStoring();
   ZXMLItem emptyGraph(ZString("graph"));
   ZXMLItem emptyAnalyzer(ZString("Analyzer13"));
@@ -596,12 +607,6 @@ void ZFreeformEqualizer::Store(ZStoreContext& context) {
     EQOnSmoothness = item.HasAttribute(smoothKey) && item.GetAttribute().GetBool();
     AnalysisPanelCollapsed =
         item.HasAttribute(collapsedKey) ? (item.GetAttribute().GetBool() ? 1 : 0) : 1;
-  }
-  ZAudioPlugin::Store(context);
-  if (storing) return;
-  RequestReset();
-  if (!MinimumPhase.IsOn() && LatencyFreeContext()) {
-    MinimumPhase.SetOn(true);
-    if (GetSampleRate() > 0.0) Setup();
+    RequestReset();
   }
 }

@@ -94,6 +94,8 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   // parameters. A load that leaves linear phase where no latency may be reported turns
   // "Minimum phase" on.
   void Store(ZStoreContext& context) override;
+  // "graph", "Analyzer13", "AutoEqualizer", "EQOnSmoothness" and "CollapsedAutoEqPanel".
+  void StoreModuleData(const ZStoreContext& context) override;
 
   // Multiplies a frame's 2N-point packed spectrum by the kernel's (the one adopted last).
   void ApplySpectrumGains(float* spectrum, int32_t size) override;

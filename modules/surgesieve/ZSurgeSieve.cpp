@@ -238,7 +238,7 @@ void ZSurgeSieve::ProcessNote(ZMIDINoteEvent* event) {
 
 // --- Stored settings ------------------------------------------------------------------------------
 
-void ZSurgeSieve::StoreFollowMIDI(ZStoreContext& context) {
+void ZSurgeSieve::StoreFollowMIDI(const ZStoreContext& context) {
   ZXMLItem empty(ZString("FollowMIDI"));
   ZXMLItem* item = ZModuleStorePart(context, empty);
   const ZStoreContext sub{context.flags, item};
@@ -261,6 +261,10 @@ void ZSurgeSieve::StoreFollowMIDI(ZStoreContext& context) {
 
 void ZSurgeSieve::Store(ZStoreContext& context) {
   ZAudioPlugin::Store(context);
+  StoreModuleData(context);
+}
+
+void ZSurgeSieve::StoreModuleData(const ZStoreContext& context) {
   if (context.item == nullptr) return;
   ZXMLItem& root = *context.item;
   if (!IsEmbedded()) {

@@ -52,6 +52,8 @@ class ZSurgeSieve : public ZAudioPlugin {
   // elements, the analyser's "Analyzer13" (a load without it keeps the analyser's settings) and
   // "CollapsedAnalyzerPanel".
   void Store(ZStoreContext& context) override;
+  // What Store keeps beside the parameters.
+  void StoreModuleData(const ZStoreContext& context) override;
   // Channel set-up, under both locks: the sections (unless embedded) and the program.
   void ResetBeforeSetup() override;
   // Re-setup: the sections read their switches, widths, times and delays (unless embedded).
@@ -172,7 +174,7 @@ class ZSurgeSieve : public ZAudioPlugin {
                        double step);
   void ProcessPath(ZModulationContext* context, ZSurgeSieveState& state, float** inputs,
                    float** outputs, int32_t count);
-  void StoreFollowMIDI(ZStoreContext& context);
+  void StoreFollowMIDI(const ZStoreContext& context);
   int32_t MaxBlock() const;
   // [not the audio thread] The room the program's own record asked for inside blocks, with the
   // processing lock tried; false when it is busy.

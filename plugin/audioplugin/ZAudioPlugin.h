@@ -692,6 +692,12 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // The settings without the keys that a product class adds in its own Store; a container
   // stores its modules this way.
   virtual void StoreInner(ZStoreContext& context) { Store(context); }
+  // What the plug-in keeps beside its parameters (drawn shapes and curves, filter slopes,
+  // switches and panels that are no parameters), in both directions, into or from the context's
+  // item. Store runs it with the parameters; a container whose state holds the parameters
+  // elsewhere stores and loads these alone. A load of an item without them puts the plug-in's
+  // own defaults back. The base keeps nothing.
+  virtual void StoreModuleData(const ZStoreContext& /*context*/) {}
   // The factors by which the plug-in scales its input and its output (1 where it has no gain
   // stage of its own).
   virtual float GetInputGainFactor() const { return 1.0f; }

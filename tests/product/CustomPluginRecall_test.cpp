@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -21,7 +23,16 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modulation/ZLFO.h"
+#include "modules/bases/ZModulationPluginBaseT.h"
+#include "modules/cabinet/ZCabinet.h"
+#include "modules/crossover/ZCrossover.h"
 #include "modules/dynamics/ZDynamics.h"
+#include "modules/dynamics/ZLimiter.h"
+#include "modules/dynamics/ZSurgePress.h"
+#include "modules/equalizer/ZAutoEqualizerPlugin.h"
+#include "modules/equalizer/ZDynamicEq.h"
+#include "modules/equalizer/ZFreeformEqualizer.h"
+#include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/multiparameters/ZMultiParameterLink.h"
@@ -340,6 +351,187 @@ TEST(CustomPluginRecall, AGatesCustomShapeComesBackInAFreshOne) {
     EXPECT_EQ(recalled.CustomShape.GetPoint(i).y, gate.CustomShape.GetPoint(i).y) << i;
   }
   ExpectSameSound(saved, loaded);
+}
+
+// Every module of the rack with its place, nested ones too.
+void CollectRackModules(ZAudioPluginWithFX& container, const std::string& prefix,
+                        std::vector<std::pair<std::string, ZAudioPlugin*>>& found) {
+  for (const std::unique_ptr<ZAudioPluginWithFX::Slot>& slot : container.Modules) {
+    const std::string place = (prefix.empty() ? "" : prefix + " - ") + slot->GetName().ToUtf8();
+    found.emplace_back(place, &slot->GetModule());
+    if (auto* nested = dynamic_cast<ZAudioPluginWithFX*>(&slot->GetModule()))
+      CollectRackModules(*nested, place, found);
+  }
+}
+
+std::vector<std::pair<std::string, ZAudioPlugin*>> RackModules(CustomPlugin& product) {
+  std::vector<std::pair<std::string, ZAudioPlugin*>> found;
+  CollectRackModules(product, "", found);
+  return found;
+}
+
+std::string TextOf(const ZXMLItem& item) {
+  ZMemoryStream stream;
+  item.SaveText(stream, false, true);
+  return {reinterpret_cast<const char*>(stream.GetData()), static_cast<size_t>(stream.GetSize())};
+}
+
+// The module's whole settings element as its own store writes it: parameters and data.
+std::string StoredModule(ZAudioPlugin& module) {
+  ZXMLItem item(ZString("Module"));
+  ZStoreContext storing{ZStoreContext::kStoring, &item};
+  module.Store(storing);
+  return TextOf(item);
+}
+
+std::string StoredModuleData(ZAudioPlugin& module) {
+  ZXMLItem item(ZString("Module"));
+  module.StoreModuleData(ZStoreContext{ZStoreContext::kStoring, &item});
+  return TextOf(item);
+}
+
+// One change the user makes to a module's data: key set to value in the sub-item at path (made
+// when missing) of the module's stored data, which the module then loads.
+struct DataEdit {
+  std::vector<const char*> path;
+  const char* key;
+  const char* value;
+};
+
+struct DataMove {
+  const char* kind;
+  std::function<bool(ZAudioPlugin&)> applies;
+  std::vector<DataEdit> edits;
+};
+
+template <class Module>
+std::function<bool(ZAudioPlugin&)> Is() {
+  return [](ZAudioPlugin& module) { return dynamic_cast<Module*>(&module) != nullptr; };
+}
+
+// What the editor moves beside the parameters: shapes and their modes, curves, filter slopes,
+// mutes and panels.
+const std::vector<DataMove>& DataMoves() {
+  static const std::vector<DataMove> moves = {
+      {"dynamics", Is<ZDynamics>(),
+       {{{}, "EnabledCustomShape", "1"}, {{}, "Expander1", "1"}, {{}, "AttackMode", "Medium"}}},
+      {"limiter", Is<ZLimiter>(), {{{}, "AttackMode", "Medium"}, {{}, "ReleaseMode", "Fastest"}}},
+      {"compressor", Is<ZSurgePress>(),
+       {{{}, "ShapeCollapsed", "1"},
+        {{"Eq"}, "HighPassType", "HP 24"},
+        {{"Eq"}, "LowPassType", "LP 48"},
+        {{"Transformation1"}, "Enabled", "1"},
+        {{"Transformation1"}, "ENVPRESET", "3"},
+        {{"Follower1"}, "AttackMode", "Medium"}}},
+      {"dynamic equaliser", Is<ZDynamicEq>(),
+       {{{}, "HighPassType", "HP 24"}, {{}, "LowPassType", "LP 48"},
+        {{}, "CollapsedBandsPanel", "0"}}},
+      {"equaliser", Is<ZAutoEqualizerPlugin>(),
+       {{{}, "CollapsedBandsPanel", "0"}, {{}, "BandsShapeGraphEnabled", "0"}}},
+      {"free-form equaliser", Is<ZFreeformEqualizer>(), {{{}, "EQOnSmoothness", "1"}}},
+      {"cabinet", Is<ZCabinet>(),
+       {{{"Eq"}, "HighPassType", "HP 24"}, {{}, "CollapsedProfile", "1"}}},
+      {"crossover", Is<ZCrossover>(), {{{}, "Mute0", "1"}}},
+      {"auto-wah", Is<ZSurgeSieve>(),
+       {{{}, "CollapsedAnalyzerPanel", "0"},
+        {{"Analyzer13"}, "Smoothness", "0.2"},
+        {{"Shape1"}, "Invert", "1"}}},
+      {"modulation", Is<ZModulationPluginBaseT>(),
+       {{{"shape"}, "Smoothness", "0.3"}, {{"shape"}, "Invert", "1"}}},
+  };
+  return moves;
+}
+
+// Applies every move that fits to every module of the rack; the kinds moved, each checked to have
+// changed its module's data.
+std::set<std::string> MoveModuleData(CustomPlugin& product) {
+  std::set<std::string> moved;
+  for (const auto& [place, module] : RackModules(product)) {
+    for (const DataMove& move : DataMoves()) {
+      if (!move.applies(*module)) continue;
+      ZXMLItem data(ZString("Module"));
+      module->StoreModuleData(ZStoreContext{ZStoreContext::kStoring, &data});
+      const std::string before = TextOf(data);
+      for (const DataEdit& edit : move.edits) {
+        ZXMLItem* item = &data;
+        for (const char* name : edit.path) item = item->GetOrAddSubItem(ZString::FromCString(name));
+        item->SetAttribute(ZXMLKey(edit.key), ZVariant(ZString::FromCString(edit.value)));
+      }
+      module->StoreModuleData(ZStoreContext{0, &data});
+      EXPECT_NE(StoredModuleData(*module), before) << place << " took no " << move.kind << " move";
+      moved.insert(move.kind);
+    }
+  }
+  // A drawn point of the gate's shape.
+  ZDynamics& gate = RackGate(product);
+  gate.CustomShape.GetPoint(1).y = 0.3;
+  gate.CustomShape.Update();
+  gate.RequestReset();
+  return moved;
+}
+
+// The modules of b whose whole settings differ from the same module's of a, each reported.
+int32_t DifferingModules(CustomPlugin& a, CustomPlugin& b) {
+  const auto first = RackModules(a);
+  const auto second = RackModules(b);
+  EXPECT_EQ(first.size(), second.size());
+  int32_t differing = 0;
+  for (size_t i = 0; i < std::min(first.size(), second.size()); ++i) {
+    if (StoredModule(*first[i].second) == StoredModule(*second[i].second)) continue;
+    ++differing;
+    ADD_FAILURE() << first[i].first << " differs";
+  }
+  return differing;
+}
+
+// Everything moved, parameters and each module's own data: a fresh instance loads it all back
+// and sounds the same; loaded into a moved one, the default state puts every module's data back.
+TEST(CustomPluginRecall, EveryModulesOwnDataMovedComesBackInAFreshOne) {
+  HostedProduct saved;
+  MoveEverything(saved, 2);
+  const std::set<std::string> moved = MoveModuleData(*saved.product);
+  EXPECT_EQ(moved.size(), DataMoves().size());
+  HostedProduct loaded;
+  ASSERT_TRUE(loaded.Load(saved.Save()));
+  // Both have played the same blocks: what a module derives from its settings is alike too.
+  ExpectSameSound(saved, loaded);
+  EXPECT_EQ(DifferingModules(*saved.product, *loaded.product), 0);
+
+  HostedProduct fresh;
+  ASSERT_TRUE(saved.Load(fresh.Save()));
+  ExpectSameSound(fresh, saved);
+  EXPECT_EQ(DifferingModules(*fresh.product, *saved.product), 0);
+}
+
+// A state may hold a place the rack lacks, data a module refuses (a step in a form it cannot
+// read), or a module's data in the older form that knew only the dynamics modules: the first two
+// are reported and change nothing, the others load.
+TEST(CustomPluginRecall, ModuleDataThatThePlaceLacksOrAModuleRefusesIsReportedAndTheRestLoads) {
+  HostedProduct hosted;
+  const char* const refusing = "Order 1 - Modulations - Chorus 1";
+  ZAudioPlugin* chorus = FindRackModule(*hosted.product, "Chorus 1");
+  ASSERT_NE(chorus, nullptr);
+  const std::string before = StoredModuleData(*chorus);
+  const std::string state =
+      std::string(R"(<Lowdriftsettings><Modules>)"
+                  R"(<Module Id="Order 1 - Gone" Mute0="1"/>)"
+                  R"(<Module Id=")") +
+      refusing +
+      R"(" ShapeCollapsed="0"><shape Invert="1"><Step><Item0/></Step></shape></Module>)"
+      R"(<Module Id="Order 1 - Gate" EnabledCustomShape="1" Expander1="1"/>)"
+      R"(</Modules></Lowdriftsettings>)";
+  ASSERT_TRUE(hosted.Load({state.begin(), state.end()}));
+  const ZDynamics& gate = RackGate(*hosted.product);
+  EXPECT_TRUE(gate.EnabledCustomShape);
+  EXPECT_TRUE(gate.Expander[0]);
+  EXPECT_EQ(StoredModuleData(*chorus), before);
+  ZPluginDialogRequest report;
+  ASSERT_TRUE(hosted.product->PendingDialogs.TakeNext(report));
+  const std::string text = report.text.ToUtf8();
+  EXPECT_NE(text.find("The rack has no module 'Order 1 - Gone'."), std::string::npos) << text;
+  EXPECT_NE(text.find(std::string("The settings of '") + refusing + "' were not loaded"),
+            std::string::npos)
+      << text;
 }
 
 TEST(CustomPluginRecall, TheDefaultStateLoadsAsAFreshInstance) {

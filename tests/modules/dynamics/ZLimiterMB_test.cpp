@@ -336,6 +336,24 @@ TEST(LimiterMBStore, SlopeAndModeKeys) {
   mb.Uninitialize();
 }
 
+// What a product's state carries beside the rack's parameters: the slope, kept apart from them,
+// and the mode, which is no parameter.
+TEST(LimiterMBStore, ItsDataAloneCarrySlopeAndModeIntoAnotherOne) {
+  ZLimiterMB mb(LimiterMBContext());
+  ZLimiterMB other(LimiterMBContext());
+  mb.Initialize();
+  other.Initialize();
+  mb.Slope.GetValue().Set(6.0);
+  mb.Mode.SetIndex(ZLimiterModeValue::kThresholdCompensation);
+  ZXMLItem data(ZString("Module"));
+  mb.StoreModuleData(ZStoreContext{ZStoreContext::kStoring, &data});
+  other.StoreModuleData(ZStoreContext{0, &data});
+  EXPECT_DOUBLE_EQ(other.Slope.GetValue().Get(), 6.0);
+  EXPECT_EQ(other.Mode.GetIndex(), ZLimiterModeValue::kThresholdCompensation);
+  mb.Uninitialize();
+  other.Uninitialize();
+}
+
 TEST(LimiterMBStore, StoredThresholdReachesTheMasterSaturator) {
   ZLimiterMB mb(LimiterMBContext());
   mb.Initialize();
