@@ -1,12 +1,14 @@
 #include "core/ZPath.h"
 
 #include <cerrno>
+#include <iterator>
 #include <string>
 
 #include "core/ZException.h"
 #include "core/ZFileError.h"
 #include "core/ZStringFormatter.h"
 #include "platform/FileSystem_linux.h"
+#include "platform/Utf8Sequence.h"
 
 namespace detail {
 
@@ -39,24 +41,6 @@ int32_t SequenceLength(const std::string& text, size_t i, char32_t& code) {
   return length;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string SystemPath(const ZString& path) {
@@ -66,14 +50,15 @@ std::string SystemPath(const ZString& path) {
     const char16_t unit = path[i];
     if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < path.Length() && path[i + 1] >= 0xDC00 &&
         path[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (path[i + 1] - 0xDC00));
+      platform::PutUtf8(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (path[i + 1] - 0xDC00),
+                        std::back_inserter(out));
       ++i;
     } else if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
       out += static_cast<char>(unit - kEscapeBase);
     } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(out, 0xFFFD);
+      platform::PutUtf8(0xFFFD, std::back_inserter(out));
     } else {
-      AppendUtf8(out, unit);
+      platform::PutUtf8(unit, std::back_inserter(out));
     }
   }
   return out;

@@ -1,5 +1,9 @@
 #include "platform/x11/X11ClipboardText.h"
 
+#include <iterator>
+
+#include "platform/Utf8Sequence.h"
+
 namespace platform::x11 {
 
 std::u16string Units(const std::vector<uint8_t>& block) {
@@ -22,21 +26,7 @@ std::vector<uint8_t> Utf8FromUnits(const std::u16string& units) {
     } else if (c >= 0xD800 && c <= 0xDFFF) {
       c = 0xFFFD;
     }
-    if (c < 0x80) {
-      out.push_back(uint8_t(c));
-    } else if (c < 0x800) {
-      out.push_back(uint8_t(0xC0 | (c >> 6)));
-      out.push_back(uint8_t(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(uint8_t(0xE0 | (c >> 12)));
-      out.push_back(uint8_t(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(uint8_t(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(uint8_t(0xF0 | (c >> 18)));
-      out.push_back(uint8_t(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(uint8_t(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(uint8_t(0x80 | (c & 0x3F)));
-    }
+    PutUtf8(c, std::back_inserter(out));
   }
   return out;
 }
