@@ -253,9 +253,7 @@ void ZOrderControl::EndDrag() {
 }
 
 int32_t ZOrderControl::HitInside(ZPoint p) const {
-  const bool inside = p.x >= clientRect.x1 && p.x <= clientRect.x2 && p.y >= clientRect.y1 &&
-                      p.y <= clientRect.y2;
-  return inside ? HitPosition(p) : -1;
+  return clientRect.Contains(p) ? HitPosition(p) : -1;
 }
 
 int32_t ZOrderControl::OnLeftDown(ZInputEvent& event, ZPoint p) {

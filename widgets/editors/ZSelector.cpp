@@ -17,8 +17,6 @@ namespace {
 constexpr int32_t kItemTextFlags = 24;  // single line, vertically centred
 const ZXMLKey kSelectedKey("selected");
 
-bool Holds(const ZRect& r, ZPoint p) noexcept { return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2; }
-
 // The gradient's far colour: the largest channel moved by g, the others in proportion.
 uint32_t GradientEnd(uint32_t s, int32_t g) noexcept {
   const int32_t m = int32_t(ZColorBytes::MaxChannel(s));
@@ -168,7 +166,7 @@ void ZSelector::Paint(ZDrawer& drawer) {
 
 int32_t ZSelector::ItemAt(ZPoint point) const noexcept {
   for (size_t k = 0; k < items_.size(); ++k)
-    if (Holds(items_[k].rect, point)) return static_cast<int32_t>(k);
+    if (items_[k].rect.Contains(point)) return static_cast<int32_t>(k);
   return -1;
 }
 
@@ -184,7 +182,7 @@ int32_t ZSelector::OnEvent(ZInputEvent& event) {
   const auto count = static_cast<int32_t>(items_.size());
   switch (event.type) {
     case ZInputEvent::kLeftDown:
-      if (Holds(clientRect, point)) {
+      if (clientRect.Contains(point)) {
         if (const int32_t index = ItemAt(point); index >= 0) SetSelection(index, true);
       }
       UpdateHover(point);
