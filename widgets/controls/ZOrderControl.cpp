@@ -4,6 +4,7 @@
 
 #include "core/ZEvent.h"
 #include "draw/ZColor.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZFrameDescription.h"
 #include "gui/ZControlDrawer.h"
@@ -11,7 +12,6 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/parameters/ZParameter.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/lists/ZListKeys.h"
 
 namespace {

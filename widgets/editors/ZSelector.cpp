@@ -3,25 +3,19 @@
 #include <algorithm>
 #include <memory>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "gui/ZControlDrawer.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/lists/ZListKeys.h"
 
 namespace {
 
 constexpr int32_t kItemTextFlags = 24;  // single line, vertically centred
 const ZXMLKey kSelectedKey("selected");
-
-// The gradient's far colour: the largest channel moved by g, the others in proportion.
-uint32_t GradientEnd(uint32_t s, int32_t g) noexcept {
-  const int32_t m = int32_t(ZColorBytes::MaxChannel(s));
-  return ZColorBytes::ScaleToMax(s, uint32_t(std::clamp(m >= 128 ? m - g : m + g, 0, 255)));
-}
 
 }  // namespace
 
@@ -156,7 +150,7 @@ void ZSelector::Paint(ZDrawer& drawer) {
       if (g == 0)
         drawer.FillRectangle(r, s, ZBlendModes::AlphaBlend);
       else
-        drawer.FillMirroredGradient(r, s, GradientEnd(s, g), 0, ZBlendModes::AlphaBlend);
+        drawer.FillMirroredGradient(r, s, ZColorBytes::GradientPartner(s, g), 0, ZBlendModes::AlphaBlend);
     } else if (int32_t(k) == hover_) {
       drawer.FillRectangle(r, (s & 0x00FFFFFFu) | ((30 * (s >> 24) + 30) >> 8) << 24, ZBlendModes::AlphaBlend);
     }

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZInputEvent.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/skin/ZSkinAttributes.h"
 
 namespace {
