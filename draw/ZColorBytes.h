@@ -37,6 +37,11 @@ inline uint32_t ScaleToMax(uint32_t color, uint32_t target) noexcept {
   return ScaleChannels(color, target, top);
 }
 
+// Black on a light colour (weighted brightness from 128), white on a dark one. Alpha kept.
+inline uint32_t BlackOrWhiteOn(uint32_t color) noexcept {
+  return (color & 0xFF000000u) | (Luminance(color) >= 128 ? 0u : 0x00FFFFFFu);
+}
+
 // A colour of the same hue that stands out against it: a dark one (largest channel below 128)
 // brightened until its largest channel is 255, black white, a light one black. Alpha kept.
 inline uint32_t ContrastColor(uint32_t color) noexcept {

@@ -49,3 +49,12 @@ TEST(ZColorBytes, ContrastInversionAndGradientPartnerMoveTheLargestChannel) {
   EXPECT_EQ(ZColorBytes::GradientPartner(0xFFF0F0F0u, 0x400), 0xFF000000u);
   EXPECT_EQ(ZColorBytes::GradientPartner(0xFF101010u, 0x400), 0xFFFFFFFFu);
 }
+
+TEST(ZColorBytes, BlackOrWhiteOnFollowsTheWeightedBrightness) {
+  // Green weighs most and blue least: equal channel values fall either side of the middle.
+  EXPECT_EQ(ZColorBytes::BlackOrWhiteOn(0x8000FF00u), 0x80000000u);
+  EXPECT_EQ(ZColorBytes::BlackOrWhiteOn(0x800000FFu), 0x80FFFFFFu);
+  // The weights sum to just under one: grey 128 is still dark, grey 129 light.
+  EXPECT_EQ(ZColorBytes::BlackOrWhiteOn(0x12818181u), 0x12000000u);
+  EXPECT_EQ(ZColorBytes::BlackOrWhiteOn(0x34808080u), 0x34FFFFFFu);
+}
