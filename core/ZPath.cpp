@@ -47,18 +47,12 @@ std::string SystemPath(const ZString& path) {
   std::string out;
   out.reserve(static_cast<size_t>(path.Length()));
   for (int32_t i = 0; i < path.Length(); ++i) {
-    const char16_t unit = path[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < path.Length() && path[i + 1] >= 0xDC00 &&
-        path[i + 1] <= 0xDFFF) {
-      platform::PutUtf8(0x10000 + ((char32_t(unit) - 0xD800) << 10) + (path[i + 1] - 0xDC00),
-                        std::back_inserter(out));
-      ++i;
-    } else if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
-      out += static_cast<char>(unit - kEscapeBase);
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      platform::PutUtf8(0xFFFD, std::back_inserter(out));
+    const char32_t cp = platform::NextCodePoint(path, path.Length(), i);
+    if (cp >= kEscapeBase + 0x80u && cp <= kEscapeBase + 0xFFu) {
+      out += static_cast<char>(cp - kEscapeBase);
     } else {
-      platform::PutUtf8(unit, std::back_inserter(out));
+      platform::PutUtf8(platform::IsSurrogate(cp) ? char32_t{0xFFFD} : cp,
+                        std::back_inserter(out));
     }
   }
   return out;

@@ -142,18 +142,7 @@ std::string ZString::ToUtf8() const {
       text.kind == kKindConstant
           ? LeadingAsciiToUtf8(static_cast<const unsigned char*>(text.data), len_, out)
           : LeadingAsciiToUtf8(static_cast<const char16_t*>(text.data), len_, out);
-  for (int32_t i = ascii; i < len_; ++i) {
-    const char16_t unit = text[i];
-    char32_t cp = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < len_ && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      cp = kReplacementCharacter;
-    }
-    platform::PutUtf8(cp, std::back_inserter(out));
-  }
+  platform::PutUtf8OfUnits(text, ascii, len_, std::back_inserter(out));
   return out;
 }
 

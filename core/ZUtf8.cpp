@@ -39,7 +39,7 @@ int64_t EncodeUtf8Units(const ZTextRef& text, uint8_t* out, bool keepRawBytes) n
   for (int32_t i = ascii; i < text.len; ++i) {
     const uint32_t unit = text[i];
     if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
-      const uint32_t cp = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
+      const uint32_t cp = platform::CombineSurrogates(high, unit);
       if (keepRawBytes && cp >= kRawByteFirst && cp <= kRawByteLast) {
         out = PutCodePoint(unit, PutCodePoint(high, out));
       } else {

@@ -18,16 +18,7 @@ std::u16string Units(const std::vector<uint8_t>& block) {
 
 std::vector<uint8_t> Utf8FromUnits(const std::u16string& units) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    PutUtf8(c, std::back_inserter(out));
-  }
+  PutUtf8OfUnits(units, size_t{0}, units.size(), std::back_inserter(out));
   return out;
 }
 
