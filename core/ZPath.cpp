@@ -1,12 +1,14 @@
 #include "core/ZPath.h"
 
 #include <cerrno>
+#include <iterator>
 #include <string>
 
 #include "core/ZException.h"
 #include "core/ZFileError.h"
 #include "core/ZStringFormatter.h"
 #include "platform/FileSystem_linux.h"
+#include "platform/Utf8Sequence.h"
 
 namespace detail {
 
@@ -39,41 +41,18 @@ int32_t SequenceLength(const std::string& text, size_t i, char32_t& code) {
   return length;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 }  // namespace
 
 std::string SystemPath(const ZString& path) {
   std::string out;
   out.reserve(static_cast<size_t>(path.Length()));
   for (int32_t i = 0; i < path.Length(); ++i) {
-    const char16_t unit = path[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < path.Length() && path[i + 1] >= 0xDC00 &&
-        path[i + 1] <= 0xDFFF) {
-      AppendUtf8(out, 0x10000 + ((char32_t(unit) - 0xD800) << 10) + (path[i + 1] - 0xDC00));
-      ++i;
-    } else if (unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF) {
-      out += static_cast<char>(unit - kEscapeBase);
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      AppendUtf8(out, 0xFFFD);
+    const char32_t cp = platform::NextCodePoint(path, path.Length(), i);
+    if (cp >= kEscapeBase + 0x80u && cp <= kEscapeBase + 0xFFu) {
+      out += static_cast<char>(cp - kEscapeBase);
     } else {
-      AppendUtf8(out, unit);
+      platform::PutUtf8(platform::IsSurrogate(cp) ? char32_t{0xFFFD} : cp,
+                        std::back_inserter(out));
     }
   }
   return out;

@@ -2,31 +2,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <ostream>
 
 #include "core/ZDashSeparator.h"
+#include "platform/Utf8Sequence.h"
 
 namespace {
 
 constexpr char16_t kReplacementCharacter = 0xFFFD;
-
-void AppendUtf8Unit(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 
 // Appends the leading units below 0x80 of count units to out; returns how many there were.
 template <class Unit>
@@ -158,18 +142,7 @@ std::string ZString::ToUtf8() const {
       text.kind == kKindConstant
           ? LeadingAsciiToUtf8(static_cast<const unsigned char*>(text.data), len_, out)
           : LeadingAsciiToUtf8(static_cast<const char16_t*>(text.data), len_, out);
-  for (int32_t i = ascii; i < len_; ++i) {
-    const char16_t unit = text[i];
-    char32_t cp = unit;
-    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < len_ && text[i + 1] >= 0xDC00 &&
-        text[i + 1] <= 0xDFFF) {
-      cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-      ++i;
-    } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-      cp = kReplacementCharacter;
-    }
-    AppendUtf8Unit(out, cp);
-  }
+  platform::PutUtf8OfUnits(text, ascii, len_, std::back_inserter(out));
   return out;
 }
 

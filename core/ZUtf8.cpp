@@ -1,5 +1,7 @@
 #include "core/ZUtf8.h"
 
+#include "platform/Utf8Sequence.h"
+
 namespace detail {
 
 namespace {
@@ -8,24 +10,11 @@ constexpr uint32_t kRawByteFirst = 0x10FE01;
 constexpr uint32_t kRawByteLast = 0x10FEFF;
 
 uint8_t* PutCodePoint(uint32_t cp, uint8_t* out) noexcept {
-  if (cp < 0x80) {
-    *out++ = static_cast<uint8_t>(cp);
-  } else if (cp < 0x800) {
-    *out++ = static_cast<uint8_t>(0xC0 | (cp >> 6));
-    *out++ = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    *out++ = static_cast<uint8_t>(0xE0 | (cp >> 12));
-    *out++ = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-    *out++ = static_cast<uint8_t>(0x80 | (cp & 0x3F));
-  } else if (cp >= kRawByteFirst && cp <= kRawByteLast) {
+  if (cp >= kRawByteFirst && cp <= kRawByteLast) {
     *out++ = static_cast<uint8_t>(cp & 0xFF);
-  } else {
-    *out++ = static_cast<uint8_t>(0xF0 | (cp >> 18));
-    *out++ = static_cast<uint8_t>(0x80 | ((cp >> 12) & 0x3F));
-    *out++ = static_cast<uint8_t>(0x80 | ((cp >> 6) & 0x3F));
-    *out++ = static_cast<uint8_t>(0x80 | (cp & 0x3F));
+    return out;
   }
-  return out;
+  return platform::PutUtf8(cp, out);
 }
 
 // Copies the text's leading ASCII units, one byte each, as their UTF-8; returns how many.
@@ -50,7 +39,7 @@ int64_t EncodeUtf8Units(const ZTextRef& text, uint8_t* out, bool keepRawBytes) n
   for (int32_t i = ascii; i < text.len; ++i) {
     const uint32_t unit = text[i];
     if (unit >= 0xDC00 && unit <= 0xDFFF && high != 0) {
-      const uint32_t cp = 0x10000 + ((high - 0xD800) << 10) + (unit - 0xDC00);
+      const uint32_t cp = platform::CombineSurrogates(high, unit);
       if (keepRawBytes && cp >= kRawByteFirst && cp <= kRawByteLast) {
         out = PutCodePoint(unit, PutCodePoint(high, out));
       } else {

@@ -17,7 +17,7 @@ void ZAlphaMask::LineF(ZDoublePoint& from, ZDoublePoint& to, uint8_t intensity) 
   const int32_t stride = Width();
 
   const auto add = [&](int32_t x, int32_t y, int32_t weight) {
-    if (weight < 256 || x < clip.x1 || x > clip.x2 || y < clip.y1 || y > clip.y2) return;
+    if (weight < 256 || !clip.Contains(x, y)) return;
     uint8_t& pixel = coverage[int64_t{y} * stride + x];
     const uint32_t sum = pixel + ((v * uint32_t(weight >> 8)) >> 8);
     pixel = static_cast<uint8_t>(sum > 255 ? 255 : sum);

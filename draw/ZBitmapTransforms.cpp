@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "draw/ZBitmap.h"
+#include "draw/ZColorBytes.h"
 
 namespace {
 
@@ -21,16 +22,6 @@ void RotateRows(const T* from, int32_t width, int32_t height, T* to) {
   for (int32_t i = 0; i < width; ++i)
     for (int32_t j = 0; j < height; ++j)
       to[j + int64_t{i} * height] = from[i + int64_t{height - 1 - j} * width];
-}
-
-uint32_t InvertedBrightness(uint32_t color) {
-  const uint32_t r = (color >> 16) & 0xFF;
-  const uint32_t g = (color >> 8) & 0xFF;
-  const uint32_t b = color & 0xFF;
-  const uint32_t m = std::max({r, g, b});
-  if (m == 0) return color | 0x00FFFFFFu;
-  const uint32_t k = 255 - m;
-  return (color & 0xFF000000u) | ((r * k / m) << 16) | ((g * k / m) << 8) | (b * k / m);
 }
 
 }  // namespace
@@ -65,7 +56,7 @@ void ZBitmap::InvertColors() {
 }
 
 void ZBitmap::InvertBrightness() {
-  for (uint32_t& color : Colors()) color = InvertedBrightness(color);
+  for (uint32_t& color : Colors()) color = ZColorBytes::InvertValue(color);
   SetChanged();
 }
 

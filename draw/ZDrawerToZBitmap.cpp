@@ -429,6 +429,6 @@ void ZDrawerToZBitmap::FillRectangleGradient(ZRect& rect, uint32_t from, uint32_
 void ZDrawerToZBitmap::SetPixel(ZPoint point, uint32_t color) {
   if (target_ == nullptr || target_->Pixels() == nullptr) return;
   const ZRect& clip = target_->Clip();
-  if (point.x < clip.x1 || point.x > clip.x2 || point.y < clip.y1 || point.y > clip.y2) return;
+  if (!clip.Contains(point)) return;
   target_->Pixels()[point.x + int64_t{point.y} * target_->Width()] = color;
 }

@@ -24,9 +24,6 @@ constexpr int32_t kSingleLineVCentred = 24;
 
 ZPoint Minus(ZPoint a, ZPoint b) noexcept { return {a.x - b.x, a.y - b.y}; }
 
-bool Holds(const ZRect& r, ZPoint p) noexcept {
-  return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
-}
 
 }  // namespace
 
@@ -199,7 +196,7 @@ void ZButton::Click(ZPoint point) {
 bool ZButton::OnPress(ZPoint) { return true; }
 
 void ZButton::OnRelease(ZPoint point) {
-  if (Holds(clientRect, Minus(point, windowPosition))) Click(point);
+  if (clientRect.Contains(Minus(point, windowPosition))) Click(point);
 }
 
 void ZButton::OnKeyPress(ZPoint) {}

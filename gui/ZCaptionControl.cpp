@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZFont.h"
@@ -63,12 +64,7 @@ void ZCaptionControl::CenterCaptionFullWidth() {
 }
 
 uint32_t ZCaptionControl::ContrastColor(uint32_t color) noexcept {
-  const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
-  const uint32_t m = std::max({r, g, b});
-  const uint32_t alpha = color & 0xFF000000u;
-  if (m >= 128) return alpha;
-  if (m == 0) return alpha | 0x00FFFFFFu;
-  return alpha | ((r * 255 / m) << 16) | ((g * 255 / m) << 8) | (b * 255 / m);
+  return ZColorBytes::ContrastColor(color);
 }
 
 void ZCaptionControl::LoadFromDescription(ZXMLItem& node) {

@@ -10,20 +10,14 @@
 #include "gui/ZControl.h"
 #include "gui/ZDescriptionReader.h"
 #include "gui/ZGuiTypeRegistry.h"
+#include "gui/ZStyleNames.h"
 #include "gui/layouts/ZLayout.h"
 #include "io/ZXMLItem.h"
 
 namespace {
 
-constexpr std::string_view kControlTypeNames[] = {
-    "empty", "nobackground", "window", "panel", "control", "display", "editor", "static",
-    "button", "captionbutton", "checkbox", "tracker", "vtracker", "rotator", "knob",
-    "hscrollbar", "vscrollbar", "edit", "switcher", "value", "selector", "progressbar", "tabset",
-    "menu", "menubar"};
-constexpr std::string_view kFontNames[] = {"normal", "bold",   "italic", "small", "large1",
-                                           "large2", "large3", "large4", "text",  "shape",
-                                           "red",    "green",  "blue"};
-constexpr std::string_view kCaptionTypeNames[] = {"none", "small", "normal", "large"};
+constexpr auto kControlTypeNames = ZNameViews(ZStyleNames::kControlTypes);
+constexpr auto kCaptionTypeNames = ZNameViews(ZStyleNames::kCaptionTypes);
 // Places 3 and 7 (left and right together) have no name.
 constexpr std::string_view kPlacementNames[] = {
     "center,center", "left,center", "right,center",  "", "center,top",   "left,top",
@@ -77,7 +71,7 @@ void ZControl::ReadAttributes(ZXMLItem& node) {
   const bool enabled = in.Truth("enabled", present);
   if (present) SetEnabled(enabled);
   ReadFlag(in, "tabstop", *this, ZControlFlag::TabStop);
-  in.Name("font", kFontNames, 0, fontIndex);
+  in.Name("font", kStyleFontAndColorNames, 0, fontIndex);
   ZString text;
   if (in.Text("colorize", text)) colour = ZColor::FromHexString(text);
   in.Extent("posx", position.x);

@@ -43,9 +43,6 @@ ZNativeWindow* RecordOf(const ZControl* control) {
   return control->window != nullptr ? control->window->NativeRecord() : nullptr;
 }
 
-bool Holds(const ZRect& r, ZPoint p) noexcept {
-  return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
-}
 
 ZPoint Minus(ZPoint a, ZPoint b) noexcept { return {a.x - b.x, a.y - b.y}; }
 ZPoint Plus(ZPoint a, ZPoint b) noexcept { return {a.x + b.x, a.y + b.y}; }
@@ -221,7 +218,7 @@ void ZControl::BeforeEvent(ZInputEvent& event) {
   switch (event.type) {
     case ZInputEvent::kLeftDown:
       if (fromMouse) SetFocus();
-      if (HasFlag(ZControlFlag::Clickable) && Holds(activeRect, Minus(event.point, windowPosition))) {
+      if (HasFlag(ZControlFlag::Clickable) && activeRect.Contains(Minus(event.point, windowPosition))) {
         PostClick(kLeftPressClick, event.point);
       }
       if (fromMouse && !HasFlag(ZControlFlag::NoCaptureOnPress)) CaptureMouse();
@@ -273,7 +270,7 @@ void ZControl::AfterEvent(ZInputEvent& event) {
   const int32_t type = event.type;
   const bool repaint = HasFlag(ZControlFlag::RepaintOnMouseState) &&
                        !HasFlag(ZControlFlag::PassiveState);
-  const bool inside = Holds(activeRect, Minus(event.point, windowPosition));
+  const bool inside = activeRect.Contains(Minus(event.point, windowPosition));
   if (type >= ZInputEvent::kLeftUp && type <= ZInputEvent::kMiddleUp) {
     const int32_t button = type - ZInputEvent::kLeftUp;
     SetFlag(PressedFlag(button), false);
@@ -395,7 +392,7 @@ namespace {
 // Whether a hit test at the window point finds the control.
 bool IsHit(const ZControl& c, ZPoint point, bool usable) {
   if (!c.HasFlag(ZControlFlag::Visible) || c.HasFlag(ZControlFlag::MouseTransparent)) return false;
-  if (!Holds(c.visibleRect, Minus(point, c.windowPosition))) return false;
+  if (!c.visibleRect.Contains(Minus(point, c.windowPosition))) return false;
   return !usable || (c.HasFlag(ZControlFlag::HitTestable) && c.IsEnabledInTree());
 }
 
@@ -551,7 +548,7 @@ void ZControl::UpdateHover(ZPoint point, ZControl* childUnderPoint) {
   if ((version & 1) != 0) {
     // The window system reports the mouse leaving by itself.
     if (!HasFlag(ZControlFlag::Hovered)) MouseEnter();
-  } else if (Holds(visibleRect, Minus(point, windowPosition))) {
+  } else if (visibleRect.Contains(Minus(point, windowPosition))) {
     if (!HasFlag(ZControlFlag::Hovered)) MouseEnter();
   } else if (HasFlag(ZControlFlag::Hovered)) {
     ReleaseHover();
@@ -676,7 +673,7 @@ void ZControl::UpdateCursorAt(ZPoint point) {
 void ZControl::UpdateCursor() {
   ZNativeWindow* record = RecordOf(this);
   const ZPoint point = GetCursorPosition();
-  if (Holds(visibleRect, Minus(point, windowPosition))) {
+  if (visibleRect.Contains(Minus(point, windowPosition))) {
     ZControl* under = FindDeepestChildAt(point, true);
     under->UpdateCursorAt(Minus(point, under->windowPosition));
   } else if (record == nullptr) {

@@ -6,6 +6,7 @@
 
 #include "core/ZException.h"
 #include "draw/ZColor.h"
+#include "draw/ZColorBytes.h"
 #include "gui/ZControl.h"
 #include "gui/ZStyle.h"
 #include "gui/ZStyleSettingsKeys.h"
@@ -25,12 +26,9 @@ const ZXMLKey& kStyleKey = ZStyleSettingsKeys::kStyle;
 
 ZXMLKey MainColorKey(int32_t i) { return ZStyleSettingsKeys::MainColor(i); }
 
-uint32_t R(uint32_t c) noexcept { return (c >> 16) & 0xFF; }
-uint32_t G(uint32_t c) noexcept { return (c >> 8) & 0xFF; }
-uint32_t B(uint32_t c) noexcept { return c & 0xFF; }
+using ZColorBytes::MaxChannel;
+using ZColorBytes::WithAlpha;
 uint32_t A(uint32_t c) noexcept { return c >> 24; }
-uint32_t MaxChannel(uint32_t c) noexcept { return std::max({R(c), G(c), B(c)}); }
-uint32_t WithAlpha(uint32_t c, uint32_t alpha) noexcept { return (c & 0x00FFFFFFu) | (alpha << 24); }
 
 const ZXMLAttributeNode* Find(const ZXMLItem& item, const ZXMLKey& key) {
   return item.Attributes().Find(key);
@@ -67,14 +65,6 @@ double DefaultScaleFactor() {
   return windows != nullptr && windows->HasWindowSystem()
              ? windows->System().GetDefaultScaleFactor()
              : 1.0;
-}
-
-// The brightness complement: c (255 - V) / V with V the largest channel, black to white.
-uint32_t InvertValue(uint32_t c) noexcept {
-  const uint32_t v = MaxChannel(c);
-  if (v == 0) return c | 0x00FFFFFFu;
-  const uint32_t k = 255 - v;
-  return (c & 0xFF000000u) | ((R(c) * k / v) << 16) | ((G(c) * k / v) << 8) | (B(c) * k / v);
 }
 
 // The colour with hue and saturation of from, the given value, and colour's alpha.
@@ -215,7 +205,7 @@ void ZStyle::ReadColorSettings(ZXMLItem& root) {
   ReadMainColors(root, mainColors_);
   storedMainColors_ = mainColors_;
   if (invertColors_ != 0) {
-    for (uint32_t& c : mainColors_) c = InvertValue(c);
+    for (uint32_t& c : mainColors_) c = ZColorBytes::InvertValue(c);
   }
   resize_ = ReadResize(root);
   if (!windowForm_) windowScale_ = DefaultScaleFactor();
@@ -229,12 +219,8 @@ void ZStyle::BuildColors(ZXMLItem& root) {
     colors_[5] = colors_[6] = 0xFF000000u;
   } else {
     const uint32_t m = mainColors_[2];
-    const uint32_t v = MaxChannel(m);
-    const uint32_t e = v < 128 ? 255 : 0;
-    const uint32_t c = v == 0 ? WithAlpha(0x00FFFFFFu, A(m))
-                              : (m & 0xFF000000u) | ((R(m) * e / v) << 16) |
-                                    ((G(m) * e / v) << 8) | (B(m) * e / v);
-    const bool bright = v >= 128;
+    const uint32_t c = ZColorBytes::ContrastColor(m);
+    const bool bright = MaxChannel(m) >= 128;
     colors_[0] = colors_[1] = bright ? m : c;
     colors_[5] = colors_[6] = bright ? c : m;
     reference = MaxChannel(colors_[0]);

@@ -10,6 +10,7 @@
 #include "core/ZStringFormatter.h"
 #include "draw/ZZIMGFormat.h"
 #include "gui/ZStyle.h"
+#include "gui/ZStyleNames.h"
 
 namespace {
 
@@ -56,15 +57,12 @@ constexpr int32_t kMaxMetric = 65536;
 // A description cannot ask for a font larger than a screenful of pixels.
 constexpr double kMaxFontPixels = 4096.0;
 
-constexpr const char* kFontNames[ZStyle::kFontCount] = {
-    "normal", "bold", "italic", "small", "large1", "large2", "large3", "large4"};
-constexpr const char* kStdBitmapNames[ZStyle::kStdBitmapCount] = {"yes", "no", "notice",
-                                                                   "question", "exclamation"};
-constexpr const char* kControlTypeNames[ZStyle::kControlTypeCount] = {
-    "empty",   "nobackground", "window",    "panel",    "control",     "display",   "editor",
-    "static",  "button",       "captionbutton", "checkbox", "tracker", "vtracker", "rotator",
-    "knob",    "hscrollbar",   "vscrollbar", "edit",    "switcher",    "value",     "selector",
-    "progressbar", "tabset",   "menu",      "menubar"};
+constexpr const auto& kFontNames = ZStyleNames::kFonts;
+static_assert(std::size(kFontNames) == ZStyle::kFontCount);
+constexpr const auto& kStdBitmapNames = ZStyleNames::kStdBitmaps;
+static_assert(std::size(kStdBitmapNames) == ZStyle::kStdBitmapCount);
+constexpr const auto& kControlTypeNames = ZStyleNames::kControlTypes;
+static_assert(std::size(kControlTypeNames) == ZStyle::kControlTypeCount);
 
 ZXMLKey Key(const char* name) { return ZXMLKey(ZString::FromCString(name)); }
 

@@ -336,8 +336,7 @@ void ZDrawerOpenGL::StretchBltArc(const ZRect& target, const ZBitmap& source,
     const ZPoint middle{static_cast<int32_t>((int64_t{target.x1} + target.x2) / 2),
                         static_cast<int32_t>((int64_t{target.y1} + target.y2) / 2)};
     const ZRect& drawn = map.dst;
-    if (zgl::DrawsCentrePixel(target, lo, hi) && middle.x >= drawn.x1 && middle.x <= drawn.x2 &&
-        middle.y >= drawn.y1 && middle.y <= drawn.y2)
+    if (zgl::DrawsCentrePixel(target, lo, hi) && drawn.Contains(middle))
       DrawMapped(zgl::PixelArea({middle.x, middle.y, middle.x, middle.y}), mapping, frame);
     ZGLApi::Get().BindTexture(0);
   });

@@ -24,7 +24,7 @@ void LineWalk(ZBitmap& bitmap, ZPoint from, ZPoint to, const Op& op,
   if (pixels == nullptr || !ClipLineToRect({clip.x1, clip.y1, clip.x2, clip.y2}, a, b)) return;
   const int64_t width = bitmap.Width();
   const auto plot = [&](int32_t x, int32_t y, uint32_t coverage) {
-    if (x < clip.x1 || x > clip.x2 || y < clip.y1 || y > clip.y2) return;
+    if (!clip.Contains(x, y)) return;
     if (skip != nullptr && x == skip->x && y == skip->y) return;
     op(pixels[x + y * width], coverage);
   };

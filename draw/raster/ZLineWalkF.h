@@ -283,7 +283,7 @@ template <class Op>
   const uint32_t fx = cell.fx;
   const uint32_t fy = cell.fy;
   const auto touch = [&](int32_t px, int32_t py, uint32_t w) {
-    if (w < 256 || px < clip.x1 || px > clip.x2 || py < clip.y1 || py > clip.y2) return;
+    if (w < 256 || !clip.Contains(px, py)) return;
     op(target.pixels[px + int64_t{py} * target.width], w >> 8);
   };
   touch(ix + 1, iy + 1, (fx + 1) * fy);

@@ -5,6 +5,7 @@
 
 #include "draw/ZAlphaMask.h"
 #include "draw/ZBitmap.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "gui/richtext/ZRichTextArithmetic.h"
 #include "gui/richtext/ZRichTextSource.h"
@@ -70,7 +71,7 @@ bool ZRichTextElement::PaintBackground(ZRichTextPaintContext& context, platform:
     if (fillAlpha != 0) {
       background = C::ScaleAlpha(TextColor(drawer, inverted), fillAlpha);
     } else if ((fill >> 24) != 0) {
-      background = inverted ? C::Contrast(fill) : fill;
+      background = inverted ? ZColorBytes::ContrastColor(fill) : fill;
       content = false;
     } else {
       return content;
@@ -120,7 +121,7 @@ void ZRichTextParagraph::Paint(ZRichTextPaintContext& context, const platform::N
         run.inlineElement->Paint(context, item.box, content != run.inverted);
     } else {
       const bool contrast = run.inverted ? !content : content;
-      DrawGlyph(drawer, item, contrast ? C::Contrast(source.Color()) : source.Color());
+      DrawGlyph(drawer, item, contrast ? ZColorBytes::ContrastColor(source.Color()) : source.Color());
     }
   }
 }
@@ -168,7 +169,7 @@ void ZRichTextImage::PaintContent(ZRichTextPaintContext& context,
     const auto opacity = static_cast<uint8_t>(C::StyleColor(drawer, 1) >> 24);
     drawer.StretchBlt(placed, *bitmap, bitmap->Bounds(), opacity, AlphaBlend);
   } else if (mask != nullptr) {
-    const uint32_t color = inverted ? C::Contrast(context.defaultColor) : context.defaultColor;
+    const uint32_t color = inverted ? ZColorBytes::ContrastColor(context.defaultColor) : context.defaultColor;
     const ZRichTextExtent size = GetNaturalSize(context);
     drawer.AlphaMaskAligned(placed, *mask, mask->Bounds(), 0, color, AlphaBlend,
                             ZSize{size.width, size.height});

@@ -3,27 +3,10 @@
 #include <algorithm>
 #include <climits>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 
 namespace ZRichTextColors {
-
-namespace {
-
-uint32_t Channel(uint32_t color, int32_t shift) noexcept { return color >> shift & 0xFF; }
-
-uint32_t MaxChannel(uint32_t color) noexcept {
-  return std::max({Channel(color, 16), Channel(color, 8), Channel(color, 0)});
-}
-
-// Every channel times num / den (den > 0), alpha kept.
-uint32_t ScaleChannels(uint32_t color, uint32_t num, uint32_t den) noexcept {
-  uint32_t result = color & 0xFF000000u;
-  for (const int32_t shift : {16, 8, 0})
-    result |= std::min<uint32_t>(Channel(color, shift) * num / den, 255) << shift;
-  return result;
-}
-
-}  // namespace
 
 uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept {
   return (color & 0x00FFFFFFu) | (alpha & 0xFF) << 24;
@@ -35,18 +18,7 @@ uint32_t ScaleAlpha(uint32_t color, uint32_t alpha) noexcept {
 
 uint32_t Complement(uint32_t color) noexcept { return color ^ 0x00FFFFFFu; }
 
-uint32_t Contrast(uint32_t color) noexcept {
-  const uint32_t m = MaxChannel(color);
-  if (m >= 128) return color & 0xFF000000u;
-  if (m == 0) return color | 0x00FFFFFFu;
-  return ScaleChannels(color, 255, m);
-}
-
-uint32_t Bevel(uint32_t color) noexcept {
-  const uint32_t m = MaxChannel(color);
-  if (m == 0) return (color & 0xFF000000u) | 0x00101010u;
-  return ScaleChannels(color, m >= 128 ? m - 16 : m + 16, m);
-}
+uint32_t Bevel(uint32_t color) noexcept { return ZColorBytes::GradientPartner(color, 16); }
 
 uint32_t StyleColor(ZDrawer& drawer, int32_t index) {
   uint32_t color = 0;
@@ -73,12 +45,7 @@ uint32_t ZRichTextSource::RunColor(ZRichTextPaintContext& context, const ZRichTe
   uint32_t e = 0;
   drawer.AdjustColor(e, C::ScaleAlpha(run.explicitColor, run.alpha));
   // The explicit hue at the brightness of the kind's colour.
-  const uint32_t w = std::max({color >> 16 & 0xFF, color >> 8 & 0xFF, color & 0xFF});
-  const uint32_t u = std::max({e >> 16 & 0xFF, e >> 8 & 0xFF, e & 0xFF});
-  if (u == 0) return (e & 0xFF000000u) | w << 16 | w << 8 | w;
-  uint32_t result = e & 0xFF000000u;
-  for (const int32_t shift : {16, 8, 0}) result |= ((e >> shift & 0xFF) * w / u) << shift;
-  return result;
+  return ZColorBytes::ScaleToMax(e, ZColorBytes::MaxChannel(color));
 }
 
 void ZRichTextSource::ResolveStyle() {

@@ -41,8 +41,6 @@ uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept;
 // ((A + 1) x alpha) >> 8 of the colour's alpha A.
 uint32_t ScaleAlpha(uint32_t color, uint32_t alpha) noexcept;
 uint32_t Complement(uint32_t color) noexcept;
-// The brightest colour of a dark hue, black for a light one.
-uint32_t Contrast(uint32_t color) noexcept;
 // A little darker (light colours) or lighter (dark ones): the gradient partner.
 uint32_t Bevel(uint32_t color) noexcept;
 uint32_t StyleColor(ZDrawer& drawer, int32_t index);

@@ -1,5 +1,9 @@
 #include "platform/x11/X11ClipboardText.h"
 
+#include <iterator>
+
+#include "platform/Utf8Sequence.h"
+
 namespace platform::x11 {
 
 std::u16string Units(const std::vector<uint8_t>& block) {
@@ -14,30 +18,7 @@ std::u16string Units(const std::vector<uint8_t>& block) {
 
 std::vector<uint8_t> Utf8FromUnits(const std::u16string& units) {
   std::vector<uint8_t> out;
-  for (size_t i = 0; i < units.size(); ++i) {
-    uint32_t c = units[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    if (c < 0x80) {
-      out.push_back(uint8_t(c));
-    } else if (c < 0x800) {
-      out.push_back(uint8_t(0xC0 | (c >> 6)));
-      out.push_back(uint8_t(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      out.push_back(uint8_t(0xE0 | (c >> 12)));
-      out.push_back(uint8_t(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(uint8_t(0x80 | (c & 0x3F)));
-    } else {
-      out.push_back(uint8_t(0xF0 | (c >> 18)));
-      out.push_back(uint8_t(0x80 | ((c >> 12) & 0x3F)));
-      out.push_back(uint8_t(0x80 | ((c >> 6) & 0x3F)));
-      out.push_back(uint8_t(0x80 | (c & 0x3F)));
-    }
-  }
+  PutUtf8OfUnits(units, size_t{0}, units.size(), std::back_inserter(out));
   return out;
 }
 

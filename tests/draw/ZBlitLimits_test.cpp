@@ -56,15 +56,11 @@ ZRect Clipped(const LimitCase& c) {
   return target.ClipBlitRects(dst, source, offset) ? ZRect{0, 0, -1, -1} : dst;
 }
 
-bool Inside(const ZRect& r, int32_t x, int32_t y) {
-  return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
-}
-
 // Every pixel outside the clipped target kept its colour.
 void ExpectOnlyInsideChanged(const ZBitmap& bitmap, const ZRect& allowed, const std::string& what) {
   for (int32_t y = 0; y < bitmap.Height(); ++y)
     for (int32_t x = 0; x < bitmap.Width(); ++x)
-      if (!Inside(allowed, x, y)) {
+      if (!allowed.Contains(x, y)) {
         ASSERT_EQ(drawtest::At(bitmap, x, y), kBackground) << what << " at " << x << ", " << y;
       }
 }

@@ -44,10 +44,6 @@ struct Recorder {
   }
 };
 
-bool Inside(const ZRect& r, int32_t x, int32_t y) {
-  return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
-}
-
 // The integer walk from its formulas: the pixel nearest the line and its neighbour share 255
 // units by the distance B / 256, both clipped ends get 255.
 std::vector<Write> ReferenceLine(const ZRect& clip, ZPoint from, ZPoint to) {
@@ -85,7 +81,7 @@ std::vector<Write> ReferenceLine(const ZRect& clip, ZPoint from, ZPoint to) {
   all.push_back({b.x, b.y, 255});
   std::vector<Write> inside;
   for (const Write& w : all)
-    if (Inside(clip, w.x, w.y)) inside.push_back(w);
+    if (clip.Contains(w.x, w.y)) inside.push_back(w);
   return inside;
 }
 
@@ -96,7 +92,7 @@ void ReferenceSplat(const ZRect& clip, double x, double y, std::vector<Write>& o
   const int px[4] = {ix + 1, ix + 1, ix, ix}, py[4] = {iy + 1, iy, iy + 1, iy};
   const int w[4] = {(fx + 1) * fy, (fx + 1) * (255 - fy), (256 - fx) * fy, (256 - fx) * (255 - fy)};
   for (int i = 0; i < 4; ++i)
-    if (w[i] >= 256 && Inside(clip, px[i], py[i]))
+    if (w[i] >= 256 && clip.Contains(px[i], py[i]))
       out.push_back({px[i], py[i], uint32_t(w[i] >> 8)});
 }
 
@@ -261,7 +257,7 @@ TEST(ZLines, FloatSegmentsClipToThePixelCentres) {
   bitmap.SetClipRect({10, 10, 20, 20});
   const std::vector<Write> crossing = RecordedF(bitmap, {0, 2}, {29, 27});
   EXPECT_EQ(crossing, ReferenceLineF(bitmap.Clip(), {0, 2}, {29, 27}));
-  for (const Write& w : crossing) EXPECT_TRUE(Inside(bitmap.Clip(), w.x, w.y)) << w;
+  for (const Write& w : crossing) EXPECT_TRUE(bitmap.Clip().Contains(w.x, w.y)) << w;
 }
 
 TEST(ZLines, EveryModeMatchesTheWalksOnRandomSegments) {
@@ -635,7 +631,7 @@ TEST(ZLines, PointsThatAreNotFiniteDrawNothingAndHugeOnesStayInTheClip) {
   }
   for (int32_t y = 0; y < 32; ++y)
     for (int32_t x = 0; x < 32; ++x)
-      if (!Inside({8, 8, 23, 23}, x, y)) {
+      if (!ZRect{8, 8, 23, 23}.Contains(x, y)) {
         ASSERT_EQ(bitmap.Pixels()[x + y * 32], 0xFF000000u) << x << "," << y;
       }
   EXPECT_EQ(bitmap.Pixels()[15 + 12 * 32], 0xFFFFFFFFu) << "the huge horizontal line is drawn";

@@ -58,10 +58,6 @@ void FillRandom(ZBitmap& bitmap, std::mt19937& rng) {
 
 using drawtest::At;
 
-bool Inside(const ZRect& r, int32_t x, int32_t y) {
-  return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
-}
-
 // The outline's pixels by their definition: the two rows, then the columns strictly between.
 std::set<std::pair<int32_t, int32_t>> OutlinePixels(const ZRect& r) {
   std::set<std::pair<int32_t, int32_t>> pixels;
@@ -75,7 +71,7 @@ ZBitmap ReferenceOutline(const ZBitmap& drawn, const ZBitmap& before, const ZRec
                          uint32_t color, int mode) {
   ZBitmap expected(before);
   for (const auto& [x, y] : OutlinePixels(rect))
-    if (Inside(drawn.Clip(), x, y))
+    if (drawn.Clip().Contains(x, y))
       At(expected, x, y) = ReferenceCoverage(mode, At(expected, x, y), color, 255);
   return expected;
 }
@@ -86,7 +82,7 @@ ZBitmap ReferenceFill(const ZBitmap& drawn, const ZBitmap& before, const ZRect& 
   const bool bulk = mode == M::Copy || (mode == M::AlphaBlend && color >> 24 == 255);
   for (int32_t y = rect.y1; y <= rect.y2; ++y) {
     for (int32_t x = rect.x1; x <= rect.x2; ++x) {
-      if (!Inside(drawn.Clip(), x, y)) continue;
+      if (!drawn.Clip().Contains(x, y)) continue;
       uint32_t& pixel = At(expected, x, y);
       pixel = bulk ? color : ReferenceCoverage(mode, pixel, color, 255);
     }
@@ -119,7 +115,7 @@ TEST(ZRectangleFills, CornersAreOrderedInPlaceForEveryMode) {
       for (int32_t x = 0; x < 16; ++x)
         if (At(bitmap, x, y) != 0xFF000000u) {
           ++changed;
-          EXPECT_TRUE(Inside({2, 1, 10, 5}, x, y)) << x << "," << y;
+          EXPECT_TRUE(ZRect({2, 1, 10, 5}).Contains(x, y)) << x << "," << y;
         }
     EXPECT_EQ(changed, M::Draws(mode) ? 45 : 0) << mode;
   }

@@ -18,6 +18,7 @@
 #include "gui/ZClipboard.h"
 #include "gui/ZHelpExportContext.h"
 #include "tests/gui/ZHelpExportRecorder.h"
+#include "tests/gui/ZPointerEvent.h"
 #include "gui/ZPluginNameSource.h"
 #include "gui/ZWindowScreenshot.h"
 #include "io/ZDocumentSettings.h"
@@ -332,11 +333,7 @@ TEST_F(EditorActionsTest, DraggingBuiltControlsMovesTheirMultiparametersInOneHos
   Tick();
   const platform::WindowHandle handle = Handle(*editor);
   const auto send = [&](platform::NativeEventKind kind, ZPoint at) {
-    platform::NativeEvent e;
-    e.kind = kind;
-    e.window = handle;
-    e.x = at.x;
-    e.y = at.y;
+    platform::NativeEvent e = ZPointerEvent(kind, handle, at);
     fake.SetCursorScreenPos(100 + at.x, 100 + at.y);
     system.WindowProc(e);
   };

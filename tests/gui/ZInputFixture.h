@@ -18,6 +18,7 @@
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
 #include "gui/fake/ZFakeWindowServices.h"
+#include "tests/gui/ZPointerEvent.h"
 
 class ZProbe : public ZControl {
  public:
@@ -171,13 +172,7 @@ class ZInputTest : public ::testing::Test {
 
   int64_t Send(platform::NativeEventKind kind, ZPoint at, int32_t button = 0,
                uint8_t modifiers = 0) {
-    platform::NativeEvent e;
-    e.kind = kind;
-    e.window = handle;
-    e.x = at.x;
-    e.y = at.y;
-    e.button = button;
-    e.modifiers = modifiers;
+    platform::NativeEvent e = ZPointerEvent(kind, handle, at, button, modifiers);
     fake.SetCursorScreenPos(kWindowAt.x + at.x, kWindowAt.y + at.y);
     return system.WindowProc(e);
   }

@@ -5,6 +5,7 @@
 #include "gui/ZWindowSystem.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "ZTestWindow.h"
+#include "tests/gui/ZPointerEvent.h"
 
 // A window system on scripted services with one top-level window at (10, 20).
 class ZWindowSystemTest : public ::testing::Test {
@@ -16,12 +17,7 @@ class ZWindowSystemTest : public ::testing::Test {
   }
 
   platform::NativeEvent Event(platform::NativeEventKind kind, int32_t x = 5, int32_t y = 6) {
-    platform::NativeEvent e;
-    e.kind = kind;
-    e.window = handle;
-    e.x = x;
-    e.y = y;
-    return e;
+    return ZPointerEvent(kind, handle, {x, y});
   }
   int64_t Send(platform::NativeEvent e) { return system.WindowProc(e); }
   std::vector<int32_t> SeenTypes(const ZTestWindow& w) const {

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,16 @@ class ComponentHandler final : public RefCounted<IComponentHandler, IComponentHa
     ParamID id;
     ParamValue value;
   };
+  // What the host heard of one parameter from edit number `from` on: its begins, ends and
+  // values, the last value (NaN when none), and whether every value came inside a begin and its
+  // end.
+  struct Heard {
+    int begins = 0;
+    int ends = 0;
+    int values = 0;
+    double last = std::nan("");
+    bool bracketed = true;
+  };
   tresult queryInterface(const TUID interfaceId, void** obj) override {
     return QueryInterface<IComponentHandler, IComponentHandler2>(this, interfaceId, obj);
   }
@@ -68,6 +79,24 @@ class ComponentHandler final : public RefCounted<IComponentHandler, IComponentHa
   tresult requestOpenEditor(FIDString) override { return kNotImplemented; }
   tresult startGroupEdit() override { return kNotImplemented; }
   tresult finishGroupEdit() override { return kNotImplemented; }
+
+  Heard HeardOf(ParamID id, size_t from = 0) const {
+    Heard heard;
+    bool open = false;
+    for (size_t i = from; i < edits.size(); ++i) {
+      const Edit& edit = edits[i];
+      if (edit.id != id) continue;
+      heard.begins += edit.kind == 'b' ? 1 : 0;
+      heard.ends += edit.kind == 'e' ? 1 : 0;
+      if (edit.kind == 'p') {
+        ++heard.values;
+        heard.last = edit.value;
+        if (!open) heard.bracketed = false;
+      }
+      open = edit.kind == 'b' || (open && edit.kind != 'e');
+    }
+    return heard;
+  }
 
   std::vector<Edit> edits;
   std::vector<int32> restarts;

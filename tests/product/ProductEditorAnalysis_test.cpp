@@ -22,6 +22,7 @@
 #include "platform/vst3/Vst3View.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "tests/hosts/ZVST3InProcess.h"
+#include "tests/product/ZHostTick.h"
 #include "views/analysis/ZSpectrumLayer.h"
 #include "views/analysis/ZTuner.h"
 #include "views/analysis/ZTunerSettingsWindow.h"
@@ -95,21 +96,8 @@ class ProductEditorAnalysis : public ::testing::TestWithParam<int32_t> {
   void RightClick(const ZControl& control) {
     const ZNativeWindow* record = window_->NativeRecord();
     ASSERT_NE(record, nullptr);
-    const ZPoint at{control.windowPosition.x + control.size.x / 2,
-                    control.windowPosition.y + control.size.y / 2};
-    using platform::NativeEventKind;
-    for (const auto kind : {NativeEventKind::ButtonDown, NativeEventKind::ButtonUp}) {
-      fake_->SetCursorScreenPos(at.x, at.y);
-      platform::NativeEvent event;
-      event.kind = kind;
-      event.window = record->handle;
-      event.x = at.x;
-      event.y = at.y;
-      event.button = 1;
-      event.modifiers = kind == NativeEventKind::ButtonDown ? ZInputEvent::kRightButton : 0;
-      platform_->System().WindowProc(event);
-      ZEventQueue::Global().ExecutePendingEvents();
-    }
+    producttest::PressAndRelease(*fake_, *platform_, record->handle, producttest::Middle(control),
+                                 1, ZInputEvent::kRightButton);
   }
   // The frequency of the analyser's loudest point on the face (its first curve).
   double AnalyserPeak() const {

@@ -93,16 +93,8 @@ class ProductEditorControls : public ::testing::Test {
   // To the editor's window, or the given one.
   void Mouse(platform::NativeEventKind kind, ZPoint at, uint8_t buttons = 0,
              platform::WindowHandle window = 0) {
-    fake_->SetCursorScreenPos(at.x, at.y);
-    platform::NativeEvent event;
-    event.kind = kind;
-    event.window = window != 0 ? window : handle_;
-    event.x = at.x;
-    event.y = at.y;
-    event.button = 0;
-    event.modifiers = buttons;
-    platform_->System().WindowProc(event);
-    ZEventQueue::Global().ExecutePendingEvents();
+    producttest::SendPointer(*fake_, *platform_, window != 0 ? window : handle_, kind, at,
+                             buttons);
   }
   // Press at the point, move 40 pixels in steps (up, or down from the upper half of the range)
   // and release there.
@@ -187,11 +179,7 @@ class ProductEditorControls : public ::testing::Test {
     ZRackWindow* rack = window_->GetRackWindow();
     return rack != nullptr && rack->NativeRecord() != nullptr ? rack : nullptr;
   }
-  ZControl* TopBar(const char* id) const {
-    for (ZControl* child : window_->children)
-      if (child->id.ToUtf8() == id) return child;
-    return nullptr;
-  }
+  ZControl* TopBar(const char* id) const { return producttest::EditorControl(*window_, id); }
   // The face's first knob itself: the selectors and knob buttons built on it click otherwise.
   ZSkinKnob* FirstFaceKnob() {
     for (int32_t n = 1; n <= kFaceControls; ++n) {
@@ -223,11 +211,7 @@ class ProductEditorControls : public ::testing::Test {
   }
   // The last value the host was told for the parameter since the mark; NaN when none.
   double LastHostValue(size_t mark, vst3test::ParamID id) const {
-    double value = std::nan("");
-    const auto& edits = instance_->handler->edits;
-    for (size_t i = mark; i < edits.size(); ++i)
-      if (edits[i].id == id && edits[i].kind == 'p') value = edits[i].value;
-    return value;
+    return instance_->handler->HeardOf(id, mark).last;
   }
   // The pixels of the control's box as the window's last frame presented them.
   std::vector<uint32_t> Shown(const ZControl& control) const {
@@ -249,18 +233,12 @@ class ProductEditorControls : public ::testing::Test {
     return last == frames.rend() ? std::vector<uint32_t>{} : last->pixels;
   }
   ZMultiParameter& Multi(int32_t number) const {
-    return dynamic_cast<ZMultiParameter&>(*plugin_->MultiParameterList[size_t(number - 1)]);
+    return producttest::Multi(*plugin_, number);
   }
   // The host's begin and end edits of the parameter since the mark.
   std::pair<int32_t, int32_t> Gestures(size_t mark, vst3test::ParamID id) const {
-    std::pair<int32_t, int32_t> counted{0, 0};
-    const auto& edits = instance_->handler->edits;
-    for (size_t i = mark; i < edits.size(); ++i) {
-      if (edits[i].id != id) continue;
-      if (edits[i].kind == 'b') ++counted.first;
-      if (edits[i].kind == 'e') ++counted.second;
-    }
-    return counted;
+    const vst3test::ComponentHandler::Heard heard = instance_->handler->HeardOf(id, mark);
+    return {heard.begins, heard.ends};
   }
 
   std::unique_ptr<vst3test::Instance> instance_;
@@ -412,17 +390,7 @@ TEST_F(ProductEditorControls, AKnobsContextMenuShowsEachRowsHint) {
   const ZPoint centre = Middle(*knob);
   fake_->Advance(500);
   Mouse(platform::NativeEventKind::MouseMove, centre);
-  for (auto kind : {platform::NativeEventKind::ButtonDown, platform::NativeEventKind::ButtonUp}) {
-    fake_->SetCursorScreenPos(centre.x, centre.y);
-    platform::NativeEvent event;
-    event.kind = kind;
-    event.window = handle_;
-    event.x = centre.x;
-    event.y = centre.y;
-    event.button = 1;
-    system.WindowProc(event);
-    ZEventQueue::Global().ExecutePendingEvents();
-  }
+  producttest::PressAndRelease(*fake_, *platform_, handle_, centre, 1, 0);
   system.Timers().Remove(timer);
   ASSERT_FALSE(rows.empty());
   EXPECT_EQ(rows[0].first, "Resets the parameter to its default value.");
@@ -616,15 +584,8 @@ class ProductEditorHostInput : public ProductEditorControls {
     platform_->System().WindowProc(event);
   }
   void Wheel(ZPoint at, int32_t delta) {
-    fake_->SetCursorScreenPos(at.x, at.y);
-    platform::NativeEvent event;
-    event.kind = platform::NativeEventKind::Wheel;
-    event.window = handle_;
-    event.x = at.x;
-    event.y = at.y;
-    event.wheel = delta;
-    platform_->System().WindowProc(event);
-    ZEventQueue::Global().ExecutePendingEvents();
+    producttest::SendPointer(*fake_, *platform_, handle_, platform::NativeEventKind::Wheel, at, 0,
+                             0, delta);
   }
   // The first face control of a continuous multiparameter.
   ZMultiParameter* FirstContinuous() const {

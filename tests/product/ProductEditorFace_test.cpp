@@ -31,6 +31,7 @@
 #include "product/ZProductLayouts.h"
 #include "tests/ZTestPaths.h"
 #include "tests/core/ZTempFolder.h"
+#include "tests/product/ZHostTick.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "widgets/skin/ZSkinText.h"
 
@@ -63,7 +64,7 @@ class ProductEditorFace : public ::testing::TestWithParam<int32_t> {
     ZModuleDecRef(module);
   }
   ZMultiParameter& Multi(int32_t number) const {
-    return dynamic_cast<ZMultiParameter&>(*product->MultiParameterList[size_t(number - 1)]);
+    return producttest::Multi(*product, number);
   }
   // The editor opened in a host's window on the scripted window system; null when it did not.
   ZEmbeddedEditor* OpenInHostWindow() {

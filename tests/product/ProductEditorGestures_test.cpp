@@ -39,14 +39,8 @@ constexpr size_t kKnob = 1;
 // Longer than the time-out of a gesture without a release.
 constexpr int64_t kRestMs = 5000;
 
-// One gesture's calls as a host heard them: begins, ends, values, and whether every value came
-// between the begin and the end.
-struct Heard {
-  int begins = 0;
-  int ends = 0;
-  int values = 0;
-  bool bracketed = true;
-};
+// One gesture's calls as a host heard them (a VST2 host hears no brackets of its own).
+using Heard = ComponentHandler::Heard;
 
 using producttest::Format;
 
@@ -98,16 +92,8 @@ class ProductEditorGestures : public ::testing::TestWithParam<Format> {
   }
 
   void Send(platform::NativeEventKind kind, ZPoint at, uint8_t buttons = 0, int32_t wheel = 0) {
-    fake_->SetCursorScreenPos(at.x, at.y);
-    platform::NativeEvent event;
-    event.kind = kind;
-    event.window = window_->NativeRecord()->handle;
-    event.x = at.x;
-    event.y = at.y;
-    event.modifiers = buttons;
-    event.wheel = wheel;
-    platform_->System().WindowProc(event);
-    ZEventQueue::Global().ExecutePendingEvents();
+    producttest::SendPointer(*fake_, *platform_, window_->NativeRecord()->handle, kind, at,
+                             buttons, 0, wheel);
   }
   // Time passes on both clocks, with the interface's timer ticking through it.
   void Rest(int64_t ms) {
@@ -140,16 +126,7 @@ class ProductEditorGestures : public ::testing::TestWithParam<Format> {
                                        [index](const auto& a) { return a.index == index; }));
       return heard;
     }
-    bool open = false;
-    for (const auto& edit : vst3_.instance->handler->edits) {
-      if (edit.id != ParamID(index)) continue;
-      heard.begins += edit.kind == 'b' ? 1 : 0;
-      heard.ends += edit.kind == 'e' ? 1 : 0;
-      heard.values += edit.kind == 'p' ? 1 : 0;
-      if (edit.kind == 'p' && !open) heard.bracketed = false;
-      open = edit.kind == 'b' || (open && edit.kind != 'e');
-    }
-    return heard;
+    return vst3_.instance->handler->HeardOf(ParamID(index));
   }
 
   std::shared_ptr<ZFakeWindowServices> fake_ = std::make_shared<ZFakeWindowServices>();

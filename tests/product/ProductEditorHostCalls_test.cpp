@@ -30,6 +30,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3InProcess.h"
+#include "tests/product/ZHostTick.h"
 #include "widgets/menus/ZMenu.h"
 #include "modulation/ZLFO.h"
 
@@ -105,17 +106,8 @@ class ProductEditorHostCalls : public ::testing::Test {
   }
   // A press and release of the left button at a point of the editor.
   void Click(ZPluginEditorWindow& window, ZPoint at) {
-    for (const auto kind : {platform::NativeEventKind::ButtonDown, platform::NativeEventKind::ButtonUp}) {
-      fake_->SetCursorScreenPos(at.x, at.y);
-      platform::NativeEvent event;
-      event.kind = kind;
-      event.window = window.NativeRecord()->handle;
-      event.x = at.x;
-      event.y = at.y;
-      event.modifiers = kind == platform::NativeEventKind::ButtonDown ? ZInputEvent::kLeftButton : 0;
-      platform_->System().WindowProc(event);
-      ZEventQueue::Global().ExecutePendingEvents();
-    }
+    producttest::PressAndRelease(*fake_, *platform_, window.NativeRecord()->handle, at, 0,
+                                 ZInputEvent::kLeftButton);
   }
   // Each of the editor's own actions from the top bar has the host mark its project modified:
   // marks counts the host's marks.
@@ -123,13 +115,10 @@ class ProductEditorHostCalls : public ::testing::Test {
   void ExpectEachActionMarksModified(ZPluginEditorWindow& window, Marks&& marks) {
     for (const char* word : {"random", "undo", "redo", "b", "copyab", "a"}) {
       SCOPED_TRACE(word);
-      ZControl* button = nullptr;
-      for (ZControl* child : window.children)
-        if (child->id.ToUtf8() == word) button = child;
+      ZControl* button = producttest::EditorControl(window, word);
       ASSERT_NE(button, nullptr);
       const int before = marks();
-      Click(window, {button->windowPosition.x + button->size.x / 2,
-                     button->windowPosition.y + button->size.y / 2});
+      Click(window, producttest::Middle(*button));
       EXPECT_GT(marks(), before);
     }
   }

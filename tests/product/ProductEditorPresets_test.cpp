@@ -66,21 +66,15 @@ class ProductEditorPresets : public ::testing::Test {
     return names;
   }
   ZMultiParameter& Multi(int32_t number) const {
-    return dynamic_cast<ZMultiParameter&>(*product->MultiParameterList[size_t(number - 1)]);
+    return producttest::Multi(*product, number);
   }
   ZControl* Control(const char* id, size_t nth = 0) const {
-    for (ZControl* child : window->children) {
-      if (child->id.ToUtf8() == id && nth-- == 0) return child;
-    }
-    return nullptr;
+    return producttest::EditorControl(*window, id, nth);
   }
   // One input event, handled at the host's next tick.
   void Send(platform::NativeEventKind kind, ZPoint at) {
-    platform::NativeEvent event;
-    event.kind = kind;
-    event.window = platform->System().GetNativeHandle(*window);
-    event.x = at.x;
-    event.y = at.y;
+    platform::NativeEvent event =
+        ZPointerEvent(kind, platform->System().GetNativeHandle(*window), at);
     fake->SetCursorScreenPos(at.x, at.y);
     fake->Queue(std::move(event));
     producttest::HostTick(*fake, *editor);

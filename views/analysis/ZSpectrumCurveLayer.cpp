@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/ZValueTexts.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZFont.h"
 #include "draw/ZGraphColors.h"
@@ -14,7 +15,6 @@
 #include "dsp/analysis/ZSpectrumAnalyzer.h"
 #include "views/graph/ZGraphEditor.h"
 #include "views/graph/ZRainbowColorSource.h"
-#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/ZException.h"
 #include "core/ZValueTexts.h"
 #include "draw/ZColor.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZFontFace.h"
 #include "draw/ZStretchMap.h"
@@ -14,7 +15,6 @@
 #include "dsp/analysis/ZSpectralPitchAnalyzer.h"
 #include "dsp/analysis/ZTunerPitchDetector.h"
 #include "views/analysis/ZTunerDisplay.h"
-#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 

@@ -34,8 +34,7 @@ int32_t ZAutoListenLayer::OnEvent(ZGraphEditor& editor, ZInputEvent& event) {
   const bool active = Graph->AuditionActive.load(std::memory_order_relaxed);
   switch (event.type) {
     case ZInputEvent::kLeftDown: {
-      const ZRect& client = editor.clientRect;
-      const bool inside = p.x >= client.x1 && p.x <= client.x2 && p.y >= client.y1 && p.y <= client.y2;
+      const bool inside = editor.clientRect.Contains(p);
       const bool asked =
           Graph->AutoListenEnabled || (event.modifiers & ZInputEvent::kShift) != 0;
       return inside && asked ? Audition(editor, p) : 0;

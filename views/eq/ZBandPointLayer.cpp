@@ -58,8 +58,7 @@ ZPoint ZBandPointLayer::PixelOf(int32_t index) const noexcept {
 }
 
 bool ZBandPointLayer::IsInside(ZGraphEditor& editor, ZPoint p) const noexcept {
-  const ZRect& r = editor.PlotRect;
-  return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
+  return editor.PlotRect.Contains(p);
 }
 
 int32_t ZBandPointLayer::HitPoint(ZPoint mouse) const {

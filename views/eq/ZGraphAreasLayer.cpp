@@ -5,13 +5,13 @@
 #include <cmath>
 
 #include "core/ZLockable.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZFont.h"
 #include "draw/blend/ZBlendMode.h"
 #include "plugin/equalizer/ZGraphAreas.h"
 #include "views/graph/ZGraphEditor.h"
-#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 

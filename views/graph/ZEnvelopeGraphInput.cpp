@@ -387,8 +387,7 @@ int32_t ZEnvelopeGraph::OnEvent(ZGraphEditor& editor, ZInputEvent& event) {
   const int32_t x = event.point.x - editor.windowPosition.x;
   const int32_t y = event.point.y - editor.windowPosition.y;
   const uint8_t modifiers = event.modifiers;
-  const ZRect& client = editor.clientRect;
-  const bool inside = x >= client.x1 && x <= client.x2 && y >= client.y1 && y <= client.y2;
+  const bool inside = editor.clientRect.Contains(x, y);
   int32_t answer = 0;
   switch (event.type) {
     case ZInputEvent::kLeftDown:

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/ZValueTexts.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZGraphColors.h"
 #include "gui/ZStyle.h"
@@ -17,18 +18,7 @@ constexpr uint32_t kSelectedColor = 0xFF00FF00u;
 constexpr uint32_t kPinnedColor = 0xFFFF0000u;
 constexpr int32_t kRubberBandColorIndex = 3;
 
-uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept {
-  return (alpha << 24) | (color & 0x00FFFFFFu);
-}
-
-// A dark colour brightened until its strongest channel is 255, a bright one black.
-uint32_t Contrast(uint32_t color) noexcept {
-  const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
-  const uint32_t m = std::max({r, g, b});
-  const uint32_t s = m < 128 ? 255 : 0;
-  if (m == 0) return (s << 16) | (s << 8) | s;
-  return ((r * s / m) << 16) | ((g * s / m) << 8) | (b * s / m);
-}
+using ZColorBytes::WithAlpha;
 
 int32_t Rounded(double pixel) noexcept { return static_cast<int32_t>(std::floor(pixel + 0.5)); }
 
@@ -53,7 +43,7 @@ void ZEnvelopeGraph::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   const uint32_t a = c >> 24;
   const uint32_t line = WithAlpha(c, ((a + 1) * 200) >> 8);
   const uint32_t fill = WithAlpha(c, (((a + 1) * 100) >> 8) & 0x7F);
-  const uint32_t handleFill = WithAlpha(Contrast(c), line >> 24);
+  const uint32_t handleFill = WithAlpha(ZColorBytes::ContrastColor(c), line >> 24);
   const ZRect area = drawer.GetClipRect();
   const ZRect& plot = editor.PlotRect;
   const int32_t left = std::max(plot.x1, area.x1), right = std::min(plot.x2, area.x2);

@@ -43,7 +43,7 @@ void ZGraphAxisMarker::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
 
 bool ZGraphAxisMarker::Near(ZGraphEditor& editor, ZPoint p) {
   const ZRect& h = HitRect;
-  if (!h.IsEmpty() && p.x >= h.x1 && p.x <= h.x2 && p.y >= h.y1 && p.y <= h.y2) return true;
+  if (!h.IsEmpty() && h.Contains(p)) return true;
   return std::fabs(LinePixel() - Along(p)) < kGrabDistance * editor.StyleZoomX();
 }
 

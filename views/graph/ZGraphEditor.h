@@ -232,8 +232,7 @@ class ZGraphEditor : public ZGraphEditorBase {
   // Inside the plot, edges included.
   static double Snap(std::vector<double>& list, bool& prepared, double value);
   bool Inside(ZPoint point) const noexcept {
-    return point.x >= PlotRect.x1 && point.x <= PlotRect.x2 && point.y >= PlotRect.y1 &&
-           point.y <= PlotRect.y2;
+    return PlotRect.Contains(point);
   }
 
   std::vector<ZGraphLayer*> layers_;

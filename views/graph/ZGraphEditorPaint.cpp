@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/ZException.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZFont.h"
 #include "draw/blend/ZBlendMode.h"
@@ -14,7 +15,6 @@
 #include "views/graph/ZGraphEditor.h"
 #include "views/graph/ZGraphLayer.h"
 #include "views/graph/ZGraphScale.h"
-#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 
@@ -28,14 +28,7 @@ uint32_t WithLimitedAlpha(uint32_t color, uint32_t alpha) noexcept {
 
 // A colour that stands out against the text colour: a dark one brightened until its brightest
 // channel is 255 (black gives white), a bright one black. The alpha is kept.
-uint32_t Normalised(uint32_t color) noexcept {
-  const uint32_t r = (color >> 16) & 0xFF, g = (color >> 8) & 0xFF, b = color & 0xFF;
-  const uint32_t brightest = std::max({r, g, b});
-  if (brightest >= 128) return color & 0xFF000000u;
-  if (brightest == 0) return color | kRgb;
-  return (color & 0xFF000000u) | (r * 255 / brightest) << 16 | (g * 255 / brightest) << 8 |
-         b * 255 / brightest;
-}
+uint32_t Normalised(uint32_t color) noexcept { return ZColorBytes::ContrastColor(color); }
 
 void Fill(ZDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
   ZRect rect{x1, y1, x2, y2};

@@ -5,11 +5,11 @@
 #include <cmath>
 #include <span>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZFont.h"
 #include "draw/blend/ZBlendMode.h"
 #include "views/graph/ZGraphLayer.h"
-#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "draw/ZColorBytes.h"
 #include "dsp/analysis/ZAnalyzerStoreFields.h"
 #include "gui/ZControl.h"
 #include "io/ZXMLKey.h"
@@ -9,7 +10,6 @@
 #include "values/ZValue.h"
 #include "views/meters/ZMeterGraphView.h"
 #include "views/meters/ZMeters.h"
-#include "widgets/editors/ZColorBytes.h"
 
 ZGraphMeter::ZGraphMeter(const ZString& meterName) : ZMeter(meterName) {
   layer_.colorIndex = 1;

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZGraphColors.h"
 #include "draw/ZPen.h"
 #include "draw/blend/ZBlendMode.h"
 #include "views/meters/ZMeterGraphView.h"
-#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZPen.h"
 #include "draw/blend/ZBlendMode.h"
 #include "views/meters/ZMeterGraphView.h"
-#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/ZStringFormatter.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/ZFont.h"
@@ -10,12 +11,11 @@
 
 namespace {
 
-constexpr uint32_t kRgb = 0xFFFFFFu;
 // Unscaled inset of a label from the plot's ends.
 constexpr int32_t kLabelInset = 5;
 constexpr uint8_t kTextFlags = 24;
 
-uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept { return (alpha << 24) | (color & kRgb); }
+using ZColorBytes::WithAlpha;
 
 uint32_t Channel(uint32_t color, int32_t shift) noexcept { return (color >> shift) & 0xFFu; }
 
@@ -25,13 +25,6 @@ uint32_t Mix(uint32_t base, uint32_t toward, uint32_t m) noexcept {
   for (int32_t shift = 0; shift < 24; shift += 8)
     out |= ((Channel(toward, shift) * m + Channel(base, shift) * (255 - m)) >> 8) << shift;
   return out;
-}
-
-// Black on light bars, white on dark ones, at the bar's alpha.
-uint32_t LabelColor(uint32_t bar) noexcept {
-  const uint32_t luminance =
-      (Channel(bar, 16) * 19595 + Channel(bar, 8) * 38469 + Channel(bar, 0) * 7471) >> 16;
-  return (bar & 0xFF000000u) | (luminance >= 128 ? 0u : kRgb);
 }
 
 int32_t Log2(int32_t power) noexcept {
@@ -96,7 +89,7 @@ void ZHarmonicsLayer::PaintLabel(ZGraphEditor&, ZDrawer& drawer, ZFont* font, in
   if (font == nullptr) return;
   const ZString text = LabelText(index);
   ZRect area = ColumnRect(index);
-  const uint32_t color = LabelColor(barColor);
+  const uint32_t color = ZColorBytes::BlackOrWhiteOn(barColor);
   if ((BarFlags & kHorizontal) == 0) {
     const int32_t inset = drawer.ScaleX(kLabelInset);
     area.x1 += inset;

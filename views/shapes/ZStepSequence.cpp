@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/ZSharedRandom.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawerToZBitmap.h"
 #include "draw/ZPen.h"
 #include "gui/ZButtonBase.h"
@@ -30,17 +31,6 @@ ZString Numbered(const char* prefix, int32_t number) {
   ZString name = ZString::FromCString(prefix);
   name.Append(ZString::FromInteger(number, 10, 0, u' '));
   return name;
-}
-
-// A colour of the same hue that stands out against it: dark colours brightened to a largest
-// channel of 255, light ones black, black white; the alpha stays.
-uint32_t ContrastColor(uint32_t color) noexcept {
-  const uint32_t r = (color >> 16) & 0xFFu, g = (color >> 8) & 0xFFu, b = color & 0xFFu;
-  const uint32_t largest = std::max({r, g, b});
-  const uint32_t alpha = color & 0xFF000000u;
-  if (largest == 0) return alpha | 0xFFFFFFu;
-  if (largest >= 128) return alpha;
-  return alpha | ((r * 255 / largest) << 16) | ((g * 255 / largest) << 8) | (b * 255 / largest);
 }
 
 // One uniform draw in [0, 1] from the state, which it advances.
@@ -145,7 +135,7 @@ void ZStepSequence::MakeIcon(int32_t type) {
   icon = ZBitmap(ZSize{kIconSize, kIconSize});
   ZStyle* style = GetStyle();
   const uint32_t color = style != nullptr ? style->GetColor(kTypesIndex, this, 0) : 0xFFFFFFFFu;
-  const uint32_t contrast = ContrastColor(color);
+  const uint32_t contrast = ZColorBytes::ContrastColor(color);
   icon.Fill(color & 0xFFFFFFu);
   ZDrawerToZBitmap drawer(&icon);
   const ZSignalShapes::StepShape& shape = ZSignalShapes::Get().GetStepShape(type);

@@ -196,8 +196,7 @@ int32_t ZCheckBox::OnEvent(ZInputEvent& event) {
   switch (event.type) {
     case ZInputEvent::kLeftDown: {
       const ZPoint p{event.point.x - windowPosition.x, event.point.y - windowPosition.y};
-      if (p.x >= clientRect.x1 && p.x <= clientRect.x2 && p.y >= clientRect.y1 &&
-          p.y <= clientRect.y2) {
+      if (clientRect.Contains(p)) {
         Toggle();
       }
       return 1;

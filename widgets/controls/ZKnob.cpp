@@ -52,9 +52,7 @@ ZCaptionRef ZKnob::GetTitleCaption() {
 }
 
 bool ZKnob::IsTextEntryPoint(ZPoint point) {
-  const ZRect& r = clientRect;
-  return point.x >= r.x1 && point.x <= r.x2 && point.y >= r.y1 && point.y <= r.y2 &&
-         point.x > size.y;
+  return clientRect.Contains(point) && point.x > size.y;
 }
 
 void ZKnob::LoadFromDescription(ZXMLItem& node) {

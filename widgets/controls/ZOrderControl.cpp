@@ -4,6 +4,7 @@
 
 #include "core/ZEvent.h"
 #include "draw/ZColor.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZFrameDescription.h"
 #include "gui/ZControlDrawer.h"
@@ -11,7 +12,6 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "plugin/parameters/ZParameter.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/lists/ZListKeys.h"
 
 namespace {
@@ -253,9 +253,7 @@ void ZOrderControl::EndDrag() {
 }
 
 int32_t ZOrderControl::HitInside(ZPoint p) const {
-  const bool inside = p.x >= clientRect.x1 && p.x <= clientRect.x2 && p.y >= clientRect.y1 &&
-                      p.y <= clientRect.y2;
-  return inside ? HitPosition(p) : -1;
+  return clientRect.Contains(p) ? HitPosition(p) : -1;
 }
 
 int32_t ZOrderControl::OnLeftDown(ZInputEvent& event, ZPoint p) {

@@ -186,7 +186,7 @@ void ZSplitter::HitTestBars(ZPoint point, int32_t& column, int32_t& row, bool gr
   column = -1;
   row = -1;
   const ZRect& area = clientRect;
-  if (point.x < area.x1 || point.x > area.x2 || point.y < area.y1 || point.y > area.y2) return;
+  if (!area.Contains(point)) return;
   const auto find = [grab](const std::vector<Size>& entries, int32_t start, int32_t at,
                            int32_t barWidth, int32_t& hit, int32_t& offset) {
     int32_t x = start;

@@ -66,8 +66,7 @@ void ZSwitcher::StepUp(ZClickEventPayload*) { Step(1); }
 void ZSwitcher::StepDown(ZClickEventPayload*) { Step(-1); }
 
 bool ZSwitcher::Inside(ZPoint p) const noexcept {
-  return p.x >= clientRect.x1 && p.x <= clientRect.x2 && p.y >= clientRect.y1 &&
-         p.y <= clientRect.y2;
+  return clientRect.Contains(p);
 }
 
 bool ZSwitcher::RightArrowShown() const noexcept {

@@ -18,9 +18,6 @@ namespace {
 const ZXMLKey kFitAllKey("fitallbuttons");
 const ZXMLKey kSelectedKey("selected");
 
-bool Holds(const ZRect& r, ZPoint p) noexcept {
-  return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
-}
 
 }  // namespace
 
@@ -112,7 +109,7 @@ ZRect ZTabSet::GetTabRect(int32_t index) {
 
 int32_t ZTabSet::TabAt(ZPoint point) {
   for (int32_t i = 0; i < TabCount(); ++i)
-    if (Holds(GetTabRect(i), point)) return i;
+    if (GetTabRect(i).Contains(point)) return i;
   return -1;
 }
 

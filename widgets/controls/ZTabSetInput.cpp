@@ -75,8 +75,7 @@ int32_t ZTabSet::OnEvent(ZInputEvent& event) {
   switch (event.type) {
     case ZInputEvent::kLeftDown:
     case ZInputEvent::kLeftDoubleClick: {
-      const ZRect& row = clientRect;
-      if (point.x >= row.x1 && point.x <= row.x2 && point.y >= row.y1 && point.y <= row.y2) {
+      if (clientRect.Contains(point)) {
         const int32_t tab = TabAt(point);
         if (tab >= 0) SetSelected(tab, true);
       }

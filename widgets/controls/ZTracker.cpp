@@ -86,8 +86,7 @@ void ZTracker::SaveFraction(int32_t selector) {
 bool ZTracker::OnValueButton(ZPoint p) {
   ZStyle* style = GetPaintStyle();
   if (style == nullptr) return false;
-  const ZRect r = style->GetTrackerRect(*this);
-  return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
+  return style->GetTrackerRect(*this).Contains(p);
 }
 
 double ZTracker::FractionAt(int32_t x) {

@@ -44,8 +44,7 @@ ZVerticalTracker::ZVerticalTracker(ZControl* parent, const ZString& id, ZNormali
 bool ZVerticalTracker::IsTextEntryPoint(ZPoint point) {
   ZStyle* style = GetPaintStyle();
   if (style == nullptr) return false;
-  const ZRect r = style->GetVTrackerRect(*this);
-  return point.x >= r.x1 && point.x <= r.x2 && point.y >= r.y1 && point.y <= r.y2;
+  return style->GetVTrackerRect(*this).Contains(point);
 }
 
 void ZVerticalTracker::StoreHelp(ZXMLItem& node) {

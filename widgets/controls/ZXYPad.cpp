@@ -9,6 +9,7 @@
 #include "core/ZStringFormatter.h"
 #include "core/ZVariant.h"
 #include "draw/ZColor.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZFont.h"
 #include "draw/ZFontFace.h"
@@ -18,7 +19,6 @@
 #include "io/ZXMLKey.h"
 #include "values/ZValue.h"
 #include "widgets/controls/ZTrackerBase.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/lists/ZListKeys.h"
 
 namespace {

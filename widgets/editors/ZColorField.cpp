@@ -4,10 +4,10 @@
 
 #include "core/ZColorHSV.h"
 #include "core/ZEvent.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZInputEvent.h"
-#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZStyle.h"
 #include "gui/layouts/ZLineLayout.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/editors/ZMeterSegment.h"
 
 namespace {

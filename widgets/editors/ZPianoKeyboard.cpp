@@ -147,7 +147,7 @@ void ZPianoKeyboard::ApplyStyle() {
 
 int32_t ZPianoKeyboard::KeyAt(ZPoint point) const noexcept {
   const auto holds = [point](const ZRect& r) {
-    return point.x >= r.x1 && point.x <= r.x2 && point.y >= r.y1 && point.y <= r.y2;
+    return r.Contains(point);
   };
   for (size_t k = 0; k < keyTops_.size(); ++k) {
     if (holds(keyTops_[k]) || holds(keyBottoms_[k])) return static_cast<int32_t>(k);

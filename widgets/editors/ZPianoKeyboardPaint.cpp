@@ -5,10 +5,10 @@
 #include <bit>
 #include <cmath>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/blend/ZBlendMode.h"
-#include "widgets/editors/ZColorBytes.h"
 
 namespace {
 

@@ -3,27 +3,19 @@
 #include <algorithm>
 #include <memory>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "gui/ZControlDrawer.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZStyle.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/lists/ZListKeys.h"
 
 namespace {
 
 constexpr int32_t kItemTextFlags = 24;  // single line, vertically centred
 const ZXMLKey kSelectedKey("selected");
-
-bool Holds(const ZRect& r, ZPoint p) noexcept { return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2; }
-
-// The gradient's far colour: the largest channel moved by g, the others in proportion.
-uint32_t GradientEnd(uint32_t s, int32_t g) noexcept {
-  const int32_t m = int32_t(ZColorBytes::MaxChannel(s));
-  return ZColorBytes::ScaleToMax(s, uint32_t(std::clamp(m >= 128 ? m - g : m + g, 0, 255)));
-}
 
 }  // namespace
 
@@ -158,7 +150,7 @@ void ZSelector::Paint(ZDrawer& drawer) {
       if (g == 0)
         drawer.FillRectangle(r, s, ZBlendModes::AlphaBlend);
       else
-        drawer.FillMirroredGradient(r, s, GradientEnd(s, g), 0, ZBlendModes::AlphaBlend);
+        drawer.FillMirroredGradient(r, s, ZColorBytes::GradientPartner(s, g), 0, ZBlendModes::AlphaBlend);
     } else if (int32_t(k) == hover_) {
       drawer.FillRectangle(r, (s & 0x00FFFFFFu) | ((30 * (s >> 24) + 30) >> 8) << 24, ZBlendModes::AlphaBlend);
     }
@@ -168,7 +160,7 @@ void ZSelector::Paint(ZDrawer& drawer) {
 
 int32_t ZSelector::ItemAt(ZPoint point) const noexcept {
   for (size_t k = 0; k < items_.size(); ++k)
-    if (Holds(items_[k].rect, point)) return static_cast<int32_t>(k);
+    if (items_[k].rect.Contains(point)) return static_cast<int32_t>(k);
   return -1;
 }
 
@@ -184,7 +176,7 @@ int32_t ZSelector::OnEvent(ZInputEvent& event) {
   const auto count = static_cast<int32_t>(items_.size());
   switch (event.type) {
     case ZInputEvent::kLeftDown:
-      if (Holds(clientRect, point)) {
+      if (clientRect.Contains(point)) {
         if (const int32_t index = ItemAt(point); index >= 0) SetSelection(index, true);
       }
       UpdateHover(point);

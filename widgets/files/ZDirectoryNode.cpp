@@ -6,22 +6,12 @@
 #include "core/ZException.h"
 #include "core/ZFileStream.h"
 #include "core/ZPath.h"
+#include "gui/ZDescriptionReader.h"
+#include "gui/ZStyleNames.h"
 #include "io/ZXMLItem.h"
 #include "widgets/files/ZFileIcons.h"
 
 namespace {
-
-// The style font names by index; an unknown name is index 0.
-constexpr const char* kFontNames[] = {"normal", "bold",   "italic", "small", "large1",
-                                      "large2", "large3", "large4", "text",  "shape",
-                                      "red",    "green",  "blue"};
-
-int32_t FontIndexOf(const ZString& name) {
-  for (int32_t i = 0; i < static_cast<int32_t>(std::size(kFontNames)); ++i) {
-    if (ZString::CompareNoCase(name.Ref(), ZString::FromUtf8(kFontNames[i]).Ref()) == 0) return i;
-  }
-  return 0;
-}
 
 // An optional '-' and decimal digits in an 8-bit accumulator, so "300" wraps to 44.
 int8_t PriorityFromText(const ZString& text) {
@@ -79,7 +69,10 @@ ZDirectoryNode::Settings ZDirectoryNode::ReadSettings(ZXMLItem& root) {
   Settings settings;
   if (root.HasAttribute(ZXMLKey("font"))) {
     const ZVariant& font = root.GetAttribute();
-    settings.fontIndex = font.GetType() == ZVariant::kText ? FontIndexOf(font.GetText().ToString()) : 0;
+    settings.fontIndex = font.GetType() == ZVariant::kText
+                             ? ZDescriptionReader::IndexOfName(font.GetText().ToString(),
+                                                               kStyleFontAndColorNames, 0)
+                             : 0;
   }
   if (root.HasAttribute(ZXMLKey("priority"))) settings.priority = PriorityOf(root.GetAttribute());
   return settings;

@@ -7,16 +7,12 @@
 #include "widgets/lists/ZListKeys.h"
 
 namespace {
-// Edges included.
-bool Contains(const ZRect& r, ZPoint p) noexcept {
-  return p.x >= r.x1 && p.x <= r.x2 && p.y >= r.y1 && p.y <= r.y2;
-}
 constexpr uint8_t kAnyModifier = ZInputEvent::kCtrl | ZInputEvent::kAlt | ZInputEvent::kShift;
 }  // namespace
 
 int32_t ZListBox::OnItemMouse(ZInputEvent& event) {
   const ZPoint point{event.point.x - windowPosition.x, event.point.y - windowPosition.y};
-  const bool inside = Contains(clientRect, point);
+  const bool inside = clientRect.Contains(point);
   switch (event.type) {
     case ZInputEvent::kMouseMove:
       if ((options & kSelectOnMove) == 0) {
@@ -41,7 +37,7 @@ int32_t ZListBox::OnItemMouse(ZInputEvent& event) {
       if (row < 0) return 1;
       const ZListItem& item = *model_->GetItem(row);
       if (event.type == ZInputEvent::kLeftDown && HasItemChecks() && item.GetHasCheckBox() &&
-          Contains(CheckSquare(GetRowRect(row)), point)) {
+          CheckSquare(GetRowRect(row)).Contains(point)) {
         ToggleItemCheck(row, true);
         return 1;
       }
@@ -300,7 +296,7 @@ int32_t ZListBox::GetCursorAt(ZPoint point, ZCursorImage** custom) {
   const int32_t row = IndexAt(point);
   const ZListItem* item = GetItem(row);
   if (HasItemChecks() && item != nullptr && item->GetHasCheckBox() &&
-      Contains(CheckSquare(GetRowRect(row)), point)) {
+      CheckSquare(GetRowRect(row)).Contains(point)) {
     return item->GetEnabled() ? ZListCursors::kHand : ZListCursors::kNotAllowed;
   }
   return ZControl::GetCursorAt(point, custom);

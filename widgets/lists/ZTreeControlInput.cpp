@@ -23,8 +23,7 @@ int32_t ZTreeControl::OnEvent(ZInputEvent& event) {
   switch (event.type) {
     case ZInputEvent::kLeftDown:
     case ZInputEvent::kLeftDoubleClick:
-      if (local.x < clientRect.x1 || local.x > clientRect.x2 || local.y < clientRect.y1 ||
-          local.y > clientRect.y2) {
+      if (!clientRect.Contains(local)) {
         return ZControl::OnEvent(event);
       }
       return OnMouseDown(event, local);

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <utility>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZPen.h"
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZInputEvent.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/skin/ZSkinAttributes.h"
 

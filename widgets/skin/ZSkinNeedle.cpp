@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZPen.h"
 #include "draw/blend/ZBlendMode.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/skin/ZSkinAttributes.h"
 #include "widgets/skin/ZSkinTextStyle.h"
 

@@ -7,9 +7,9 @@
 #include "core/ZException.h"
 #include "core/ZStringArray.h"
 #include "draw/ZColor.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "io/ZXMLItem.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/skin/ZSkinAttributes.h"
 
 namespace {

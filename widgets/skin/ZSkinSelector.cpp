@@ -4,12 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/blend/ZBlendMode.h"
 #include "gui/ZInputEvent.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/skin/ZSkinAttributes.h"
 
 namespace {
@@ -250,8 +250,7 @@ int32_t ZSkinSelector::ItemAt(ZPoint local) const {
   using ZSkinPictures::Round;
   const ZPoint p{Round(local.x / scale.x), Round(local.y / scale.y)};
   for (size_t i = 0; i < options_.items.size(); ++i) {
-    const ZRect& a = options_.items[i].area;
-    if (p.x >= a.x1 && p.x <= a.x2 && p.y >= a.y1 && p.y <= a.y2) return static_cast<int32_t>(i);
+    if (options_.items[i].area.Contains(p)) return static_cast<int32_t>(i);
   }
   return -1;
 }

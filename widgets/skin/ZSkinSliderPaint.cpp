@@ -1,11 +1,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/blend/ZBlendMode.h"
 #include "values/ZValue.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/skin/ZSkinSlider.h"
 
 namespace {

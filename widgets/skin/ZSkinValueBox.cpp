@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZDrawerClipGuard.h"
 #include "draw/blend/ZBlendMode.h"
 #include "io/ZXMLItem.h"
 #include "plugin/parameters/ZParameter.h"
 #include "values/ZValue.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/skin/ZSkinAttributes.h"
 
 ZSkinValueBox::ZSkinValueBox(ZControl* parent, const ZString& id, ZParameterBase* parameter)

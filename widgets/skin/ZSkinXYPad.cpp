@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/ZException.h"
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "io/ZXMLItem.h"
-#include "widgets/editors/ZColorBytes.h"
 #include "widgets/skin/ZSkinAttributes.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "draw/ZFrameDescription.h"
 #include "draw/ZGradientType.h"
 #include "draw/blend/ZBlendMode.h"
+#include "gui/ZStyleNames.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ constexpr std::array<const char*, 4> kInversionModeNames = {"Not inverted", "Inv
                                                              "By the parent", "Automatic"};
 constexpr std::array<const char*, 3> kColorizationAlgorithmNames = {
     "Full brightness", "Linear brightness", "Brightness only saturated"};
-constexpr std::array<const char*, 8> kFontNames = {"normal", "bold",   "italic", "small",
-                                                   "large1", "large2", "large3", "large4"};
 
 // The names up to the first null entry.
 std::span<const char* const> Named(std::span<const char* const> names) noexcept {
@@ -66,6 +65,6 @@ const ZNameList& ZNameList::ColorizationAlgorithms() {
 }
 
 const ZNameList& ZNameList::FontNames() {
-  static const ZNameList list(kFontNames);
+  static const ZNameList list(ZStyleNames::kFonts);
   return list;
 }

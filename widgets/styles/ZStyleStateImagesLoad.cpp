@@ -9,6 +9,7 @@
 #include "core/ZZlibStream.h"
 #include "draw/ZColor.h"
 #include "draw/ZColorAdjustment.h"
+#include "draw/ZColorBytes.h"
 #include "gui/ZStyle.h"
 #include "io/ZResourceLibrary.h"
 #include "widgets/styles/ZStyleAttributes.h"
@@ -20,20 +21,11 @@ using detail::ReadStyleInt;
 
 namespace {
 
-// The brightness complement: c (255 - V) / V with V the largest channel; black becomes white.
-uint32_t InvertValue(uint32_t c) noexcept {
-  const uint32_t r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
-  const uint32_t v = std::max({r, g, b});
-  if (v == 0) return c | 0x00FFFFFFu;
-  const uint32_t k = 255 - v;
-  return (c & 0xFF000000u) | ((r * k / v) << 16) | ((g * k / v) << 8) | (b * k / v);
-}
-
 uint32_t ReadColor(const ZXMLItem& item, const char* name, const ZStyle& style, uint32_t fallback) {
   const ZXMLAttributeNode* node = detail::FindStyleAttribute(item, name);
   if (node == nullptr) return fallback;
   const uint32_t color = ZColor::FromHexString(node->value.ToString());
-  return style.InvertColors() ? InvertValue(color) : color;
+  return style.InvertColors() ? ZColorBytes::InvertValue(color) : color;
 }
 
 // trunc(x) for a factor from a description, bounded so that integer arithmetic on it stays

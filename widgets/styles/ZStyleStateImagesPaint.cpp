@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <numbers>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZFrameDescription.h"
 #include "gui/ZControl.h"
@@ -15,25 +16,11 @@ namespace {
 
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
-uint32_t WithAlpha(uint32_t color, uint32_t alpha) noexcept {
-  return (color & 0x00FFFFFFu) | (alpha << 24);
-}
+using ZColorBytes::WithAlpha;
 
 // ((alpha + 1) x a) >> 8 of the colour's alpha.
 uint32_t ScaleAlpha(uint32_t color, uint8_t a) noexcept {
   return WithAlpha(color, (((color >> 24) + 1) * a) >> 8);
-}
-
-// The gradient's second colour: the largest channel m moved by g (down from 128 and above, up
-// below), the channels scaled in proportion; a grey of that level from black.
-uint32_t GradientEnd(uint32_t color, int32_t gradient) noexcept {
-  const int32_t g = gradient & 0xFF;
-  const int32_t r = (color >> 16) & 0xFF, gr = (color >> 8) & 0xFF, b = color & 0xFF;
-  const int32_t m = std::max({r, gr, b});
-  const int32_t n = m >= 128 ? std::max(m - g, 0) : std::min(m + g, 255);
-  if (m == 0) return (color & 0xFF000000u) | uint32_t(n) << 16 | uint32_t(n) << 8 | uint32_t(n);
-  return (color & 0xFF000000u) | uint32_t(r * n / m) << 16 | uint32_t(gr * n / m) << 8 |
-         uint32_t(b * n / m);
 }
 
 }  // namespace
@@ -137,7 +124,7 @@ void ZStyleStateImages::PaintFrame(const ZControl* control, ZDrawer& drawer, con
   frame.cornerSize = rectangle.cornerSize;
   frame.fillColor = fill;
   frame.outlineColor = outline;
-  frame.secondFillColor = rectangle.gradient > 0 ? GradientEnd(fill, rectangle.gradient) : fill;
+  frame.secondFillColor = rectangle.gradient > 0 ? ZColorBytes::GradientPartner(fill, rectangle.gradient & 0xFF) : fill;
   frame.gradientType = rectangle.gradientType;
   frame.cornerType = rectangle.cornerType;
   drawer.PaintFrame(frame);
@@ -158,10 +145,9 @@ void ZStyleStateImages::ApplyInversion(ZControl& control, ZStyle& style) const {
       const uint32_t white = tint.ApplyControlColor(tint.ApplyMainColors(0xFFFFFFFFu, 0, style),
                                                     ZStyleColorizeColor(&control),
                                                     tint.colorizeWeight);
-      const uint32_t r = (white >> 16) & 0xFF, g = (white >> 8) & 0xFF, b = white & 0xFF;
       const uint32_t brightness = style.GetMetric(ZStyle::kAutoColorInvertPhysical) != 0
-                                      ? (r * 19595 + g * 38469 + b * 7471) >> 16
-                                      : std::max({r, g, b});
+                                      ? ZColorBytes::Luminance(white)
+                                      : ZColorBytes::MaxChannel(white);
       inverted = static_cast<int32_t>(brightness) >= style.GetMetric(ZStyle::kAutoColorInvertLimit);
       break;
     }

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "draw/ZColorBytes.h"
 #include "draw/ZDrawer.h"
 #include "draw/ZPen.h"
 #include "gui/ZControl.h"
@@ -10,13 +11,6 @@
 namespace {
 
 constexpr int32_t kItemEnabled = 4, kItemSelected = 8;
-
-uint32_t Luminance(uint32_t c) noexcept {
-  return (19595u * (c >> 16 & 0xFF) + 38469u * (c >> 8 & 0xFF) + 7471u * (c & 0xFF)) >> 16;
-}
-
-// Black on light colours, white on dark ones, with c's alpha.
-uint32_t Contrast(uint32_t c) noexcept { return (c & 0xFF000000u) | (Luminance(c) >= 128 ? 0u : 0x00FFFFFFu); }
 
 void SetInverted(ZControl& control, bool inverted) noexcept {
   if (inverted)
@@ -108,13 +102,13 @@ void ZTexturedStyle::PaintMenuBarItem(ZControl& control, ZDrawer& drawer, const 
 uint32_t ZTexturedStyle::TreeLineColor(const ZControl& control) {
   const uint32_t color = GetColor(1, &control, 0);
   if (description_->treeInvertLineColor == 0) return color;
-  return (color & 0xFF000000u) | (Luminance(color) < 128 ? 0x00FFFFFFu : 0u);
+  return ZColorBytes::BlackOrWhiteOn(color);
 }
 
 void ZTexturedStyle::PaintTreeExpander(const ZControl& control, ZDrawer& drawer, const ZRect& rect,
                                        int32_t centreX, int32_t centreY, bool expanded) {
   const uint32_t line = TreeLineColor(control);
-  const uint32_t contrast = Contrast(line);
+  const uint32_t contrast = ZColorBytes::BlackOrWhiteOn(line);
   const ZPoint centre{(rect.x1 + rect.x2) / 2, (rect.y1 + rect.y2) / 2};
   const int32_t radius = (rect.x2 - rect.x1 + 1) / 2 - 2;
   drawer.FillCircle(centre, radius, expanded ? contrast : line, ZBlendModes::AlphaBlend);

@@ -2,18 +2,9 @@
 
 namespace detail {
 
-const char* const ZStdBitmapNames::kNames[5] = {
-    "yes", "no", "notice", "question", "exclamation"};
-
 const char* const ZStdCursorNames::kNames[14] = {
     "arrow", "wait", "cross", "ibeam", "link", "no", "pen", "eraser", "selection", "move", "size",
     "arrowud", "arrowlr", "hollow"};
-
-const char* const ZStdFontNames::kNames[8] = {
-    "normal", "bold", "italic", "small", "large1", "large2", "large3", "large4"};
-
-const char* const ZStdColorNames::kNames[5] = {
-    "text", "shape", "red", "green", "blue"};
 
 const char* const ZHorizontalLayoutNames::kNames[3] = {
     "Left", "Center", "Right"};
@@ -79,15 +70,6 @@ const char* const ZCountryNames::kNames[241] = {
     "UnitedStates", "UnitedStatesMinorOutlyingIslands", "Uruguay", "Uzbekistan", "Vanuatu",
     "VaticanCityState", "Venezuela", "VietNam", "BritishVirginIslands", "USVirginIslands",
     "WallisAndFutunaIslands", "WesternSahara", "Yemen", "Yugoslavia", "Zambia", "Zimbabwe"};
-
-const char* const ZControlTypeNames::kNames[25] = {
-    "empty", "nobackground", "window", "panel", "control", "display", "editor", "static", "button",
-    "captionbutton", "checkbox", "tracker", "vtracker", "rotator", "knob", "hscrollbar",
-    "vscrollbar", "edit", "switcher", "value", "selector", "progressbar", "tabset", "menu",
-    "menubar"};
-
-const char* const ZCaptionTypeNames::kNames[4] = {
-    "none", "small", "normal", "large"};
 
 const char* const ZModalValueNames::kNames[5] = {
     "none", "ok", "cancel", "yes", "no"};

@@ -5,12 +5,13 @@
 
 #include <cstdint>
 
+#include "gui/ZStyleNames.h"
 #include "values/ZCaptionNames.h"  // the standard icon names
 
 namespace detail {
 
 struct ZStdBitmapNames {
-  static const char* const kNames[5];
+  static constexpr const auto& kNames = ZStyleNames::kStdBitmaps;
 };
 // Cursor items 14 and 15 are cursor kinds without a name.
 struct ZStdCursorNames {
@@ -18,11 +19,11 @@ struct ZStdCursorNames {
   static const char* const kNames[14];
 };
 struct ZStdFontNames {
-  static const char* const kNames[8];
+  static constexpr const auto& kNames = ZStyleNames::kFonts;
 };
 struct ZStdColorNames {
   static constexpr int32_t kFallback = 1;
-  static const char* const kNames[5];
+  static constexpr const auto& kNames = ZStyleNames::kStdColors;
 };
 struct ZHorizontalLayoutNames {
   static constexpr int32_t kFallback = 1;
@@ -41,10 +42,10 @@ struct ZCountryNames {
 };
 struct ZControlTypeNames {
   static constexpr int32_t kFallback = 2;
-  static const char* const kNames[25];
+  static constexpr const auto& kNames = ZStyleNames::kControlTypes;
 };
 struct ZCaptionTypeNames {
-  static const char* const kNames[4];
+  static constexpr const auto& kNames = ZStyleNames::kCaptionTypes;
 };
 struct ZModalValueNames {
   static const char* const kNames[5];

@@ -325,19 +325,12 @@ TEST_F(ProductEditorInHosts, AVST3KnobDragSurvivesTheHostTakingTheFocusOnItsPres
   host_->SendButton(child, 1, kKnobX, kKnobY - 40 * direction, false, clickTime_ + 50);
   clickTime_ += 1000;
   runHostLoop();
-  double told = before;
-  int begins = 0;
-  int ends = 0;
-  for (const auto& edit : hosted.instance->handler->edits) {
-    if (edit.id != kKnobParameter) continue;
-    if (edit.kind == 'p') told = edit.value;
-    begins += edit.kind == 'b' ? 1 : 0;
-    ends += edit.kind == 'e' ? 1 : 0;
-  }
+  const ComponentHandler::Heard heard = hosted.instance->handler->HeardOf(kKnobParameter);
+  const double told = heard.values > 0 ? heard.last : before;
   EXPECT_GT((told - before) * direction, 1e-3);
   // The knob's own gesture: one beginEdit at the press, one endEdit at the release.
-  EXPECT_EQ(begins, 1);
-  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(heard.begins, 1);
+  EXPECT_EQ(heard.ends, 1);
   RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
   hosted.instance->TearDown();
 }

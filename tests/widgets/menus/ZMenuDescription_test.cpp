@@ -7,6 +7,7 @@
 #include "core/ZVariant.h"
 #include "gui/ZButtonBase.h"
 #include "tests/gui/ZDescriptionTestKit.h"
+#include "tests/gui/ZPointerEvent.h"
 #include "tests/widgets/menus/ZMenuFixture.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/menus/ZMenuBar.h"
@@ -119,11 +120,7 @@ class ZMenuDescriptionTest : public ZMenuFixture {
     return e;
   }
   static platform::NativeEvent Button(platform::NativeEventKind kind, ZPoint at) {
-    platform::NativeEvent e;
-    e.kind = kind;
-    e.x = at.x;
-    e.y = at.y;
-    return e;
+    return ZPointerEvent(kind, 0, at);
   }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// Byte arithmetic on 0xAARRGGBB colours shared by the editors' painters.
+// Byte arithmetic on 0xAARRGGBB colours shared by the painters of controls, styles and graphs.
 
 #include <algorithm>
 #include <cstdint>
@@ -35,6 +35,30 @@ inline uint32_t ScaleToMax(uint32_t color, uint32_t target) noexcept {
   const uint32_t top = MaxChannel(color);
   if (top == 0) return (color & 0xFF000000u) | (target << 16) | (target << 8) | target;
   return ScaleChannels(color, target, top);
+}
+
+// Black on a light colour (weighted brightness from 128), white on a dark one. Alpha kept.
+inline uint32_t BlackOrWhiteOn(uint32_t color) noexcept {
+  return (color & 0xFF000000u) | (Luminance(color) >= 128 ? 0u : 0x00FFFFFFu);
+}
+
+// A colour of the same hue that stands out against it: a dark one (largest channel below 128)
+// brightened until its largest channel is 255, black white, a light one black. Alpha kept.
+inline uint32_t ContrastColor(uint32_t color) noexcept {
+  return MaxChannel(color) >= 128 ? color & 0xFF000000u : ScaleToMax(color, 255);
+}
+
+// The brightness complement: the largest channel V becomes 255 - V, the others in proportion;
+// black becomes white. Alpha kept.
+inline uint32_t InvertValue(uint32_t color) noexcept {
+  return ScaleToMax(color, 255 - MaxChannel(color));
+}
+
+// The partner of a gradient or bevel: the largest channel moved by step, down from 128 and
+// above, up below, within 0..255, the others in proportion (black becomes grey). Alpha kept.
+inline uint32_t GradientPartner(uint32_t color, int32_t step) noexcept {
+  const auto top = static_cast<int32_t>(MaxChannel(color));
+  return ScaleToMax(color, static_cast<uint32_t>(std::clamp(top >= 128 ? top - step : top + step, 0, 255)));
 }
 
 }  // namespace ZColorBytes
