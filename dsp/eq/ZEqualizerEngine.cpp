@@ -138,7 +138,8 @@ void ZEqualizerEngine::AttachDetectors(ZEqChannelState& state) {
   }
   // The detector delays take their lengths here, after room for them where the thread may
   // allocate; without it they keep their last lengths until the growth.
-  const int32_t delays = std::min(InstanceCount(), static_cast<int32_t>(state.DetectorDelays.size()));
+  const int32_t delays =
+      std::min(InstanceCount(), static_cast<int32_t>(state.DetectorDelays.size()));
   for (int32_t b = 0; b < delays; ++b) {
     const int32_t length = Instances[b].DetectorDelay;
     ZDelayLine& delay = state.DetectorDelays[static_cast<size_t>(b)];
