@@ -1,7 +1,5 @@
 #include "editor/ZEditorAnalyzer.h"
 
-#include <cmath>
-
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "editor/rack/ZAnalyzerCurves.h"
@@ -11,27 +9,6 @@
 #include "values/ZValue.h"
 #include "views/graph/ZGraphEditor.h"
 #include "widgets/controls/ZZoomer.h"
-
-namespace {
-
-// Decibels between the level axis's ticks.
-constexpr int32_t kLevelStep = 12;
-
-// A tick every kLevelStep decibels from the floor up to the top; only "0 dB" names the unit, so
-// that every label fits the graph's label column.
-void BuildLevelTicks(ZGraphScale& scale, double floor, double top) {
-  if (!(top > floor)) return;
-  const auto first = static_cast<int32_t>(std::ceil(floor / kLevelStep)) * kLevelStep;
-  for (int32_t level = first; level <= top; level += kLevelStep) {
-    ZString text = ZString::FromInteger(level, 10, 0, u' ');
-    if (level == 0) text.Append(ZString(" dB"));
-    ZCaptionRef caption = ZCaptionRef::FromString(text, ZGraphScale::kLabelFlags);
-    caption.Modify().FontIndex = ZGraphEditor::kLabelFont;
-    scale.AddTick((level - floor) / (top - floor), caption);
-  }
-}
-
-}  // namespace
 
 // What the tap's slot holds: forwards to the analyser while it lives (the analyser empties the
 // slot before it goes).
@@ -86,7 +63,7 @@ ZEditorAnalyzer::ZEditorAnalyzer(ZControl& parent, ZXMLItem& element) {
   // Round figures on the axes: the frequency rows below, and on the right, the tap's level
   // axis (it has none on the left), whole decibels over the range the graph shows.
   graph_->Options &= ~ZGraphEditor::kLeftLabels;
-  BuildLevelTicks(levelScale_, graph_->RangeRightY.min, graph_->RangeRightY.max);
+  ZAnalyzerCurves::BuildLevelScale(levelScale_, graph_->RangeRightY.min, graph_->RangeRightY.max);
   graph_->AxisScaleX = &frequencyScale_;
   graph_->ScaleRightY = &levelScale_;
   graph_->SetFlag(ZControlFlag::HitTestable, false);

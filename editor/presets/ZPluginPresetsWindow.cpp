@@ -102,7 +102,9 @@ ZPluginPresetsWindow::~ZPluginPresetsWindow() { presets_.ForgetPresetsWindow(thi
 
 ZControl& ZPluginPresetsWindow::AddListPanel(const char* caption, ZListBox*& list,
                                              std::vector<ButtonSpec> buttons, Action doubleClick) {
-  auto* panel = new ZPanel(this, ZString::FromCString(caption != nullptr ? caption : "Presets"), false);  // a child
+  // A captioned panel is framed: the style gives only a framed one its caption bar.
+  auto* panel = new ZPanel(this, ZString::FromCString(caption != nullptr ? caption : "Presets"),
+                           caption != nullptr);  // a child
   if (caption != nullptr) panel->SetCaption(ZString::FromCString(caption), kGroupCaption);
   auto* row = new ZControl(panel, ZString("Buttons"));  // a child of the panel
   row->controlType = kEmpty;

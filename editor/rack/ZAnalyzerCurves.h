@@ -12,6 +12,7 @@
 #include "dsp/analysis/ZSpectrumChannel.h"
 
 class ZGraphEditor;
+class ZGraphScale;
 class ZSpectrumAnalyzer;
 class ZSpectrumAnalyzerGraph;
 
@@ -22,6 +23,10 @@ class ZAnalyzerCurves {
   ~ZAnalyzerCurves();
   ZAnalyzerCurves(const ZAnalyzerCurves&) = delete;
   ZAnalyzerCurves& operator=(const ZAnalyzerCurves&) = delete;
+
+  // A level axis of round figures: a tick every 12 dB from the floor up to the top; only
+  // "0 dB" names the unit, so that every label fits the graph's label column.
+  static void BuildLevelScale(ZGraphScale& scale, double floor, double top);
 
   // A completed frame since the last tick: the curves are fetched and repainted.
   void Tick();

@@ -52,6 +52,8 @@ ZMacroControlsDisplay::ZMacroControlsDisplay(ZControl& slot,
     if (mp->IsContinuous()) {
       auto* knob = new ZKnob(panel_, id, parameter.GetValueObject(), false);
       knob->minClientSize.y = kMacroKnobHeight;
+      // A meter shows its source's level and is never set by hand: it takes no mouse at all.
+      if (mp->GetMode() == ZMultiParameter::kModeMeter) knob->SetFlag(ZControlFlag::HitTestable, false);
       control = knob;
       bindings_.push_back(std::make_unique<ZPanelBinding>(parameter, *knob, knob));
     } else {

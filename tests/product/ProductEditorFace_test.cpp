@@ -33,6 +33,7 @@
 #include "tests/core/ZTempFolder.h"
 #include "tests/product/ZHostTick.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "widgets/skin/ZSkinSelector.h"
 #include "widgets/skin/ZSkinText.h"
 
 namespace {
@@ -179,6 +180,33 @@ TEST_P(ProductEditorFace, EveryLabelFitsItsFieldAtEveryScale) {
     }
   }
   EXPECT_GT(labels, 70);
+}
+
+// Every switch of the face draws its picture in its own proportions at 1x and 2x: the frame that
+// the paint picks for the switch's width, stretched to that width, is the switch's height to
+// the pixel. An image made for another aspect would be squeezed, its label smeared.
+TEST_P(ProductEditorFace, EverySwitchKeepsThePicturesProportions) {
+  int32_t switches = 0;
+  for (const ZPluginEditorWindow::Placement& placement : window->placements) {
+    auto* selector = dynamic_cast<ZSkinSelector*>(placement.control);
+    if (selector == nullptr) continue;
+    ZSkinKnob::Look& look = selector->MutableLook();
+    ZImageVariants& frames = look.slots[ZSkinKnob::kFrames];
+    if (frames.Count() == 0) continue;
+    ++switches;
+    const int32_t width = placement.rect.x2 - placement.rect.x1 + 1;
+    const int32_t height = placement.rect.y2 - placement.rect.y1 + 1;
+    for (const int32_t scale : {1, 2}) {
+      const ZBitmap* picture = ZImageCache::SelectSizeVariant(frames, width * scale, true);
+      ASSERT_NE(picture, nullptr);
+      const double frameHeight = double(picture->Height()) / std::max(look.frameCount, 1);
+      EXPECT_NEAR(frameHeight * width * scale / picture->Width(), height * scale, 1.0)
+          << selector->id.ToUtf8() << " at " << placement.rect.x1 << "," << placement.rect.y1
+          << ", " << scale << "x: " << picture->Width() << " x " << frameHeight << " for "
+          << width * scale << " x " << height * scale;
+    }
+  }
+  EXPECT_GT(switches, 10);
 }
 
 TEST_P(ProductEditorFace, EachPresetScopeHasItsArrowsAndPresetButtonAndTheTopBarIsWhole) {

@@ -61,8 +61,8 @@ struct Area {
 };
 
 // The control's area of the window's picture holds more than one colour and is not all black:
-// the style painted it; a caption title shows light on its dark bar. Then the same for every
-// visible control below it.
+// the style painted it; a caption title shows light on its dark bar and has room for its text.
+// Then the same for every visible control below it.
 void ExpectStandardControlsPainted(const ZControl& control, const ZBitmap& shot, int32_t& seen) {
   const Area area(control, shot);
   if (IsStandardControl(control) && area.Holds(2)) {
@@ -82,6 +82,9 @@ void ExpectStandardControlsPainted(const ZControl& control, const ZBitmap& shot,
     };
     EXPECT_TRUE(!title.Holds(8) || title.Any(shot, light))
         << "the caption \"" << control.titleText.ToUtf8() << "\" is dark";
+    ZCaptionTitleArea& titleArea = *decoration->bar->titleArea;
+    EXPECT_GE(titleArea.size.x, titleArea.GetMinimalClientSize().x)
+        << "the caption \"" << control.titleText.ToUtf8() << "\" is cut";
   }
   for (const ZControl* child : control.children) {
     if (child->IsVisibleInTree()) ExpectStandardControlsPainted(*child, shot, seen);

@@ -10,10 +10,15 @@
 #include <typeinfo>
 #include <vector>
 
+#include "core/ZEvent.h"
+#include "editor/rack/ZMacroControlsDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
+#include "gui/ZInputEvent.h"
+#include "gui/ZNativeWindow.h"
 #include "gui/layouts/ZGridLayout.h"
+#include "plugin/multiparameters/ZMultiParameter.h"
 #include "tests/product/ZHostedProductEditor.h"
 #include "widgets/lists/ZTreeControl.h"
 
@@ -94,6 +99,75 @@ TEST_F(ProductRackPanels, EveryModuleKindsPanelPutsEachLabelBesideItsOwnParamete
   }
   EXPECT_EQ(misplaced, 0u);
   EXPECT_GT(labels, 200) << "labels laid out";
+}
+
+// On a screen tall enough for the rack's own panel with all its macro controls.
+class ProductRackMacroControls : public ZHostedProductEditor {
+ protected:
+  void SetUp() override {
+    fake_->SetMonitors({{{0, 0, 1919, 7999}, {0, 0, 1919, 7999}, 96}});
+    ZHostedProductEditor::SetUp();
+  }
+};
+
+// The rack's own panel shows its macro controls: a drag over a meter macro's knob leaves its
+// value, which the meter pass sets from its source, alone; a drag over a plain macro's knob
+// moves it.
+TEST_F(ProductRackMacroControls, AMeterKnobTakesNoDrag) {
+  root_->OpenRackWindow();
+  ZRackWindow& rack = *root_->GetRackWindow();
+  rack.Select(&rack.RootItem());
+  rack.Tick();
+  ASSERT_NE(rack.Panel(), nullptr);
+  const ZMacroControlsDisplay* macros = nullptr;
+  for (const auto& display : rack.Panel()->Displays())
+    if (auto* found = dynamic_cast<const ZMacroControlsDisplay*>(display.get())) macros = found;
+  ASSERT_NE(macros, nullptr);
+  ZMultiParameter* meter = nullptr;
+  ZMultiParameter* plain = nullptr;
+  for (const auto& part : product_->MultiParameterList) {
+    auto* mp = dynamic_cast<ZMultiParameter*>(part.get());
+    if (mp == nullptr || macros->ControlOf(*mp) == nullptr) continue;
+    const bool isMeter = mp->GetMode() == ZMultiParameter::kModeMeter;
+    if (isMeter && meter == nullptr) meter = mp;
+    if (!isMeter && mp->IsContinuous() && plain == nullptr) plain = mp;
+  }
+  ASSERT_NE(meter, nullptr);
+  ASSERT_NE(plain, nullptr);
+  const platform::WindowHandle window = rack.NativeRecord()->handle;
+  const auto mouse = [&](platform::NativeEventKind kind, ZPoint at, uint8_t buttons) {
+    fake_->SetCursorScreenPos(at.x, at.y);
+    platform::NativeEvent event;
+    event.kind = kind;
+    event.window = window;
+    event.x = at.x;
+    event.y = at.y;
+    event.modifiers = buttons;
+    platform_->System().WindowProc(event);
+    ZEventQueue::Global().ExecutePendingEvents();
+  };
+  for (ZMultiParameter* mp : {meter, plain}) {
+    ZControl& knob = *macros->ControlOf(*mp);
+    SCOPED_TRACE(knob.id.ToUtf8());
+    ASSERT_TRUE(knob.IsVisibleInTree());
+    ASSERT_LT(knob.windowPosition.y + knob.size.y, rack.size.y);
+    const double before = mp->Value.GetNormalized();
+    // The middle of the dial, left of the value text.
+    const ZPoint from{knob.windowPosition.x + knob.size.y / 2,
+                      knob.windowPosition.y + knob.size.y / 2};
+    mouse(platform::NativeEventKind::MouseMove, from, 0);
+    mouse(platform::NativeEventKind::ButtonDown, from, 0);
+    for (int32_t step = 1; step <= 4; ++step) {
+      fake_->Advance(20);
+      mouse(platform::NativeEventKind::MouseMove, {from.x + 10 * step, from.y - 10 * step},
+            ZInputEvent::kLeftButton);
+    }
+    mouse(platform::NativeEventKind::ButtonUp, {from.x + 40, from.y - 40}, 0);
+    if (mp == meter)
+      EXPECT_DOUBLE_EQ(mp->Value.GetNormalized(), before);
+    else
+      EXPECT_GT(mp->Value.GetNormalized(), before + 0.01);
+  }
 }
 
 }  // namespace

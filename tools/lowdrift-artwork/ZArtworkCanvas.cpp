@@ -178,14 +178,31 @@ void ZArtworkCanvas::RoundRectGradient(double x0, double y0, double x1, double y
   Composite([&](double y) { return ZArtworkMix(top, bottom, (y - y0) / std::max(1e-9, y1 - y0)); });
 }
 
-void ZArtworkCanvas::Text(const ZString& text, double x0, double y0, double x1, double y1,
-                          double height, bool bold, uint32_t color) {
+namespace {
+
+void LoadBundledFont(ZFont& font, bool bold, double pixels) {
   const std::span<const uint8_t> face = ZBundledFontData();
   ZMemoryStream stream;
   // Only read: the face's bytes are never written through the stream.
   stream.Attach(const_cast<uint8_t*>(face.data()), int64_t(face.size()));
+  font.LoadFromStream(stream, bold, false, pixels, 0.0);
+}
+
+}  // namespace
+
+double ZArtworkCanvas::FittedTextHeight(const ZString& text, double width, double height,
+                                        bool bold) const {
   ZFont font;
-  font.LoadFromStream(stream, bold, false, height * scale_, 0.0);
+  LoadBundledFont(font, bold, height * scale_);
+  const double room = (width - height / 2) * scale_;
+  const int32_t wide = font.GetTextWidth(text);
+  return room > 0 && wide > room ? height * room / wide : height;
+}
+
+void ZArtworkCanvas::Text(const ZString& text, double x0, double y0, double x1, double y1,
+                          double height, bool bold, uint32_t color) {
+  ZFont font;
+  LoadBundledFont(font, bold, height * scale_);
   const ZRect rect{int32_t(std::lround(x0 * scale_)), int32_t(std::lround(y0 * scale_)),
                    int32_t(std::lround(x1 * scale_)) - 1, int32_t(std::lround(y1 * scale_)) - 1};
   constexpr uint32_t kCentredSingleLine = 0x10 | 0x08 | 0x01;

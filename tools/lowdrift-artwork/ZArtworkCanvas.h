@@ -35,6 +35,9 @@ class ZArtworkCanvas {
   // Text in the bundled face, centred in the rectangle.
   void Text(const ZString& text, double x0, double y0, double x1, double y1, double height,
             bool bold, uint32_t color);
+  // The text height, at most height, at which the text keeps a quarter of it clear of each
+  // side of a rectangle width wide.
+  double FittedTextHeight(const ZString& text, double width, double height, bool bold) const;
 
   // The picture at its output size.
   ZBitmap Finish() const;

@@ -47,9 +47,10 @@ std::string Label(const ZArtworkRecipe& recipe) {
 
 void Label(ZArtworkCanvas& c, const ZArtworkRecipe& recipe, const Frame& f, uint32_t color,
            double size) {
-  const std::string text = Label(recipe);
-  if (!text.empty())
-    c.Text(ZString::FromUtf8(text), f.x0, f.y0, f.x0 + f.w, f.y0 + f.h, size, true, color);
+  const ZString text = ZString::FromUtf8(Label(recipe));
+  if (!text.IsEmpty())
+    c.Text(text, f.x0, f.y0, f.x0 + f.w, f.y0 + f.h, c.FittedTextHeight(text, f.w, size, true),
+           true, color);
 }
 
 // A rounded panel: an outline in the edge colour around a vertical gradient.
@@ -289,8 +290,9 @@ void SelectorRoutine(ZArtworkCanvas& c, const ZArtworkRecipe& r, const Frame& f)
   const double u = f.h / r.height;
   const uint32_t accent = r.Color("color", kAccent);
   Panel(c, f, 3 * u, u, ZArtworkWithAlpha(accent, 120), kBodyLight, kBody);
-  c.Text(ZString::FromUtf8(Label(r)), f.x0, f.y0, f.x0 + f.w, f.y0 + f.h * 0.7, f.h * 0.4, true,
-         kText);
+  const ZString label = ZString::FromUtf8(Label(r));
+  c.Text(label, f.x0, f.y0, f.x0 + f.w, f.y0 + f.h * 0.7, c.FittedTextHeight(label, f.w, f.h * 0.4, true),
+         true, kText);
   const double pitch = f.w / (f.count + 1);
   for (int32_t i = 0; i < f.count; ++i)
     c.Disc(f.x0 + pitch * (i + 1), f.y0 + f.h * 0.8, 1.6 * u, i == f.index ? accent : 0x50FFFFFFu);

@@ -168,6 +168,24 @@ ZGraphEditor::Margins ZGraphEditor::ComputeMargins() const {
           (Options & kBottomLabels) != 0 ? h + kMarginGap : kMarginGap};
 }
 
+ZGraphEditor::DefaultLabelsY ZGraphEditor::DefaultLabelValuesY(bool left, int32_t plotHeight) {
+  const double lo = left ? FullRange.minY : RangeRightY.min;
+  const double hi = left ? FullRange.maxY : RangeRightY.max;
+  DefaultLabelsY labels{lo, hi, plotHeight / std::max(ZStyleServices::Scale(*this, TickSpacingY), 1)};
+  if ((Options & (left ? kLeftLabelsFollowZoom : kRightLabelsFollowZoom)) != 0) {
+    labels.y0 = lo + (hi - lo) * ViewMinY.Get();
+    labels.y1 = lo + (hi - lo) * ViewMaxY.Get();
+  }
+  return labels;
+}
+
+void ZGraphEditor::FormatAxisY(ZString& out, bool left, double value) {
+  if (left)
+    FormatY(out, value);
+  else
+    FormatRightY(out, value);
+}
+
 void ZGraphEditor::Relayout() {
   const ZRect client = clientRect;
   const Margins m = ComputeMargins();

@@ -67,6 +67,8 @@ class ZGraphEditor : public ZGraphEditorBase {
   // Unscaled label height and width of the margins.
   static constexpr int32_t kLabelHeight = 12;
   static constexpr int32_t kLabelWidth = 36;
+  // Pixels kept free between neighbouring axis labels.
+  static constexpr int32_t kLabelGap = 4;
   // The style font of the axis labels; a right-axis scale's captions name their own.
   static constexpr int32_t kLabelFont = 3;
   static constexpr double kMinimumPage = 1e-8;
@@ -208,6 +210,13 @@ class ZGraphEditor : public ZGraphEditorBase {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
   Margins ComputeMargins() const;
+  // The default labels of a vertical axis: its two ends and n - 1 values evenly between them.
+  struct DefaultLabelsY {
+    double y0 = 0.0, y1 = 0.0;
+    int32_t n = 0;
+  };
+  DefaultLabelsY DefaultLabelValuesY(bool left, int32_t plotHeight);
+  void FormatAxisY(ZString& out, bool left, double value);
   struct AxisColors {
     uint32_t label = 0, major = 0, minor = 0;
   };

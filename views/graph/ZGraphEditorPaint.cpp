@@ -124,6 +124,7 @@ bool ZGraphEditor::PaintScaleAxis(ZDrawer& drawer, ZGraphScaleInterface* scale, 
   const ZRect& c = clientRect;
   ZRect area;
   ZScaleLabelOptions options;
+  options.gap = kLabelGap;
   double from = 0.0, to = 1.0;
   bool labels = true, grid = false;
   if (horizontal) {
@@ -150,9 +151,17 @@ bool ZGraphEditor::PaintScaleAxis(ZDrawer& drawer, ZGraphScaleInterface* scale, 
   const ZRect savedClip = drawer.GetClipRect();
   drawer.SetClipRect(horizontal ? ZRect{p.x1, p.y1, p.x2, c.y2} : savedClip);
   if (labels) {
-    for (const auto& label : list.labels) {
-      const ZCaption& caption = label->label.Get();
-      Text(drawer, drawer.GetFont(caption.FontIndex), label->rect, label->label.GetText(),
+    // The layout places the last label even over the first; on an axis too short for both
+    // the last is left out.
+    const auto& placed = list.labels;
+    const bool endsMeet =
+        placed.size() >= 2 &&
+        (horizontal ? placed.back()->rect.x1 < placed.front()->rect.x2 + options.gap
+                    : placed.back()->rect.y2 > placed.front()->rect.y1 - options.gap);
+    for (size_t i = 0; i < placed.size(); ++i) {
+      if (endsMeet && i + 1 == placed.size()) continue;
+      const ZCaption& caption = placed[i]->label.Get();
+      Text(drawer, drawer.GetFont(caption.FontIndex), placed[i]->rect, placed[i]->label.GetText(),
            caption.TextFlags, colors.label);
     }
   }
@@ -195,9 +204,22 @@ bool ZGraphEditor::PaintScaleAxis(ZDrawer& drawer, ZGraphScaleInterface* scale, 
 
 void ZGraphEditor::PaintDefaultLabels(ZDrawer& drawer, int32_t axis, uint32_t color) {
   ZFont* font = drawer.GetFont(kLabelFont);
+  if (font == nullptr) return;
   const ZRect& p = PlotRect;
   const ZRect& c = clientRect;
   ZString text;
+  // Both ends are labelled first; a label between them shows only where it keeps the label gap
+  // to the ends and to the one before it, so that no two labels overlap.
+  const auto between = [&](int32_t first, int32_t last, int32_t n, const auto& extent,
+                           const auto& paint) {
+    int32_t before = first;
+    for (int32_t k = 1; k < n; ++k) {
+      const auto [lo, hi] = extent(k);
+      if (lo < before + kLabelGap || hi > last - kLabelGap) continue;
+      paint(k);
+      before = hi;
+    }
+  };
   if (axis == 0) {
     const int32_t spacing = std::max(ZStyleServices::Scale(*this, TickSpacingX), 1);
     const double span = FullRange.maxX - FullRange.minX;
@@ -205,45 +227,52 @@ void ZGraphEditor::PaintDefaultLabels(ZDrawer& drawer, int32_t axis, uint32_t co
     const double x1 = FullRange.minX + span * ViewMaxX.Get();
     const ZRect row{p.x1, p.y2 + 1, p.x2, c.y2};
     FormatX(text, x0);
+    const int32_t firstEnd = p.x1 + font->GetTextWidth(text) - 1;
     Text(drawer, font, row, text, 24, color);
     FormatX(text, x1);
-    Text(drawer, font, row, text, 26, color);
+    const int32_t lastStart = p.x2 - font->GetTextWidth(text) + 1;
+    if (lastStart >= firstEnd + kLabelGap) Text(drawer, font, row, text, 26, color);
     const int32_t w = p.Width();
     const int32_t n = w / spacing;
-    for (int32_t k = 1; k < n; ++k) {
-      const int32_t column = p.x1 + w * k / n;
-      FormatX(text, x0 + k * (x1 - x0) / n);
-      Text(drawer, font, ZRect{column - TickSpacingX, row.y1, column + TickSpacingX, row.y2}, text,
-           25, color);
-    }
+    const auto value = [&](int32_t k) { FormatX(text, x0 + k * (x1 - x0) / n); };
+    const auto column = [&](int32_t k) { return p.x1 + w * k / n; };
+    between(firstEnd, lastStart, n,
+            [&](int32_t k) {
+              value(k);
+              const int32_t width = font->GetTextWidth(text);
+              const int32_t lo = column(k) - width / 2;
+              return std::pair{lo, lo + width - 1};
+            },
+            [&](int32_t k) {
+              value(k);
+              const int32_t at = column(k);
+              Text(drawer, font, ZRect{at - TickSpacingX, row.y1, at + TickSpacingX, row.y2}, text,
+                   25, color);
+            });
     return;
   }
   const bool left = axis == 1;
-  const int32_t spacing = std::max(ZStyleServices::Scale(*this, TickSpacingY), 1);
-  const double lo = left ? FullRange.minY : RangeRightY.min;
-  const double hi = left ? FullRange.maxY : RangeRightY.max;
-  double y0 = lo, y1 = hi;
-  if ((Options & (left ? kLeftLabelsFollowZoom : kRightLabelsFollowZoom)) != 0) {
-    y0 = lo + (hi - lo) * ViewMinY.Get();
-    y1 = lo + (hi - lo) * ViewMaxY.Get();
-  }
-  const auto format = [&](double value) {
-    if (left)
-      FormatY(text, value);
-    else
-      FormatRightY(text, value);
-    return text;
-  };
+  const DefaultLabelsY labels = DefaultLabelValuesY(left, p.Height());
+  const int32_t height = font->MeasureText(ZString("0")).height;
   const ZRect column = left ? ZRect{c.x1, p.y1, p.x1 - 4, p.y2} : ZRect{p.x2 + 4, p.y1, c.x2, p.y2};
-  Text(drawer, font, column, format(y0), left ? 22 : 20, color);
-  Text(drawer, font, column, format(y1), left ? 18 : 16, color);
+  FormatAxisY(text, left, labels.y0);
+  Text(drawer, font, column, text, left ? 22 : 20, color);
+  FormatAxisY(text, left, labels.y1);
+  if (p.Height() >= 2 * height + kLabelGap) Text(drawer, font, column, text, left ? 18 : 16, color);
+  // Rows counted upward from the plot's bottom, so that the walk runs in increasing order.
   const int32_t h = p.Height();
-  const int32_t n = h / spacing;
-  for (int32_t k = 1; k < n; ++k) {
-    const int32_t r = p.y2 - h * k / n;
-    Text(drawer, font, ZRect{column.x1, r - 10, column.x2, r + 10}, format(y0 + k * (y1 - y0) / n),
-         left ? 26 : 24, color);
-  }
+  const int32_t n = labels.n;
+  between(height - 1, h - height, n,
+          [&](int32_t k) {
+            const int32_t r = h * k / n;
+            return std::pair{r - height / 2, r - height / 2 + height - 1};
+          },
+          [&](int32_t k) {
+            const int32_t r = p.y2 - h * k / n;
+            FormatAxisY(text, left, labels.y0 + k * (labels.y1 - labels.y0) / n);
+            Text(drawer, font, ZRect{column.x1, r - 10, column.x2, r + 10}, text, left ? 26 : 24,
+                 color);
+          });
 }
 
 void ZGraphEditor::PaintDefaultGrid(ZDrawer& drawer, bool vertical, const AxisColors& colors) {

@@ -98,9 +98,10 @@ void ZSplitter::ComputeMinimums() {
   for (size_t r = 0; r < cells_.size(); ++r) {
     for (size_t c = 0; c < cells_[r].size(); ++c) {
       const ZControl* control = cells_[r][c];
+      // The borders that the cell's placement takes off, as the style raised them.
       const ZPoint need = control != nullptr
-                              ? ZPoint{control->minimalSize.x + 2 * control->layoutBorder.x,
-                                       control->minimalSize.y + 2 * control->layoutBorder.y}
+                              ? ZPoint{control->minimalSize.x + 2 * control->effectiveLayoutBorder.x,
+                                       control->minimalSize.y + 2 * control->effectiveLayoutBorder.y}
                               : ZPoint{1, 1};
       columnSizes[c].minimum = std::max(columnSizes[c].minimum, need.x);
       rowSizes[r].minimum = std::max(rowSizes[r].minimum, need.y);

@@ -52,6 +52,9 @@ ZCaptionPanel::ZCaptionPanel(ZControl& decorated, ZStyleCaptionElement* captionE
   controlType = kEmpty;
   SetFlag(ZControlFlag::TabStop, false);
   SetFlag(ZControlFlag::Overlay, true);
+  // The bar is the control's frame: its minimal width (title and buttons) is a floor for the
+  // control's own, so that a caption is never cut by a narrow layout.
+  SetFlag(ZControlFlag::FramePart, true);
   titleArea = new ZCaptionTitleArea(this, captionElement);  // owned by the bar
   // The window's decoration is never documented by the help export.
   SetHelpExportFlag(HelpExcluded, true);

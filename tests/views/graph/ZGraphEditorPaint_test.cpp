@@ -209,6 +209,48 @@ TEST_F(ZGraphPaintTest, ScaleAxisDrawsItsLabelsAndFillsTheSnapList) {
   EXPECT_EQ(VerticalLines().size(), 47u);
 }
 
+// The columns each painted bottom label takes, by its alignment in its rectangle, in order.
+std::vector<std::pair<int32_t, int32_t>> BottomLabelColumns(ZPaintNotingDrawer& drawer,
+                                                            const ZRect& plot) {
+  ZFont* font = drawer.GetFont(ZGraphEditor::kLabelFont);
+  std::vector<std::pair<int32_t, int32_t>> columns;
+  for (const auto& c : drawer.Of("text")) {
+    if (c.rect.y1 != plot.y2 + 1) continue;
+    const int32_t w = font->GetTextWidth(ZString::FromUtf8(c.text));
+    const int32_t x1 = c.flags == 26   ? c.rect.x2 - w + 1
+                       : c.flags == 25 ? (c.rect.x1 + c.rect.x2 + 1) / 2 - w / 2
+                                       : c.rect.x1;
+    columns.emplace_back(x1, x1 + w - 1);
+  }
+  std::sort(columns.begin(), columns.end());
+  return columns;
+}
+
+// Down to a plot narrower than two labels, the bottom labels, default or from a scale, stay inside it and keep
+// the label gap between each other: a label between the ends is left out where it would not,
+// and so is the last end when both ends meet.
+TEST_F(ZGraphPaintTest, BottomLabelsNeverOverlapAndStayInsideThePlot) {
+  ZFrequencyScale frequencies(20, 20000);
+  for (ZGraphScaleInterface* scale : {static_cast<ZGraphScaleInterface*>(nullptr),
+                                      static_cast<ZGraphScaleInterface*>(&frequencies)}) {
+    editor->AxisScaleX = scale;
+    for (const int32_t width : {446, 200, 150, 110, 90}) {
+      SCOPED_TRACE(std::to_string(width) + (scale != nullptr ? " with a scale" : ""));
+      Place(*editor, {0, 0}, {width, 223});
+      editor->Relayout();
+      Paint();
+      const ZRect& plot = editor->PlotRect;
+      const auto columns = BottomLabelColumns(*drawer, plot);
+      ASSERT_FALSE(columns.empty());
+      EXPECT_GE(columns.front().first, plot.x1);
+      EXPECT_LE(columns.back().second, plot.x2);
+      for (size_t i = 1; i < columns.size(); ++i)
+        EXPECT_GE(columns[i].first, columns[i - 1].second + ZGraphEditor::kLabelGap) << i;
+    }
+  }
+  editor->AxisScaleX = nullptr;
+}
+
 TEST_F(ZGraphPaintTest, LayerTooltipReplacesTheValueTooltipForOnePaint) {
   ZTooltipLayer layer;
   editor->AddLayer(layer, false);

@@ -87,6 +87,13 @@ TEST_F(ZSplitterTest, TheLayoutPlacesCellsAroundTheBarsAndSharesTheWidth) {
   EXPECT_EQ(s.GetResizableAxes(), 3);
 }
 
+// The placement takes the borders as the style raised them off a cell, so its minimum holds them.
+TEST_F(ZSplitterTest, ACellsMinimumHoldsTheBordersItsPlacementTakesOff) {
+  ZSplitter& s = TwoColumns();
+  cells[0]->effectiveLayoutBorder = {4, 3};
+  EXPECT_EQ(s.GetMinimalClientSize(), (ZPoint{31 + 8 + 41 + s.ColumnBarWidth(), 10 + 6 + 1}));
+}
+
 TEST_F(ZSplitterTest, DraggingABarTradesWidthWithinTheMinimums) {
   ZSplitter& s = TwoColumns();
   const int32_t grab = 2;
