@@ -19,6 +19,7 @@
 #include "gui/ZNativeWindow.h"
 #include "gui/layouts/ZGridLayout.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
+#include "tests/gui/ZPointerEvent.h"
 #include "tests/product/ZHostedProductEditor.h"
 #include "widgets/lists/ZTreeControl.h"
 
@@ -137,12 +138,7 @@ TEST_F(ProductRackMacroControls, AMeterKnobTakesNoDrag) {
   const platform::WindowHandle window = rack.NativeRecord()->handle;
   const auto mouse = [&](platform::NativeEventKind kind, ZPoint at, uint8_t buttons) {
     fake_->SetCursorScreenPos(at.x, at.y);
-    platform::NativeEvent event;
-    event.kind = kind;
-    event.window = window;
-    event.x = at.x;
-    event.y = at.y;
-    event.modifiers = buttons;
+    platform::NativeEvent event = ZPointerEvent(kind, window, at, 0, buttons);
     platform_->System().WindowProc(event);
     ZEventQueue::Global().ExecutePendingEvents();
   };
