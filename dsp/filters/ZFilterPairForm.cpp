@@ -23,25 +23,71 @@ void CascadeSilence(const ZFilter& first, const ZFilter& second, ZFilterState a,
   }
 }
 
-// z of the symmetric system g·z = r; where g is singular, the solution of its larger diagonal
-// term alone (the rows then say the same), or none.
-void Solve2(const double g[3], const double r[2], double z[2]) noexcept {
-  const double det = g[0] * g[2] - g[1] * g[1];
-  z[0] = z[1] = 0.0;
-  if (std::fabs(det) > 1e-12 * g[0] * g[2] && det != 0.0) {
-    z[0] = (g[2] * r[0] - g[1] * r[1]) / det;
-    z[1] = (g[0] * r[1] - g[1] * r[0]) / det;
-  } else if (g[0] >= g[2] && g[0] > 0.0) {
-    z[0] = r[0] / g[0];
-  } else if (g[2] > 0.0) {
-    z[1] = r[1] / g[2];
+double Dot(const double* u, const double* v) noexcept {
+  double sum = 0.0;
+  for (int k = 0; k < 4; ++k) sum += u[k] * v[k];
+  return sum;
+}
+
+// The two columns c0 and c1 of a 4 x 2 matrix as Q R (modified Gram-Schmidt). Why not the
+// normal equations: their Gram matrix squares the condition number, and a cascade near DC,
+// whose modes lie close together, then lost digits at every block. A column that is nearly a
+// multiple of the other (the sine of their angle below 1e-6), or zero, leaves the rank at one:
+// only the longer column is used.
+struct ColumnsQR {
+  ColumnsQR(const double c0[4], const double c1[4]) noexcept {
+    const double n0 = std::sqrt(Dot(c0, c0));
+    const double n1 = std::sqrt(Dot(c1, c1));
+    if (n0 > 0.0) {
+      r00 = n0;
+      for (int k = 0; k < 4; ++k) q0[k] = c0[k] / n0;
+      r01 = Dot(q0, c1);
+      double v[4];
+      for (int k = 0; k < 4; ++k) v[k] = c1[k] - r01 * q0[k];
+      r11 = std::sqrt(Dot(v, v));
+      if (r11 > 1e-6 * n1 && r11 > 0.0) {
+        for (int k = 0; k < 4; ++k) q1[k] = v[k] / r11;
+        return;
+      }
+    }
+    kept = n0 >= n1 && n0 > 0.0 ? 0 : (n1 > 0.0 ? 1 : -1);
+  }
+  bool FullRank() const noexcept { return kept < 0 && r00 > 0.0; }
+
+  double q0[4] = {}, q1[4] = {};
+  double r00 = 0.0, r01 = 0.0, r11 = 0.0;
+  // The one column used when the rank is below two; -1 with full rank or two zero columns.
+  int kept = -1;
+};
+
+// w of the columns that fits target best (least squares).
+void FitColumns(const double c0[4], const double c1[4], const double target[4],
+                double w[2]) noexcept {
+  const ColumnsQR qr(c0, c1);
+  w[0] = w[1] = 0.0;
+  if (qr.FullRank()) {
+    w[1] = Dot(qr.q1, target) / qr.r11;
+    w[0] = (Dot(qr.q0, target) - qr.r01 * w[1]) / qr.r00;
+  } else if (qr.kept >= 0) {
+    const double* c = qr.kept == 0 ? c0 : c1;
+    w[qr.kept] = Dot(c, target) / Dot(c, c);
   }
 }
 
-double Dot(const double* u, const double* v, int n) noexcept {
-  double sum = 0.0;
-  for (int k = 0; k < n; ++k) sum += u[k] * v[k];
-  return sum;
+// u of the smallest norm with row0 . u = e[0] and row1 . u = e[1].
+void SmallestSolution(const double row0[4], const double row1[4], const double e[2],
+                      double u[4]) noexcept {
+  const ColumnsQR qr(row0, row1);
+  for (int k = 0; k < 4; ++k) u[k] = 0.0;
+  if (qr.FullRank()) {
+    const double y0 = e[0] / qr.r00;
+    const double y1 = (e[1] - qr.r01 * y0) / qr.r11;
+    for (int k = 0; k < 4; ++k) u[k] = y0 * qr.q0[k] + y1 * qr.q1[k];
+  } else if (qr.kept >= 0) {
+    const double* row = qr.kept == 0 ? row0 : row1;
+    const double scale = e[qr.kept] / Dot(row, row);
+    for (int k = 0; k < 4; ++k) u[k] = scale * row[k];
+  }
 }
 
 }  // namespace
@@ -57,11 +103,8 @@ void ZToPairForm(const ZFilterPair& p, const ZFilter& first, const ZFilter& seco
   const double m1[4] = {p.b4, 0.0, p.fb4, 0.0};
   const double e[2] = {r[0] - (p.b1 * x1 + p.b2 * x2 + p.fb1 * y1 + p.fb2 * y2),
                        r[1] - (p.b2 * x1 + p.b3 * x2 + p.fb1 * r[0] + p.fb2 * y1 + p.fb3 * y2)};
-  const double g[3] = {Dot(m0, m0, 4), Dot(m0, m1, 4), Dot(m1, m1, 4)};
-  double z[2];
-  Solve2(g, e, z);
   double u[4];
-  for (int k = 0; k < 4; ++k) u[k] = z[0] * m0[k] + z[1] * m1[k];
+  SmallestSolution(m0, m1, e, u);
   a = ZFilterState{y1, x1, y2, x2};
   b = ZFilterState{u[2], u[0], u[3], u[1]};
 }
@@ -93,10 +136,8 @@ void ZToSectionForm(const ZFilterPair& p, const ZFilter& first, const ZFilter& s
     g2[k] -= base[k];
     d[k] = target[k] - base[k];
   }
-  const double g[3] = {Dot(g1, g1, 4), Dot(g1, g2, 4), Dot(g2, g2, 4)};
-  const double rhs[2] = {Dot(g1, d, 4), Dot(g2, d, 4)};
   double w[2];
-  Solve2(g, rhs, w);
+  FitColumns(g1, g2, d, w);
   a = ZFilterState{w[0], packed.x1, w[1], packed.x2};
   b = ZFilterState{packed.y1, w[0], packed.y2, w[1]};
 }

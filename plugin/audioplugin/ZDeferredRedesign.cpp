@@ -5,8 +5,8 @@
 #include "plugin/base/ZAudioPluginBase.h"
 
 ZDeferredRedesign::ZDeferredRedesign(ZAudioPluginBase& owner,
-                                     std::function<bool(uint32_t)> redesign)
-    : owner_(owner), redesign_(std::move(redesign)) {
+                                     std::function<bool(uint32_t)> redesign, int32_t periodMs)
+    : owner_(owner), redesign_(std::move(redesign)), periodMs_(periodMs) {
   owner_.AttachDeferredWork(this);
 }
 
@@ -34,7 +34,7 @@ void ZDeferredRedesign::Request(uint32_t reasons) {
 }
 
 void ZDeferredRedesign::Arm() {
-  if (!IsRunning()) StartOnRequest(kPeriodMs);
+  if (!IsRunning()) StartOnRequest(periodMs_);
 }
 
 void ZDeferredRedesign::RunPending() {

@@ -3,7 +3,7 @@
 // a kernel build, a window of a new length). Off the audio thread it runs on the spot; asked for
 // on the audio thread (inside a block, or from the thread of the owner's last block between
 // blocks, unless an offline render's work runs there) it is only marked, and the mark asks the
-// library's timer thread for a tick, which runs it within kPeriodMs. Until then the module keeps
+// library's timer thread for a tick, which runs it within its period. Until then the module keeps
 // its last design, so the block's sound never breaks off. Nothing marked, the timer never ticks.
 //
 // The reasons of the requests made before a run are joined into one call. Runs never overlap:
@@ -28,8 +28,10 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
   static constexpr int32_t kPeriodMs = 50;
 
   // redesign(reasons) does the work; false leaves the reasons marked. owner: the plug-in whose
-  // blocks tell the audio thread, and whose offline blocks run what is marked first.
-  ZDeferredRedesign(ZAudioPluginBase& owner, std::function<bool(uint32_t)> redesign);
+  // blocks tell the audio thread, and whose offline blocks run what is marked first. A redesign
+  // that never holds a lock the blocks try may ask for a shorter period.
+  ZDeferredRedesign(ZAudioPluginBase& owner, std::function<bool(uint32_t)> redesign,
+                    int32_t periodMs = kPeriodMs);
   ~ZDeferredRedesign() override;
 
   // [any thread] Runs the redesign now, or on the audio thread marks the reasons (non-zero).
@@ -62,6 +64,7 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
 
   ZAudioPluginBase& owner_;
   std::function<bool(uint32_t)> redesign_;
+  int32_t periodMs_;
   std::atomic<uint32_t> pending_{0};
   std::mutex run_;
   // The thread inside the redesign, so that a request it makes itself does not wait for itself.

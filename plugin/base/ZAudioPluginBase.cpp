@@ -244,6 +244,7 @@ void ZAudioPluginBase::ProcessBlock(float** inputs, float** outputs, int32_t cou
   // force in this block, however long the pause before it was. From the top, where no lock of
   // the tree is held yet.
   std::optional<ZCurveRoomService::OfflineBlock> offlineRooms;
+  if (parent == nullptr) ++hostBlocks_;
   if ((runFlags_.load(std::memory_order_relaxed) & kRunOffline) != 0 && parent == nullptr) {
     offlineRooms.emplace();
     const ZOfflineWorkScope work;

@@ -366,6 +366,9 @@ class ZAudioPluginBase : public ZPluginObject,
   // [any thread] Whether a block was processed within the last second (the instance's
   // construction does not count as one).
   bool IsPlaying() const;
+  // [audio thread] The blocks the host has handed the top of this plug-in's tree so far; what a
+  // block orders comes in force at a later block's start, counted by this.
+  uint64_t GetHostBlockCount() const noexcept { return hostBlocks_; }
   // Blocks passed through unprocessed because another thread held the processing locks.
   int64_t GetDryBlockCount() const { return dryBlocks_.load(std::memory_order_relaxed); }
   // A stand-in plays this plug-in's blocks while set (a load rebuilding the plug-in holds its
@@ -561,6 +564,8 @@ class ZAudioPluginBase : public ZPluginObject,
   // While this plug-in's block runs: its modules' blocks inside it find the top's thread
   // entered already.
   std::atomic<bool> inBlock_{false};
+  // Counted by the top's blocks only, on the audio thread.
+  uint64_t hostBlocks_ = 0;
   // [audio thread] What the last block's limit found in the first output bus: the block's
   // sample count (-1 when it limited none), the channels limited and their peaks.
   static constexpr int32_t kLimitedPeakChannels = 8;

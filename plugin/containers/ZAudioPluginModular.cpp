@@ -10,6 +10,7 @@
 #include "core/ZStringFormatter.h"
 #include "plugin/base/ZAutomationMute.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
+#include "core/ZAudioThreadScope.h"
 #include "plugin/containers/ZModuleSlot.h"
 
 ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationContext& context)
@@ -53,6 +54,7 @@ void ZAudioPluginModular::CloseRouting() {
 }
 
 void ZAudioPluginModular::RemoveAllModules() {
+  DropRoutingOrder();
   RoutingEntries.clear();
   OutputSums.clear();
   // The host list names the modules' parameters: it goes with them and is built anew.
@@ -89,6 +91,7 @@ void ZAudioPluginModular::DestroyRecord(const Processor* record) {
                    [record](const std::unique_ptr<Slot>& slot) { return slot.get() == record; });
   if (found == Modules.end()) return;
   // Nothing may name the record once it is gone: until the next routing the rack runs no module.
+  DropRoutingOrder();
   RoutingEntries.clear();
   OutputSums.clear();
   ClearParameters();
@@ -126,8 +129,13 @@ void ZAudioPluginModular::OnModuleEnabledChanged(ZParameterEvent*) { RequestRout
 
 void ZAudioPluginModular::RequestRouting() {
   // Hosts automate switches from their audio thread, inside blocks and between them: there the
-  // rebuild is only marked for the timer thread; any other caller routes at once.
+  // block orders the routing; any other caller routes at once.
   RoutingPending.store(true, std::memory_order_relaxed);
+  if (ZAudioThreadScope::OnAudioThread(GetBlockThread())) {
+    OrderRouting();
+    routingRebuild_.Defer();
+    return;
+  }
   routingRebuild_.Request();
 }
 
@@ -158,6 +166,11 @@ void ZAudioPluginModular::Setup_Locked() {
     }
   }
   AudioFeeds = feedOwner.ownFeeds_.get();
+  const int32_t words = (LineCount * StageCount + 63) / 64;
+  if (words != orderedSwitchWords_) {
+    orderedSwitches_ = std::make_unique<std::atomic<uint64_t>[]>(static_cast<size_t>(words));
+    orderedSwitchWords_ = words;
+  }
   UpdateRouting(false);
   routingRebuild_.Arm();
 }

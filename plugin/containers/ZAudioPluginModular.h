@@ -27,6 +27,7 @@
 struct ZModuleSlot;
 struct ZOutputSum;
 struct ZProcessCall;
+struct ZRoutingTables;
 
 class ZAudioPluginModular : public ZAudioPluginModuleHost {
  public:
@@ -102,6 +103,11 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
 
   // [GUI thread] A rebuild that had to be put off runs here; exceptions end quietly.
   void ProcessUpdate() override;
+  // [any thread] A block ordered a routing (a module switch) that is not made yet.
+  bool IsPreparingRouting() const noexcept {
+    return routingReady_.load(std::memory_order_acquire) !=
+           routingOrder_.load(std::memory_order_acquire);
+  }
 
   // [set-up, locks held] Each module's buses from its place in the grid, the core's set-up, then
   // each module's, the line buffers and the routing.
@@ -135,8 +141,9 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // 1 while a rebuild runs; kRoutingClosed once the modules are going for good.
   static constexpr int32_t kRoutingClosed = 2;
   std::atomic<int32_t> RoutingBusy{0};
-  // A module switch waits for its rebuild: the library's timer thread, the next GUI update or
-  // set-up makes it. Until then the rack plays the routing it has.
+  // A rebuild is asked for and not made yet. One a block ordered comes in force at a block start
+  // (below); any other is made by the timer thread, the next GUI update or set-up. Until then
+  // the rack plays the routing it has.
   std::atomic<bool> RoutingPending{false};
   // StageCount + 1 line masks: lines needed before each stage (the last: mixed into the
   // outputs), lines taken away by stealing inputs, and lines written at each stage.
@@ -170,8 +177,38 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   void RetuneStage(ZModuleSlot& entry);
   // Samples a stage of modules whose latency moves can compensate without a new routing.
   int32_t LatencyRoom() const;
-  // The routing body; the caller holds the locks and the busy flag.
-  void BuildRoutingTables();
+  // The routing body into tables; the caller holds the busy flag and the locks, exclusive, or
+  // shared with enabled, the switches as a block ordered them (one bit per cell, line-major),
+  // in place of the switches' values now.
+  void BuildRoutingTables(ZRoutingTables& tables, const std::atomic<uint64_t>* enabled);
+  // Brings the tables in force and leaves the old ones in tables; the records take their
+  // routed figures. [with the locks exclusive, or on the audio thread inside the rack's block]
+  void InstallRouting(ZRoutingTables& tables) noexcept;
+  // --- A routing a block orders ---
+  // A switch reached on the audio thread is not routed there (the tables allocate), nor by a
+  // rebuild under the locks whenever a thread gets to it, which would make when the switch
+  // is heard depend on the clock. The block orders the routing with the switches as they stand
+  // (OrderRouting); off the audio thread it is made under the locks held shared, so that the
+  // blocks go on meanwhile (PrepareRouting: the timer thread in real time, the render's own
+  // thread before the next block offline); the first block after the ordering one brings it in
+  // force at its start (InstallPreparedRouting). A real-time routing not ready by then comes in
+  // force at the start of the first block after it is ready.
+  // [audio thread]
+  void OrderRouting() noexcept;
+  // [not the audio thread] False when the locks were busy: the order stays for a later try.
+  bool PrepareRouting();
+  // [audio thread, the rack's block]
+  void InstallPreparedRouting() noexcept;
+  // Forgets an order and what was made for it. [locks held exclusive]
+  void DropRoutingOrder() noexcept;
+  // An order not yet in force (made ready or not).
+  bool RoutingOrderOpen() const noexcept {
+    return routingInstalled_.load(std::memory_order_acquire) !=
+           routingOrder_.load(std::memory_order_acquire);
+  }
+  // The deferred rebuild: an open order is made ready (and nothing else done until it is in
+  // force); without one, a pending rebuild runs where the locks are free.
+  bool ServeRoutingRequest();
   // Gives every module in the grid the bus counts its cell routes to it. [set-up]
   void ApplyModuleBuses();
   // The rack whose feed slots this rack's modules write: the topmost modular container above.
@@ -185,9 +222,26 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   void ClearOutputBus(float** outputs, int32_t bus, int32_t count) const;
 
   std::unique_ptr<ZAudioFeeds> ownFeeds_;
-  // A switch seen on the audio thread is routed off it: building the tables allocates.
-  ZDeferredRedesign routingRebuild_{
-      *this, [this](uint32_t) { return !RoutingPending.load() || TryUpdateRouting(); }};
+  // The switches of the grid's cells as the last order saw them, one bit a cell.
+  std::unique_ptr<std::atomic<uint64_t>[]> orderedSwitches_;
+  int32_t orderedSwitchWords_ = 0;
+  // Orders counted by the audio thread; the number of the order made ready (the worker), and of
+  // the one in force (the audio thread); each may wait for the other, never for a lock.
+  std::atomic<uint32_t> routingOrder_{0};
+  std::atomic<uint32_t> routingReady_{0};
+  std::atomic<uint32_t> routingInstalled_{0};
+  // The tables made for routingReady_, then, once in force, the ones they replaced until the
+  // next order. Written by the worker only while no made order waits, by the audio thread only
+  // while one does.
+  std::unique_ptr<ZRoutingTables> preparedRouting_;
+  // [audio thread] The host block of the last order, and the last block the rack saw start.
+  uint64_t orderBlock_ = 0;
+  uint64_t blockSeen_ = 0;
+  // A switch seen on the audio thread is routed off it: building the tables allocates. The
+  // timer ticks a millisecond after the order, so that a real-time routing is ready for the
+  // next block; nothing ordered, it never ticks.
+  ZDeferredRedesign routingRebuild_{*this, [this](uint32_t) { return ServeRoutingRequest(); },
+                                    1};
   // One block of floats for the second channel of a stereo module that writes a mono output.
   std::vector<float> monoScratch_;
   // Destroys record (found by pointer in Modules); the caller has cleared its cell.

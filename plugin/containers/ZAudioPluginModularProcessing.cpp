@@ -37,6 +37,7 @@ void ZAudioPluginModular::ClearOutputBus(float** outputs, int32_t bus, int32_t c
 }
 
 void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) {
+  if (RoutingOrderOpen()) InstallPreparedRouting();
   const int32_t stride = GetChannelStride();
   const int32_t channels = ActiveChannelCount;
   const int32_t inputBuses = GetInputBusCount();
@@ -113,7 +114,9 @@ void ZAudioPluginModular::HandFeedsToTaps() noexcept {
 void ZAudioPluginModular::ProcessUpdate() {
   try {
     ZAudioPluginModuleHost::ProcessUpdate();
-    if (RoutingPending.load(std::memory_order_relaxed)) RebuildRoutingLocked();
+    // An order a block made comes in force at a block's start, not whenever this runs.
+    if (RoutingPending.load(std::memory_order_relaxed) && !RoutingOrderOpen())
+      RebuildRoutingLocked();
     for (int32_t i = 0; i < static_cast<int32_t>(Modules.size()); ++i) {
       auto& record = static_cast<Processor&>(RecordAt(i));
       if (record.BankPending.exchange(false, std::memory_order_relaxed)) record.LoadCurrentBank();

@@ -55,16 +55,19 @@ std::vector<RoutingLineState> InitialLineStates(int32_t lines, int32_t inputBuse
   return states;
 }
 
+// Clears the rack's busy flag when the routing that set it ends, however it ends.
+struct BusyRelease {
+  std::atomic<int32_t>& busy;
+  ~BusyRelease() { busy.store(0, std::memory_order_release); }
+};
+
 }  // namespace
 
 void ZAudioPluginModular::UpdateRouting(bool setUpModules) {
   if (LineBuffers.CellCount() == 0) return;
   int32_t idle = 0;
   if (!RoutingBusy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return;
-  struct BusyRelease {
-    std::atomic<int32_t>& busy;
-    ~BusyRelease() { busy.store(0, std::memory_order_release); }
-  } release{RoutingBusy};
+  const BusyRelease release{RoutingBusy};
   ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
   const ZLockGuard processing(owner.GetProcessingLock(), true, true);
   const ZLockGuard second(owner.GetAutomationLock(), true, true);
@@ -75,10 +78,117 @@ void ZAudioPluginModular::UpdateRouting(bool setUpModules) {
     return;
   }
   RoutingPending.store(false, std::memory_order_relaxed);
+  // This routing reads the switches as they stand now, an order's among them.
+  DropRoutingOrder();
   // Why first: the set-up may grow the line buffers, which would leave tables built before it
   // pointing at released storage. Its own routing call is dropped (the rack is busy).
   if (setUpModules) ZAudioPlugin::Setup();
-  BuildRoutingTables();
+  ZRoutingTables tables;
+  BuildRoutingTables(tables, nullptr);
+  InstallRouting(tables);
+  SizeLatencyCompensation();
+}
+
+void ZAudioPluginModular::InstallRouting(ZRoutingTables& tables) noexcept {
+  RoutingEntries.swap(tables.RoutingEntries);
+  OutputSums.swap(tables.OutputSums);
+  LineInputToOutput.swap(tables.LineInputToOutput);
+  OutputBusReached.swap(tables.OutputBusReached);
+  LatencyActive = tables.LatencyActive;
+  for (const std::vector<Processor*>& row : Grid)
+    for (Processor* record : row)
+      if (record != nullptr) record->Routed.store(false, std::memory_order_relaxed);
+  for (const std::unique_ptr<ZModuleSlot>& slot : RoutingEntries) {
+    Processor& record = *slot->Processor;
+    record.Routed.store(true, std::memory_order_relaxed);
+    record.TypeInputCount = static_cast<int32_t>(slot->InputLines.size());
+    record.TypeOutputCount = static_cast<int32_t>(slot->OutputLines.size());
+    record.ModuleLatency = slot->ModuleLatency;
+    record.LatencyRoom.store(slot->LatencyRoom, std::memory_order_relaxed);
+    record.ApplyMIDIFilter();
+  }
+  Latency.store(tables.Latency, std::memory_order_relaxed);
+  // The own compensation lines follow this figure and, in blocks, the stages' retunes.
+  LatencyCompensationRoom = tables.CompensationRoom;
+  RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
+}
+
+void ZAudioPluginModular::OrderRouting() noexcept {
+  if (orderedSwitchWords_ == 0) return;
+  for (int32_t w = 0; w < orderedSwitchWords_; ++w) {
+    uint64_t word = 0;
+    for (int32_t bit = 0; bit < 64; ++bit) {
+      const int32_t cell = w * 64 + bit;
+      const int32_t line = cell / StageCount;
+      if (line >= static_cast<int32_t>(Grid.size())) break;
+      const Processor* record =
+          Grid[static_cast<size_t>(line)][static_cast<size_t>(cell % StageCount)];
+      if (record != nullptr && record->Enabled.IsOn()) word |= uint64_t{1} << bit;
+    }
+    orderedSwitches_[static_cast<size_t>(w)].store(word, std::memory_order_relaxed);
+  }
+  // One made between blocks (a host that sets its parameters before the block) counts as the
+  // coming block's.
+  orderBlock_ = GetRoot()->GetHostBlockCount() + (InsideRackBlock() ? 0 : 1);
+  // Release: the worker that reads the new number reads these switches.
+  routingOrder_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+bool ZAudioPluginModular::PrepareRouting() {
+  ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
+  // Shared, as the blocks hold them: the blocks go on; an edit, which holds them exclusive,
+  // neither changes the grid under the build nor finds it half made.
+  const ZTryLockGuard processing(owner.GetProcessingLock(), false);
+  if (!processing.Held()) return false;
+  const ZTryLockGuard second(owner.GetAutomationLock(), false);
+  if (!second.Held()) return false;
+  if (LineBuffers.CellCount() == 0 || LeaveToLoadSetup()) return true;
+  int32_t idle = 0;
+  if (!RoutingBusy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return false;
+  const BusyRelease release{RoutingBusy};
+  // An order that a block makes meanwhile is made again at once: only the last one counts.
+  for (uint32_t order = routingOrder_.load(std::memory_order_acquire);
+       order != routingReady_.load(std::memory_order_acquire);
+       order = routingOrder_.load(std::memory_order_acquire)) {
+    auto tables = std::make_unique<ZRoutingTables>();
+    BuildRoutingTables(*tables, orderedSwitches_.get());
+    if (routingOrder_.load(std::memory_order_acquire) != order) continue;
+    preparedRouting_ = std::move(tables);
+    routingReady_.store(order, std::memory_order_release);
+  }
+  return true;
+}
+
+bool ZAudioPluginModular::ServeRoutingRequest() {
+  if (RoutingOrderOpen()) return !IsPreparingRouting() || PrepareRouting();
+  return !RoutingPending.load(std::memory_order_relaxed) || TryUpdateRouting();
+}
+
+void ZAudioPluginModular::InstallPreparedRouting() noexcept {
+  const uint64_t block = GetRoot()->GetHostBlockCount();
+  const bool blockStart = block != blockSeen_;
+  blockSeen_ = block;
+  const uint32_t order = routingOrder_.load(std::memory_order_acquire);
+  if (!blockStart || block <= orderBlock_ ||
+      routingInstalled_.load(std::memory_order_relaxed) == order ||
+      routingReady_.load(std::memory_order_acquire) != order)
+    return;
+  InstallRouting(*preparedRouting_);
+  // Within the lines' storage; a figure beyond it keeps the old one until a rebuild under the
+  // locks sizes them, as the stages' own retunes do.
+  RetuneLatencyCompensation();
+  routingInstalled_.store(order, std::memory_order_release);
+  const bool sized = OwnLatency == GetLatency() &&
+                     (!AGCOn || AGCProcessor.GetLatency() == GetTotalLatency());
+  RoutingPending.store(!sized, std::memory_order_relaxed);
+  if (!sized) routingRebuild_.Defer();
+}
+
+void ZAudioPluginModular::DropRoutingOrder() noexcept {
+  const uint32_t order = routingOrder_.load(std::memory_order_acquire);
+  routingReady_.store(order, std::memory_order_release);
+  routingInstalled_.store(order, std::memory_order_release);
+  preparedRouting_.reset();
 }
 
 bool ZAudioPluginModular::TryUpdateRouting() {
@@ -124,34 +234,39 @@ bool ZAudioPluginModular::RecomputeLatency() {
   return current || (!RefreshesInBlock() && TryUpdateRouting());
 }
 
-void ZAudioPluginModular::BuildRoutingTables() {
+void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
+                                             const std::atomic<uint64_t>* enabled) {
   const int32_t lines = LineCount;
   const int32_t stages = StageCount;
   const int32_t stride = GetChannelStride();
   const int32_t channelSlots = std::min(stride, LineBuffers.CellCount() / std::max(lines, 1));
-  RoutingEntries.clear();
-  OutputSums.clear();
-  LineInputToOutput.assign(static_cast<size_t>(lines), 0);
-  OutputBusReached.assign(static_cast<size_t>(std::max(GetOutputBusCount(), 0)), 0);
+  // While the blocks go on (an order's tables), a module's figure is the one it announced: its
+  // own latency query may bring its oversampler up to date under its block.
+  const bool shared = enabled != nullptr;
+  std::vector<std::unique_ptr<ZModuleSlot>>& entries = tables.RoutingEntries;
+  std::vector<uint8_t>& inputToOutput = tables.LineInputToOutput;
+  std::vector<uint8_t>& reached = tables.OutputBusReached;
+  inputToOutput.assign(static_cast<size_t>(lines), 0);
+  reached.assign(static_cast<size_t>(std::max(GetOutputBusCount(), 0)), 0);
   LineNeeded.assign(static_cast<size_t>(stages) + 1, 0);
   StageSteal.assign(static_cast<size_t>(stages) + 1, 0);
   StageWritten.assign(static_cast<size_t>(stages) + 1, 0);
 
   bool anyActive = false;
-  for (std::vector<Processor*>& row : Grid) {
-    for (Processor* record : row) {
+  for (size_t line = 0; line < Grid.size(); ++line) {
+    for (size_t stage = 0; stage < Grid[line].size(); ++stage) {
+      Processor* record = Grid[line][stage];
       if (record == nullptr) continue;
-      record->Routed.store(false, std::memory_order_relaxed);
-      record->Active = record->Enabled.IsOn();
+      const size_t cell = line * static_cast<size_t>(stages) + stage;
+      record->Active =
+          shared ? ((enabled[cell / 64].load(std::memory_order_relaxed) >> (cell % 64)) & 1) != 0
+                 : record->Enabled.IsOn();
       anyActive = anyActive || record->Active;
     }
   }
   if (!anyActive) {
-    LineInputToOutput.assign(static_cast<size_t>(lines), 1);
-    if (!OutputBusReached.empty()) OutputBusReached[0] = 1;
-    Latency.store(0, std::memory_order_relaxed);
-    LatencyActive = false;
-    RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
+    inputToOutput.assign(static_cast<size_t>(lines), 1);
+    if (!reached.empty()) reached[0] = 1;
     return;
   }
   const auto cell = [this](int32_t line, int32_t stage) -> Processor* {
@@ -257,20 +372,21 @@ void ZAudioPluginModular::BuildRoutingTables() {
       auto slot = std::make_unique<ZModuleSlot>();
       slot->Container = this;
       slot->Processor = record;
-      record->Routed.store(true, std::memory_order_relaxed);
-      {
+      if (shared) {
+        slot->ModuleLatency = record->Plugin->GetAnnouncedLatency();
+      } else {
         // A module set up on another thread holds its processing lock: the figure it announced
         // last stands in, and its set-up's own announcement brings the routing up to date.
         const ZTryLockGuard module(record->Plugin->GetProcessingLock(), false);
-        record->ModuleLatency = module.Held() ? record->Plugin->ComputeLatency()
-                                              : record->Plugin->GetAnnouncedLatency();
+        slot->ModuleLatency = module.Held() ? record->Plugin->ComputeLatency()
+                                            : record->Plugin->GetAnnouncedLatency();
         if (module.Held()) record->LatencyCeiling = record->Plugin->GetLatencyCeiling();
       }
-      stageMaximum = std::max(stageMaximum, record->ModuleLatency);
+      stageMaximum = std::max(stageMaximum, slot->ModuleLatency);
       // A module that names its ceiling gets room for it before it first moves; one that does
       // not, the standard room once it has announced a change.
       const int32_t ceiling = record->LatencyCeiling;
-      const bool moves = ceiling >= 0 ? ceiling > record->ModuleLatency
+      const bool moves = ceiling >= 0 ? ceiling > slot->ModuleLatency
                                       : record->LatencyMoves.load(std::memory_order_relaxed);
       if (moves) stageCeiling = std::max(stageCeiling, ceiling >= 0 ? ceiling : LatencyRoom());
       stageMoves = stageMoves || moves;
@@ -294,7 +410,6 @@ void ZAudioPluginModular::BuildRoutingTables() {
           slot->InputsMapped = true;
         }
       }
-      record->TypeInputCount = inputCount;
 
       const int32_t outputCount = std::clamp(record->OutputCount, 0, record->OutputIndex.Count());
       SizeRoutingTables(slot->Outputs, slot->OutputMap, slot->OutputLines, slot->OutputHalves,
@@ -313,8 +428,6 @@ void ZAudioPluginModular::BuildRoutingTables() {
         slot->OutputLines[static_cast<size_t>(o)] = target * stride;
         slot->OutputHalves[static_cast<size_t>(o)] = half;
       }
-      record->TypeOutputCount = outputCount;
-      record->ApplyMIDIFilter();
       for (int32_t target = 0; target < lines; ++target) {
         if ((record->MaskOut & RoutingLineBit(target)) == 0) continue;
         next[static_cast<size_t>(target)].Written = true;
@@ -322,7 +435,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
         next[static_cast<size_t>(target)].Bus = -1;
       }
       members.push_back(slot.get());
-      RoutingEntries.push_back(std::move(slot));
+      entries.push_back(std::move(slot));
     }
     for (int32_t line = 0; line < lines; ++line) {
       RoutingLineState& state = next[static_cast<size_t>(line)];
@@ -339,8 +452,8 @@ void ZAudioPluginModular::BuildRoutingTables() {
       for (ZModuleSlot* member : members) {
         member->Stage = delay.get();
         member->StageMember = delay->AddMember(member->Processor->Plugin.get(),
-                                               member->Processor->ModuleLatency);
-        member->Processor->LatencyRoom.store(stageMoves, std::memory_order_relaxed);
+                                               member->ModuleLatency);
+        member->LatencyRoom = stageMoves;
       }
       const int32_t room = stageMoves ? std::max(stageCeiling, stageMaximum) : 0;
       uint64_t mixable = mixedUnwritten;
@@ -361,9 +474,6 @@ void ZAudioPluginModular::BuildRoutingTables() {
       if (stageMoves) compensationRoom += room - stageMaximum;
       total += stageMaximum;
       anyDelay = true;
-    } else {
-      for (ZModuleSlot* member : members)
-        member->Processor->LatencyRoom.store(false, std::memory_order_relaxed);
     }
     StageWritten[static_cast<size_t>(k)] = written;
     LineNeeded[static_cast<size_t>(k) + 1] = carried;
@@ -373,9 +483,9 @@ void ZAudioPluginModular::BuildRoutingTables() {
   // The output mix: a line whose last writer can write straight into the output gets the
   // direct route (one line per output bus); every other mixed line is summed after the block.
   std::vector<uint8_t> directTaken(static_cast<size_t>(outputBuses), 0);
-  const auto reach = [this](int32_t bus) {
-    if (bus < static_cast<int32_t>(OutputBusReached.size()))
-      OutputBusReached[static_cast<size_t>(bus)] = 1;
+  const auto reach = [&reached](int32_t bus) {
+    if (bus < static_cast<int32_t>(reached.size()))
+      reached[static_cast<size_t>(bus)] = 1;
   };
   for (uint64_t mixed = LineNeeded[static_cast<size_t>(stages)]; mixed != 0;
        mixed &= mixed - 1) {
@@ -385,11 +495,11 @@ void ZAudioPluginModular::BuildRoutingTables() {
     // Why modulo: a line at or above the bus count would name slots past the outputs.
     const int32_t bus = line % outputBuses;
     if (anyDelay || directTaken[static_cast<size_t>(bus)] != 0 || state.BufferRead) {
-      OutputSums.push_back(ZOutputSum{line, state.Half, line});
+      tables.OutputSums.push_back(ZOutputSum{line, state.Half, line});
       reach(bus);
     } else if (!state.Written) {
       if (GetInputBusCount() > 0) {
-        LineInputToOutput[0] = 1;
+        inputToOutput[0] = 1;
         reach(0);
       }
       directTaken[0] = 1;
@@ -402,10 +512,7 @@ void ZAudioPluginModular::BuildRoutingTables() {
       directTaken[static_cast<size_t>(bus)] = 1;
     }
   }
-  Latency.store(total, std::memory_order_relaxed);
-  LatencyActive = anyDelay;
-  // The own compensation lines follow this figure and, in blocks, the stages' retunes.
-  LatencyCompensationRoom = compensationRoom;
-  SizeLatencyCompensation();
-  RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
+  tables.Latency = total;
+  tables.LatencyActive = anyDelay;
+  tables.CompensationRoom = compensationRoom;
 }

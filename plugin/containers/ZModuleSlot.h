@@ -58,4 +58,20 @@ struct ZModuleSlot {
   // member index in it; none when the stage has no delay.
   ZStageDelay* Stage = nullptr;
   int32_t StageMember = -1;
+  // What the routing gives the record when the tables come in force: the module's latency as
+  // routed, and whether its stage keeps room for the module's latency to move.
+  int32_t ModuleLatency = 0;
+  bool LatencyRoom = false;
+};
+
+// One routing's results, built off the audio path and brought in force as a whole.
+struct ZRoutingTables {
+  std::vector<std::unique_ptr<ZModuleSlot>> RoutingEntries;
+  std::vector<ZOutputSum> OutputSums;
+  std::vector<uint8_t> LineInputToOutput;
+  std::vector<uint8_t> OutputBusReached;
+  bool LatencyActive = false;
+  int32_t Latency = 0;
+  // The room the container's own compensation lines keep for the stages' moving figures.
+  int32_t CompensationRoom = 0;
 };

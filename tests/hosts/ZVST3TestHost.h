@@ -110,7 +110,8 @@ class ComponentHandler final : public RefCounted<IComponentHandler, IComponentHa
   }
 };
 
-// One instance, both roles initialised, stereo in and out, set up for 48 kHz and processing.
+// One instance, both roles initialised, stereo in and out, set up (at 48 kHz in real time unless
+// the test sets processMode and sampleRate first) and processing.
 class Instance {
  public:
   static constexpr int32 kMaxBlock = 512;
@@ -135,7 +136,7 @@ class Instance {
         for (int32 i = 0; i < component->getBusCount(type, dir); ++i)
           component->activateBus(type, dir, i, 1);
     }
-    ProcessSetup setup{kRealtime, kSample32, kMaxBlock, 48000.0};
+    ProcessSetup setup{processMode, kSample32, kMaxBlock, sampleRate};
     if (processor->setupProcessing(setup) != kResultOk) return false;
     if (!activate) return true;
     if (component->setActive(1) != kResultOk) return false;
@@ -159,11 +160,14 @@ class Instance {
     AudioBusBuffers inputBus{2, 0, {inputs}};
     AudioBusBuffers outputBus{2, 0, {outputs}};
     outputEvents = InterfacePtr<EventList>::Adopt(new EventList(256));
-    ProcessData data{kRealtime, kSample32, count, 1, 1, &inputBus, &outputBus, changes,
+    ProcessData data{processMode, kSample32, count, 1, 1, &inputBus, &outputBus, changes,
                      nullptr, events, outputEvents.get(), context};
     ASSERT_EQ(processor->process(data), kResultOk);
   }
 
+  // What setupProcessing and every block tell the plug-in; set before SetUp.
+  int32 processMode = kRealtime;
+  double sampleRate = 48000.0;
   InterfacePtr<IComponent> component;
   InterfacePtr<IAudioProcessor> processor;
   InterfacePtr<IEditController> controller;

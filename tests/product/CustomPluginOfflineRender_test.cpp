@@ -1,7 +1,7 @@
 // The product offline renders what its input and settings make, nothing else: how the host cuts
-// the audio into blocks changes no more than -100 dB (of the output's peak), and neither another
-// instance, nor a pause between blocks (the deferred work done at once), nor a timer thread too
-// busy to tick changes a sample.
+// the audio into blocks changes no more than -100 dB (of the output's peak) at 48 kHz and -120 dB
+// at 176.4 and 192 kHz, and neither another instance, nor a pause between blocks (the deferred
+// work done at once), nor a timer thread too busy to tick changes a sample.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "plugin/base/ZHostParameterEntry.h"
@@ -25,14 +26,15 @@ constexpr size_t kLength = 48000;
 // Random block lengths, 1 to kOnePass samples.
 constexpr int32_t kRagged = 0;
 
-// A plucked E, then an A half a second later, over a little noise.
-std::vector<float> BassLine() {
+// A plucked E, then an A half a second later, over a little noise, length samples at rate.
+std::vector<float> BassLine(double rate = 48000.0, size_t length = kLength) {
   std::mt19937 generator(5);
   std::uniform_real_distribution<float> noise(-0.05f, 0.05f);
-  std::vector<float> line(kLength);
-  for (size_t i = 0; i < kLength; ++i) {
-    const double t = static_cast<double>(i % 24000) / 48000.0;
-    const double f = i >= 24000 ? 55.0 : 41.2;
+  std::vector<float> line(length);
+  const auto half = static_cast<size_t>(rate / 2.0);
+  for (size_t i = 0; i < length; ++i) {
+    const double t = static_cast<double>(i % half) / rate;
+    const double f = i >= half ? 55.0 : 41.2;
     double sum = 0.0;
     for (int h = 1; h <= 8; ++h)
       sum += std::sin(2.0 * std::numbers::pi * f * h * t) / (h * h * 0.5 + 0.5);
@@ -57,6 +59,7 @@ void DrawSettings(ZAudioPluginBase& product, uint32_t seed) {
 
 struct RenderOptions {
   int32_t block = kOnePass;
+  double rate = 48000.0;
   // 0: the built-in rack's settings.
   uint32_t settings = 0;
   // The deferred work of the whole tree done after the first block, as a timer would in a pause.
@@ -69,7 +72,7 @@ struct RenderOptions {
 std::vector<float> Render(const std::vector<float>& line, const RenderOptions& options) {
   const auto product = producttest::StartProduct();
   if (options.settings != 0) DrawSettings(*product, options.settings);
-  product->SetSampleRate(48000.0);
+  product->SetSampleRate(options.rate);
   product->HostMaxBlockSize = kOnePass;
   product->SetChannelCount(2);
   product->SetRunFlags(
@@ -106,11 +109,25 @@ std::vector<float> Render(const std::vector<float>& line, const RenderOptions& o
   return left;
 }
 
+float Peak(const std::vector<float>& samples) {
+  float peak = 0.0f;
+  for (float sample : samples) peak = std::max(peak, std::fabs(sample));
+  return peak;
+}
+
+// The largest difference of out from reference over out's length, and where it is.
+std::pair<float, size_t> WorstDifference(const std::vector<float>& out,
+                                         const std::vector<float>& reference) {
+  size_t worst = 0;
+  for (size_t i = 0; i < out.size(); ++i)
+    if (std::fabs(out[i] - reference[i]) > std::fabs(out[worst] - reference[worst])) worst = i;
+  return {out.empty() ? 0.0f : std::fabs(out[worst] - reference[worst]), worst};
+}
+
 TEST(CustomPluginOfflineRender, EveryCutOfTheAudioGivesTheOnePassOutput) {
   const std::vector<float> line = BassLine();
   const std::vector<float> reference = Render(line, {});
-  float peak = 0.0f;
-  for (float sample : reference) peak = std::max(peak, std::fabs(sample));
+  const float peak = Peak(reference);
   ASSERT_GT(peak, 0.01f);
   // Blocks of one sample over the first quarter second only (the first onset and its decay).
   const std::vector<float> head(line.begin(), line.begin() + 12000);
@@ -118,10 +135,26 @@ TEST(CustomPluginOfflineRender, EveryCutOfTheAudioGivesTheOnePassOutput) {
     SCOPED_TRACE(block == kRagged ? std::string("random lengths") : std::to_string(block));
     const std::vector<float> out = Render(block == 1 ? head : line, {.block = block});
     ASSERT_LE(out.size(), reference.size());
-    size_t worst = 0;
-    for (size_t i = 0; i < out.size(); ++i)
-      if (std::fabs(out[i] - reference[i]) > std::fabs(out[worst] - reference[worst])) worst = i;
-    EXPECT_LE(std::fabs(out[worst] - reference[worst]), peak * 1e-5f) << "at sample " << worst;
+    const auto [difference, at] = WorstDifference(out, reference);
+    EXPECT_LE(difference, peak * 1e-5f) << "at sample " << at;
+  }
+}
+
+// The bass shelves and bells of the rack's equalisers lie close to DC at these rates, where a
+// cascade's state once lost digits at every block.
+TEST(CustomPluginOfflineRender, AtTheHighRatesEveryCutStaysWithin120dBOfTheOnePass) {
+  for (const double rate : {176400.0, 192000.0}) {
+    SCOPED_TRACE(rate);
+    const std::vector<float> line = BassLine(rate, 24000);
+    const std::vector<float> reference = Render(line, {.rate = rate});
+    const float peak = Peak(reference);
+    ASSERT_GT(peak, 0.01f);
+    for (const int32_t block : {32, 100}) {
+      SCOPED_TRACE(block);
+      const auto [difference, at] = WorstDifference(Render(line, {.block = block, .rate = rate}),
+                                                    reference);
+      EXPECT_LE(difference, peak * 1e-6f) << "at sample " << at;
+    }
   }
 }
 

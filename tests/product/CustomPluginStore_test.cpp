@@ -16,6 +16,7 @@
 #include "modules/dynamics/ZDynamics.h"
 #include "modules/dynamics/ZSurgePress.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
+#include "plugin/base/ZHostParameterEntry.h"
 #include "plugin/base/ZHostState.h"
 #include "plugin/containers/ZAudioPluginModularProcessor.h"
 #include "product/CustomPlugin.h"

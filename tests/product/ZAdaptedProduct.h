@@ -2,7 +2,8 @@
 // The product in this process behind its VST3 or its VST2 adapter, held as a host holds it, with
 // the adapter's timer stopped so that a test runs the latency check itself, as a tick would.
 // Both read back what the host was told: the tail, the latency and how often the host heard of
-// a latency change.
+// a latency change. The host plays at 48 kHz in real time unless the set-up says otherwise, and
+// may automate a host parameter at a block's sample (VST2 hosts set it before the block).
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,19 @@
 
 namespace producttest {
 
+struct HostSetup {
+  double rate = 48000.0;
+  // The host renders offline (VST3 processMode kOffline, VST2 process level 4).
+  bool offline = false;
+};
+
+// A host parameter's new normalized value from the given sample of a block on.
+struct HostAutomation {
+  int32_t index;
+  int32_t offset;
+  double value;
+};
+
 class AdaptedProduct {
  public:
   static constexpr int32_t kBlock = 512;
@@ -30,6 +44,8 @@ class AdaptedProduct {
   virtual int32_t LatencyNotifications() = 0;
   // One block of kBlock samples from in to out.
   virtual void Process() = 0;
+  // One block with the host's automation points, in order.
+  virtual void ProcessAutomated(const std::vector<HostAutomation>& points) = 0;
 
   ZAudioPluginBase& Plugin() { return *Interface().GetPlugin(); }
   std::vector<std::vector<float>> in{2, std::vector<float>(kBlock)};
@@ -38,11 +54,13 @@ class AdaptedProduct {
 
 class VST3Product final : public AdaptedProduct {
  public:
-  explicit VST3Product(bool activate = true) {
+  explicit VST3Product(bool activate = true, HostSetup setup = {}) {
     vst3test::InProcess made = vst3test::CreateInProcess("Lowdrift");
     adapter_ = made.adapter;
     instance_ = std::move(made.instance);
     adapter_->Stop();
+    instance_->sampleRate = setup.rate;
+    instance_->processMode = setup.offline ? vst3test::kOffline : vst3test::kRealtime;
     EXPECT_TRUE(instance_->SetUp(activate));
   }
   ~VST3Product() override { instance_->TearDown(); }
@@ -61,9 +79,18 @@ class VST3Product final : public AdaptedProduct {
           return (flags & vst3test::kLatencyChanged) != 0;
         }));
   }
-  void Process() override {
+  void Process() override { ProcessAutomated({}); }
+  void ProcessAutomated(const std::vector<HostAutomation>& points) override {
+    auto changes =
+        vst3test::InterfacePtr<vst3test::ParameterChanges>::Adopt(new vst3test::ParameterChanges);
+    for (const HostAutomation& point : points) {
+      vst3test::int32 index = 0;
+      vst3test::IParamValueQueue* queue =
+          changes->addParameterData(static_cast<vst3test::ParamID>(point.index), index);
+      queue->addPoint(point.offset, point.value, index);
+    }
     for (size_t c = 0; c < 2; ++c) std::copy(in[c].begin(), in[c].end(), instance_->in[c].begin());
-    instance_->Process(kBlock);
+    instance_->Process(kBlock, points.empty() ? nullptr : changes.get());
     for (size_t c = 0; c < 2; ++c) std::copy_n(instance_->out[c].begin(), kBlock, out[c].begin());
   }
 
@@ -74,13 +101,15 @@ class VST3Product final : public AdaptedProduct {
 
 class VST2Product final : public AdaptedProduct {
  public:
-  explicit VST2Product(bool activate = true) {
+  explicit VST2Product(bool activate = true, HostSetup setup = {}) {
+    host_.processLevel = setup.offline ? 4 : 1;
     auto* adapter = new ZAudioPluginVSTAdapter(&ZVST2TestHost::Callback,
                                                CreatePlugin(Context()),
                                                platform::vst2::FourCharCode('L', 'd', 'f', 't'));
     adapter->Stop();
     host_.effect = adapter->getAeffect();
-    host_.Dispatch(platform::vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    host_.Dispatch(platform::vst2::effSetSampleRate, 0, 0, nullptr,
+                   static_cast<float>(setup.rate));
     host_.Dispatch(platform::vst2::effSetBlockSize, 0, kBlock);
     if (activate) host_.Dispatch(platform::vst2::effMainsChanged, 0, 1);
   }
@@ -101,6 +130,11 @@ class VST2Product final : public AdaptedProduct {
   int32_t HostLatency() override { return host_.effect->initialDelay; }
   int32_t LatencyNotifications() override { return host_.ioChangedCalls; }
   void Process() override { host_.Process(in, out, kBlock); }
+  void ProcessAutomated(const std::vector<HostAutomation>& points) override {
+    for (const HostAutomation& point : points)
+      host_.SetParameter(point.index, static_cast<float>(point.value));
+    Process();
+  }
 
  private:
   ZVST2TestHost host_;
@@ -109,9 +143,10 @@ class VST2Product final : public AdaptedProduct {
 enum class Format { kVST3, kVST2 };
 
 // Without activate the host sets the instance up and plays it without activating it first.
-inline std::unique_ptr<AdaptedProduct> CreateAdapted(Format format, bool activate = true) {
-  if (format == Format::kVST3) return std::make_unique<VST3Product>(activate);
-  return std::make_unique<VST2Product>(activate);
+inline std::unique_ptr<AdaptedProduct> CreateAdapted(Format format, bool activate = true,
+                                                     HostSetup setup = {}) {
+  if (format == Format::kVST3) return std::make_unique<VST3Product>(activate, setup);
+  return std::make_unique<VST2Product>(activate, setup);
 }
 
 inline const char* FormatName(const ::testing::TestParamInfo<Format>& info) {

@@ -187,9 +187,14 @@ TEST_F(ZModularVariableDelayTest, AModuleDelayChangedMidPlayMovesItsStageInTheSa
   module.SetDelay(VariableDelayModule::kMaxDelay - 100);
   Run({}, kRoutingBlock);
   EXPECT_EQ(container.GetLatency(), 77);
+  // Made off the audio thread and in force from the next block's start; the rack's own
+  // compensation beyond its storage is then sized by a rebuild under the locks.
   container.RunDeferredWork();
+  EXPECT_EQ(container.RoutingSerial.load(), serial);
+  Run({}, kRoutingBlock);
   EXPECT_GT(container.RoutingSerial.load(), serial);
   EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
+  container.RunDeferredWork();
   EXPECT_EQ(Peaks(Run({3}, VariableDelayModule::kMaxDelay)[0]),
             (Peaks_t{{3 + VariableDelayModule::kMaxDelay - 100, 1.0f + kG}}));
 }
@@ -224,6 +229,7 @@ TEST_F(ZModularVariableDelayTest, ABlockServedRefreshLeavesARoutingRebuildToTheC
     EXPECT_TRUE(container.IsLatencyStale());
   }
   EXPECT_TRUE(container.RefreshLatency());
+  printf("DBG after latency %d entries %zu dry %lld serial %d/%d\n", container.GetLatency(), container.RoutingEntries.size(), (long long)container.GetDryBlockCount(), container.RoutingSerial.load(), serial);
   EXPECT_GT(container.RoutingSerial.load(), serial);
   EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
 }
@@ -278,6 +284,10 @@ TEST_F(ZModularVariableDelayTest, TheGainControlMeasuresAtTheFigureInForce) {
   }
   module.SetCeiling(-1);
   module.SetDelay(20000);
+  Run({3}, kRoutingBlock);
+  // The routing with room comes in force at the next block; the gain control's delay beyond
+  // its storage is sized by the rebuild under the locks that follows.
+  container.RunDeferredWork();
   Run({3}, kRoutingBlock);
   container.RunDeferredWork();
   ASSERT_EQ(container.GetLatency(), 20000);
@@ -514,9 +524,14 @@ TEST_F(ZModularRoutingTest, ASwitchSetOnTheBlockThreadBetweenBlocksRoutesOffThat
       EXPECT_EQ(counter.Count(), 0);
     }
   }
+  // Made off that thread; it counts as the coming block's, so it is in force from the start of
+  // the block after it, offline and in real time alike.
   std::thread([&] { container.RunDeferredWork(); }).join();
-  EXPECT_GT(container.RoutingSerial.load(), serial);
+  EXPECT_FALSE(container.IsPreparingRouting());
+  EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, kG}}));
+  EXPECT_EQ(container.RoutingSerial.load(), serial);
   EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}}));
+  EXPECT_GT(container.RoutingSerial.load(), serial);
 }
 
 // Under ThreadSanitizer only the *Threads suites run.
@@ -583,9 +598,15 @@ TEST_F(ZModularRoutingTest, ASwitchFromInsideABlockIsRoutedAfterIt) {
   const int32_t serial = container.RoutingSerial.load();
   SwitchingModule::target = &other;
   Run({0}, kRoutingBlock);
-  // The timer thread, woken by the switch, may route as soon as the block has ended.
   EXPECT_EQ(SwitchingModule::serialInBlock, serial) << "no rebuild inside the block";
-  std::thread([&] { container.ProcessUpdate(); }).join();
+  // Made off the audio thread (the timer's work, or here another thread's), and neither that
+  // nor a GUI update brings it in force: the next block does, at its start.
+  std::thread([&] {
+    container.RunDeferredWork();
+    container.ProcessUpdate();
+  }).join();
+  EXPECT_EQ(container.RoutingEntries.size(), 2u);
+  Run({0}, kRoutingBlock);
   EXPECT_EQ(container.RoutingEntries.size(), 1u);
 }
 

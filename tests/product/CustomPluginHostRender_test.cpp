@@ -1,0 +1,114 @@
+// The product as a host plays it, through each adapter: an automated session (a switch lane
+// that takes the limiter out and back, and a continuous lane on the output gain) renders the
+// same samples offline and in real time on a machine that keeps up, and two fresh instances at
+// 192 kHz give the same samples.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+#include "plugin/containers/ZAudioPluginModular.h"
+#include "tests/product/ZAdaptedProduct.h"
+
+namespace {
+
+using producttest::AdaptedProduct;
+using producttest::Format;
+using producttest::HostAutomation;
+
+constexpr int32_t kBlock = AdaptedProduct::kBlock;
+
+int32_t HostIndex(AdaptedProduct& product, const char* name) {
+  ZAudioPluginBase& plugin = product.Plugin();
+  for (int32_t i = 0; i < plugin.GetHostParameterCount(); ++i)
+    if (plugin.GetHostParameterName(i, false).ToUtf8() == name) return i;
+  ADD_FAILURE() << "no host parameter " << name;
+  return 0;
+}
+
+// A bass note with its harmonics and a slow swell, loud enough for the limiter to act.
+void FillBlock(AdaptedProduct& product, int32_t block, double rate) {
+  for (int32_t i = 0; i < kBlock; ++i) {
+    const double t = (block * kBlock + i) / rate;
+    double sum = 0.0;
+    for (int h = 1; h <= 6; ++h) sum += std::sin(2.0 * std::numbers::pi * 55.0 * h * t) / h;
+    const auto sample = static_cast<float>(0.6 * (0.5 + 0.5 * std::sin(7.0 * t)) * sum);
+    product.in[0][static_cast<size_t>(i)] = sample;
+    product.in[1][static_cast<size_t>(i)] = 0.8f * sample;
+  }
+}
+
+// The left output of blocks blocks; automate gives each block's points.
+template <typename Automate>
+std::vector<float> Render(AdaptedProduct& product, int32_t blocks, double rate,
+                          Automate automate) {
+  auto* rack = dynamic_cast<ZAudioPluginModular*>(&product.Plugin());
+  std::vector<float> left;
+  for (int32_t b = 0; b < blocks; ++b) {
+    FillBlock(product, b, rate);
+    product.ProcessAutomated(automate(b));
+    left.insert(left.end(), product.out[0].begin(), product.out[0].end());
+    // A host that keeps up calls the next block a period later: by then what a block ordered
+    // off the audio thread is ready.
+    while (rack != nullptr && rack->IsPreparingRouting()) std::this_thread::yield();
+  }
+  return left;
+}
+
+class CustomPluginHostRender : public ::testing::TestWithParam<Format> {};
+
+TEST_P(CustomPluginHostRender, AnAutomatedSessionRendersTheSameOfflineAndInRealTime) {
+  constexpr int32_t kBlocks = 24;
+  const auto session = [](AdaptedProduct& product) {
+    const int32_t limiter = HostIndex(product, "Limiter (Global)");
+    const int32_t output = HostIndex(product, "Output (Global)");
+    return [=](int32_t block) {
+      // The output gain moves every block, at its start and half way; the limiter goes off
+      // inside block 6 and comes back inside block 15 (a VST2 host sets both before the block).
+      std::vector<HostAutomation> points{{output, 0, 0.25 + 0.01 * block},
+                                         {output, kBlock / 2, 0.255 + 0.01 * block}};
+      if (block == 6) points.push_back({limiter, 300, 0.0});
+      if (block == 15) points.push_back({limiter, 100, 1.0});
+      return points;
+    };
+  };
+  std::vector<float> renders[2];
+  for (const bool offline : {true, false}) {
+    SCOPED_TRACE(offline ? "offline" : "real time");
+    const auto product = producttest::CreateAdapted(GetParam(), true, {.offline = offline});
+    renders[offline ? 0 : 1] = Render(*product, kBlocks, 48000.0, session(*product));
+  }
+  ASSERT_EQ(renders[0].size(), renders[1].size());
+  size_t first = 0;
+  while (first < renders[0].size() && renders[0][first] == renders[1][first]) ++first;
+  EXPECT_EQ(first, renders[0].size()) << "first difference at sample " << first;
+  // The switch is heard: the limiter off lets the peaks through.
+  float limited = 0.0f, open = 0.0f;
+  for (size_t i = 0; i < static_cast<size_t>(5 * kBlock); ++i)
+    limited = std::max(limited, std::fabs(renders[0][i]));
+  for (size_t i = 8 * kBlock; i < static_cast<size_t>(14 * kBlock); ++i)
+    open = std::max(open, std::fabs(renders[0][i]));
+  EXPECT_NE(limited, open);
+}
+
+TEST_P(CustomPluginHostRender, TwoFreshInstancesAt192kHzGiveTheSameSamples) {
+  constexpr double kRate = 192000.0;
+  const auto none = [](int32_t) { return std::vector<HostAutomation>{}; };
+  const auto first = producttest::CreateAdapted(GetParam(), true, {.rate = kRate});
+  const std::vector<float> one = Render(*first, 64, kRate, none);
+  const auto second = producttest::CreateAdapted(GetParam(), true, {.rate = kRate});
+  const std::vector<float> two = Render(*second, 64, kRate, none);
+  size_t at = 0;
+  while (at < one.size() && one[at] == two[at]) ++at;
+  EXPECT_EQ(at, one.size()) << "first difference at sample " << at;
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, CustomPluginHostRender,
+                         ::testing::Values(Format::kVST3, Format::kVST2),
+                         producttest::FormatName);
+
+}  // namespace
