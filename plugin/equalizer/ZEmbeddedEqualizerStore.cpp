@@ -72,7 +72,9 @@ void ZEmbeddedEqualizer::StoreGraphSettings(const ZStoreContext& context) {
   }
   StoreBands(context);
   context.item->GetOrAddSubItem(ZString("Areas"));
-  EnsureBands(false);
+  // A store only reads: bands that stand as counted are not bound again while the audio thread
+  // and the growth read them.
+  if (BandCount() != bandCount_) EnsureBands(false);
   static const ZXMLKey kAutoListen("AutoListenEnabled");
   detail::StoreSettingFlag(context, kAutoListen, AutoListenEnabled, false);
   if (HighPassFrequency != nullptr && HighPassType != nullptr) {

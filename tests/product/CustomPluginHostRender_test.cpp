@@ -44,7 +44,7 @@ void FillBlock(AdaptedProduct& product, int32_t block, double rate) {
 
 // The left output of blocks blocks; automate gives each block's points.
 template <typename Automate>
-std::vector<float> Render(AdaptedProduct& product, int32_t blocks, double rate,
+std::vector<float> RenderSession(AdaptedProduct& product, int32_t blocks, double rate,
                           Automate automate) {
   auto* rack = dynamic_cast<ZAudioPluginModular*>(&product.Plugin());
   std::vector<float> left;
@@ -80,7 +80,7 @@ TEST_P(CustomPluginHostRender, AnAutomatedSessionRendersTheSameOfflineAndInRealT
   for (const bool offline : {true, false}) {
     SCOPED_TRACE(offline ? "offline" : "real time");
     const auto product = producttest::CreateAdapted(GetParam(), true, {.offline = offline});
-    renders[offline ? 0 : 1] = Render(*product, kBlocks, 48000.0, session(*product));
+    renders[offline ? 0 : 1] = RenderSession(*product, kBlocks, 48000.0, session(*product));
   }
   ASSERT_EQ(renders[0].size(), renders[1].size());
   size_t first = 0;
@@ -99,9 +99,9 @@ TEST_P(CustomPluginHostRender, TwoFreshInstancesAt192kHzGiveTheSameSamples) {
   constexpr double kRate = 192000.0;
   const auto none = [](int32_t) { return std::vector<HostAutomation>{}; };
   const auto first = producttest::CreateAdapted(GetParam(), true, {.rate = kRate});
-  const std::vector<float> one = Render(*first, 64, kRate, none);
+  const std::vector<float> one = RenderSession(*first, 64, kRate, none);
   const auto second = producttest::CreateAdapted(GetParam(), true, {.rate = kRate});
-  const std::vector<float> two = Render(*second, 64, kRate, none);
+  const std::vector<float> two = RenderSession(*second, 64, kRate, none);
   size_t at = 0;
   while (at < one.size() && one[at] == two[at]) ++at;
   EXPECT_EQ(at, one.size()) << "first difference at sample " << at;
