@@ -16,59 +16,25 @@
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <memory>
-#include <random>
 #include <string>
-#include <vector>
 
 #include "bench/BenchFolder.h"
+#include "bench/BenchProduct.h"
 #include "bench/ProcessMemory.h"
-#include "core/ZModule.h"
-#include "hosts/ZHostEntry.h"
-#include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/base/ZHostParameterEntry.h"
-#include "plugin/midi/ZTransportInfo.h"
 
 namespace {
 
-constexpr int32_t kBudgetBlock = 512;
 constexpr double kBudgetRate = 192000.0;
-// Channel buffers for any bus layout the product offers.
-constexpr size_t kBudgetChannelSlots = 8;
 
-class BudgetProduct {
+// Rendered offline, so that every redesign a change asks for is made before the next block.
+class BudgetProduct : public detail::BenchProduct {
  public:
-  BudgetProduct() {
-    const ZString name("Lowdrift");
-    ZModuleAddRef(name);
-    plugin = CreatePlugin(ZPluginCreationContext{ZModuleRegistry::Find(name), name, ZString()});
-    plugin->Initialize();
-    // Rendered offline, so that every redesign a change asks for is made before the next block.
-    plugin->SetRunFlags(ZAudioPluginBase::kRunOffline);
-    plugin->SetSampleRate(kBudgetRate);
-    plugin->HostMaxBlockSize = kBudgetBlock;
-    plugin->SetChannelCount(2);
-    plugin->Setup();
-    std::mt19937 random(46);
-    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
-    for (size_t c = 0; c < kBudgetChannelSlots; ++c) {
-      in_[c].resize(kBudgetBlock);
-      for (float &sample : in_[c]) sample = noise(random);
-      out_[c].resize(kBudgetBlock);
-      inputs_[c] = in_[c].data();
-      outputs_[c] = out_[c].data();
-    }
-  }
-  ~BudgetProduct() { plugin->Uninitialize(); }
-  BudgetProduct(const BudgetProduct &) = delete;
-  BudgetProduct &operator=(const BudgetProduct &) = delete;
+  BudgetProduct() : BenchProduct(kBudgetRate, ZAudioPluginBase::kRunOffline) {}
 
   void Play(int32_t blocks) {
-    for (int32_t b = 0; b < blocks; ++b) {
-      plugin->ProcessBlock(inputs_.data(), outputs_.data(), kBudgetBlock, transport_);
-      benchmark::DoNotOptimize(out_[0].data());
-    }
+    for (int32_t b = 0; b < blocks; ++b) ProcessBlock(*plugin);
   }
   // Moves entry i to normalized; returns where it stood, or a negative value for an entry without
   // a parameter.
@@ -80,15 +46,6 @@ class BudgetProduct {
     parameter->NotifyChanged(true, true, false);
     return before;
   }
-
-  std::unique_ptr<ZAudioPlugin> plugin;
-
- private:
-  std::vector<float> in_[kBudgetChannelSlots];
-  std::vector<float> out_[kBudgetChannelSlots];
-  std::vector<float *> inputs_ = std::vector<float *>(kBudgetChannelSlots);
-  std::vector<float *> outputs_ = std::vector<float *>(kBudgetChannelSlots);
-  const ZTransportInfo transport_{};
 };
 
 void Report(benchmark::State &state, double base) {
