@@ -165,6 +165,26 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     runHostLoop();
   }
 
+  // A drag of the knob at (x, y) by 40 px up (direction 1) or down (-1) in four steps: the
+  // pointer taken there, pressed, afterPress run, moved and let go, the host's loop run after
+  // each.
+  template <class HostLoop, class AfterPress>
+  void DragKnob(platform::WindowHandle child, int32_t x, int32_t y, int32_t direction,
+                HostLoop&& runHostLoop, AfterPress&& afterPress) {
+    host_->MovePointer(child, x, y);
+    runHostLoop();
+    host_->SendButton(child, 1, x, y, true, clickTime_);
+    runHostLoop();
+    afterPress();
+    for (int32_t step = 1; step <= 4; ++step) {
+      host_->MovePointer(child, x, y - 10 * step * direction);
+      runHostLoop();
+    }
+    host_->SendButton(child, 1, x, y - 40 * direction, false, clickTime_ + 50);
+    clickTime_ += 1000;
+    runHostLoop();
+  }
+
   // The host's content scale x2 has the plug-in ask once for twice the size, and x1 once for the
   // size it had (no size its rescale passed through); the host follows both requests.
   void ExpectContentScaleRoundTrip(IPlugView& view, PlugFrame& frame, const ViewRect& shown) {
@@ -311,20 +331,11 @@ TEST_F(ProductEditorInHosts, AVST3KnobDragSurvivesTheHostTakingTheFocusOnItsPres
   ASSERT_NE(child, 0u);
   const double before = hosted.instance->controller->getParamNormalized(kKnobParameter);
   const int32_t direction = before > 0.5 ? -1 : 1;
-  host_->MovePointer(child, kKnobX, kKnobY);
-  runHostLoop();
-  host_->SendButton(child, 1, kKnobX, kKnobY, true, clickTime_);
-  runHostLoop();
-  host_->TakeFocus();
-  host_->SendLeave(child);
-  runHostLoop();
-  for (int32_t step = 1; step <= 4; ++step) {
-    host_->MovePointer(child, kKnobX, kKnobY - 10 * step * direction);
+  DragKnob(child, kKnobX, kKnobY, direction, runHostLoop, [&] {
+    host_->TakeFocus();
+    host_->SendLeave(child);
     runHostLoop();
-  }
-  host_->SendButton(child, 1, kKnobX, kKnobY - 40 * direction, false, clickTime_ + 50);
-  clickTime_ += 1000;
-  runHostLoop();
+  });
   const ComponentHandler::Heard heard = hosted.instance->handler->HeardOf(kKnobParameter);
   const double told = heard.values > 0 ? heard.last : before;
   EXPECT_GT((told - before) * direction, 1e-3);
@@ -351,17 +362,7 @@ TEST_F(ProductEditorInHosts, AVST2KnobDragIsOneHostGesture) {
   ASSERT_NE(child, 0u);
   const double before = host.GetParameter(kKnobParameter);
   const int32_t direction = before > 0.5 ? -1 : 1;
-  host_->MovePointer(child, kKnobX, kKnobY);
-  idle();
-  host_->SendButton(child, 1, kKnobX, kKnobY, true, clickTime_);
-  idle();
-  for (int32_t step = 1; step <= 4; ++step) {
-    host_->MovePointer(child, kKnobX, kKnobY - 10 * step * direction);
-    idle();
-  }
-  host_->SendButton(child, 1, kKnobX, kKnobY - 40 * direction, false, clickTime_ + 50);
-  clickTime_ += 1000;
-  idle();
+  DragKnob(child, kKnobX, kKnobY, direction, idle, [] {});
   const auto knob = static_cast<ZVST2TestHost::VstInt32>(kKnobParameter);
   EXPECT_EQ(std::count(host.beginEdits.begin(), host.beginEdits.end(), knob), 1);
   EXPECT_EQ(std::count(host.endEdits.begin(), host.endEdits.end(), knob), 1);
