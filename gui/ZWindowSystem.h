@@ -216,7 +216,9 @@ class ZWindowSystem {
   void MoveWindowTo(ZNativeWindow& record, const ZRect& rect);
   // While GPU drawing is on: the window's OpenGL context, or the warning and GPU drawing off.
   void AttachOpenGL(ZNativeWindow& record);
-  void WaitForWork();
+  // Runs the due timers and waits for the next event or timer; idlingHosts: at most the hosts'
+  // idle period while a modal loop turns them.
+  void WaitForWork(bool idlingHosts);
   void IdleHosts();
 
   platform::WindowServices& services_;

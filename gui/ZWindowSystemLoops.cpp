@@ -56,10 +56,12 @@ int32_t ZWindowSystem::ProcessPendingMessages() {
   return count;
 }
 
-void ZWindowSystem::WaitForWork() {
+void ZWindowSystem::WaitForWork(bool idlingHosts) {
   timers_.RunDue(services_.NowMs());
   int32_t wait = timers_.MsUntilNext(services_.NowMs());
-  if (!modalIdles_.empty() && (wait < 0 || wait > kModalIdleMs)) wait = kModalIdleMs;
+  // Only a modal loop idles the hosts: elsewhere nothing pending means no wake.
+  if (idlingHosts && !modalIdles_.empty() && (wait < 0 || wait > kModalIdleMs))
+    wait = kModalIdleMs;
   services_.WaitForEvent(wait);
 }
 
@@ -106,7 +108,7 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
     timers_.RunDue(services_.NowMs());
     IdleHosts();
     if (!services_.NextEvent(event)) {
-      WaitForWork();
+      WaitForWork(true);
       continue;
     }
     if (event.kind == NativeEventKind::EndModal &&
@@ -140,7 +142,7 @@ void ZWindowSystem::RunMessageLoop() {
     if (services_.NextEvent(event)) {
       Dispatch(event);
     } else {
-      WaitForWork();
+      WaitForWork(false);
     }
   }
 }

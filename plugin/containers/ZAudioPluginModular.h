@@ -145,11 +145,6 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // (below); any other is made by the timer thread, the next GUI update or set-up. Until then
   // the rack plays the routing it has.
   std::atomic<bool> RoutingPending{false};
-  // StageCount + 1 line masks: lines needed before each stage (the last: mixed into the
-  // outputs), lines taken away by stealing inputs, and lines written at each stage.
-  std::vector<uint64_t> LineNeeded;
-  std::vector<uint64_t> StageSteal;
-  std::vector<uint64_t> StageWritten;
   // --- Triggers ---
   // Per note number: the velocity and the time (ms) of the last note-on a module's trigger sink
   // saw; shared by all modules.

@@ -248,9 +248,12 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
   std::vector<uint8_t>& reached = tables.OutputBusReached;
   inputToOutput.assign(static_cast<size_t>(lines), 0);
   reached.assign(static_cast<size_t>(std::max(GetOutputBusCount(), 0)), 0);
-  LineNeeded.assign(static_cast<size_t>(stages) + 1, 0);
-  StageSteal.assign(static_cast<size_t>(stages) + 1, 0);
-  StageWritten.assign(static_cast<size_t>(stages) + 1, 0);
+  // Line masks before each stage (the last: mixed into the outputs), the lines each stage's
+  // stolen inputs take away, and the lines each stage writes; the build's own, as it may run
+  // beside a block.
+  std::vector<uint64_t> lineNeeded(static_cast<size_t>(stages) + 1, 0);
+  std::vector<uint64_t> stageSteal(static_cast<size_t>(stages) + 1, 0);
+  std::vector<uint64_t> stageWritten(static_cast<size_t>(stages) + 1, 0);
 
   bool anyActive = false;
   for (size_t line = 0; line < Grid.size(); ++line) {
@@ -278,14 +281,14 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
   uint64_t enabledLines = 0;
   for (int32_t line = 0; line < lines; ++line)
     if (LineEnabled[line] != 0) enabledLines |= RoutingLineBit(line);
-  LineNeeded[static_cast<size_t>(stages)] = enabledLines;
+  lineNeeded[static_cast<size_t>(stages)] = enabledLines;
   const auto backward = [&] {
     for (int32_t k = stages - 1; k >= 0; --k) {
-      const uint64_t needed = LineNeeded[static_cast<size_t>(k) + 1];
+      const uint64_t needed = lineNeeded[static_cast<size_t>(k) + 1];
       uint64_t kept = 0;
       uint64_t inputs = 0;
-      StageSteal[static_cast<size_t>(k)] = 0;
-      StageWritten[static_cast<size_t>(k)] = 0;
+      stageSteal[static_cast<size_t>(k)] = 0;
+      stageWritten[static_cast<size_t>(k)] = 0;
       for (int32_t line = 0; line < lines; ++line) {
         Processor* record = cell(line, k);
         if (record == nullptr) {
@@ -295,10 +298,10 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
         record->ApplyLineRouting(line);
         if ((record->MaskOut & needed) == 0) continue;
         inputs |= record->MaskIn;
-        StageSteal[static_cast<size_t>(k)] |= record->MaskInSteal;
-        StageWritten[static_cast<size_t>(k)] |= record->MaskOut;
+        stageSteal[static_cast<size_t>(k)] |= record->MaskInSteal;
+        stageWritten[static_cast<size_t>(k)] |= record->MaskOut;
       }
-      LineNeeded[static_cast<size_t>(k)] = kept | inputs;
+      lineNeeded[static_cast<size_t>(k)] = kept | inputs;
     }
   };
   backward();
@@ -318,7 +321,7 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
           produced |= record->MaskOut;
         }
       }
-      LineNeeded[static_cast<size_t>(k) + 1] &= produced;
+      lineNeeded[static_cast<size_t>(k) + 1] &= produced;
     }
     backward();
   }
@@ -357,8 +360,8 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
     std::fill(writer.begin(), writer.end(), -1);
     std::fill(readInStage.begin(), readInStage.end(), 0);
     members.clear();
-    const uint64_t neededBefore = LineNeeded[static_cast<size_t>(k)];
-    const uint64_t neededAfter = LineNeeded[static_cast<size_t>(k) + 1];
+    const uint64_t neededBefore = lineNeeded[static_cast<size_t>(k)];
+    const uint64_t neededAfter = lineNeeded[static_cast<size_t>(k) + 1];
     uint64_t written = 0;
     int32_t stageMaximum = 0;
     // The largest figure a member may move to in a block: the rings keep room for it.
@@ -444,7 +447,7 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
       else if (readInStage[static_cast<size_t>(line)] != 0)
         state.BufferRead = true;
     }
-    const uint64_t carried = (neededBefore & ~StageSteal[static_cast<size_t>(k)]) | written;
+    const uint64_t carried = (neededBefore & ~stageSteal[static_cast<size_t>(k)]) | written;
     // A stage whose modules move their latency gets a delay even at 0, with room for the
     // figures the modules may take, so that the audio thread can retune it.
     if ((stageMaximum > 0 || stageMoves) && !members.empty()) {
@@ -475,8 +478,8 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
       total += stageMaximum;
       anyDelay = true;
     }
-    StageWritten[static_cast<size_t>(k)] = written;
-    LineNeeded[static_cast<size_t>(k) + 1] = carried;
+    stageWritten[static_cast<size_t>(k)] = written;
+    lineNeeded[static_cast<size_t>(k) + 1] = carried;
     states = std::move(next);
   }
 
@@ -487,7 +490,7 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
     if (bus < static_cast<int32_t>(reached.size()))
       reached[static_cast<size_t>(bus)] = 1;
   };
-  for (uint64_t mixed = LineNeeded[static_cast<size_t>(stages)]; mixed != 0;
+  for (uint64_t mixed = lineNeeded[static_cast<size_t>(stages)]; mixed != 0;
        mixed &= mixed - 1) {
     const int32_t line = std::countr_zero(mixed);
     const RoutingLineState& state = states[static_cast<size_t>(line)];
