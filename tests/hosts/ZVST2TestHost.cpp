@@ -26,6 +26,7 @@ ZVST2TestHost::VstIntPtr ZVST2TestHost::Callback(vst2::AEffect* /*effect*/, VstI
   switch (opcode) {
     case vst2::audioMasterAutomate:
       host->automated.push_back({index, opt});
+      host->edits.push_back({'p', static_cast<uint32_t>(index), opt});
       return 1;
     case vst2::audioMasterVersion:
       ++host->versionCalls;
@@ -62,9 +63,11 @@ ZVST2TestHost::VstIntPtr ZVST2TestHost::Callback(vst2::AEffect* /*effect*/, VstI
       return 1;
     case vst2::audioMasterBeginEdit:
       host->beginEdits.push_back(index);
+      host->edits.push_back({'b', static_cast<uint32_t>(index), 0.0});
       return 1;
     case vst2::audioMasterEndEdit:
       host->endEdits.push_back(index);
+      host->edits.push_back({'e', static_cast<uint32_t>(index), 0.0});
       return 1;
     case vst2::audioMasterSizeWindow:
       host->sizeRequests.push_back({index, static_cast<VstInt32>(value)});

@@ -14,6 +14,7 @@
 #include "platform/vst2/Vst2Events.h"
 #include "platform/vst2/Vst2Pins.h"
 #include "platform/vst2/Vst2TimeInfo.h"
+#include "tests/hosts/ZHostEdits.h"
 
 class ZVST2TestHost {
  public:
@@ -65,6 +66,8 @@ class ZVST2TestHost {
   std::vector<std::pair<VstInt32, VstInt32>> sizeRequests;
   std::vector<VstInt32> beginEdits;
   std::vector<VstInt32> endEdits;
+  // The begin, automate and end calls in their order.
+  std::vector<ZHostEdit> edits;
   std::vector<platform::vst2::VstMidiEvent> midiReceived;
   std::vector<VstInt32> timeRequests;
   int wantMidiCalls = 0;

@@ -18,6 +18,7 @@
 #include "platform/vst3/Vst3Object.h"
 #include "platform/vst3/Vst3PluginBase.h"
 #include "platform/vst3/Vst3ProcessContext.h"
+#include "tests/hosts/ZHostEdits.h"
 
 namespace vst3test {
 
@@ -46,21 +47,8 @@ class HostApplication final : public RefCounted<IHostApplication> {
 // Records what the plug-in reports to the host, its "modified" mark among it.
 class ComponentHandler final : public RefCounted<IComponentHandler, IComponentHandler2> {
  public:
-  struct Edit {
-    char kind;  // 'b'egin, 'p'erform, 'e'nd
-    ParamID id;
-    ParamValue value;
-  };
-  // What the host heard of one parameter from edit number `from` on: its begins, ends and
-  // values, the last value (NaN when none), and whether every value came inside a begin and its
-  // end.
-  struct Heard {
-    int begins = 0;
-    int ends = 0;
-    int values = 0;
-    double last = std::nan("");
-    bool bracketed = true;
-  };
+  using Edit = ZHostEdit;
+  using Heard = ZHostHeard;
   tresult queryInterface(const TUID interfaceId, void** obj) override {
     return QueryInterface<IComponentHandler, IComponentHandler2>(this, interfaceId, obj);
   }
@@ -80,23 +68,8 @@ class ComponentHandler final : public RefCounted<IComponentHandler, IComponentHa
   tresult startGroupEdit() override { return kNotImplemented; }
   tresult finishGroupEdit() override { return kNotImplemented; }
 
-  Heard HeardOf(ParamID id, size_t from = 0) const {
-    Heard heard;
-    bool open = false;
-    for (size_t i = from; i < edits.size(); ++i) {
-      const Edit& edit = edits[i];
-      if (edit.id != id) continue;
-      heard.begins += edit.kind == 'b' ? 1 : 0;
-      heard.ends += edit.kind == 'e' ? 1 : 0;
-      if (edit.kind == 'p') {
-        ++heard.values;
-        heard.last = edit.value;
-        if (!open) heard.bracketed = false;
-      }
-      open = edit.kind == 'b' || (open && edit.kind != 'e');
-    }
-    return heard;
-  }
+  // What the host heard of one parameter from edit number `from` on.
+  Heard HeardOf(ParamID id, size_t from = 0) const { return HeardOfEdits(edits, id, from); }
 
   std::vector<Edit> edits;
   std::vector<int32> restarts;
@@ -105,7 +78,7 @@ class ComponentHandler final : public RefCounted<IComponentHandler, IComponentHa
  private:
   ~ComponentHandler() override = default;
   tresult Record(char kind, ParamID id, ParamValue value) {
-    edits.push_back({kind, id, value});
+    edits.push_back({kind, static_cast<uint32_t>(id), value});
     return kResultOk;
   }
 };

@@ -112,20 +112,11 @@ class ProductEditorGestures : public ::testing::TestWithParam<Format> {
     vst2_.beginEdits.clear();
     vst2_.endEdits.clear();
     vst2_.automated.clear();
+    vst2_.edits.clear();
   }
   // What the host heard of the parameter since the last ClearHeard.
   Heard HeardOf(int32_t index) const {
-    Heard heard;
-    const auto count = [index](const auto& list) {
-      return int(std::count(list.begin(), list.end(), index));
-    };
-    if (GetParam() == Format::kVST2) {
-      heard.begins = count(vst2_.beginEdits);
-      heard.ends = count(vst2_.endEdits);
-      heard.values = int(std::count_if(vst2_.automated.begin(), vst2_.automated.end(),
-                                       [index](const auto& a) { return a.index == index; }));
-      return heard;
-    }
+    if (GetParam() == Format::kVST2) return HeardOfEdits(vst2_.edits, uint32_t(index));
     return vst3_.instance->handler->HeardOf(ParamID(index));
   }
 
@@ -144,9 +135,7 @@ class ProductEditorGestures : public ::testing::TestWithParam<Format> {
 
 INSTANTIATE_TEST_SUITE_P(Formats, ProductEditorGestures,
                          ::testing::Values(Format::kVST3, Format::kVST2),
-                         [](const auto& info) {
-                           return info.param == Format::kVST3 ? "VST3" : "VST2";
-                         });
+                         producttest::FormatName);
 
 TEST_P(ProductEditorGestures, AKnobDragIsOneHostGestureHoweverLongItRestsAndAWheelNotchTimesOut) {
   const ZPoint centre = Middle(Knob());

@@ -363,13 +363,11 @@ TEST_F(ProductEditorInHosts, AVST2KnobDragIsOneHostGesture) {
   const double before = host.GetParameter(kKnobParameter);
   const int32_t direction = before > 0.5 ? -1 : 1;
   DragKnob(child, kKnobX, kKnobY, direction, idle, [] {});
-  const auto knob = static_cast<ZVST2TestHost::VstInt32>(kKnobParameter);
-  EXPECT_EQ(std::count(host.beginEdits.begin(), host.beginEdits.end(), knob), 1);
-  EXPECT_EQ(std::count(host.endEdits.begin(), host.endEdits.end(), knob), 1);
-  const auto told = std::find_if(host.automated.rbegin(), host.automated.rend(),
-                                 [knob](const auto& a) { return a.index == knob; });
-  ASSERT_NE(told, host.automated.rend());
-  EXPECT_GT((told->value - before) * direction, 1e-3);
+  const ZHostHeard heard = HeardOfEdits(host.edits, static_cast<uint32_t>(kKnobParameter));
+  EXPECT_EQ(heard.begins, 1);
+  EXPECT_EQ(heard.ends, 1);
+  ASSERT_GT(heard.values, 0);
+  EXPECT_GT((heard.last - before) * direction, 1e-3);
   host.Dispatch(platform::vst2::effEditClose);
   EXPECT_EQ(host_->ChildCount(), 0);
 }
