@@ -100,9 +100,9 @@ struct PlannerState {
 
 PlannerState& Planner() {
   static PlannerState state = [] {
-    // FFTW's planner is one per process, shared with every other library that plans in it (a
-    // host's other plug-ins, or a second copy of this library): FFTW's own lock guards it for
-    // all of them, which our planner lock alone cannot.
+    // This library links FFTW statically, so the planner is this copy's own and our planner
+    // lock guards its planning and its wisdom; FFTW's own lock also covers the plan
+    // destructions that run at exit, outside it.
     detail::Fftw<float>::MakePlannerThreadSafe();
     detail::Fftw<double>::MakePlannerThreadSafe();
     return PlannerState{};

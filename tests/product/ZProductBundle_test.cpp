@@ -3,6 +3,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cctype>
@@ -493,6 +494,25 @@ TEST_P(ZProductBundle, TheOrderShowsItsSectionsByNameAndReadsThemBack) {
     double untouched = -1.0;
     EXPECT_FALSE(product->ReadText(order, refused, untouched)) << refused;
   }
+}
+
+// The library plans its FFTs in an FFTW of its own: a host that has FFTW loaded already, or
+// that loads both formats of the plug-in, must not plan and swap wisdom in one planner from two
+// copies whose locks do not know each other.
+TEST(ZProductLibrary, PlansInAnFFTWOfItsOwn) {
+  void* library = dlopen(ZTestVST2LibraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(library, nullptr) << dlerror();
+  std::vector<std::string> shared;
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void* found) {
+        const std::string name = info->dlpi_name != nullptr ? info->dlpi_name : "";
+        if (name.find("libfftw3") != std::string::npos)
+          static_cast<std::vector<std::string>*>(found)->push_back(name);
+        return 0;
+      },
+      &shared);
+  dlclose(library);
+  EXPECT_TRUE(shared.empty()) << "shared FFTW loaded: " << shared.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ZProductBundle,
