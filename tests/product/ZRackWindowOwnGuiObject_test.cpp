@@ -52,6 +52,7 @@
 #include "modules/utility/ZRatioMB.h"
 #include "platform/FloatingPointMode.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZParameterMouseEvent.h"
 #include "plugin/containers/ZAudioPluginMB.h"
 #include "plugin/containers/ZModuleRecord.h"
 #include "product/CustomPlugin.h"
@@ -514,6 +515,15 @@ TEST_F(ZRackWindowOwnGuiObject, AnEqualizerBandDraggedChangesTheModulesResponse)
   EXPECT_EQ(eq.GainDisplay, nullptr);
 }
 
+// The press and release kinds of the gestures a parameter hears from its controls.
+class ZGestureEar : public ZEventLinks {
+ public:
+  void OnNotify(ZParameterNotifyEvent* event) {
+    kinds.push_back(reinterpret_cast<const ZParameterMouseEvent*>(intptr_t(event->datum))->kind);
+  }
+  std::vector<int32_t> kinds;
+};
+
 TEST_F(ZRackWindowOwnGuiObject, TheEqualizersCutMarksPaintAndDragTheCutFrequencies) {
   ZRackWindow& rack = OpenRack();
   ZRackTreeItem* item = FirstModuleOf<ZDynamicEq>(rack);
@@ -556,6 +566,8 @@ TEST_F(ZRackWindowOwnGuiObject, TheEqualizersCutMarksPaintAndDragTheCutFrequenci
 
   // Dragged to 400 Hz, the mark edits the parameter and the module cuts 100 Hz.
   const double open = MeasuredGainDb(eq, 100.0);
+  ZGestureEar ear;
+  eq.HighPassFrequency->OnValueNotify.AddListener(&ear, &ZGestureEar::OnNotify);
   const int32_t y = (graph.PlotRect.y1 + graph.PlotRect.y2) / 2;
   const auto to = static_cast<int32_t>(
       std::lround(mark.ToPixelX(ZFrequencyMarkerLayer::ValueToPosition(std::log10(400.0)))));
@@ -568,8 +580,12 @@ TEST_F(ZRackWindowOwnGuiObject, TheEqualizersCutMarksPaintAndDragTheCutFrequenci
   }
   EXPECT_NEAR(highPass.Get(), std::log10(400.0), 0.01);
   EXPECT_LT(MeasuredGainDb(eq, 100.0), open - 12.0);
+  EXPECT_EQ(ear.kinds, std::vector<int32_t>{ZParameterMouseEvent::kPress}) << "the drag is one gesture";
   display.Tick();
   EXPECT_NEAR(cuts.HighPass.shown, std::log10(400.0), 0.01) << "the mark stays where it was left";
+  EXPECT_EQ(ear.kinds, (std::vector<int32_t>{ZParameterMouseEvent::kPress, ZParameterMouseEvent::kRelease}));
+  display.Tick();
+  EXPECT_EQ(ear.kinds.size(), 2u);
   rack.Select(nullptr);
 }
 
