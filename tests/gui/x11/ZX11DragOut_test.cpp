@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gui/ZTestWindow.h"
+#include "gui/ZWindowSystem.h"
+#include "gui/ZWindows.h"
+#include "platform/x11/X11HostWindow.h"
+#include "platform/x11/X11Peer.h"
+#include "platform/x11/X11UriList.h"
+#include "platform/x11/X11WindowServices.h"
+
+namespace {
+
+using platform::NativeEvent;
+using platform::x11::X11HostWindow;
+using platform::x11::X11Peer;
+using platform::x11::X11WindowServices;
+
+constexpr uint32_t kKeySymEscape = 0xFF1B;
+constexpr char kPreset[] = "/tmp/a b/\xC3\xA9t\xC3\xA9.preset";
+
+// An editor embedded in a host's window drags a file out onto another program's window; the
+// host's connection moves the pointer and sends the buttons as a mouse would.
+class ZX11DragOutTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host = X11HostWindow::Open(nullptr, 400, 300);
+    services = X11WindowServices::Open(nullptr);
+    peer = X11Peer::Open(nullptr);
+    if (host == nullptr || services == nullptr || peer == nullptr) GTEST_SKIP() << "no X display";
+    system = std::make_unique<ZWindowSystem>(*services);
+    system->Initialize();
+    gui = std::make_unique<ZWindows>(*system);
+    system->CreateNativeWindow(editor, ZString("Editor"), false, {20, 20}, editor.size, true);
+    system->SetNativeParent(editor, host->Handle());
+    system->ShowNormal(editor);
+    services->Sync();
+    handle = system->GetNativeHandle(editor);
+  }
+  void TearDown() override {
+    if (system != nullptr) system->DestroyNativeWindow(editor);
+    peer.reset();
+    gui.reset();
+  }
+
+  // Handles this side's events, as the GUI thread does, until done() holds or about five
+  // seconds passed.
+  template <class Done>
+  bool HandleEventsUntil(Done done) {
+    for (int32_t i = 0; i < 500 && !done(); ++i) {
+      services->WaitForEvent(10);
+      NativeEvent e;
+      while (services->NextEvent(e)) system->WindowProc(e);
+    }
+    return done();
+  }
+
+  std::unique_ptr<X11HostWindow> host;
+  std::unique_ptr<X11WindowServices> services;
+  std::unique_ptr<X11Peer> peer;
+  std::unique_ptr<ZWindowSystem> system;
+  std::unique_ptr<ZWindows> gui;
+  ZTestWindow editor;
+  platform::WindowHandle handle = 0;
+};
+
+TEST_F(ZX11DragOutTest, AFileDraggedOntoAnotherProgramIsDroppedOnlyWhereItIsTaken) {
+  struct Case {
+    const char* name;
+    bool accepting;
+    bool escape;  // Escape instead of the release
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"refused", false, false, false},
+      {"taken", true, false, true},
+      {"escaped", true, true, false},
+      {"taken again", true, false, true},
+  };
+  int32_t drags = 0;
+  size_t drops = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const platform::WindowHandle target = peer->ShowDropTarget({700, 100, 899, 299}, c.accepting);
+    host->MovePointer(handle, 10, 10);
+    ZControl::StartDragDrop(&editor, ZString("presetfile"), {ZString::FromUtf8(kPreset)});
+    // Over the host's window (ours inside it) nothing is offered; over the target it is.
+    host->MovePointer(handle, 30, 30);
+    host->MovePointer(target, 50, 50);
+    ++drags;
+    ASSERT_TRUE(HandleEventsUntil([&] { return peer->DropTargetLog().entered == drags; }));
+    if (c.escape) {
+      host->SendKey(handle, kKeySymEscape, true);
+    } else {
+      host->SendButton(handle, 1, 600, 100, false, 2000);
+    }
+    if (c.dropped) ++drops;
+    ASSERT_TRUE(HandleEventsUntil([&] {
+      const X11Peer::TargetLog log = peer->DropTargetLog();
+      return log.dropped.size() + size_t(log.left) == size_t(drags);
+    }));
+    const X11Peer::TargetLog log = peer->DropTargetLog();
+    ASSERT_EQ(log.dropped.size(), drops);
+    // The pointer is free again: the host's connection could grab it.
+    EXPECT_FALSE(host->PointerGrabbedElsewhere());
+  }
+  const X11Peer::TargetLog log = peer->DropTargetLog();
+  for (const std::string& list : log.dropped) {
+    EXPECT_EQ(list, "file:///tmp/a%20b/%C3%A9t%C3%A9.preset\r\n");
+    EXPECT_EQ(platform::x11::LocalFilePaths({list.begin(), list.end()}),
+              std::vector<std::string>{kPreset});
+  }
+}
+
+}  // namespace
