@@ -11,10 +11,10 @@
 #include "platform/x11/X11Peer.h"
 #include "platform/x11/X11UriList.h"
 #include "platform/x11/X11WindowServices.h"
+#include "tests/gui/x11/ZX11EventLoop.h"
 
 namespace {
 
-using platform::NativeEvent;
 using platform::x11::X11HostWindow;
 using platform::x11::X11Peer;
 using platform::x11::X11WindowServices;
@@ -46,16 +46,9 @@ class ZX11DragOutTest : public ::testing::Test {
     gui.reset();
   }
 
-  // Handles this side's events, as the GUI thread does, until done() holds or about five
-  // seconds passed.
   template <class Done>
   bool HandleEventsUntil(Done done) {
-    for (int32_t i = 0; i < 500 && !done(); ++i) {
-      services->WaitForEvent(10);
-      NativeEvent e;
-      while (services->NextEvent(e)) system->WindowProc(e);
-    }
-    return done();
+    return HandleX11EventsUntil(*services, *system, done);
   }
 
   std::unique_ptr<X11HostWindow> host;

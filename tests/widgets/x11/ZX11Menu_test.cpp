@@ -10,12 +10,12 @@
 #include "gui/ZWindows.h"
 #include "platform/x11/X11HostWindow.h"
 #include "platform/x11/X11WindowServices.h"
+#include "tests/gui/x11/ZX11EventLoop.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {
 
-using platform::NativeEvent;
 using platform::x11::X11HostWindow;
 using platform::x11::X11WindowServices;
 
@@ -39,16 +39,9 @@ class ZX11MenuTest : public ::testing::Test {
     if (system != nullptr) system->DestroyNativeWindow(editor);
     gui.reset();
   }
-  // Handles this side's events until done() holds or about two seconds passed.
   template <class Done>
   bool HandleEventsUntil(Done done) {
-    for (int32_t i = 0; i < 200 && !done(); ++i) {
-      services->Sync();
-      services->WaitForEvent(10);
-      NativeEvent e;
-      while (services->NextEvent(e)) system->WindowProc(e);
-    }
-    return done();
+    return HandleX11EventsUntil(*services, *system, done);
   }
 
   std::unique_ptr<X11HostWindow> host;
