@@ -48,6 +48,7 @@ struct X11Peer::Impl {
   // The window that takes drags, and the drag over it, on the peer's thread only.
   ::Window target = 0;
   bool targetAccepting = false;
+  bool targetFinishing = true;
   ::Window targetSource = 0;
   bool targetOffered = false;
   Atom xdndAware = 0;
@@ -116,6 +117,8 @@ struct X11Peer::Impl {
       std::lock_guard<std::mutex> hold(lock);
       ++targetLog.left;
     } else if (m.message_type == xdndDrop) {
+      // A target that hangs still hears the source's leave when it gives up.
+      if (!targetFinishing) return;
       targetSource = 0;
       std::vector<uint8_t> list;
       const bool taken = targetAccepting && targetOffered &&
@@ -263,10 +266,10 @@ bool X11Peer::DropDone(bool& accepted) {
   return true;
 }
 
-WindowHandle X11Peer::ShowDropTarget(const NativeRect& area, bool accepting) {
+WindowHandle X11Peer::ShowDropTarget(const NativeRect& area, bool accepting, bool finishing) {
   std::promise<WindowHandle> shown;
   Impl& x = *impl_;
-  x.Post([&x, &area, &shown, accepting] {
+  x.Post([&x, &area, &shown, accepting, finishing] {
     if (x.target == 0) {
       x.target = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), area.x1, area.y1,
                                      unsigned(area.Width()), unsigned(area.Height()), 0, 0, 0);
@@ -276,6 +279,7 @@ WindowHandle X11Peer::ShowDropTarget(const NativeRect& area, bool accepting) {
       XMapRaised(x.display, x.target);
     }
     x.targetAccepting = accepting;
+    x.targetFinishing = finishing;
     XSync(x.display, False);
     shown.set_value(x.target);
   });

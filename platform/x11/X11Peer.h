@@ -42,8 +42,9 @@ class X11Peer {
   bool DropDone(bool& accepted);
 
   // Shows a window of its own over the screen area that takes drags of a "text/uri-list" over
-  // XDND version 5, or refuses every one when accepting is off. Each drop's list is kept.
-  WindowHandle ShowDropTarget(const NativeRect& area, bool accepting);
+  // XDND version 5, or refuses every one when accepting is off; with finishing off, a drop is
+  // taken and never answered (a target that hangs). Each list read is kept.
+  WindowHandle ShowDropTarget(const NativeRect& area, bool accepting, bool finishing = true);
   // How many drags entered the window, how many left it without a drop, and the lists dropped.
   struct TargetLog {
     int32_t entered = 0;

@@ -64,20 +64,24 @@ TEST_F(ZX11DragOutTest, AFileDraggedOntoAnotherProgramIsDroppedOnlyWhereItIsTake
   struct Case {
     const char* name;
     bool accepting;
-    bool escape;  // Escape instead of the release
+    bool finishing;  // off: the target takes the drop and never answers
+    bool escape;     // Escape instead of the release
     bool dropped;
   };
   const Case cases[] = {
-      {"refused", false, false, false},
-      {"taken", true, false, true},
-      {"escaped", true, true, false},
-      {"taken again", true, false, true},
+      {"refused", false, true, false, false},
+      {"taken", true, true, false, true},
+      {"escaped", true, true, true, false},
+      {"never finished", true, false, false, false},
+      {"taken again", true, true, false, true},
   };
+  // The unanswered drop ends at this time-out, with a leave.
+  services->SetSelectionTimeout(100);
   int32_t drags = 0;
   size_t drops = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const platform::WindowHandle target = peer->ShowDropTarget({700, 100, 899, 299}, c.accepting);
+    const platform::WindowHandle target = peer->ShowDropTarget({700, 100, 899, 299}, c.accepting, c.finishing);
     host->MovePointer(handle, 10, 10);
     ZControl::StartDragDrop(&editor, ZString("presetfile"), {ZString::FromUtf8(kPreset)});
     // Over the host's window (ours inside it) nothing is offered; over the target it is.
