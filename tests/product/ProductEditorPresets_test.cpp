@@ -226,7 +226,8 @@ TEST_F(ProductEditorPresets, APresetDraggedOutOfThePresetsWindowOffersItsFile) {
   const ZListBox& list = opened->GetPresetList();
   const auto rows = [&list] {
     std::vector<std::string> texts;
-    for (int32_t i = 0; i < list.GetCount(); ++i) texts.push_back(list.GetItem(i)->GetText().ToUtf8());
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+      texts.push_back(list.GetItem(i)->GetText().ToUtf8());
     return texts;
   };
   const std::vector<std::string> before = rows();
@@ -234,7 +235,8 @@ TEST_F(ProductEditorPresets, APresetDraggedOutOfThePresetsWindowOffersItsFile) {
   ASSERT_NE(two, before.end());
   const int32_t row = int32_t(two - before.begin());
   const ZRect r = list.GetRowRect(row);
-  const ZPoint at{list.windowPosition.x + (r.x1 + r.x2) / 2, list.windowPosition.y + (r.y1 + r.y2) / 2};
+  const ZPoint at{list.windowPosition.x + (r.x1 + r.x2) / 2,
+                  list.windowPosition.y + (r.y1 + r.y2) / 2};
   const std::string current = Name("");
 
   Send(platform::NativeEventKind::MouseMove, at, handle);
@@ -244,7 +246,8 @@ TEST_F(ProductEditorPresets, APresetDraggedOutOfThePresetsWindowOffersItsFile) {
   Send(platform::NativeEventKind::MouseMove, {at.x + 30, at.y + 2}, handle);
   EXPECT_EQ(fake->DraggedOutFiles(), std::vector<std::string>{folder + "/two.preset"});
   const std::string started = "dragout " + std::to_string(handle);
-  EXPECT_EQ(std::count(fake->Calls().begin(), fake->Calls().end(), started), 1) << "one drag per press";
+  EXPECT_EQ(std::count(fake->Calls().begin(), fake->Calls().end(), started), 1)
+      << "one drag per press";
   ASSERT_NE(ZWindows::Instance()->dragSource, nullptr);
 
   // Released outside every window of the editor.

@@ -12,7 +12,7 @@
 #include "io/ZXMLItem.h"
 #include "platform/x11/X11Peer.h"
 #include "platform/x11/X11WindowServices.h"
-#include "tests/gui/x11/ZX11EventLoop.h"
+#include "tests/gui/x11/ZX11EmbeddedTest.h"
 
 namespace {
 

@@ -165,8 +165,11 @@ TEST_F(ProductSettingsClipboard, AnotherProgramReadsTheCopyAndTheEditorPastesIts
   Xclip writer({"-i", "-selection", "clipboard", "-t", "UTF8_STRING", "-quiet", "-loops", "1"});
   ASSERT_TRUE(writer.Started());
   writer.Send(text);
-  ASSERT_TRUE(TickUntil([&] { return writer.Output().find("Waiting for a selection request") != std::string::npos; }))
-      << writer.Output();
+  // Its second line comes as it waits for the request, with the selection taken.
+  const auto waiting = [&] {
+    return writer.Output().find("Waiting for a selection request") != std::string::npos;
+  };
+  ASSERT_TRUE(TickUntil(waiting)) << writer.Output();
   window_->RunSettingsMenuEntry(kPasteSettings, {});
   EXPECT_EQ(Input().Value.GetNormalized(), copied);
   ASSERT_TRUE(TickUntil([&] { return writer.Ended(); }));
