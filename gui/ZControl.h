@@ -509,7 +509,10 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   bool HandlesMessages() const override;
 
   // --- Drag and drop (ZControlDrag.cpp) ---
-  static void StartDragDrop(ZControl* source, const ZString& payload);
+  // files: what other programs are offered while the drag is over their windows (absolute
+  // paths; none keeps the drag inside the GUI).
+  static void StartDragDrop(ZControl* source, const ZString& payload,
+                            const std::vector<ZString>& files = {});
   // Ends the drag on the control that got the left-button release.
   static void FinishDragDrop(ZControl* target, const ZInputEvent& release);
   // Marks the window when a control inside it accepts dropped files (never clears it).

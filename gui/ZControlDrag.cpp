@@ -23,7 +23,8 @@ bool ZControl::AcceptFiles(const std::vector<ZString>& files) {
   return parent != nullptr && parent->AcceptFiles(files);
 }
 
-void ZControl::StartDragDrop(ZControl* source, const ZString& payload) {
+void ZControl::StartDragDrop(ZControl* source, const ZString& payload,
+                             const std::vector<ZString>& files) {
   try {
     ZWindows* gui = ZWindows::Instance();
     if (gui == nullptr) return;
@@ -33,6 +34,11 @@ void ZControl::StartDragDrop(ZControl* source, const ZString& payload) {
     if (source != nullptr) {
       source->capturedChild = nullptr;
       source->ReleaseCaptureUpward();
+      // After the release: the window holds the pointer again, for the drag alone.
+      if (ZNativeWindow* record = source->window != nullptr ? source->window->NativeRecord() : nullptr;
+          record != nullptr && !files.empty()) {
+        record->system.StartDragOut(*source->window, files);
+      }
     }
   } catch (const ZException&) {
   } catch (...) {

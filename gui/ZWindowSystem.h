@@ -161,6 +161,8 @@ class ZWindowSystem {
   bool SetCursorPos(ZWindowClient& window, ZPoint point);
   void TrackMouseLeave(ZWindowClient& window, bool on);
   void GetMouseAndModifierState(uint8_t& state);
+  // Offers the files to other programs for the drag the window's left button holds.
+  void StartDragOut(ZWindowClient& window, const std::vector<ZString>& files);
 
   // The hidden background window of timers and OpenGL contexts. Throws ZException "Could not
   // create temporary background window." when it cannot be made.

@@ -1,4 +1,4 @@
-// Capture, cursors and the cursor position of ZWindowSystem.
+// Capture, cursors, the cursor position and drags out to other programs of ZWindowSystem.
 
 #include "core/ZException.h"
 #include "gui/ZCursorImage.h"
@@ -11,6 +11,16 @@ void ZWindowSystem::SetCapture(ZWindowClient& window, bool on) {
   if (record == nullptr || record->handle == 0) return;
   ZMessageLoopGuard guard(loopCounter_);
   services_.SetCapture(record->handle, on);
+}
+
+void ZWindowSystem::StartDragOut(ZWindowClient& window, const std::vector<ZString>& files) {
+  ZNativeWindow* record = FindRecord(window);
+  if (record == nullptr || record->handle == 0) return;
+  std::vector<std::string> paths;
+  paths.reserve(files.size());
+  for (const ZString& file : files) paths.push_back(file.ToUtf8());
+  ZMessageLoopGuard guard(loopCounter_);
+  services_.StartDragOut(record->handle, paths);
 }
 
 void ZWindowSystem::TrackMouseLeave(ZWindowClient& window, bool on) {

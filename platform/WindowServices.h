@@ -209,10 +209,17 @@ class WindowServices {
   virtual void DestroyCursor(CursorHandle cursor) = 0;
   virtual void SetImageCursor(WindowHandle window, CursorHandle cursor) = 0;
 
-  // --- files dropped from other programs ---
+  // --- files dragged between programs ---
   // Whether the window takes files dragged onto it from other programs; they arrive as Drop
   // events of the window.
   virtual void SetAcceptsDrops(WindowHandle window, bool on) = 0;
+  // Offers files to other programs for the drag the window's left button holds: while the
+  // pointer is over a window of another program, that program is offered the files (absolute
+  // UTF-8 paths), and releasing the button there drops them. The drag ends with the release,
+  // any other press, Escape, or the window's destruction; over our own windows the pointer's
+  // events arrive as usual all along. Nothing happens without files or when the pointer
+  // cannot be held.
+  virtual void StartDragOut(WindowHandle window, const std::vector<std::string>& files) = 0;
 
   // --- the system clipboard ---
   // Blocks are kept by the toolkit's format numbers: 13 Unicode text (UTF-16 little-endian

@@ -35,8 +35,16 @@ class ZActionListBox : public ZListBox {
     onDoubleClick();
     return true;
   }
+  std::vector<ZString> DragOutFiles(int32_t row) const override {
+    return dragOutFiles ? dragOutFiles(row) : std::vector<ZString>{};
+  }
   std::function<void()> onDoubleClick;
+  std::function<std::vector<ZString>(int32_t row)> dragOutFiles;
 };
+
+// The drag type of a preset file dragged from the list: no control of the GUI takes it (the
+// preset database's tree takes only its own presets); other programs take the file.
+constexpr char kPresetFileDragType[] = "presetfile";
 
 void FillList(ZListBox& list, const std::vector<ZString>& texts) {
   auto* items = new ZListItemArray(true);
@@ -87,6 +95,10 @@ ZPluginPresetsWindow::ZPluginPresetsWindow(ZControl& owner, ZPluginPresets& pres
                                         {"Replace", &ZPluginPresetsWindow::OnReplace},
                                         {"Delete", &ZPluginPresetsWindow::OnDelete}},
                                        &ZPluginPresetsWindow::OnLoad);
+  auto& presetRows = static_cast<ZActionListBox&>(*presetList_);
+  presetRows.options |= ZListBox::kDragOut;
+  presetRows.dragText = ZString(kPresetFileDragType);
+  presetRows.dragOutFiles = [this](int32_t row) { return PresetFiles(row); };
   AttachCloseButton(ZCaptionRef());
   if (foldersShown_) {
     (new ZSideLayout(*this, ZSideLayout::kLeft))->Attach(*folderPanel);  // in layouts
@@ -136,6 +148,16 @@ bool ZPluginPresetsWindow::SelectedPreset(ZString& name) const {
   if (item < 0 || static_cast<size_t>(item) >= presetNames_.size()) return false;
   name = presetNames_[static_cast<size_t>(item)];
   return true;
+}
+
+std::vector<ZString> ZPluginPresetsWindow::PresetFiles(int32_t row) const {
+  if (row < 0 || static_cast<size_t>(row) >= presetNames_.size()) return {};
+  try {
+    return {presets_.GetPresetFilePath(SelectedFolder(), presetNames_[static_cast<size_t>(row)], id_)};
+  } catch (const ZException&) {
+    // A name that is no plain file name offers nothing.
+    return {};
+  }
 }
 
 void ZPluginPresetsWindow::FillFolders() {

@@ -2,9 +2,10 @@
 // ZPluginPresetsWindow: the small top-level window over one preset scope's ".preset" files: a
 // folder list (the sub-folders of the scope's folder, "Root" first; absent with
 // "presetfolders" 0) with "New", and the preset list of the selected folder with "Load", "New",
-// "Replace" and "Delete"; a double click on a preset loads it. The lists are filled again after
-// every action and never watch the folder. Every file error of an action is shown over the
-// window, and the lists are refilled all the same.
+// "Replace" and "Delete"; a double click on a preset loads it, and a preset dragged out of the
+// list offers its file to other programs. The lists are filled again after every action and
+// never watch the folder. Every file error of an action is shown over the window, and the lists
+// are refilled all the same.
 //
 // Threads: [GUI thread] everything; the actions run modal dialogs.
 
@@ -43,6 +44,9 @@ class ZPluginPresetsWindow : public ZControl {
   ZString SelectedFolder() const;
   // The selected preset's name; false when the list is empty or nothing valid is selected.
   bool SelectedPreset(ZString& name) const;
+  // The row's ".preset" file, which a drag of the row offers other programs; none outside the
+  // rows.
+  std::vector<ZString> PresetFiles(int32_t row) const;
 
   const ZString& GetPresetId() const noexcept { return id_; }
   const ZString& GetRootFolder() const noexcept { return rootFolder_; }

@@ -251,6 +251,12 @@ void ZFakeWindowServices::SetAcceptsDrops(WindowHandle window, bool on) {
   Record("drops " + std::to_string(window) + (on ? " on" : " off"));
 }
 
+void ZFakeWindowServices::StartDragOut(WindowHandle window, const std::vector<std::string>& files) {
+  if (files.empty()) return;
+  Record("dragout " + std::to_string(window));
+  draggedOut_ = files;
+}
+
 bool ZFakeWindowServices::Fails(ClipboardStep step) {
   const auto found = clipboardFailures_.find(step);
   if (found == clipboardFailures_.end()) return false;

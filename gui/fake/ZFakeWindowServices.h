@@ -140,6 +140,9 @@ class ZFakeWindowServices final : public platform::WindowServices {
   void* NativeDisplay() override { return nativeDisplay_; }
 
   void SetAcceptsDrops(platform::WindowHandle window, bool on) override;
+  // Records "dragout <window>" and keeps the files of the last drag offered.
+  void StartDragOut(platform::WindowHandle window, const std::vector<std::string>& files) override;
+  const std::vector<std::string>& DraggedOutFiles() const { return draggedOut_; }
   bool OpenClipboard() override;
   void CloseClipboard() override { clipboardOpen_ = false; }
   bool EmptyClipboard() override;
@@ -185,6 +188,7 @@ class ZFakeWindowServices final : public platform::WindowServices {
   void* nativeDisplay_ = nullptr;
   std::map<ClipboardStep, int> clipboardFailures_;
   bool clipboardOpen_ = false;
+  std::vector<std::string> draggedOut_;
 
   bool Fails(ClipboardStep step);
 };

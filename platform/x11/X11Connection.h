@@ -87,6 +87,22 @@ struct X11WindowServices::Impl {
   void AnswerXdnd(::Window source, Atom type, ::Window window, long flags, Atom action);
   // The clipboard's target of a format number (X11Clipboard.cpp).
   Atom FormatTarget(uint32_t format);
+  // A standard cursor kind 0 to 15, loaded on first use; 0 for the blank kind not made yet
+  // (X11Cursors.cpp).
+  Cursor StandardCursor(int32_t kind);
+
+  // Our drag of files out to other programs (X11DragOut.cpp): XDND version 5 as the source.
+  // Every step runs from the events the GUI loop takes; nothing waits for the other program.
+  void TrackDragOut(int32_t rootX, int32_t rootY, Time time);
+  void ReleaseDragOut(Time time);
+  // Leaves the target when there is one and lets the pointer go.
+  void CancelDragOut();
+  // XdndStatus and XdndFinished of our target; false for other messages.
+  bool AnswerDragOut(const XClientMessageEvent& message);
+  // Ends a drop whose target did not answer in time.
+  void ExpireDragOut();
+  // The pointer's events during the drag, before they are translated.
+  void FollowDragOut(const XEvent& event);
 
   // False when no segment could be made or attached.
   bool CreateSharedImage(X11Image& image, int32_t width, int32_t height);
@@ -130,6 +146,24 @@ struct X11WindowServices::Impl {
   // The drag of another program over one of our windows.
   ::Window dragSource = 0;
   bool dragOffersFiles = false;
+  // Our drag out: held pointer while dragging, then the drop's answer awaited.
+  struct DragOut {
+    enum class Phase : uint8_t { kNone, kDragging, kDropping };
+    Phase phase = Phase::kNone;
+    ::Window window = 0;  // ours: holds the pointer and receives the answers
+    ::Window target = 0;  // another program's XdndAware window under the pointer
+    long version = 0;
+    bool awaitingStatus = false;
+    bool accepted = false;
+    // A position that came while the status was awaited, sent when it comes.
+    bool moved = false;
+    // Released while the status was awaited: the status decides.
+    bool dropOnStatus = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    Time time = CurrentTime;
+    uint64_t deadlineMs = 0;
+  } dragOut;
   GC xorGc = nullptr;
   // The monitors, read once and again after the screen's layout changed (RandR tells).
   std::vector<NativeMonitor> monitors;

@@ -57,18 +57,22 @@ void X11WindowServices::SetStandardCursor(WindowHandle window, int32_t kind) {
   Impl& x = *impl_;
   if (kind < 0 || kind > 15) return;
   Cursor& cursor = x.standardCursors[size_t(kind)];
-  if (cursor == 0) {
-    const CursorLook& shape = kShapes[kind];
-    if (shape.themeName == nullptr) {
-      const uint32_t blank = 0;
-      cursor = CreateImageCursor(&blank, 1, 1, 0, 0);
-    } else {
-      cursor = XcursorLibraryLoadCursor(x.display, shape.themeName);
-      if (cursor == 0) cursor = XCreateFontCursor(x.display, shape.fontShape);
-    }
+  if (cursor == 0 && kShapes[kind].themeName == nullptr) {
+    const uint32_t blank = 0;
+    cursor = CreateImageCursor(&blank, 1, 1, 0, 0);
   }
-  XDefineCursor(x.display, ::Window(window), cursor);
+  XDefineCursor(x.display, ::Window(window), x.StandardCursor(kind));
   XFlush(x.display);
+}
+
+Cursor X11WindowServices::Impl::StandardCursor(int32_t kind) {
+  Cursor& cursor = standardCursors[size_t(kind)];
+  const CursorLook& shape = kShapes[kind];
+  if (cursor == 0 && shape.themeName != nullptr) {
+    cursor = XcursorLibraryLoadCursor(display, shape.themeName);
+    if (cursor == 0) cursor = XCreateFontCursor(display, shape.fontShape);
+  }
+  return cursor;
 }
 
 CursorHandle X11WindowServices::CreateImageCursor(const uint32_t* pixels, int32_t width,

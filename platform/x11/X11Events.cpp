@@ -52,6 +52,7 @@ void X11WindowServices::Impl::Translate(XEvent& event) {
   if (clipboard->Handle(event) || dropSelection->Handle(event)) return;
   const ::Window window = event.xany.window;
   if (windows.count(window) == 0) return;
+  FollowDragOut(event);
   switch (event.type) {
     case Expose: {
       NativeEvent e = Make(NativeEventKind::Paint, window);
@@ -81,7 +82,7 @@ void X11WindowServices::Impl::Translate(XEvent& event) {
       if (event.xclient.message_type == wmProtocols &&
           Atom(event.xclient.data.l[0]) == wmDeleteWindow) {
         translated.push_back(Make(NativeEventKind::Close, window));
-      } else {
+      } else if (!AnswerDragOut(event.xclient)) {
         TranslateXdnd(event.xclient);
       }
       return;

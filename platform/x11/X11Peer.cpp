@@ -45,6 +45,14 @@ struct X11Peer::Impl {
   ::Window dropTarget = 0;
   bool awaitingStatus = false;
   bool awaitingFinish = false;
+  // The window that takes drags, and the drag over it, on the peer's thread only.
+  ::Window target = 0;
+  bool targetAccepting = false;
+  bool targetFinishing = true;
+  ::Window targetSource = 0;
+  bool targetOffered = false;
+  Atom xdndAware = 0;
+  TargetLog targetLog;  // under the lock
 
   ~Impl() {
     {
@@ -56,6 +64,7 @@ struct X11Peer::Impl {
     clipboard.reset();
     dnd.reset();
     if (window != 0) XDestroyWindow(display, window);
+    if (target != 0) XDestroyWindow(display, target);
     XCloseDisplay(display);
     if (wakeFd >= 0) close(wakeFd);
   }
@@ -83,7 +92,46 @@ struct X11Peer::Impl {
     dropAccepted = accepted;
   }
 
+  // As the target: XdndEnter, XdndPosition, XdndLeave and XdndDrop from the source.
+  void OnTargetMessage(const XClientMessageEvent& m) {
+    const ::Window source = ::Window(m.data.l[0]);
+    // XdndStatus names its action in the fifth word, XdndFinished in the third.
+    const auto answer = [&](Atom type, bool yes) {
+      std::array<long, 5> data{long(target), yes ? 1 : 0, 0, 0, 0};
+      data[type == xdndStatus ? 4 : 2] = yes ? long(xdndActionCopy) : 0;
+      SendClientMessage(display, source, type, data);
+    };
+    if (m.message_type == xdndEnter) {
+      targetSource = source;
+      // This side reads only the three types the message itself names.
+      targetOffered = false;
+      for (int i = 2; i <= 4; ++i) targetOffered = targetOffered || Atom(m.data.l[i]) == uriList;
+      std::lock_guard<std::mutex> hold(lock);
+      ++targetLog.entered;
+    } else if (source != targetSource) {
+      return;
+    } else if (m.message_type == xdndPosition) {
+      answer(xdndStatus, targetAccepting && targetOffered);
+    } else if (m.message_type == xdndLeave) {
+      targetSource = 0;
+      std::lock_guard<std::mutex> hold(lock);
+      ++targetLog.left;
+    } else if (m.message_type == xdndDrop) {
+      // A target that hangs still hears the source's leave when it gives up.
+      if (!targetFinishing) return;
+      targetSource = 0;
+      std::vector<uint8_t> list;
+      const bool taken = targetAccepting && targetOffered &&
+                         dnd->Request(uriList, int64_t(1) << 20, 5000, list) == ClipboardRead::Ok;
+      answer(xdndFinished, taken);
+      if (!taken) return;
+      std::lock_guard<std::mutex> hold(lock);
+      targetLog.dropped.emplace_back(list.begin(), list.end());
+    }
+  }
+
   void OnClientMessage(const XClientMessageEvent& m) {
+    if (target != 0 && m.window == target) return OnTargetMessage(m);
     if (::Window(m.data.l[0]) != dropTarget) return;
     if (m.message_type == xdndStatus && awaitingStatus) {
       awaitingStatus = false;
@@ -149,6 +197,7 @@ std::unique_ptr<X11Peer> X11Peer::Open(const char* displayName) {
   x.xdndDrop = XInternAtom(display, "XdndDrop", False);
   x.xdndFinished = XInternAtom(display, "XdndFinished", False);
   x.xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
+  x.xdndAware = XInternAtom(display, "XdndAware", False);
   XSync(display, False);
   x.thread = std::thread([&x] { x.Run(); });
   return std::unique_ptr<X11Peer>(new X11Peer(std::move(impl)));
@@ -215,6 +264,31 @@ bool X11Peer::DropDone(bool& accepted) {
   if (!impl_->dropDone) return false;
   accepted = impl_->dropAccepted;
   return true;
+}
+
+WindowHandle X11Peer::ShowDropTarget(const NativeRect& area, bool accepting, bool finishing) {
+  std::promise<WindowHandle> shown;
+  Impl& x = *impl_;
+  x.Post([&x, &area, &shown, accepting, finishing] {
+    if (x.target == 0) {
+      x.target = XCreateSimpleWindow(x.display, DefaultRootWindow(x.display), area.x1, area.y1,
+                                     unsigned(area.Width()), unsigned(area.Height()), 0, 0, 0);
+      const Atom version = 5;
+      XChangeProperty(x.display, x.target, x.xdndAware, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(&version), 1);
+      XMapRaised(x.display, x.target);
+    }
+    x.targetAccepting = accepting;
+    x.targetFinishing = finishing;
+    XSync(x.display, False);
+    shown.set_value(x.target);
+  });
+  return shown.get_future().get();
+}
+
+X11Peer::TargetLog X11Peer::DropTargetLog() {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  return impl_->targetLog;
 }
 
 }  // namespace platform::x11

@@ -1,8 +1,8 @@
 #pragma once
 
 // Another program on the display, on a connection and a thread of its own, as the tests and
-// tools need one: it copies to and pastes from the CLIPBOARD selection and drags a file list
-// onto a window over XDND. Its requests are answered by whoever owns the selection, which may
+// tools need one: it copies to and pastes from the CLIPBOARD selection, drags a file list onto
+// a window over XDND, and takes file lists dragged onto a window of its own. Its requests are answered by whoever owns the selection, which may
 // be the caller's own connection: the calls that wait for such answers only start the work, and
 // the caller keeps handling its events until the peer reports the outcome.
 //
@@ -40,6 +40,18 @@ class X11Peer {
   // drops it. DropDone tells when the target finished, and whether it took the files.
   void StartDrop(WindowHandle window, int32_t x, int32_t y, const std::string& uriList);
   bool DropDone(bool& accepted);
+
+  // Shows a window of its own over the screen area that takes drags of a "text/uri-list" over
+  // XDND version 5, or refuses every one when accepting is off; with finishing off, a drop is
+  // taken and never answered (a target that hangs). Each list read is kept.
+  WindowHandle ShowDropTarget(const NativeRect& area, bool accepting, bool finishing = true);
+  // How many drags entered the window, how many left it without a drop, and the lists dropped.
+  struct TargetLog {
+    int32_t entered = 0;
+    int32_t left = 0;
+    std::vector<std::string> dropped;
+  };
+  TargetLog DropTargetLog();
 
  private:
   struct Impl;

@@ -66,4 +66,26 @@ std::vector<std::string> LocalFilePaths(const std::vector<uint8_t>& list) {
   return paths;
 }
 
+std::string FileUriList(const std::vector<std::string>& paths) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  std::string list;
+  for (const std::string& path : paths) {
+    list += "file://";
+    for (const char c : path) {
+      const auto u = static_cast<unsigned char>(c);
+      const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
+                         u == '-' || u == '.' || u == '_' || u == '~' || u == '/';
+      if (plain) {
+        list.push_back(c);
+      } else {
+        list.push_back('%');
+        list.push_back(kHex[u >> 4]);
+        list.push_back(kHex[u & 15]);
+      }
+    }
+    list += "\r\n";
+  }
+  return list;
+}
+
 }  // namespace platform::x11

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/MultimediaTimer.h"
@@ -213,6 +214,7 @@ void X11WindowServices::DestroyWindow(WindowHandle window) {
   Impl& x = *impl_;
   const auto found = x.windows.find(::Window(window));
   if (found == x.windows.end()) return;
+  if (x.dragOut.window == ::Window(window)) x.CancelDragOut();
   XFreeGC(x.display, found->second.gc);
   x.windows.erase(found);
   XDestroyWindow(x.display, ::Window(window));
@@ -398,6 +400,7 @@ void X11WindowServices::ForwardKey(WindowHandle to, const NativeEvent& key) {
 
 bool X11WindowServices::NextEvent(NativeEvent& event) {
   Impl& x = *impl_;
+  x.ExpireDragOut();
   if (x.wakePending.exchange(false)) {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = read(x.wakeFd, &count, sizeof count);
@@ -429,6 +432,12 @@ void X11WindowServices::WaitForEvent(int32_t timeoutMs) {
     if (!x.posted.empty()) return;
   }
   if (!x.translated.empty() || XPending(x.display) > 0) return;
+  // A drop's answer awaited ends at its deadline, which NextEvent checks.
+  if (x.dragOut.phase == Impl::DragOut::Phase::kDropping) {
+    const int64_t left = int64_t(x.dragOut.deadlineMs) - int64_t(MultimediaTimeMs());
+    const int32_t toDeadline = int32_t(std::clamp<int64_t>(left, 0, INT32_MAX));
+    timeoutMs = timeoutMs < 0 ? toDeadline : std::min(timeoutMs, toDeadline);
+  }
   pollfd fds[2] = {{ConnectionNumber(x.display), POLLIN, 0}, {x.wakeFd, POLLIN, 0}};
   if (poll(fds, 2, timeoutMs) > 0 && (fds[1].revents & POLLIN) != 0) {
     uint64_t count = 0;
@@ -472,6 +481,8 @@ void X11WindowServices::DrawXorRect(const NativeRect& rect) {
 
 void X11WindowServices::SetCapture(WindowHandle window, bool on) {
   Display* d = impl_->display;
+  // A drag out holds the pointer until it ends.
+  if (impl_->dragOut.phase == Impl::DragOut::Phase::kDragging) return;
   if (on) {
     XGrabPointer(d, ::Window(window), False,
                  ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,

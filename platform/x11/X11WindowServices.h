@@ -1,8 +1,8 @@
 #pragma once
 
 // Window services on an X11 display: windows, input, XShm presentation with an XPutImage
-// fallback, Xcursor cursors, RandR monitors and work areas, the CLIPBOARD selection and files
-// dropped from other programs (XDND). Code outside platform/x11 sees only
+// fallback, Xcursor cursors, RandR monitors and work areas, the CLIPBOARD selection, and files
+// dropped from and dragged to other programs (XDND). Code outside platform/x11 sees only
 // this header, which holds no X11 type.
 //
 // Threads: [main thread] everything on the GUI thread, except PostEvent, which wakes that
@@ -36,7 +36,8 @@ class X11WindowServices final : public WindowServices {
   int32_t SharedImageCount() const;
   // Makes every request so far reach the server.
   void Sync();
-  // How long a paste (or a dropped file list) waits for each answer of the other program.
+  // How long a paste (or a dropped file list) waits for each answer of the other program, and
+  // how long a drop of ours waits for the target's answer.
   void SetSelectionTimeout(int32_t ms);
 
   const char* Name() const override { return "X11"; }
@@ -87,6 +88,8 @@ class X11WindowServices final : public WindowServices {
   void DestroyCursor(CursorHandle cursor) override;
   void SetImageCursor(WindowHandle window, CursorHandle cursor) override;
   void SetAcceptsDrops(WindowHandle window, bool on) override;
+  // X11DragOut.cpp
+  void StartDragOut(WindowHandle window, const std::vector<std::string>& files) override;
   bool OpenClipboard() override;
   void CloseClipboard() override;
   bool EmptyClipboard() override;

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "core/ZModule.h"
 #include "editor/ZPluginEditorWindow.h"
@@ -15,6 +17,7 @@
 #include "editor/presets/ZPluginPresetsWindow.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZGuiPlatform.h"
+#include "gui/ZWindows.h"
 #include "gui/fake/ZFakeWindowServices.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
@@ -71,12 +74,15 @@ class ProductEditorPresets : public ::testing::Test {
   ZControl* Control(const char* id, size_t nth = 0) const {
     return producttest::EditorControl(*window, id, nth);
   }
-  // One input event, handled at the host's next tick.
-  void Send(platform::NativeEventKind kind, ZPoint at) {
-    platform::NativeEvent event =
-        ZPointerEvent(kind, platform->System().GetNativeHandle(*window), at);
-    fake->SetCursorScreenPos(at.x, at.y);
-    fake->Queue(std::move(event));
+  // One input event at a point of a window (the editor's by default), handled at the host's
+  // next tick.
+  void Send(platform::NativeEventKind kind, ZPoint at, platform::WindowHandle to = 0) {
+    if (to == 0) to = platform->System().GetNativeHandle(*window);
+    int32_t x = at.x;
+    int32_t y = at.y;
+    fake->ClientToScreen(to, x, y);
+    fake->SetCursorScreenPos(x, y);
+    fake->Queue(ZPointerEvent(kind, to, at));
     producttest::HostTick(*fake, *editor);
   }
   // A press and release in the middle of a control, then the host's tick.
@@ -90,6 +96,13 @@ class ProductEditorPresets : public ::testing::Test {
     ZControl* control = Control(id);
     ASSERT_NE(control, nullptr) << id;
     Click(*control);
+  }
+  // The top bar's button of the main presets window.
+  ZControl* MainPresetsButton() const {
+    ZControl* button = nullptr;
+    for (size_t nth = 0; (button = Control("presets", nth)) != nullptr; ++nth)
+      if (dynamic_cast<ZPluginPresetButton&>(*button).presetId.IsEmpty()) break;
+    return button;
   }
 
   ZTempFolder home;
@@ -179,9 +192,7 @@ TEST_F(ProductEditorPresets, TheTopBarPresetsButtonOpensAndClosesThePresetsWindo
   const std::string folder = presets().GetDataPath(ZString(), false).ToUtf8();
   ZTempFolder::PutAt(folder + "/one.preset", "<preset/>");
   ZTempFolder::PutAt(folder + "/two.preset", "<preset/>");
-  ZControl* button = nullptr;
-  for (size_t nth = 0; (button = Control("presets", nth)) != nullptr; ++nth)
-    if (dynamic_cast<ZPluginPresetButton&>(*button).presetId.IsEmpty()) break;
+  ZControl* button = MainPresetsButton();
   ASSERT_NE(button, nullptr) << "no main presets button";
   const size_t windows = fake->OwnWindowCount();
   Click(*button);
@@ -198,6 +209,54 @@ TEST_F(ProductEditorPresets, TheTopBarPresetsButtonOpensAndClosesThePresetsWindo
   Click(*button);
   EXPECT_EQ(presets().GetPresetsWindow(), nullptr);
   EXPECT_EQ(fake->OwnWindowCount(), windows);
+}
+
+// A preset dragged out of the presets window's list offers its file to other programs; a
+// release that no control of the editor takes leaves files, list and current preset as they were.
+TEST_F(ProductEditorPresets, APresetDraggedOutOfThePresetsWindowOffersItsFile) {
+  const std::string folder = presets().GetDataPath(ZString(), false).ToUtf8();
+  ZTempFolder::PutAt(folder + "/one.preset", "<preset/>");
+  ZTempFolder::PutAt(folder + "/two.preset", "<preset/>");
+  ZControl* button = MainPresetsButton();
+  ASSERT_NE(button, nullptr);
+  Click(*button);
+  ZPluginPresetsWindow* opened = presets().GetPresetsWindow();
+  ASSERT_NE(opened, nullptr);
+  const platform::WindowHandle handle = platform->System().GetNativeHandle(*opened);
+  const ZListBox& list = opened->GetPresetList();
+  const auto rows = [&list] {
+    std::vector<std::string> texts;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+      texts.push_back(list.GetItem(i)->GetText().ToUtf8());
+    return texts;
+  };
+  const std::vector<std::string> before = rows();
+  const auto two = std::find(before.begin(), before.end(), "two");
+  ASSERT_NE(two, before.end());
+  const int32_t row = int32_t(two - before.begin());
+  const ZRect r = list.GetRowRect(row);
+  const ZPoint at{list.windowPosition.x + (r.x1 + r.x2) / 2,
+                  list.windowPosition.y + (r.y1 + r.y2) / 2};
+  const std::string current = Name("");
+
+  Send(platform::NativeEventKind::MouseMove, at, handle);
+  Send(platform::NativeEventKind::ButtonDown, at, handle);
+  EXPECT_TRUE(fake->DraggedOutFiles().empty()) << "a press alone drags nothing";
+  Send(platform::NativeEventKind::MouseMove, {at.x + 3, at.y + 2}, handle);
+  Send(platform::NativeEventKind::MouseMove, {at.x + 30, at.y + 2}, handle);
+  EXPECT_EQ(fake->DraggedOutFiles(), std::vector<std::string>{folder + "/two.preset"});
+  const std::string started = "dragout " + std::to_string(handle);
+  EXPECT_EQ(std::count(fake->Calls().begin(), fake->Calls().end(), started), 1)
+      << "one drag per press";
+  ASSERT_NE(ZWindows::Instance()->dragSource, nullptr);
+
+  // Released outside every window of the editor.
+  Send(platform::NativeEventKind::ButtonUp, {-40, -40}, handle);
+  EXPECT_EQ(ZWindows::Instance()->dragSource, nullptr);
+  EXPECT_EQ(rows(), before);
+  EXPECT_EQ(list.GetCurrentIndex(), row);
+  EXPECT_EQ(Name(""), current);
+  EXPECT_EQ(ZTempFolder::GetAt(folder + "/two.preset"), "<preset/>");
 }
 
 }  // namespace

@@ -122,6 +122,8 @@ class ZListBox : public ZListControl {
   virtual bool OnItemDoubleClick(int32_t) { return false; }
   virtual bool OnItemRightMouseDown(int32_t) { return false; }
   virtual bool OnDeleteKey() { return false; }
+  // The files a drag-out of the row offers other programs (absolute paths); none by default.
+  virtual std::vector<ZString> DragOutFiles(int32_t) const { return {}; }
 
   ZEvent<ZListCheckPayload> checkEvent;
   // Executed at once on every step of a drag-move.
@@ -154,6 +156,8 @@ class ZListBox : public ZListControl {
   void PostMove(ZEvent<ZListMovePayload>& event);
   void SetMarkedQuiet(int32_t index, bool marked);
   void OnScrolled(ZControlEventPayload*);
+  // The process's drag started from this list box and goes on.
+  bool IsDragSource() const noexcept;
 
   ZListModel* model_ = nullptr;
   int32_t ownSelection_ = 0;

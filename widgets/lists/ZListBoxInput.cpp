@@ -1,6 +1,7 @@
 // The list box's mouse, keys, drag-move, help and stored state.
 #include <algorithm>
 
+#include "gui/ZWindows.h"
 #include "io/ZXMLItem.h"
 #include "widgets/controls/ZScrollBar.h"
 #include "widgets/lists/ZListBox.h"
@@ -10,6 +11,11 @@ namespace {
 constexpr uint8_t kAnyModifier = ZInputEvent::kCtrl | ZInputEvent::kAlt | ZInputEvent::kShift;
 }  // namespace
 
+bool ZListBox::IsDragSource() const noexcept {
+  const ZWindows* gui = ZWindows::Instance();
+  return gui != nullptr && gui->dragSource == this;
+}
+
 int32_t ZListBox::OnItemMouse(ZInputEvent& event) {
   const ZPoint point{event.point.x - windowPosition.x, event.point.y - windowPosition.y};
   const bool inside = clientRect.Contains(point);
@@ -17,7 +23,8 @@ int32_t ZListBox::OnItemMouse(ZInputEvent& event) {
     case ZInputEvent::kMouseMove:
       if ((options & kSelectOnMove) == 0) {
         if (!pressed_) return 1;
-        if ((options & kDragOut) != 0 && IndexAt(point) >= 0) StartDragDrop(this, dragText);
+        if ((options & kDragOut) != 0 && IndexAt(point) >= 0 && !IsDragSource())
+          StartDragDrop(this, dragText, DragOutFiles(*selection_));
         if (doubleClick_ || (options & kItemsMovable) == 0) return 1;
         MoveStep(IndexAt(point));
         return 1;

@@ -12,10 +12,10 @@
 #include "io/ZXMLItem.h"
 #include "platform/x11/X11Peer.h"
 #include "platform/x11/X11WindowServices.h"
+#include "tests/gui/x11/ZX11EmbeddedTest.h"
 
 namespace {
 
-using platform::NativeEvent;
 using platform::x11::X11Peer;
 using platform::x11::X11WindowServices;
 
@@ -39,16 +39,9 @@ class ZX11ClipboardTest : public ::testing::Test {
     gui.reset();
   }
 
-  // Handles this side's events, as the GUI thread does, until done() holds or about five
-  // seconds passed.
   template <class Done>
   bool HandleEventsUntil(Done done) {
-    for (int32_t i = 0; i < 500 && !done(); ++i) {
-      services->WaitForEvent(10);
-      NativeEvent e;
-      while (services->NextEvent(e)) system->WindowProc(e);
-    }
-    return done();
+    return HandleX11EventsUntil(*services, *system, done);
   }
   std::string PasteThere(const char* target) {
     peer->StartPaste(target, 5000);

@@ -10,52 +10,20 @@
 #include "gui/ZWindows.h"
 #include "platform/x11/X11HostWindow.h"
 #include "platform/x11/X11WindowServices.h"
+#include "tests/gui/x11/ZX11EmbeddedTest.h"
 #include "widgets/lists/ZListKeys.h"
 #include "widgets/menus/ZMenu.h"
 
 namespace {
 
-using platform::NativeEvent;
-using platform::x11::X11HostWindow;
-using platform::x11::X11WindowServices;
-
-// An editor embedded in a host window on another connection, as inside a host.
-class ZX11MenuTest : public ::testing::Test {
+// A menu of the editor embedded in a host's window.
+class ZX11MenuTest : public ZX11EmbeddedTest {
  protected:
-  void SetUp() override {
-    host = X11HostWindow::Open(nullptr, 400, 300);
-    services = X11WindowServices::Open(nullptr);
-    if (host == nullptr || services == nullptr) GTEST_SKIP() << "no X display";
-    system = std::make_unique<ZWindowSystem>(*services);
-    system->Initialize();
-    gui = std::make_unique<ZWindows>(*system);
-    editor.MakeNativeWindow(false, true);
-    editor.SetNativeParent(host->Handle());
-    system->ShowNormal(editor);
-    services->Sync();
-  }
   void TearDown() override {
     menu.reset();
-    if (system != nullptr) system->DestroyNativeWindow(editor);
-    gui.reset();
-  }
-  // Handles this side's events until done() holds or about two seconds passed.
-  template <class Done>
-  bool HandleEventsUntil(Done done) {
-    for (int32_t i = 0; i < 200 && !done(); ++i) {
-      services->Sync();
-      services->WaitForEvent(10);
-      NativeEvent e;
-      while (services->NextEvent(e)) system->WindowProc(e);
-    }
-    return done();
+    ZX11EmbeddedTest::TearDown();
   }
 
-  std::unique_ptr<X11HostWindow> host;
-  std::unique_ptr<X11WindowServices> services;
-  std::unique_ptr<ZWindowSystem> system;
-  std::unique_ptr<ZWindows> gui;
-  ZTestWindow editor;
   std::unique_ptr<ZMenu> menu;
 };
 
