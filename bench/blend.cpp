@@ -1,12 +1,25 @@
 // Bit-block transfers of a 1920 x 1080 image in every blend mode, beside memcpy of the same
 // bytes and, for AlphaBlend and Add, beside pixman's and cairo's image compositing of the same
 // image (OVER and ADD on premultiplied pixels: the same work, not the same arithmetic).
+//
+// BM_AddToPixman: BitBlt Add against pixman's PIXMAN_OP_ADD on the same picture, timed in
+// turn in every iteration: each side adds a 1920 x 1080 ARGB32 source at full opacity into its
+// copy of one target, restored (untimed) before each pass so that every pass adds the same
+// non-repeating content into an unsaturated target. Add weighs a straight colour by its alpha,
+// ADD sums premultiplied bytes: our source is the picture's straight colours, pixman's the same
+// picture premultiplied, and before timing the two results are checked to agree in B, G and R
+// within 1 (the premultiplication's rounding; pixman's alpha is a sum, Add's stays). Counters:
+// the medians of the per-iteration times of each side and of their ratio.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "bench/PixelRate.h"
@@ -24,6 +37,7 @@ namespace {
 constexpr int32_t kWidth = 1920;
 constexpr int32_t kHeight = 1080;
 constexpr int64_t kPixels = int64_t{kWidth} * kHeight;
+const ZRect kWhole{0, 0, kWidth - 1, kHeight - 1};
 
 // Random colours; a quarter of the pixels opaque, a quarter transparent, the rest in between,
 // as in skin images with soft edges.
@@ -51,9 +65,8 @@ void BM_BitBlt(benchmark::State& state) {
   FillImage(target.Pixels(), 1, false);
   FillImage(source.Pixels(), 2, false);
   ZDrawerToZBitmap drawer(&target);
-  const ZRect all{0, 0, kWidth - 1, kHeight - 1};
   for (auto _ : state) {
-    drawer.BitBlt(all, source, ZPoint{}, 255, mode);
+    drawer.BitBlt(kWhole, source, ZPoint{}, 255, mode);
     benchmark::DoNotOptimize(target.Pixels());
     benchmark::ClobberMemory();
   }
@@ -74,15 +87,18 @@ void BM_Memcpy(benchmark::State& state) {
 BENCHMARK(BM_Memcpy)->Unit(benchmark::kMicrosecond);
 
 #ifdef LOWDRIFT_HAVE_PIXMAN_CAIRO
+// pixman's view of a whole image's pixels.
+pixman_image_t* PixmanImage(std::vector<uint32_t>& pixels) {
+  return pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight, pixels.data(), kWidth * 4);
+}
+
 // Arg 0: OVER (AlphaBlend), 1: ADD (Add).
 void BM_Pixman(benchmark::State& state) {
   std::vector<uint32_t> target(kPixels), source(kPixels);
   FillImage(target.data(), 1, true);
   FillImage(source.data(), 2, true);
-  pixman_image_t* dst = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
-                                                 target.data(), kWidth * 4);
-  pixman_image_t* src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kWidth, kHeight,
-                                                 source.data(), kWidth * 4);
+  pixman_image_t* dst = PixmanImage(target);
+  pixman_image_t* src = PixmanImage(source);
   const pixman_op_t op = state.range(0) == 0 ? PIXMAN_OP_OVER : PIXMAN_OP_ADD;
   for (auto _ : state) {
     pixman_image_composite32(op, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
@@ -120,6 +136,75 @@ void BM_Cairo(benchmark::State& state) {
   SetPixelRate(state, kPixels);
 }
 BENCHMARK(BM_Cairo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The median of values (reordered).
+double Median(std::vector<double>& values) {
+  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+  return values[values.size() / 2];
+}
+
+// The first pixel whose B, G or R differ by more than 1, -1 where none does.
+int64_t FirstColorMismatch(const uint32_t* ours, const uint32_t* theirs) {
+  for (int64_t i = 0; i < kPixels; ++i)
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const int a = static_cast<int>((ours[i] >> shift) & 255u);
+      const int b = static_cast<int>((theirs[i] >> shift) & 255u);
+      if (std::abs(a - b) > 1) return i;
+    }
+  return -1;
+}
+
+void BM_AddToPixman(benchmark::State& state) {
+  std::vector<uint32_t> start(kPixels), theirs(kPixels), premultiplied(kPixels);
+  FillImage(start.data(), 1, true);
+  ZBitmap ours(ZSize{kWidth, kHeight});
+  ZBitmap straight(ZSize{kWidth, kHeight});
+  FillImage(straight.Pixels(), 2, false);
+  FillImage(premultiplied.data(), 2, true);
+  ZDrawerToZBitmap drawer(&ours);
+  pixman_image_t* dst = PixmanImage(theirs);
+  pixman_image_t* src = PixmanImage(premultiplied);
+  const auto restore = [&](uint32_t* target) {
+    std::memcpy(target, start.data(), sizeof(uint32_t) * kPixels);
+  };
+  const auto addOurs = [&] { drawer.BitBlt(kWhole, straight, ZPoint{}, 255, ZBlendModes::Add); };
+  const auto addTheirs = [&] {
+    pixman_image_composite32(PIXMAN_OP_ADD, src, nullptr, dst, 0, 0, 0, 0, 0, 0, kWidth, kHeight);
+  };
+  restore(ours.Pixels());
+  restore(theirs.data());
+  addOurs();
+  addTheirs();
+  const int64_t mismatch = FirstColorMismatch(ours.Pixels(), theirs.data());
+  if (mismatch >= 0) {
+    state.SkipWithError(("the results differ at pixel " + std::to_string(mismatch)).c_str());
+  } else {
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [](auto pass) {
+      const auto begin = Clock::now();
+      pass();
+      benchmark::ClobberMemory();
+      return std::chrono::duration<double>(Clock::now() - begin).count();
+    };
+    std::vector<double> oursSeconds, theirsSeconds, ratios;
+    for (auto _ : state) {
+      restore(ours.Pixels());
+      const double mine = timed(addOurs);
+      restore(theirs.data());
+      const double other = timed(addTheirs);
+      state.SetIterationTime(mine + other);
+      oursSeconds.push_back(mine);
+      theirsSeconds.push_back(other);
+      ratios.push_back(mine / other);
+    }
+    state.counters["ours_us"] = Median(oursSeconds) * 1e6;
+    state.counters["pixman_us"] = Median(theirsSeconds) * 1e6;
+    state.counters["addToPixman"] = Median(ratios);
+  }
+  pixman_image_unref(src);
+  pixman_image_unref(dst);
+}
+BENCHMARK(BM_AddToPixman)->UseManualTime()->Unit(benchmark::kMicrosecond);
 #endif
 
 }  // namespace

@@ -10,6 +10,9 @@
 // itself, so the reference's plans are others than the layer's: they are made once per size and
 // planning and kept, so that every repetition times the same algorithms. The estimated
 // reference is planned with the wisdom set aside, so that no measured plan can stand in for it.
+// Both sides plan with FFTW_MEASURE on buffers aligned alike: the layer is set to measured
+// planning (without wisdom files), where the process's default, background planning, would
+// hand it estimated plans.
 
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
@@ -26,6 +29,7 @@
 #include <vector>
 
 #include "platform/ipp/IppFFT.h"
+#include "platform/ipp/IppFFTPlanner.h"
 #include "platform/ipp/IppFftw.h"
 #include "platform/ipp/IppMemory.h"
 #include "platform/ipp/IppVector.h"
@@ -62,6 +66,9 @@ int OrderOf(int n) {
   return order;
 }
 
+// The layer's plans measured, as the reference's are.
+void MeasuredPlanning() { ipp::FFTSetPlanning(ipp::FFTPlanning::Measured); }
+
 // A set-up of our layer for N with its buffers, dividing the inverse by N.
 template <typename T>
 struct LayerSetUp {
@@ -69,6 +76,7 @@ struct LayerSetUp {
   const ipp::FFTSpecR<T>* fft = nullptr;
 
   explicit LayerSetUp(int n) {
+    MeasuredPlanning();
     ipp::FFTSizes sizes;
     ipp::FFTGetSizeR<T>(OrderOf(n), sizes);
     spec = Aligned<unsigned char>(sizes.specBytes);
@@ -219,6 +227,7 @@ struct ComplexLayerSetUp {
   const ipp::FFTSpecC64* fft = nullptr;
 
   explicit ComplexLayerSetUp(int n) {
+    MeasuredPlanning();
     ipp::FFTSizes sizes;
     ipp::FFTGetSizeC64(OrderOf(n), sizes);
     spec = Aligned<unsigned char>(sizes.specBytes);

@@ -219,7 +219,11 @@ template <bool subtract>
 inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
                             uint32_t opacity) noexcept {
   using namespace detail;
-  return EveryFourPixels(dst, src, count, opacity, [](__m128i d, __m128i s, __m128i opacity32) {
+  int32_t done = 0;
+  if (count >= kWideRow)
+    done = subtract ? wide::SubtractRow(dst, src, count, opacity)
+                    : wide::AddRow(dst, src, count, opacity);
+  const auto add = [](__m128i d, __m128i s, __m128i opacity32) {
     const __m128i ones16 = _mm_set1_epi16(1);
     const __m128i a = BothHalves(EffectiveAlpha4(s, opacity32));
     // (s + 1) x a is at most 256 x 255: it fits each 16-bit half.
@@ -227,7 +231,8 @@ inline int32_t AddRowVector(uint32_t* dst, const uint32_t* src, int32_t count,
     const __m128i ga = _mm_mullo_epi16(_mm_add_epi16(GreenAlpha(s), ones16), a);
     const __m128i amount = JoinColor(br, ga);
     return subtract ? _mm_subs_epu8(d, amount) : _mm_adds_epu8(d, amount);
-  });
+  };
+  return done + EveryFourPixels(dst + done, src + done, count - done, opacity, add);
 }
 // AlphaBlend of one colour at full coverage (a = the colour's alpha) over rows: each channel
 // d x wd + s x ws in a 16-bit lane of its own with the weights of the mixing rule (they sum to

@@ -1,7 +1,7 @@
 #pragma once
-// The AlphaBlend rows at the processor's widest level: each does the pixels that fill its steps
-// (a multiple of 8) and returns how many, 0 where the processor has no such level; the caller's
-// SSE2 form does the rest. Same bits as the SSE2 forms.
+// The AlphaBlend, Add and Subtract rows at the processor's widest level: each does the pixels
+// that fill its steps (a multiple of 8) and returns how many, 0 where the processor has no such
+// level; the caller's SSE2 form does the rest. Same bits as the SSE2 forms.
 
 #include <emmintrin.h>
 
@@ -16,6 +16,8 @@ namespace ZBlend::wide {
 bool Usable() noexcept;
 
 int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
+int32_t AddRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
+int32_t SubtractRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
 
 // The mixing rule of one colour, (p x weight + term) >> 8, as byte products p' = p - 128 (a
 // pixel's bytes with their top bit flipped) weighted by unsigned weight bytes, one product a
@@ -45,6 +47,8 @@ const ColorBodies& ColorRowBodies() noexcept;
 
 namespace avx2 {
 int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
+int32_t AddRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
+int32_t SubtractRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept;
 int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, __m128i weights, __m128i terms) noexcept;
 void AlphaBlendColorRuns(uint32_t* row, const ZRowRun* runs, size_t count, __m128i weights,
                          __m128i terms, const ColorByteLanes& bytes) noexcept;

@@ -1,6 +1,7 @@
-// The AVX2 level of the AlphaBlend rows: eight pixels a step, the same bits as the SSE2 forms of
-// ZBlendRowVectors.h (the colour runs by byte products, the rest lane for lane). Compiled with
-// -mavx2; called only through ZBlendRowsWide.cpp, which asks the processor first.
+// The AVX2 level of the AlphaBlend, Add and Subtract rows: eight pixels a step, the same bits as
+// the SSE2 forms of ZBlendRowVectors.h (the colour runs by byte products, the rest lane for
+// lane). Compiled with -mavx2; called only through ZBlendRowsWide.cpp, which asks the processor
+// first.
 
 #include <immintrin.h>
 
@@ -82,10 +83,14 @@ struct WideByteLanes {
   __m256i oddTerms;
 };
 
-}  // namespace
-
-int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count,
-                      uint32_t opacity) noexcept {
+// Runs mix(d, s, w) on every eight pixels that fit and stores its result: d the target's
+// pixels, s the source's, w (alpha + 1) x opacity in the low 16 bits of each pixel's lane (at
+// most 256 x 255, so it fits them), whose high byte is the effective alpha a. Returns the
+// pixels done.
+template <class Mix>
+[[gnu::always_inline]] inline int32_t EverySourceStep(uint32_t* dst, const uint32_t* src,
+                                                      int32_t count, uint32_t opacity,
+                                                      Mix mix) noexcept {
   const __m256i opacity32 = _mm256_set1_epi32(static_cast<int32_t>(opacity));
   const __m256i one = _mm256_set1_epi32(1);
   int32_t i = 0;
@@ -93,10 +98,47 @@ int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count,
     const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
     const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst + i));
     const __m256i alphaPlusOne = _mm256_add_epi32(_mm256_srli_epi32(s, 24), one);
-    const __m256i a = _mm256_srli_epi32(_mm256_mullo_epi16(alphaPlusOne, opacity32), 8);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), WideMixColor(d, s, a));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                        mix(d, s, _mm256_mullo_epi16(alphaPlusOne, opacity32)));
   }
   return i;
+}
+
+// Add (or Subtract) of eight source pixels a step: each channel moves by ((s + 1) x a) >> 8,
+// taken as the high half of (s + 1) x (a << 8) (exact: s + 1 <= 256, a <= 255), so that no
+// lane is widened; the alpha's lane is weighted 0 and keeps the target's byte.
+template <bool subtract>
+int32_t AddRowOf(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept {
+  const __m256i one16 = _mm256_set1_epi16(1);
+  const __m256i lowBytes = _mm256_set1_epi32(0x00FF00FF);
+  const __m256i secondByte = _mm256_set1_epi32(0x0000FF00);
+  return EverySourceStep(dst, src, count, opacity, [&](__m256i d, __m256i s, __m256i w) {
+    const __m256i aLow = _mm256_and_si256(w, secondByte);  // a << 8
+    const __m256i aBoth = _mm256_or_si256(aLow, _mm256_slli_epi32(aLow, 16));
+    const __m256i blueRed =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_and_si256(s, lowBytes), one16), aBoth);
+    const __m256i green =
+        _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_srli_epi16(s, 8), one16), aLow);
+    const __m256i amount = _mm256_or_si256(blueRed, _mm256_slli_epi16(green, 8));
+    return subtract ? _mm256_subs_epu8(d, amount) : _mm256_adds_epu8(d, amount);
+  });
+}
+
+}  // namespace
+
+int32_t AlphaBlendRow(uint32_t* dst, const uint32_t* src, int32_t count,
+                      uint32_t opacity) noexcept {
+  return EverySourceStep(dst, src, count, opacity, [](__m256i d, __m256i s, __m256i w) {
+    return WideMixColor(d, s, _mm256_srli_epi32(w, 8));
+  });
+}
+
+int32_t AddRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept {
+  return AddRowOf<false>(dst, src, count, opacity);
+}
+
+int32_t SubtractRow(uint32_t* dst, const uint32_t* src, int32_t count, uint32_t opacity) noexcept {
+  return AddRowOf<true>(dst, src, count, opacity);
 }
 
 int32_t AlphaBlendColorRow(uint32_t* dst, int32_t count, __m128i pairWeights,

@@ -1,5 +1,5 @@
-// The AlphaBlend rows (the AVX2 bodies and the colour row every shape run takes) against the
-// per-pixel operations they stand for, for every alpha.
+// The AlphaBlend, Add and Subtract rows (the AVX2 bodies and the colour row every shape run
+// takes) against the per-pixel operations they stand for, for every alpha.
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,24 @@ std::vector<WideRowCase> WideRowCases(std::mt19937& rng) {
   return cases;
 }
 
+// The source rows of the wide level, each beside the pixel operation it stands for.
+struct SourceRowCase {
+  const char* name;
+  int32_t (*wide)(uint32_t*, const uint32_t*, int32_t, uint32_t) noexcept;
+  void (*pixel)(uint32_t opacity, uint32_t& pixel, uint32_t source);
+};
+
+template <ZBlendMode Mode>
+void SourcePixel(uint32_t opacity, uint32_t& pixel, uint32_t source) {
+  ZBlend::ZSourceBlend<Mode>{opacity}(pixel, source);
+}
+
+const SourceRowCase kSourceRows[] = {
+    {"AlphaBlend", &ZBlend::wide::AlphaBlendRow, &SourcePixel<M::AlphaBlend>},
+    {"Add", &ZBlend::wide::AddRow, &SourcePixel<M::Add>},
+    {"Subtract", &ZBlend::wide::SubtractRow, &SourcePixel<M::Subtract>},
+};
+
 TEST(ZBlendRowsWide, EveryAlphaGivesTheBytesOfThePixelOperation) {
   if (!ZBlend::wide::Usable()) GTEST_SKIP() << "this processor does not run the AVX2 level";
   std::mt19937 rng(20261220);
@@ -58,16 +76,19 @@ TEST(ZBlendRowsWide, EveryAlphaGivesTheBytesOfThePixelOperation) {
         ZBlend::ZColorBlend<M::AlphaBlend>{color}(plain[size_t(c.offset + i)], 255);
       ASSERT_EQ(wide, plain) << "colour row, alpha " << alpha << " count " << c.count;
 
-      wide = c.destination;
-      plain = c.destination;
-      const int32_t blended = ZBlend::wide::AlphaBlendRow(wide.data() + c.offset,
-                                                          source.data() + c.offset, c.count, alpha);
-      ASSERT_EQ(blended, c.count / 8 * 8);
-      for (int32_t i = 0; i < blended; ++i) {
-        const auto k = size_t(c.offset + i);
-        ZBlend::ZSourceBlend<M::AlphaBlend>{alpha}(plain[k], source[k]);
+      for (const SourceRowCase& row : kSourceRows) {
+        wide = c.destination;
+        plain = c.destination;
+        const int32_t blended =
+            row.wide(wide.data() + c.offset, source.data() + c.offset, c.count, alpha);
+        ASSERT_EQ(blended, c.count / 8 * 8);
+        for (int32_t i = 0; i < blended; ++i) {
+          const auto k = size_t(c.offset + i);
+          row.pixel(alpha, plain[k], source[k]);
+        }
+        ASSERT_EQ(wide, plain) << row.name << " source row, opacity " << alpha << " count "
+                               << c.count;
       }
-      ASSERT_EQ(wide, plain) << "source row, opacity " << alpha << " count " << c.count;
     }
   }
 }
