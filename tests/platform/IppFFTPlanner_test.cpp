@@ -207,25 +207,27 @@ TEST_F(IppFFTPlannerWisdom, DamagedOrForeignFilesAreIgnoredWithALogLineAndReplac
 // Measuring a size costs up to the time limit, and the wisdom files are file I/O: an audio
 // block's set-up takes estimated plans, or the measured ones once they exist.
 TEST_F(IppFFTPlannerWisdom, SetUpsOnAnAudioThreadNeverMeasureNorTouchTheFiles) {
+  // A size no earlier test of the program plans: a size's plans are chosen once per process.
+  constexpr int kOrder = 12;
   std::ofstream(folder_ / ipp::kFFTWisdomFileFloat) << "not wisdom";
   ipp::FFTSetAudioThreadTest(&TestAudioThread);
   OnTestAudioThread() = true;
   const long measured = ipp::FFTMeasuredPlanCount();
 
-  ASSERT_TRUE(PlanAndTransformCosine<float>(11));
-  ASSERT_TRUE(PlanAndTransformCosine<double>(11));
+  ASSERT_TRUE(PlanAndTransformCosine<float>(kOrder));
+  ASSERT_TRUE(PlanAndTransformCosine<double>(kOrder));
   EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured);
   EXPECT_TRUE(PlannerLogLines().empty()) << "the damaged file was not read";
   EXPECT_EQ(Files(), std::vector<std::string>{ipp::kFFTWisdomFileFloat});
 
   // Elsewhere the size is measured after all (forward and inverse), the file read and replaced.
   OnTestAudioThread() = false;
-  ASSERT_TRUE(PlanAndTransformCosine<float>(11));
+  ASSERT_TRUE(PlanAndTransformCosine<float>(kOrder));
   EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured + 2);
   EXPECT_EQ(PlannerLogLines().size(), 1u);
 
   OnTestAudioThread() = true;
-  ASSERT_TRUE(PlanAndTransformCosine<float>(11));
+  ASSERT_TRUE(PlanAndTransformCosine<float>(kOrder));
   EXPECT_EQ(ipp::FFTMeasuredPlanCount(), measured + 2);
 }
 
