@@ -28,6 +28,7 @@
 #include "widgets/dialogs/ZEditDialog.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulatorTransferDisplay.h"
+#include "editor/rack/ZModuleMetersDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZSurgePressDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
@@ -441,7 +442,9 @@ TEST_F(ZRackWindowOwnGuiObject, AnEqualizerBandDraggedChangesTheModulesResponse)
   ASSERT_NE(item, nullptr);
   rack.Select(item);
   ZEmbeddedEqualizer& eq = static_cast<ZDynamicEq&>(item->Plugin()).Equalizer;
-  ASSERT_EQ(rack.Panel()->Displays().size(), 1u);
+  // The module's display, then its level meters.
+  ASSERT_EQ(rack.Panel()->Displays().size(), 2u);
+  EXPECT_NE(dynamic_cast<ZModuleMetersDisplay*>(rack.Panel()->Displays()[1].get()), nullptr);
   auto& display = dynamic_cast<ZEqualizerDisplay&>(*rack.Panel()->Displays()[0]);
   EXPECT_TRUE(display.IsAttached());
   ZGraphEditor& graph = display.Editor();
@@ -737,7 +740,9 @@ TEST_F(ZRackWindowOwnGuiObject, ACrossoverMarkerDraggedChangesTheCrossoverFreque
   ASSERT_NE(item, nullptr);
   rack.Select(item);
   auto& crossover = static_cast<ZCrossover&>(item->Plugin());
-  ASSERT_EQ(rack.Panel()->Displays().size(), 1u);
+  // The module's display, then its level meters.
+  ASSERT_EQ(rack.Panel()->Displays().size(), 2u);
+  EXPECT_NE(dynamic_cast<ZModuleMetersDisplay*>(rack.Panel()->Displays()[1].get()), nullptr);
   auto& display = dynamic_cast<ZCrossoverDisplay&>(*rack.Panel()->Displays()[0]);
   ASSERT_EQ(display.MarkerCount(), static_cast<int32_t>(crossover.BandLimits.size()));
   ASSERT_GT(display.MarkerCount(), 0);
