@@ -16,7 +16,6 @@
 #include "editor/rack/ZModulatorMetersDisplay.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulatorTransferDisplay.h"
-#include "editor/rack/ZModuleMetersDisplay.h"
 #include "editor/rack/ZSaturatorDisplay.h"
 #include "editor/rack/ZSurgePressAnalyzerDisplay.h"
 #include "editor/rack/ZSurgePressDisplay.h"
@@ -83,7 +82,6 @@ std::vector<std::unique_ptr<ZModuleDisplay>> ZModuleDisplay::Create(ZAudioPlugin
     displays.push_back(
         std::make_unique<ZCrossoverDisplay>(slot, multiband->BandLimitParameters, analyzer));
   }
-  if (auto meters = ZModuleMetersDisplay::Create(slot, plugin)) displays.push_back(std::move(meters));
   // The macro controls are the rack's own: its root plug-in's.
   if (plugin.Parent == nullptr) {
     if (auto macros = ZMacroControlsDisplay::Create(slot, plugin)) displays.push_back(std::move(macros));

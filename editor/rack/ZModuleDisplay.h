@@ -5,8 +5,8 @@
 // the audio side to feed.
 //
 // ZModuleDisplay::Create makes the displays of a plug-in by its class (or of a modulator), in
-// the display slot of its panel; a plug-in without displays gets none. A module shows the level
-// meters its container measures for it; the rack's root plug-in also shows its macro controls.
+// the display slot of its panel; a plug-in without displays gets none. The rack's root plug-in
+// also shows its macro controls.
 //
 // Threads: [main thread] everything.
 

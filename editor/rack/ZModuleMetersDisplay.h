@@ -1,9 +1,11 @@
 #pragma once
-// ZModuleMetersDisplay: the level meters that a module's container measures for it, in its panel:
-// the input and the output, and the gain reduction or the level detector when the module
-// reports them, one labelled bar each. The bars read the meters' processing numbers, which the
-// audio side publishes as atomics after every block, at each GUI tick: the audio side waits for
-// nothing and does nothing more while the panel is open. A gain reduction hangs from the top.
+// ZModuleMetersDisplay: the level meters that a module's container measures for it, in a narrow
+// column at the right of its panel, beside the displays and the controls, which keep all their
+// height: the input and the output, and the gain reduction or the level detector when the
+// module reports them, one upright labelled bar each. The bars read the meters' processing
+// numbers, which the audio side publishes as atomics after every block, at each GUI tick: the
+// audio side waits for nothing and does nothing more while the panel is open. A gain reduction
+// hangs from the top.
 //
 // Threads: [main thread] everything.
 
@@ -28,9 +30,10 @@ class ZModuleMetersDisplay : public ZModuleDisplay {
   };
 
   // Null when the plug-in is no module of a container that measures meters, or the container
-  // is MIDI-only.
-  static std::unique_ptr<ZModuleMetersDisplay> Create(ZControl& slot, ZAudioPlugin& plugin);
-  ZModuleMetersDisplay(ZControl& slot, const ZModuleRecord& record);
+  // is MIDI-only. The column takes its side of the module panel with the panel's next layout:
+  // made before the panel's other layouts, it runs beside all of them.
+  static std::unique_ptr<ZModuleMetersDisplay> Create(ZControl& modulePanel, ZAudioPlugin& plugin);
+  ZModuleMetersDisplay(ZControl& modulePanel, const ZModuleRecord& record);
 
   ZControl& View() const override;
   // Every bar to its meter's published number.
