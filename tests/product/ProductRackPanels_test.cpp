@@ -29,6 +29,7 @@
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "tests/gui/ZPointerEvent.h"
 #include "tests/product/ZHostedProductEditor.h"
+#include "widgets/controls/ZPanel.h"
 #include "widgets/lists/ZTreeControl.h"
 
 namespace {
@@ -214,9 +215,10 @@ const ZModuleMetersDisplay* MetersOf(const ZModulePanel& panel) {
   return nullptr;
 }
 
-// Every module's panel shows the input and output meters its container measures for it; at
-// each tick the bars take the levels the audio side published, rising with a loud signal and
-// falling back with a quiet one. The rack's own panel and a modulator's have no module meters.
+// Every module's panel shows the input and output meters its container measures for it, at the
+// right of its displays and groups; at each tick the bars take the levels the audio side
+// published, rising with a loud signal and falling back with a quiet one. The rack's own panel
+// and a modulator's have no module meters.
 TEST_F(ProductRackPanels, EveryModulePanelShowsItsInputAndOutputMetersLive) {
   root_->OpenRackWindow();
   ZRackWindow& rack = *root_->GetRackWindow();
@@ -237,6 +239,14 @@ TEST_F(ProductRackPanels, EveryModulePanelShowsItsInputAndOutputMetersLive) {
     EXPECT_EQ(meters->Meters()[0].parameter, &record->MeterIn);
     EXPECT_EQ(meters->Meters()[1].parameter, &record->MeterOut);
     EXPECT_TRUE(meters->View().IsVisibleInTree());
+    // Beside the displays and the groups, never above them: those keep all their height.
+    const ZControl& view = meters->View();
+    std::vector<const ZControl*> beside{&rack.Panel()->DisplaySlot()};
+    for (const ZModulePanel::Group& group : rack.Panel()->Groups()) beside.push_back(group.panel);
+    for (const ZControl* control : beside) {
+      EXPECT_GE(view.windowPosition.x, control->windowPosition.x + control->size.x)
+          << control->id.ToUtf8();
+    }
     if (first == nullptr && record->Plugin->Parent == product_.get()) first = &item;
   });
   EXPECT_GE(modules, 15);
