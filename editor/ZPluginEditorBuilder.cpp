@@ -22,11 +22,11 @@
 #include "widgets/controls/ZValueControl.h"
 #include "widgets/values/ZParameterBinding.h"
 #include "widgets/skin/ZSkinAttributes.h"
-#include "widgets/skin/ZSkinButton.h"
 #include "widgets/skin/ZSkinImage.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinMenu.h"
 #include "widgets/skin/ZSkinMeter.h"
+#include "widgets/skin/ZSkinValueBox.h"
 #include "widgets/skin/ZSkinNeedle.h"
 #include "widgets/skin/ZSkinOrderControl.h"
 #include "widgets/skin/ZSkinSelector.h"
@@ -476,12 +476,14 @@ bool ZPluginEditorWindow::BuildElement(ZXMLItem& element, ZTrackerBase*& leader)
       mp->GetValueParameter()->OnChangePosted.AddListener(linkFor(*meter), &ZEditorControlLink::OnParameterChanged);
       leader = nullptr;  // the knob's follow link reaches tracker controls only
     } else if (detail::IsEditorWord(type, "units") && mp != nullptr) {
-      auto* button = new ZSkinButton(this, target, *mp->GetValueParameter());
-      control = button;
-      button->LoadSkin(element, images);
-      scale = &button->scale.x;
-      attach(*button);
-      leader = button;
+      // The value text in its skin picture, a tracker over the value parameter's value; a
+      // following knob leads from it, and it keeps no follower of its own.
+      auto* box = new ZSkinValueBox(this, target, mp->GetValueParameter());
+      control = box;
+      box->LoadSkin(element, images);
+      scale = &box->scale.x;
+      attach(*box);
+      leader = box;
     } else if (detail::IsEditorWord(type, "set") && mp != nullptr) {
       auto* area = new ZSkinSetArea(this, target, mp->GetValueParameter());
       control = area;

@@ -16,6 +16,8 @@ class ZSignalGeneratorShapeValue : public ZSteppedValue {
   ZString GetText() const override { return FormatValue(Get()); }
   // Keeps the increments 0.01 and 0.1 whatever the range.
   void UpdateIncrements() override;
+  // A shape is never a frequency, whatever its range: its text entry gets no tool window.
+  void PrepareTextEditor(ZValueEntryDialog& /*dialog*/) override {}
 
   // The mix text of the normalised position x (x x 15).
   ZString ValueToText(double x) const { return FormatValue(x * kMaxShape); }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "editor/rack/ZLiveMeterBar.h"
 #include "editor/rack/ZPanelBinding.h"
 #include "gui/ZControlFlags.h"
 #include "gui/layouts/ZGridLayout.h"
@@ -49,11 +50,15 @@ ZMacroControlsDisplay::ZMacroControlsDisplay(ZControl& slot,
     const ZString name = parameter.GetDisplayName(false);
     const ZString id = parameter.GetName(false);
     ZControl* control = nullptr;
-    if (mp->IsContinuous()) {
+    if (mp->GetMode() == ZMultiParameter::kModeMeter) {
+      // A meter shows its source's level and is never set by hand: a bar, as on the face.
+      auto* bar = new ZLiveMeterBar(panel_, id, mp->MeterDisplay().IsDownward());
+      control = bar;
+      bindings_.push_back(std::make_unique<ZPanelBinding>(parameter, *bar, nullptr));
+      meters_.emplace_back(mp, bar);
+    } else if (mp->IsContinuous()) {
       auto* knob = new ZKnob(panel_, id, parameter.GetValueObject(), false);
       knob->minClientSize.y = kMacroKnobHeight;
-      // A meter shows its source's level and is never set by hand: it takes no mouse at all.
-      if (mp->GetMode() == ZMultiParameter::kModeMeter) knob->SetFlag(ZControlFlag::HitTestable, false);
       control = knob;
       bindings_.push_back(std::make_unique<ZPanelBinding>(parameter, *knob, knob));
     } else {
@@ -91,6 +96,7 @@ ZControl* ZMacroControlsDisplay::ControlOf(const ZMultiParameter& multiParameter
 }
 
 void ZMacroControlsDisplay::Tick() {
+  for (const auto& [mp, bar] : meters_) bar->Show(mp->EditorNormalizedValue());
   for (const auto& menu : menus_) {
     const auto entries = static_cast<int32_t>(menu->items.size());
     const int32_t index = menu->multiParameter->SelectedEntry(entries);

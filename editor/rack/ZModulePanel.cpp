@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "editor/rack/ZModuleDisplay.h"
+#include "editor/rack/ZModuleMetersDisplay.h"
 #include "editor/rack/ZPanelBinding.h"
 #include "gui/ZButtonBase.h"
 #include "gui/ZControlFlags.h"
@@ -73,6 +74,9 @@ ZModulePanel::ZModulePanel(ZControl* parent, ZAudioPlugin& plugin, ZAudioPlugin:
       builtFrom_(std::move(parameters)),
       builtEntryCount_(plugin.GetParameterEntryCount()) {
   SetFlag(ZControlFlag::Visible, true);
+  // The meters' column first: it stands beside the displays and every group below them.
+  std::unique_ptr<ZModuleDisplay> meters =
+      modulator_ == nullptr ? ZModuleMetersDisplay::Create(*this, plugin_) : nullptr;
   displaySlot_ = new ZControl(this, ZString("Displays"));  // a child: the panel owns it
   displaySlot_->SetFlag(ZControlFlag::Visible, true);
   (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*displaySlot_);
@@ -83,6 +87,7 @@ ZModulePanel::ZModulePanel(ZControl* parent, ZAudioPlugin& plugin, ZAudioPlugin:
   Build();
   displays_ = modulator_ != nullptr ? ZModuleDisplay::Create(*modulator_, *displaySlot_)
                                     : ZModuleDisplay::Create(plugin_, *displaySlot_);
+  if (meters) displays_.push_back(std::move(meters));
 }
 
 std::vector<ZParameter*> ZModulePanel::ModulatorParameters(ZAudioPlugin& owner,

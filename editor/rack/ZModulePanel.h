@@ -8,7 +8,8 @@
 // box (integers), a heading across the row (captions), and a text of the value for a parameter
 // without a value object. Each control is bound to its parameter (ZPanelBinding): hidden while
 // the parameter is invisible, disabled while it is not enabled, refreshed by its change posts.
-// The module's displays stand in the display slot above the groups.
+// The module's displays stand in the display slot above the groups; the level meters its
+// container measures for it in a column at the right, beside both.
 //
 // A modulator's panel shows the parameters its owner lists for the host under the modulator's
 // group, one tab per section of that group, and the modulator's displays.
@@ -78,7 +79,7 @@ class ZModulePanel : public ZControl {
   ZControl* ControlOf(const ZParameter& parameter) const;
   // The group the header starts, or null when the parameter heads none.
   const Group* GroupOf(const ZParameter& header) const;
-  // The displays placed in the display slot, in their order.
+  // The displays placed in the display slot, in their order, then the module's meters.
   const std::vector<std::unique_ptr<ZModuleDisplay>>& Displays() const noexcept {
     return displays_;
   }

@@ -25,7 +25,7 @@
 #include "views/analysis/ZTuner.h"
 #include "views/graph/ZGraphEditor.h"
 #include "values/ZCaptionChoiceValue.h"
-#include "widgets/skin/ZSkinButton.h"
+#include "widgets/skin/ZSkinValueBox.h"
 #include "widgets/skin/ZSkinKnob.h"
 #include "widgets/skin/ZSkinMenu.h"
 #include "widgets/skin/ZSkinMeter.h"
@@ -267,7 +267,8 @@ TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
   EXPECT_EQ(dynamic_cast<ZSkinSlider*>(second.children[0])->follower, second.children[1]);
   // The first knob has no leader to follow.
   EXPECT_EQ(dynamic_cast<ZSkinKnob*>(window.children[0])->leader, nullptr);
-  // A units button shows its multiparameter's value parameter and leads a knob too.
+  // A units box shows its multiparameter's value parameter's text over its value, and leads a
+  // knob too.
   ZXMLItem unitsFirst{ZString("plugin")};
   Control(unitsFirst, {{"type", "units"}, {"target", "8"}, {"size", "30,12"}});
   Control(unitsFirst, {{"target", "9"}, {"size", "20,20"}, {"followprevctrl", "1"}});
@@ -275,13 +276,11 @@ TEST_F(EditorBuilderTest, BuiltControlsAreBoundToTheirMultiparameters) {
   third.images.cache = &cache;
   third.BuildGUI(&unitsFirst);
   ASSERT_EQ(third.children.size(), 2u);
-  auto* units = dynamic_cast<ZSkinButton*>(third.children[0]);
+  auto* units = dynamic_cast<ZSkinValueBox*>(third.children[0]);
   ASSERT_NE(units, nullptr);
-  EXPECT_EQ(&units->Parameter(), plugin.MP(7).GetValueParameter());
-  EXPECT_EQ(units->GetValue(), plugin.MP(7).Value.GetValueObject());
-  EXPECT_EQ(units->textSource, plugin.MP(7).GetValueParameter());
+  EXPECT_EQ(units->GetValue(), plugin.MP(7).GetValueParameter()->GetValueObject());
   EXPECT_EQ(plugin.MP(7).EditorControls.size(), 1u);
-  EXPECT_EQ(units->follower, third.children[1]);
+  EXPECT_EQ(dynamic_cast<ZSkinKnob*>(third.children[1])->leader, units);
 }
 
 TEST_F(EditorBuilderTest, AMeterShowsItsDisplayInItsColoursAndNeedsASize) {

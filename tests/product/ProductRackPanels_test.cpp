@@ -4,23 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
+#include <numbers>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "core/ZEvent.h"
+#include "editor/rack/ZLiveMeterBar.h"
 #include "editor/rack/ZMacroControlsDisplay.h"
+#include "editor/rack/ZModuleMetersDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZInputEvent.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/layouts/ZGridLayout.h"
+#include "plugin/containers/ZAudioPluginModuleHost.h"
+#include "plugin/containers/ZModuleRecord.h"
 #include "plugin/multiparameters/ZMultiParameter.h"
 #include "tests/gui/ZPointerEvent.h"
 #include "tests/product/ZHostedProductEditor.h"
+#include "widgets/controls/ZPanel.h"
 #include "widgets/lists/ZTreeControl.h"
 
 namespace {
@@ -164,6 +173,137 @@ TEST_F(ProductRackMacroControls, AMeterKnobTakesNoDrag) {
     else
       EXPECT_GT(mp->Value.GetNormalized(), before + 0.01);
   }
+}
+
+// Plays `blocks` blocks of 512 samples of a 1 kHz sine of the given peak (0: silence) through
+// the product, in stereo at 48 kHz, as a host's audio thread does.
+void Play(CustomPlugin& product, float peak, int32_t blocks) {
+  constexpr int32_t kBlock = 512;
+  product.SetSampleRate(48000.0);
+  product.HostMaxBlockSize = kBlock;
+  product.SetChannelCount(2);
+  product.Setup();
+  const auto stride = static_cast<size_t>(product.GetChannelStride());
+  std::vector<std::vector<float>> in(stride, std::vector<float>(kBlock)), out = in;
+  std::vector<float*> inputs, outputs;
+  for (size_t c = 0; c < stride; ++c) {
+    inputs.push_back(in[c].data());
+    outputs.push_back(out[c].data());
+  }
+  for (int32_t b = 0; b < blocks; ++b) {
+    for (int32_t i = 0; i < kBlock; ++i)
+      in[0][static_cast<size_t>(i)] = in[1][static_cast<size_t>(i)] =
+          peak * static_cast<float>(std::sin(2.0 * std::numbers::pi * 1000.0 * (b * kBlock + i) / 48000.0));
+    ZTransportInfo info;
+    info.SamplePosition = static_cast<int64_t>(b) * kBlock;
+    product.ProcessBlock(inputs.data(), outputs.data(), kBlock, info);
+  }
+}
+
+// The record of a module of the rack, or null for a plug-in that is none.
+const ZModuleRecord* RecordOf(const ZAudioPlugin& plugin) {
+  auto* owner = dynamic_cast<ZAudioPluginModuleHost*>(plugin.Parent);
+  if (owner == nullptr) return nullptr;
+  for (int32_t i = 0; i < static_cast<int32_t>(owner->Modules.size()); ++i)
+    if (owner->RecordAt(i).Plugin.get() == &plugin) return &owner->RecordAt(i);
+  return nullptr;
+}
+
+const ZModuleMetersDisplay* MetersOf(const ZModulePanel& panel) {
+  for (const auto& display : panel.Displays())
+    if (auto* meters = dynamic_cast<const ZModuleMetersDisplay*>(display.get())) return meters;
+  return nullptr;
+}
+
+// Every module's panel shows the input and output meters its container measures for it, at the
+// right of its displays and groups; at each tick the bars take the levels the audio side
+// published, rising with a loud signal and falling back with a quiet one. The rack's own panel
+// and a modulator's have no module meters.
+TEST_F(ProductRackPanels, EveryModulePanelShowsItsInputAndOutputMetersLive) {
+  root_->OpenRackWindow();
+  ZRackWindow& rack = *root_->GetRackWindow();
+  ZRackTreeItem* first = nullptr;
+  int32_t modules = 0;
+  ForEachRackItem(rack.RootItem(), [&](ZRackTreeItem& item) {
+    rack.Select(&item);
+    const ZModuleMetersDisplay* meters = MetersOf(*rack.Panel());
+    const ZModuleRecord* record = item.Modulator() == nullptr ? RecordOf(item.Plugin()) : nullptr;
+    SCOPED_TRACE(item.CaptionText().ToUtf8());
+    if (record == nullptr) {
+      EXPECT_EQ(meters, nullptr);
+      return;
+    }
+    ++modules;
+    ASSERT_NE(meters, nullptr);
+    ASSERT_EQ(meters->Meters().size(), 2u);
+    EXPECT_EQ(meters->Meters()[0].parameter, &record->MeterIn);
+    EXPECT_EQ(meters->Meters()[1].parameter, &record->MeterOut);
+    EXPECT_TRUE(meters->View().IsVisibleInTree());
+    // Beside the displays and the groups, never above them: those keep all their height.
+    const ZControl& view = meters->View();
+    std::vector<const ZControl*> beside{&rack.Panel()->DisplaySlot()};
+    for (const ZModulePanel::Group& group : rack.Panel()->Groups()) beside.push_back(group.panel);
+    for (const ZControl* control : beside) {
+      EXPECT_GE(view.windowPosition.x, control->windowPosition.x + control->size.x)
+          << control->id.ToUtf8();
+    }
+    if (first == nullptr && record->Plugin->Parent == product_.get()) first = &item;
+  });
+  EXPECT_GE(modules, 15);
+  ASSERT_NE(first, nullptr);
+
+  rack.Select(first);
+  const ZModuleRecord& record = *RecordOf(first->Plugin());
+  const auto bars = [&] {
+    rack.Tick();
+    const auto& meters = MetersOf(*rack.Panel())->Meters();
+    return std::pair{meters[0].bar->Shown(), meters[1].bar->Shown()};
+  };
+  EXPECT_EQ(bars(), (std::pair{0.0, 0.0}));
+  Play(*product_, 0.5f, 8);
+  const auto [in, out] = bars();
+  // The linear meter holds the square root of the peak: about 0.707 for a peak of 0.5.
+  EXPECT_NEAR(in, std::sqrt(0.5), 0.02);
+  EXPECT_DOUBLE_EQ(in, record.MeterIn.GetValue().ValueToNormalized(record.MeterIn.GetProcessing()));
+  EXPECT_GT(out, 0.05);
+  EXPECT_DOUBLE_EQ(out, record.MeterOut.GetValue().ValueToNormalized(record.MeterOut.GetProcessing()));
+  // A quiet signal: the bars fall with the meters' decay, to the square root of its peak.
+  Play(*product_, 0.02f, 200);
+  const auto [quietIn, quietOut] = bars();
+  EXPECT_NEAR(quietIn, std::sqrt(0.02), 0.02);
+  EXPECT_LT(quietOut, out / 2);
+}
+
+// A macro control in meter mode is a meter bar that follows its multiparameter as the meter pass
+// moves it; the other macros keep their knobs and menus.
+TEST_F(ProductRackMacroControls, AMeterMacroIsABarThatFollowsItsSource) {
+  root_->OpenRackWindow();
+  ZRackWindow& rack = *root_->GetRackWindow();
+  rack.Select(&rack.RootItem());
+  rack.Tick();
+  const ZMacroControlsDisplay* macros = nullptr;
+  for (const auto& display : rack.Panel()->Displays())
+    if (auto* found = dynamic_cast<const ZMacroControlsDisplay*>(display.get())) macros = found;
+  ASSERT_NE(macros, nullptr);
+  std::vector<ZMultiParameter*> meters;
+  for (const auto& part : product_->MultiParameterList) {
+    auto* mp = dynamic_cast<ZMultiParameter*>(part.get());
+    if (mp == nullptr || macros->ControlOf(*mp) == nullptr) continue;
+    const bool isMeter = mp->GetMode() == ZMultiParameter::kModeMeter;
+    EXPECT_EQ(dynamic_cast<ZLiveMeterBar*>(macros->ControlOf(*mp)) != nullptr, isMeter)
+        << mp->Value.GetName(false).ToUtf8();
+    if (isMeter) meters.push_back(mp);
+  }
+  ASSERT_FALSE(meters.empty());
+  Play(*product_, 0.5f, 8);
+  rack.Tick();
+  bool moved = false;
+  for (ZMultiParameter* mp : meters) {
+    const auto& bar = static_cast<const ZLiveMeterBar&>(*macros->ControlOf(*mp));
+    EXPECT_DOUBLE_EQ(bar.Shown(), std::clamp(mp->EditorNormalizedValue(), 0.0, 1.0));
+    moved = moved || bar.Shown() > 0.0;
+  }
+  EXPECT_TRUE(moved) << "a meter shows the signal";
 }
 
 }  // namespace

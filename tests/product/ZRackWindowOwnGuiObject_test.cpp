@@ -28,6 +28,7 @@
 #include "widgets/dialogs/ZEditDialog.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulatorTransferDisplay.h"
+#include "editor/rack/ZModuleMetersDisplay.h"
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZSurgePressDisplay.h"
 #include "editor/rack/ZSurgeSieveDisplay.h"
@@ -38,6 +39,7 @@
 #include "gui/layouts/ZLineLayout.h"
 #include "core/ZException.h"
 #include "core/ZModule.h"
+#include "draw/ZFont.h"
 #include "gui/ZWindowsModule.h"
 #include "io/ZXMLItem.h"
 #include "modulation/ZLFO.h"
@@ -59,6 +61,7 @@
 #include "tests/ZGoldenImage.h"
 #include "tests/gui/ZControlsFixture.h"
 #include "views/graph/ZEnvelopeGraphMenu.h"
+#include "widgets/controls/ZZoomer.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "views/analysis/ZSpectrumAnalyzerGraph.h"
 #include "views/graph/ZGraphEditor.h"
@@ -440,7 +443,9 @@ TEST_F(ZRackWindowOwnGuiObject, AnEqualizerBandDraggedChangesTheModulesResponse)
   ASSERT_NE(item, nullptr);
   rack.Select(item);
   ZEmbeddedEqualizer& eq = static_cast<ZDynamicEq&>(item->Plugin()).Equalizer;
-  ASSERT_EQ(rack.Panel()->Displays().size(), 1u);
+  // The module's display, then its level meters.
+  ASSERT_EQ(rack.Panel()->Displays().size(), 2u);
+  EXPECT_NE(dynamic_cast<ZModuleMetersDisplay*>(rack.Panel()->Displays()[1].get()), nullptr);
   auto& display = dynamic_cast<ZEqualizerDisplay&>(*rack.Panel()->Displays()[0]);
   EXPECT_TRUE(display.IsAttached());
   ZGraphEditor& graph = display.Editor();
@@ -751,7 +756,9 @@ TEST_F(ZRackWindowOwnGuiObject, ACrossoverMarkerDraggedChangesTheCrossoverFreque
   ASSERT_NE(item, nullptr);
   rack.Select(item);
   auto& crossover = static_cast<ZCrossover&>(item->Plugin());
-  ASSERT_EQ(rack.Panel()->Displays().size(), 1u);
+  // The module's display, then its level meters.
+  ASSERT_EQ(rack.Panel()->Displays().size(), 2u);
+  EXPECT_NE(dynamic_cast<ZModuleMetersDisplay*>(rack.Panel()->Displays()[1].get()), nullptr);
   auto& display = dynamic_cast<ZCrossoverDisplay&>(*rack.Panel()->Displays()[0]);
   ASSERT_EQ(display.MarkerCount(), static_cast<int32_t>(crossover.BandLimits.size()));
   ASSERT_GT(display.MarkerCount(), 0);
@@ -1066,6 +1073,53 @@ TEST_F(ZRackWindowOwnGuiObject, OnePanelOfEachKindMatchesTheStoredImagesAtZoomOn
                                       std::to_string(zoom) + "x", "editor");
       system.DestroyNativeWindow(window);
     }
+  }
+}
+
+// The equaliser graph's right level labels end before its vertical zoom bar begins, in the
+// product's skin at the editor's zooms 1 and 2: each text, from where it starts past the plot,
+// is narrower than the room left to the bar.
+TEST_F(ZRackWindowOwnGuiObject, TheEqualizersRightLabelsStayClearOfItsZoomBar) {
+  const ProductModuleRef resources;
+  ZDynamicEq* equalizer = nullptr;
+  {
+    ZRackWindow& rack = OpenRack();
+    Walk(rack.RootItem(), [&](ZRackTreeItem& item) {
+      if (equalizer == nullptr && item.Modulator() == nullptr)
+        equalizer = dynamic_cast<ZDynamicEq*>(&item.Plugin());
+    });
+    delete &rack;
+  }
+  ASSERT_NE(equalizer, nullptr);
+  for (const int32_t zoom : {1, 2}) {
+    SCOPED_TRACE(std::to_string(zoom) + "x");
+    ZStyle& skin = ProductStyle(zoom);
+    ZControl window(nullptr, ZString("Panel"));
+    window.ownStyle = &skin;
+    window.size = {560 * zoom, 420 * zoom};
+    auto* panel = new ZModulePanel(&window, *equalizer);  // a child: the window owns it
+    (new ZStackLayout(window, 1))->Attach(*panel);
+    system.CreateNativeWindow(window, ZString("Panel"), false, {0, 0}, window.size, false);
+    window.SetFlag(ZControlFlag::Visible, true);
+    window.UpdateWindow();
+    ZGraphEditor* graph = nullptr;
+    for (const auto& display : panel->Displays())
+      if (auto* shown = dynamic_cast<ZEqualizerDisplay*>(display.get())) graph = &shown->Editor();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_NE(graph->Options & ZGraphEditor::kRightLabels, 0u);
+    const ZZoomer& bar = graph->ZoomerY();
+    ASSERT_TRUE(bar.IsVisibleInTree());
+    ZFont* font = skin.GetFont(ZGraphEditor::kLabelFont, graph, 0);
+    ASSERT_NE(font, nullptr);
+    const int32_t start =
+        graph->windowPosition.x + graph->PlotRect.x2 + ZGraphEditor::kRightLabelOffset;
+    // Every whole decibel of the axis: the labels shown are among them or as wide.
+    ZString text;
+    for (double level = graph->RangeRightY.min; level <= graph->RangeRightY.max; level += 1.0) {
+      graph->FormatRightY(text, level);
+      EXPECT_LT(start + font->GetTextWidth(text) - 1, bar.windowPosition.x) << text.ToUtf8();
+    }
+    system.DestroyNativeWindow(window);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "modulation/ZSignalGeneratorShapeValue.h"
 #include "tests/gui/ZDescriptionTestKit.h"
+#include "tests/values/ZEntryPanelRecorder.h"
 
 namespace {
 
@@ -69,6 +70,18 @@ TEST(ZSignalGeneratorShapeValue, RegisteredTypeReadsTheStep) {
   const auto zero = ParseDescription(R"(<value type="signalgeneratorshape" step="0"/>)");
   const auto plain = registry.CreateValue(*zero);
   EXPECT_EQ(dynamic_cast<ZSignalGeneratorShapeValue&>(*plain).GetStepSize(), 0.01);
+}
+
+TEST(ZSignalGeneratorValueType, AShapeOverAnAudibleRangeAddsNoToolToItsTextEntry) {
+  ZGuiTypeRegistry registry;
+  RegisterSignalGeneratorShapeValueType(registry);
+  const auto element =
+      ParseDescription(R"(<value type="signalgeneratorshape" min="10" max="30000"/>)");
+  const auto created = registry.CreateValue(*element);
+  ASSERT_NE(created, nullptr);
+  ZEntryPanelRecorder log;
+  created->PrepareTextEditor(log);
+  EXPECT_TRUE(log.panels.empty());
 }
 
 }  // namespace

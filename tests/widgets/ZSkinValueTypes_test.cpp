@@ -140,10 +140,23 @@ TEST_F(SkinValues, OnlyFrequenciesAndTimesAddToTheTextEntry) {
     const char* element;
     std::vector<Panel> panels;
   } cases[] = {
+      // Every other number, even over a range that holds the audible frequencies.
+      {R"(<value type="int" min="10" max="30000"/>)", {}},
+      {R"(<value type="float" min="10" max="30000"/>)", {}},
       {R"(<value type="double" min="10" max="30000"/>)", {}},
       {R"(<value type="stepdouble" min="10" max="30000" step="1"/>)", {}},
+      {R"(<value type="percents" min="10" max="30000"/>)", {}},
+      {R"(<value type="volume" min="10" max="30000"/>)", {}},
+      {R"(<value type="panorama" min="10" max="30000"/>)", {}},
+      {R"(<value type="pitch" min="10" max="30000"/>)", {}},
+      {R"(<value type="stdicon"/>)", {}},
+      // The frequencies, only over a range that crosses 20 .. 20000 Hz.
       {R"(<value type="frequency"/>)", {Panel::NoteToFrequency}},
+      {R"(<value type="frequency" min="20000" max="30000"/>)", {}},
       {R"(<value type="frequencylinear"/>)", {Panel::NoteToFrequency}},
+      {R"(<value type="frequencylinear" min="5" max="20"/>)", {}},
+      {R"(<value type="frequencylog"/>)", {Panel::NoteToFrequency}},
+      {R"(<value type="frequencylog" min="0" max="1.2"/>)", {}},
       {R"(<value type="timems"/>)", {Panel::TempoSync}},
   };
   for (const auto& c : cases) {

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "core/ZValueTexts.h"
+#include "draw/ZFont.h"
 #include "gui/ZBoolRef.h"
 #include "gui/ZHelpExportContext.h"
+#include "gui/ZStyle.h"
 #include "gui/ZStyleServices.h"
 #include "gui/ZWindows.h"
 #include "gui/layouts/ZCornerLayout.h"
@@ -159,13 +161,37 @@ void ZGraphEditor::LinkViewRange(ZViewRange& record) {
   Invalidate();
 }
 
-ZGraphEditor::Margins ZGraphEditor::ComputeMargins() const {
+ZGraphEditor::Margins ZGraphEditor::ComputeMargins() {
   if ((Options & (kAxisLines | kBottomLabels | kLeftLabels | kRightLabels)) == 0) return {};
   const int32_t h = ZStyleServices::Scale(*this, kLabelHeight);
   const int32_t w = ZStyleServices::Scale(*this, kLabelWidth);
-  return {(Options & kLeftLabels) != 0 ? w + kMarginGap : kMarginGap, kMarginGap,
-          (Options & kRightLabels) != 0 ? w + kMarginGap : kMarginGap,
-          (Options & kBottomLabels) != 0 ? h + kMarginGap : kMarginGap};
+  Margins m{(Options & kLeftLabels) != 0 ? w + kMarginGap : kMarginGap, kMarginGap, kMarginGap,
+            (Options & kBottomLabels) != 0 ? h + kMarginGap : kMarginGap};
+  // The right labels start past the plot and are as wide as their text, so the margin holds the
+  // widest of them: a longer text would run on under what stands beside the graph (its zoomer).
+  if ((Options & kRightLabels) != 0)
+    m.right = std::max(w, DefaultRightLabelWidth(clientRect.Height() - m.top - m.bottom)) +
+              kMarginGap;
+  return m;
+}
+
+int32_t ZGraphEditor::DefaultRightLabelWidth(int32_t plotHeight) {
+  if (ScaleRightY != nullptr || SecondScaleRightY != nullptr) return 0;
+  ZStyle* style = GetPaintStyle();
+  ZFont* font = style != nullptr
+                    ? style->GetFont(kLabelFont, this, static_cast<uint8_t>(GetPaintState()))
+                    : nullptr;
+  if (font == nullptr) return 0;
+  const DefaultLabelsY labels = DefaultLabelValuesY(false, plotHeight);
+  const int32_t n = std::max(labels.n, 1);
+  int32_t widest = 0;
+  ZString text;
+  for (int32_t k = 0; k <= n; ++k) {
+    FormatRightY(text, labels.y0 + k * (labels.y1 - labels.y0) / n);
+    widest = std::max(widest, font->GetTextWidth(text));
+  }
+  // The text starts this far past the plot.
+  return widest + kRightLabelOffset - kMarginGap;
 }
 
 ZGraphEditor::DefaultLabelsY ZGraphEditor::DefaultLabelValuesY(bool left, int32_t plotHeight) {

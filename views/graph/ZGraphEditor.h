@@ -71,6 +71,8 @@ class ZGraphEditor : public ZGraphEditorBase {
   static constexpr int32_t kLabelGap = 4;
   // The style font of the axis labels; a right-axis scale's captions name their own.
   static constexpr int32_t kLabelFont = 3;
+  // The right labels start this many pixels past the plot.
+  static constexpr int32_t kRightLabelOffset = 4;
   static constexpr double kMinimumPage = 1e-8;
 
   ZGraphEditor(ZControl* parent, const ZString& name);
@@ -209,7 +211,10 @@ class ZGraphEditor : public ZGraphEditorBase {
   struct Margins {
     int32_t left = 0, top = 0, right = 0, bottom = 0;
   };
-  Margins ComputeMargins() const;
+  Margins ComputeMargins();
+  // What the default right labels need of the margin beside the label gap: their widest text
+  // from where they start; 0 when a scale lays them out or no font is known.
+  int32_t DefaultRightLabelWidth(int32_t plotHeight);
   // The default labels of a vertical axis: its two ends and n - 1 values evenly between them.
   struct DefaultLabelsY {
     double y0 = 0.0, y1 = 0.0;

@@ -139,7 +139,7 @@ bool ZGraphEditor::PaintScaleAxis(ZDrawer& drawer, ZGraphScaleInterface* scale, 
     grid = (Options & kHorizontalGrid) != 0;
     if ((Options & kLeftLabelsFollowZoom) != 0) from = ViewMinY.Get(), to = ViewMaxY.Get();
   } else {
-    area = {p.x2 + 4, p.y1, c.x2, p.y2};
+    area = {p.x2 + kRightLabelOffset, p.y1, c.x2, p.y2};
     if ((Options & kRightLabelsFollowZoom) != 0) from = ViewMinY.Get(), to = ViewMaxY.Get();
   }
   options.showLabels = labels;
@@ -254,7 +254,8 @@ void ZGraphEditor::PaintDefaultLabels(ZDrawer& drawer, int32_t axis, uint32_t co
   const bool left = axis == 1;
   const DefaultLabelsY labels = DefaultLabelValuesY(left, p.Height());
   const int32_t height = font->MeasureText(ZString("0")).height;
-  const ZRect column = left ? ZRect{c.x1, p.y1, p.x1 - 4, p.y2} : ZRect{p.x2 + 4, p.y1, c.x2, p.y2};
+  const ZRect column = left ? ZRect{c.x1, p.y1, p.x1 - 4, p.y2}
+                            : ZRect{p.x2 + kRightLabelOffset, p.y1, c.x2, p.y2};
   FormatAxisY(text, left, labels.y0);
   Text(drawer, font, column, text, left ? 22 : 20, color);
   FormatAxisY(text, left, labels.y1);

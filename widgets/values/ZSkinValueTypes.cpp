@@ -42,8 +42,8 @@ std::unique_ptr<ZNormalizedValue> Unit(ZXMLItem& element) {
   return Numeric<V, T>(element, T{0}, T{0}, T{1});
 }
 
-// A described number whose text entry gets no tool window: of the described numbers only the
-// frequencies and "timems" add one.
+// A described number whose text entry gets no tool window, whatever its range: of the described
+// numbers only the frequencies and "timems" add one.
 template <class V>
 class ZNoEntryTools final : public V {
  public:
@@ -71,7 +71,7 @@ const ZSkinValueType kSkinValueTypes[] = {
     {"float", Unit<ZFloatValue>},
     {"double", Unit<ZNoEntryTools<ZNumericValue>>},
     {"stepdouble", Unit<ZNoEntryTools<ZSteppedValue>>},
-    {"percents", Unit<ZPercentValue>},
+    {"percents", Unit<ZNoEntryTools<ZPercentValue>>},
     {"frequency",
      [](ZXMLItem& element) {
        auto value = std::make_unique<ZLogValue>(ZValueRef<double>::Own(20.0), 20.0, 20000.0);
@@ -87,14 +87,21 @@ const ZSkinValueType kSkinValueTypes[] = {
      [](ZXMLItem& element) {
        return Numeric<ZLinearFrequencyValue>(element, 1000.0, 20.0, 20000.0);
      }},
-    {"volume", [](ZXMLItem& element) { return Numeric<ZLinearGainValue>(element, 1.0, 0.0, 1.0); }},
+    {"volume",
+     [](ZXMLItem& element) {
+       return Numeric<ZNoEntryTools<ZLinearGainValue>>(element, 1.0, 0.0, 1.0);
+     }},
     {"panorama",
      [](ZXMLItem& element) {
-       auto value = std::make_unique<ZPanValue>(ZValueRef<double>::Own(0.0), -1.0, 1.0);
+       auto value =
+           std::make_unique<ZNoEntryTools<ZPanValue>>(ZValueRef<double>::Own(0.0), -1.0, 1.0);
        value->SetOrigin(0.5);
        return Loaded(std::move(value), element);
      }},
-    {"pitch", [](ZXMLItem& element) { return Numeric<ZSignedValue>(element, 0.0, -12.0, 12.0); }},
+    {"pitch",
+     [](ZXMLItem& element) {
+       return Numeric<ZNoEntryTools<ZSignedValue>>(element, 0.0, -12.0, 12.0);
+     }},
     {"timems", [](ZXMLItem& element) { return Numeric<ZTimeValue>(element, 1.0, 0.0, 1.0); }},
     {"stdicon", Enumerated<ZStdIconValue>},
     {"stdbitmap", Enumerated<ZStdBitmapValue>},

@@ -72,11 +72,24 @@ TEST_F(ZGraphEditorTest, ANewEditorHasItsOptionsAndItsMarginsScaleWithTheStyle) 
     EXPECT_EQ(editor->LayerArea, (ZRect{c.plot.x1 - 2, 0, 399, c.plot.y2 + 2})) << c.resize;
     root->ownStyle = &style;
   }
-  // Right labels take a label width on the right; plain mode has no margins and no zoomers.
+  // Right labels take a label width on the right, or what their widest text needs from where
+  // it starts (4 past the plot) when that is more: here the widest percentage, 38 pixels, so
+  // that it ends a pixel inside the client. Plain mode has no margins and no zoomers.
   editor->Options |= ZGraphEditor::kRightLabels;
   editor->Relayout();
-  EXPECT_EQ(editor->PlotRect, (ZRect{41, 5, 358, 282}));
-  EXPECT_EQ(editor->GetMinimalClientSize(), (ZPoint{41 + 41 + 60, 5 + 17 + 30}));
+  EXPECT_EQ(editor->PlotRect, (ZRect{41, 5, 357, 282}));
+  EXPECT_EQ(editor->GetMinimalClientSize(), (ZPoint{41 + 42 + 60, 5 + 17 + 30}));
+  // A formatter with longer texts widens the margin by as much.
+  editor->SetFormatRightY([](ZString& out, ZGraphEditor&, double value) {
+    out = ZString::FromInteger(static_cast<int64_t>(value), 10, 0, u' ');
+    out.Append(ZString(" decibels below"));
+  });
+  editor->Relayout();
+  const int32_t wide = editor->clientRect.x2 - editor->PlotRect.x2;
+  EXPECT_GT(wide, 42 + 40);
+  editor->SetFormatRightY(nullptr);
+  editor->Relayout();
+  EXPECT_EQ(editor->PlotRect.x2, 357);
   editor->SetPlainMode();
   editor->Options &= ~(ZGraphEditor::kVerticalGrid | ZGraphEditor::kHorizontalGrid);
   editor->Relayout();
