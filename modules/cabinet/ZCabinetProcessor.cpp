@@ -188,6 +188,9 @@ void ZCabinetProcessor::BuildEngines(ZConvolutionChannelSet& set) {
   for (int32_t c = 0; c < channels; ++c) BuildChannel(c, settings);
   FinishImpulse();
   InitializeEngines(set);
+  // The engines hold their own layout and the displays the published copy: between builds the
+  // buffer would only hold a third one (the next build prepares it anew).
+  buildBuffer_.Free();
   impulseDisplayRefresh_.store(1, std::memory_order_release);
 }
 
