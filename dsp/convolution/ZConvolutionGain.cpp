@@ -160,10 +160,11 @@ double MeasureGain(double sampleRate, const float* ir, int32_t irLength, int32_t
   // After the response has rung in: the circular convolution wraps into the front only.
   const int32_t m = std::max(second, irLength);
 
-  ipp::AlignedArray<float> noise, weighted, response;
+  // Two transform-length buffers: the response's, while it holds no response yet and again once
+  // its spectrum has been multiplied in, is the weighting's scratch.
+  ipp::AlignedArray<float> noise, response;
   try {
     noise.Resize(length);
-    weighted.Resize(length);
     response.Resize(length);
   } catch (const std::bad_alloc&) {
     ZIppBuffer::ThrowOutOfMemory();
@@ -172,10 +173,11 @@ double MeasureGain(double sampleRate, const float* ir, int32_t irLength, int32_t
   ZFilter weighting[kLoudnessSectionCount];
   SetupLoudnessWeighting(weighting, sampleRate);
   const double dry = TheDryEnergyMemo().Get(sampleRate, length, m, noiseType, [&] {
-    return WeightedEnergy(weighting, noise.Data(), weighted.Data(), length, m);
+    return WeightedEnergy(weighting, noise.Data(), response.Data(), length, m);
   });
 
   ipp::Copy(ir, response.Data(), irLength);
+  std::fill(response.Data() + irLength, response.Data() + length, 0.0f);
   ZFFT fft;
   fft.SetSize(length);
   fft.Forward(noise.Data());
@@ -187,7 +189,7 @@ double MeasureGain(double sampleRate, const float* ir, int32_t irLength, int32_t
   if (length > 1) a[1] *= b[1];
   ipp::MulComplex(a + 2, b + 2, a + 2, (length - 2) / 2);
   fft.Inverse(a);
-  const double wet = WeightedEnergy(weighting, a, weighted.Data(), length, m);
+  const double wet = WeightedEnergy(weighting, a, response.Data(), length, m);
   return std::sqrt(wet) > 1e-10 ? std::sqrt(dry) / std::sqrt(wet) : 1.0;
 }
 

@@ -5,6 +5,9 @@
 #include <cstring>
 
 #include "dsp/convolution/ZConvolutionGain.h"
+#include "dsp/filters/ZFFT.h"
+#include "dsp/filters/ZMinimumPhase.h"
+#include "dsp/filters/ZSignalWindow.h"
 #include "io/ZXMLItem.h"
 #include "values/ZValue.h"
 
@@ -39,22 +42,41 @@ const CabinetHannWindows& SharedCabinetWindows() {
 
 }  // namespace
 
+struct ZCabinetProcessor::BuildWork {
+  BuildWork() {
+    fft16384.SetSize(kSpectrumSize);
+    fft65536.SetSize(kBuildLength);
+    minimumPhase.SetSize(2 * kSpectrumSize);
+    for (std::vector<float>& curve : blockCurves) curve.resize(kPoints);
+    scratch.resize(kPoints);
+    minimum.resize(kPoints);
+    phase.resize(kPoints);
+    sines.resize(kPoints);
+    cosines.resize(kPoints);
+  }
+
+  ZSignalWindow latencyWindow;
+  ZMinimumPhase minimumPhase;
+  ZFFT fft16384;
+  ZFFT fft65536;
+  // On the log axis: the resonator and widener curves kept from channel 0 for channel 1, and
+  // the curve tools' work areas.
+  std::array<std::vector<float>, ZCabinetSettings::kResonators + ZCabinetSettings::kWideners>
+      blockCurves;
+  std::vector<float> scratch;
+  std::vector<float> minimum;
+  std::vector<float> phase;
+  std::vector<float> sines;
+  std::vector<float> cosines;
+};
+
 ZCabinetProcessor::ZCabinetProcessor() {
   // Built here, off the audio thread, by the process's first processor.
   SharedCabinetWindows();
-  fft16384_.SetSize(kSpectrumSize);
-  fft65536_.SetSize(kBuildLength);
-  minimumPhase_.SetSize(2 * kSpectrumSize);
   for (std::vector<float>& curve : responseCurves_) curve.assign(kPoints, 0.0f);
   for (std::vector<float>& curve : phaseCurves_) curve.assign(kPoints, 0.0f);
   magnitude_.resize(kPoints);
   deviation_.resize(kPoints);
-  for (std::vector<float>& curve : blockCurves_) curve.resize(kPoints);
-  scratch_.resize(kPoints);
-  minimum_.resize(kPoints);
-  phase_.resize(kPoints);
-  sines_.resize(kPoints);
-  cosines_.resize(kPoints);
 }
 
 ZCabinetProcessor::~ZCabinetProcessor() { WaitForPreparation(); }
@@ -185,52 +207,61 @@ void ZCabinetProcessor::BuildEngines(ZConvolutionChannelSet& set) {
     const std::lock_guard<std::mutex> lock(displayLock_);
     widenerCurvesValid_ = WidenersOn(settings);
   }
-  for (int32_t c = 0; c < channels; ++c) BuildChannel(c, settings);
+  {
+    BuildWork work;
+    for (int32_t c = 0; c < channels; ++c) BuildChannel(c, settings, work);
+  }
   FinishImpulse();
   InitializeEngines(set);
+  // The engines hold their own layout and the displays the published copy: between builds the
+  // buffer would only hold a third one (the next build prepares it anew).
+  buildBuffer_.Free();
   impulseDisplayRefresh_.store(1, std::memory_order_release);
 }
 
-void ZCabinetProcessor::BuildChannel(int32_t channel, const ZCabinetSettings& settings) {
+void ZCabinetProcessor::BuildChannel(int32_t channel, const ZCabinetSettings& settings,
+                                     BuildWork& work) {
   float* samples = buildBuffer_.GetChannel(channel);
   float* w = samples + kImpulseOffset;
   std::copy(magnitude_.begin(), magnitude_.end(), w);
-  AddResonators(channel, settings, w);
-  ShapeCurve(settings, w);
+  AddResonators(channel, settings, w, work);
+  ShapeCurve(settings, w, work);
   {
     const std::lock_guard<std::mutex> lock(displayLock_);
     std::copy(w, w + kPoints, responseCurves_[channel].begin());
   }
-  std::copy(w, w + kPoints, scratch_.begin());
-  TransferToBins(scratch_.data(), w, -300.0f);
-  MakeMinimumPhase(w);
-  if (WidenersOn(settings)) Widen(channel, settings, samples);
+  std::copy(w, w + kPoints, work.scratch.begin());
+  TransferToBins(work.scratch.data(), w, -300.0f);
+  MakeMinimumPhase(w, work);
+  if (WidenersOn(settings)) Widen(channel, settings, samples, work);
 }
 
 void ZCabinetProcessor::AddResonators(int32_t channel, const ZCabinetSettings& settings,
-                                      float* w) {
+                                      float* w, BuildWork& work) {
   for (int32_t r = 0; r < ZCabinetSettings::kResonators; ++r) {
     const ZCabinetSettings::Block& block = settings.blocks[r];
     if (!block.enabled) continue;
-    float* curve = blockCurves_[r].data();
+    float* curve = work.blockCurves[r].data();
     if (channel == 0) {
       ZCabinetGenerateBlockCurve(block.values, ZCabinetBlockMode::kResonator, records_[r], curve);
-      ZCabinetApplyDecay(block.values, deviation_.data(), scratch_.data());
+      ZCabinetApplyDecay(block.values, deviation_.data(), work.scratch.data());
       const auto depth = static_cast<float>(block.depth * block.depth);
-      for (int32_t i = 0; i < kPoints; ++i) curve[i] *= scratch_[i] * depth;
+      for (int32_t i = 0; i < kPoints; ++i) curve[i] *= work.scratch[i] * depth;
     }
     const float sign = channel == 1 && block.stereo ? -1.0f : 1.0f;
     for (int32_t i = 0; i < kPoints; ++i) w[i] += sign * curve[i];
   }
 }
 
-void ZCabinetProcessor::ShapeCurve(const ZCabinetSettings& settings, float* w) {
+void ZCabinetProcessor::ShapeCurve(const ZCabinetSettings& settings, float* w,
+                                   BuildWork& work) {
   if (settings.smoothing > 1e-8) smoother_.Smooth(w, w, kPoints, profiles_.SmoothnessEnvelope);
   const auto flattening = static_cast<float>(settings.flattening);
   if (std::fabs(flattening) >= 1e-10f) {
-    ZRunningMinimum::Process(128, w, minimum_.data(), kPoints, w[kPoints - 1]);
-    const float top = *std::max_element(minimum_.begin(), minimum_.end());
-    for (int32_t i = 0; i < kPoints; ++i) w[i] += flattening * (top - minimum_[i]);
+    std::vector<float>& minimum = work.minimum;
+    ZRunningMinimum::Process(128, w, minimum.data(), kPoints, w[kPoints - 1]);
+    const float top = *std::max_element(minimum.begin(), minimum.end());
+    for (int32_t i = 0; i < kPoints; ++i) w[i] += flattening * (top - minimum[i]);
   }
   // The points that come into view are extended by the slope at the new edge, never upwards
   // towards the ends.
@@ -268,7 +299,7 @@ void ZCabinetProcessor::TransferToBins(const float* curve, float* bins, float fi
   }
 }
 
-void ZCabinetProcessor::MakeMinimumPhase(float* w) {
+void ZCabinetProcessor::MakeMinimumPhase(float* w, BuildWork& work) {
   const uint64_t use = ++minimumPhaseUses_;
   for (MinimumPhaseResult& kept : minimumPhaseResults_) {
     if (!kept.impulse.empty() && std::memcmp(kept.bins.data(), w, sizeof(float) * kPoints) == 0) {
@@ -287,40 +318,45 @@ void ZCabinetProcessor::MakeMinimumPhase(float* w) {
   w[0] = 0.0f;
   for (int32_t j = 1; j < kPoints; ++j) w[j] = std::exp(w[j] * kProcessorDbToLog);
   for (int32_t j = kPoints - 1; j >= 0; --j) w[2 * j] = w[2 * j + 1] = w[j];
-  fft16384_.Inverse(w);
+  work.fft16384.Inverse(w);
   std::swap_ranges(w, w + kPoints, w + kPoints);
   const float* window = SharedCabinetWindows().single.GetValues();
   for (int32_t n = 0; n < kSpectrumSize; ++n) w[n] *= window[n];
-  minimumPhase_.Convert(w, kSpectrumSize, w, kSpectrumSize);
+  work.minimumPhase.Convert(w, kSpectrumSize, w, kSpectrumSize);
   for (int32_t n = 0; n < kSpectrumSize; ++n) w[n] *= kProcessorMinusThreeDb;
   result.impulse.assign(w, w + kSpectrumSize);
 }
 
-void ZCabinetProcessor::Widen(int32_t channel, const ZCabinetSettings& settings, float* samples) {
-  fft65536_.Forward(samples);
-  std::fill(phase_.begin(), phase_.end(), 0.0f);
+void ZCabinetProcessor::Widen(int32_t channel, const ZCabinetSettings& settings, float* samples,
+                              BuildWork& work) {
+  std::vector<float>& phase = work.phase;
+  std::vector<float>& scratch = work.scratch;
+  work.fft65536.Forward(samples);
+  std::fill(phase.begin(), phase.end(), 0.0f);
   for (int32_t v = ZCabinetSettings::kResonators; v < ZCabinetSettings::kResonators + 2; ++v) {
     const ZCabinetSettings::Block& block = settings.blocks[v];
     if (!block.enabled) continue;
-    float* curve = blockCurves_[v].data();
+    float* curve = work.blockCurves[v].data();
     if (channel == 0)
       ZCabinetGenerateBlockCurve(block.values, ZCabinetBlockMode::kWidener, records_[v], curve);
     // Channel 0 turns where the curve is positive, channel 1 where it is negative.
     const float sign = channel == 0 ? 1.0f : -1.0f;
-    for (int32_t i = 0; i < kPoints; ++i) scratch_[i] = std::max(sign * curve[i], 0.0f);
-    ZCabinetApplyDecay(block.values, scratch_.data(), scratch_.data());
+    for (int32_t i = 0; i < kPoints; ++i) scratch[i] = std::max(sign * curve[i], 0.0f);
+    ZCabinetApplyDecay(block.values, scratch.data(), scratch.data());
     const auto depth = static_cast<float>(block.depth);
-    for (int32_t i = 0; i < kPoints; ++i) phase_[i] += depth * scratch_[i];
+    for (int32_t i = 0; i < kPoints; ++i) phase[i] += depth * scratch[i];
   }
   {
     const std::lock_guard<std::mutex> lock(displayLock_);
-    std::copy(phase_.begin(), phase_.end(), phaseCurves_[channel].begin());
+    std::copy(phase.begin(), phase.end(), phaseCurves_[channel].begin());
   }
-  TransferToBins(phase_.data(), scratch_.data(), 0.0f);
+  std::vector<float>& sines = work.sines;
+  std::vector<float>& cosines = work.cosines;
+  TransferToBins(phase.data(), scratch.data(), 0.0f);
   for (int32_t j = 0; j < kPoints; ++j) {
-    const float angle = scratch_[j] * kProcessorTwoPi;
-    sines_[j] = std::sin(angle);
-    cosines_[j] = std::cos(angle);
+    const float angle = scratch[j] * kProcessorTwoPi;
+    sines[j] = std::sin(angle);
+    cosines[j] = std::cos(angle);
   }
   // Bin j takes the phase of grid bin j / 2 (not j / 4): the curve lands on 0 to 12 kHz and the
   // spectrum above 12 kHz keeps its phase. This is the cabinet's established sound; stored
@@ -329,16 +365,16 @@ void ZCabinetProcessor::Widen(int32_t channel, const ZCabinetSettings& settings,
     const int32_t q = j / 2;
     const float re = samples[2 * j];
     const float im = samples[2 * j + 1];
-    samples[2 * j] = re * cosines_[q] - im * sines_[q];
-    samples[2 * j + 1] = im * cosines_[q] + re * sines_[q];
+    samples[2 * j] = re * cosines[q] - im * sines[q];
+    samples[2 * j + 1] = im * cosines[q] + re * sines[q];
   }
-  fft65536_.Inverse(samples);
+  work.fft65536.Inverse(samples);
   const auto latency = static_cast<int32_t>(std::nearbyint(settings.maxLatency * kBuildRate));
   const int32_t k = std::clamp(latency, 0, kImpulseOffset);
   std::fill(samples, samples + (kImpulseOffset - k), 0.0f);
   if (k > 0) {
-    latencyWindow_.Build(2 * k, ZSignalWindow::kHann, false);
-    const float* rise = latencyWindow_.GetValues();
+    work.latencyWindow.Build(2 * k, ZSignalWindow::kHann, false);
+    const float* rise = work.latencyWindow.GetValues();
     for (int32_t n = 0; n < k; ++n) samples[kImpulseOffset - k + n] *= rise[n];
   }
   const float* fall = SharedCabinetWindows().doubled.GetValues() + kSpectrumSize;

@@ -1,8 +1,9 @@
 #pragma once
 // ZCabinetProcessor: the cabinet's click-free convolution, and the owner of everything its
 // impulse is built from: the sixteen profile slots, the two work profiles, the resonator and
-// widener records, the smoothers, windows and FFTs, and what the build leaves for the displays
-// (the response and phase curves, the published impulse).
+// widener records, the smoothers, and what the build leaves for the displays (the response and
+// phase curves, the published impulse). The FFTs, the windows and the curve scratch exist only
+// while a build runs: an instance spends nearly all its life between builds.
 //
 // Building (BuildEngines, on a pool worker or the set-up thread): the profile mix with its
 // shaping, plus the resonator curves scaled by the profile's deviation, smoothed, flattened and
@@ -25,9 +26,6 @@
 #include "dsp/blocks/ZVariableSmoother.h"
 #include "dsp/cabinet/ZCabinetProfileSet.h"
 #include "dsp/convolution/ZConvolutionProcessor.h"
-#include "dsp/filters/ZFFT.h"
-#include "dsp/filters/ZMinimumPhase.h"
-#include "dsp/filters/ZSignalWindow.h"
 #include "io/audio/ZSampleBuffer.h"
 #include "modules/cabinet/ZCabinetCurves.h"
 
@@ -116,11 +114,15 @@ class ZCabinetProcessor final : public ZConvolutionProcessor {
   }
 
  private:
-  void BuildChannel(int32_t channel, const ZCabinetSettings& settings);
-  void AddResonators(int32_t channel, const ZCabinetSettings& settings, float* w);
-  void ShapeCurve(const ZCabinetSettings& settings, float* w);
-  void MakeMinimumPhase(float* w);
-  void Widen(int32_t channel, const ZCabinetSettings& settings, float* samples);
+  // The transforms and scratch of one build (ZCabinetProcessor.cpp).
+  struct BuildWork;
+
+  void BuildChannel(int32_t channel, const ZCabinetSettings& settings, BuildWork& work);
+  void AddResonators(int32_t channel, const ZCabinetSettings& settings, float* w,
+                     BuildWork& work);
+  void ShapeCurve(const ZCabinetSettings& settings, float* w, BuildWork& work);
+  void MakeMinimumPhase(float* w, BuildWork& work);
+  void Widen(int32_t channel, const ZCabinetSettings& settings, float* samples, BuildWork& work);
   // Spreads a log-axis curve over the first 8192 bins of the 16384-point grid; bins no point
   // reaches hold fill.
   void TransferToBins(const float* curve, float* bins, float fill);
@@ -147,24 +149,10 @@ class ZCabinetProcessor final : public ZConvolutionProcessor {
   ZSampleBuffer publishedImpulse_;
   std::atomic<uint8_t> impulseDisplayRefresh_{0};
 
-  ZSignalWindow latencyWindow_;
-  ZMinimumPhase minimumPhase_;
-  ZFFT fft16384_;
-  ZFFT fft65536_;
   ZVariableSmoother smoother_;
   ZSmoothingKernel profileKernel_{1.0};
   std::array<ZCabinetBlockRecord, ZCabinetSettings::kResonators + ZCabinetSettings::kWideners>
       records_;
-
-  // Build scratch on the log axis: the resonator and widener curves kept from channel 0 for
-  // channel 1, and the curve tools' work areas.
-  std::array<std::vector<float>, ZCabinetSettings::kResonators + ZCabinetSettings::kWideners>
-      blockCurves_;
-  std::vector<float> scratch_;
-  std::vector<float> minimum_;
-  std::vector<float> phase_;
-  std::vector<float> sines_;
-  std::vector<float> cosines_;
 
   // The minimum-phase conversions used last, by their bins: a set-up mostly rebuilds an impulse
   // built before (a load's after-load set-up, a recalled preset), two channels of two states.
