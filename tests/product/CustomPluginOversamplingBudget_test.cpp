@@ -1,7 +1,8 @@
 // The modules' own oversampling within the instance's memory budget: a state that asks every
 // module for its largest factor at 192 kHz loads with those factors refused and reported, and the
 // instance plays on; a factor the budget holds is taken, and a module whose container's rate
-// rises keeps the largest factor that still fits.
+// rises keeps the largest factor that still fits. A state with every entry of the list at the
+// top of its range loads within the same budget, the settings that would pass it refused.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZHostParameterEntry.h"
 #include "product/CustomPlugin.h"
 #include "tests/product/ZProductTestDocuments.h"
 
@@ -118,6 +120,35 @@ TEST(CustomPluginOversamplingBudget, AStateWithEveryModuleAtItsLargestFactorIsRe
   }
   EXPECT_LE(used, detail::kOversamplingBudgetBytes);
   EXPECT_TRUE(loaded.Plays(64));
+}
+
+TEST(CustomPluginOversamplingBudget, AStateWithEveryEntryAtItsLargestValueLoadsWithinTheBudget) {
+  std::vector<uint8_t> state;
+  {
+    ProductAt saved(kBudgetRate);
+    // Stored as a state from elsewhere holds it: every entry at the top of its range, which
+    // this instance never sets up.
+    CustomPlugin& product = saved.Product();
+    for (int32_t i = 0; i < product.GetParameterEntryCount(); ++i) {
+      ZParameter* parameter = product.GetParameterEntry(i).GetParameter();
+      ZNormalizedValue* value = parameter != nullptr ? parameter->GetValueObject() : nullptr;
+      if (value != nullptr) value->SetNormalized(1.0);
+    }
+    state = saved.Save();
+  }
+  ProductAt loaded(kBudgetRate);
+  ASSERT_TRUE(loaded.LoadState(state.data(), static_cast<int64_t>(state.size())));
+  ZPluginDialogRequest report;
+  ASSERT_TRUE(loaded.Product().PendingDialogs.TakeNext(report));
+  const std::string text = report.text.ToUtf8();
+  // The factors, and the modulators' detector times at 10 s, by setting and module.
+  EXPECT_GT(CountOf(text, "\"Oversampling (normal)\" of \""), size_t{0}) << text;
+  EXPECT_GT(CountOf(text, "MB for its settings; it runs at "), size_t{0}) << text;
+  EXPECT_NE(text.find("\"Hold\" of \"Order 1 - "), std::string::npos) << text;
+  EXPECT_NE(text.find("\"Delay\" of \"Order 1 - "), std::string::npos) << text;
+  EXPECT_LE(loaded.Product().MemoryBudgetUsed(),
+            detail::kOversamplingBudgetBytes);
+  EXPECT_TRUE(loaded.Plays(16));
 }
 
 TEST(CustomPluginOversamplingBudget, AModuleGrowsOnlyAsFarAsTheBudgetHolds) {
