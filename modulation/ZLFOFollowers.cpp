@@ -301,6 +301,8 @@ void ZAudioPlugin::ZLFO::RequestAnalysisRoom() {
   {
     const ZTryLockGuard processing(owner_.GetProcessingLock(), false);
     room = processing.Held() && HasAnalysisRoom();
+    // Times within the room held are good ones: a refusal later goes back to them.
+    if (room) admittedTimes_ = RoomTimesInForce();
   }
   if (!room) roomGrowth_->Request();
 }
