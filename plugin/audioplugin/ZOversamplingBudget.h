@@ -9,9 +9,10 @@
 // 192 kHz under the product at 1x, factors up to 64x, and under the product at 16x one module at
 // 2x.
 //
-// The same budget holds the room that settings size by their values at the processing rate (a
-// modulator set's detector windows and delay line): a factor or a setting that would take the
-// instance past it together with everything else it holds is refused.
+// The same budget holds the room that settings size by their values at the processing rate (the
+// detector windows and delay lines of a modulator set and of a follower): a factor or a setting
+// that would take the instance past it together with everything else it holds is refused; a
+// refused time that must give way runs at the longest that fits (ShortenToFit).
 
 #include <algorithm>
 #include <array>
