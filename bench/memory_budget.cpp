@@ -10,12 +10,23 @@
 // "largest_entry"), "budget_MB" the instance's oversampling budget.
 //
 // BM_LargestEntriesTogether: every entry moved to its highest position at once, then 16 blocks
-// played; the same counters but the largest entry. Run it alone (--benchmark_filter) for a peak
+// played; the same counters but the largest entry, and "refused_settings" the lines of the load
+// report that tell of a refused setting, "output_finite" 1 when the last block's output is
+// finite. Run it alone (--benchmark_filter) for a peak
 // of its own.
+//
+// The machine is shared: the program starts only while the system has kRequiredAvailableBytes
+// available, and (without a sanitizer) caps its address space at kAddressSpaceBytes, so that an
+// instance past its budget fails an allocation instead of taking the machine.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bench/BenchFolder.h"
@@ -27,6 +38,34 @@
 namespace {
 
 constexpr double kBudgetRate = 192000.0;
+// Room for the instance, its budget and the allocator's slack twice over; the address space
+// also holds reservations never touched (thread stacks, the FFT library's).
+constexpr double kRequiredAvailableBytes = 4.0 * static_cast<double>(int64_t{1} << 30);
+constexpr rlim_t kAddressSpaceBytes = rlim_t{8} << 30;
+// A sanitizer's shadow memory is address space the cap would refuse: there only the check of
+// available memory guards.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// "MemAvailable" of /proc/meminfo; 0 where the system does not tell.
+double AvailableBytes() {
+  FILE *file = fopen("/proc/meminfo", "r");
+  if (file == nullptr) return 0.0;
+  char line[256];
+  double kilobytes = 0.0;
+  while (fgets(line, sizeof line, file) != nullptr) {
+    if (std::strncmp(line, "MemAvailable:", 13) == 0 &&
+        std::sscanf(line + 13, "%lf", &kilobytes) == 1)
+      break;
+  }
+  fclose(file);
+  return kilobytes * 1024.0;
+}
 
 // Rendered offline, so that every redesign a change asks for is made before the next block.
 class BudgetProduct : public detail::BenchProduct {
@@ -35,6 +74,22 @@ class BudgetProduct : public detail::BenchProduct {
 
   void Play(int32_t blocks) {
     for (int32_t b = 0; b < blocks; ++b) ProcessBlock(*plugin);
+  }
+  // The lines of the load report that tell of a refused setting.
+  int32_t RefusedSettings() const {
+    const std::string report = plugin->GetSharedSettings().LoadMessages.ToUtf8();
+    int32_t count = 0;
+    for (size_t at = report.find(" was refused: "); at != std::string::npos;
+         at = report.find(" was refused: ", at + 1))
+      ++count;
+    return count;
+  }
+  // Whether the last block's stereo output is finite.
+  bool OutputFinite() const {
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < detail::kProductBlock; ++i)
+        if (!std::isfinite(outputs[static_cast<size_t>(c)][i])) return false;
+    return true;
   }
   // Moves entry i to normalized; returns where it stood, or a negative value for an entry without
   // a parameter.
@@ -89,6 +144,8 @@ void BM_LargestEntriesTogether(benchmark::State &state) {
     for (int32_t i = 0; i < product.plugin->GetParameterEntryCount(); ++i) product.Move(i, 1.0);
     product.Play(16);
     Report(state, base);
+    state.counters["refused_settings"] = product.RefusedSettings();
+    state.counters["output_finite"] = product.OutputFinite() ? 1.0 : 0.0;
   }
 }
 
@@ -98,6 +155,17 @@ BENCHMARK(BM_LargestEntriesTogether)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char **argv) {
+  const double available = AvailableBytes();
+  if (available < kRequiredAvailableBytes) {
+    std::fprintf(stderr, "Not started: %.0f MB available, %.0f MB needed.\n", available / 1e6,
+                 kRequiredAvailableBytes / 1e6);
+    return 1;
+  }
+  const struct rlimit cap = {kAddressSpaceBytes, kAddressSpaceBytes};
+  if (!kSanitized && setrlimit(RLIMIT_AS, &cap) != 0) {
+    std::fprintf(stderr, "Not started: the address space could not be capped.\n");
+    return 1;
+  }
   // The instance's user data (presets, plans, window states) goes to a folder of its own.
   const std::string &home = detail::BenchFolder([](const std::string &) {});
   setenv("HOME", home.c_str(), 1);
