@@ -21,10 +21,12 @@ namespace {
 
 ZLockGuard LockGuiModules() { return ZLockGuard(ZLibraryContext::Get().guiObjectLock, true, true); }
 
-// The instance the modules hold.
+// The instance the modules hold. Never destroyed itself: modules still registered at unload go
+// with the module registry, whose statics may outlive this file's, and the last module's
+// release frees the instance then.
 std::unique_ptr<ZWindows>& ModulesInstance() {
-  static std::unique_ptr<ZWindows> instance;
-  return instance;
+  static auto* const instance = new std::unique_ptr<ZWindows>;
+  return *instance;
 }
 
 }  // namespace

@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZModule.h"
 #include "core/ZPath.h"
 #include "gui/ZControl.h"
 #include "gui/ZStyle.h"
@@ -344,4 +346,17 @@ TEST_F(ZWindowsModuleTest, StyleChangesRelayTheirWindowsOutAndRefreshTheOthers) 
   a.Windows().OnWindowHidden();
   EXPECT_EQ(fake.PendingCount(), pending + 1);
   for (ZControl* w : {mine.get(), theirs.get()}) system.DestroyNativeWindow(*w);
+}
+
+// A GUI module still registered when the process ends goes with the module registry at unload,
+// after the GUI library's own statics: its release must find its GUI object, not a freed one.
+TEST(ZWindowsModuleDeathTest, AModuleHeldAtExitReleasesItsGuiObjectCleanly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ZModuleRegistry::SetFactory([] { return std::make_unique<ZWindowsModule>(); });
+        ZModuleRegistry::GetOrCreate(ZString("held at exit"));
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
