@@ -1,20 +1,55 @@
 #include "platform/x11/X11Peer.h"
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/x11/X11Connection.h"
 
 namespace platform::x11 {
+
+namespace {
+
+// The peer's requests name windows of other programs, which may be gone by the time the
+// server takes them (a dialog closed by the peer's own Escape): such errors on a peer's
+// connection are the peer's to ignore, on its thread, while the main thread keeps its own
+// traps. Every other error goes to the handler that was there before the first peer.
+std::mutex g_peerLock;
+std::set<Display*> g_peerDisplays;
+XErrorHandler g_handlerBefore = nullptr;
+
+int IgnorePeerErrors(Display* display, XErrorEvent* error) {
+  {
+    std::lock_guard<std::mutex> hold(g_peerLock);
+    if (g_peerDisplays.count(display) != 0) return 0;
+  }
+  return g_handlerBefore != nullptr ? g_handlerBefore(display, error) : 0;
+}
+
+void AddPeerDisplay(Display* display) {
+  std::lock_guard<std::mutex> hold(g_peerLock);
+  if (g_handlerBefore == nullptr) g_handlerBefore = XSetErrorHandler(IgnorePeerErrors);
+  g_peerDisplays.insert(display);
+}
+
+void RemovePeerDisplay(Display* display) {
+  std::lock_guard<std::mutex> hold(g_peerLock);
+  g_peerDisplays.erase(display);
+}
+
+}  // namespace
 
 struct X11Peer::Impl {
   Display* display = nullptr;
@@ -45,6 +80,13 @@ struct X11Peer::Impl {
   ::Window dropTarget = 0;
   bool awaitingStatus = false;
   bool awaitingFinish = false;
+  bool shotsDone = false;
+  std::vector<WindowShot> shots;
+  // The screen when the run of shots began, on the peer's thread.
+  std::vector<uint32_t> screenBefore;
+  int32_t screenWidth = 0;
+  // The server time of the peer's clicks: later than any a test host sends.
+  uint64_t clickTime = uint64_t(1) << 30;
 
   ~Impl() {
     {
@@ -56,6 +98,8 @@ struct X11Peer::Impl {
     clipboard.reset();
     dnd.reset();
     if (window != 0) XDestroyWindow(display, window);
+    XSync(display, False);
+    RemovePeerDisplay(display);
     XCloseDisplay(display);
     if (wakeFd >= 0) close(wakeFd);
   }
@@ -100,6 +144,96 @@ struct X11Peer::Impl {
     }
   }
 
+  // The newest shown top-level window not among the old ones, read, when it shows something
+  // of its own: a window that has not painted yet shows the screen that was below it (its
+  // background is none) and is not taken. False for none.
+  bool ReadNewWindow(const std::set<::Window>& old, WindowShot& shot) {
+    const std::vector<::Window> shown = ShownTopLevels(display);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+      if (old.count(*it) != 0 || *it == window) continue;
+      int32_t x = 0;
+      int32_t y = 0;
+      const NativeRect area = OnScreenArea(display, *it, x, y);
+      if (area.IsEmpty()) return false;
+      shot.window = WindowHandle(*it);
+      shot.width = area.Width();
+      shot.height = area.Height();
+      shot.pixels = ReadWindowPixels(display, *it, area);
+      return shot.pixels.size() == size_t(shot.width) * size_t(shot.height) &&
+             !ShowsScreenBefore(shot, x + area.x1, y + area.y1);
+    }
+    return false;
+  }
+
+  // Whether the shot's pixels are those the screen showed at the start of the run.
+  bool ShowsScreenBefore(const WindowShot& shot, int32_t left, int32_t top) const {
+    for (int32_t row = 0; row < shot.height; ++row) {
+      const size_t screenRow = size_t(top + row) * size_t(screenWidth) + size_t(left);
+      if (!std::equal(shot.pixels.begin() + ptrdiff_t(size_t(row) * size_t(shot.width)),
+                      shot.pixels.begin() + ptrdiff_t(size_t(row + 1) * size_t(shot.width)),
+                      screenBefore.begin() + ptrdiff_t(screenRow)))
+        return false;
+    }
+    return true;
+  }
+
+  // Reads a new window until two reads in a row show the same painted pixels, for at most
+  // timeoutMs; false when none came.
+  bool AwaitShot(const std::set<::Window>& old, int32_t timeoutMs, WindowShot& shot) {
+    constexpr int kReadIntervalMs = 10;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    WindowShot last;
+    while (std::chrono::steady_clock::now() < deadline) {
+      WindowShot now;
+      if (ReadNewWindow(old, now)) {
+        const bool painted = std::any_of(now.pixels.begin(), now.pixels.end(),
+                                         [&](uint32_t p) { return p != now.pixels[0]; });
+        if (painted && now.window == last.window && now.width == last.width &&
+            now.pixels == last.pixels) {
+          shot = std::move(now);
+          return true;
+        }
+        last = std::move(now);
+      }
+      pollfd connection{ConnectionNumber(display), POLLIN, 0};
+      poll(&connection, 1, kReadIntervalMs);
+      HandleEvents();
+    }
+    return false;
+  }
+
+  void HandleEvents() {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (clipboard->Handle(event) || dnd->Handle(event)) continue;
+      if (event.type == ClientMessage) OnClientMessage(event.xclient);
+    }
+    XFlush(display);
+  }
+
+  void RunShots(const std::vector<ShotStep>& steps, std::set<::Window> old, int32_t timeoutMs) {
+    std::vector<WindowShot> taken;
+    for (const ShotStep& step : steps) {
+      WindowShot shot;
+      if (!AwaitShot(old, timeoutMs, shot)) break;
+      const auto shown = ::Window(shot.window);
+      old.insert(shown);
+      if (step.then == ShotStep::kEscape) {
+        SendKeyEvent(display, shown, XK_Escape, true);
+        SendKeyEvent(display, shown, XK_Escape, false);
+      } else if (step.then == ShotStep::kClick) {
+        SendButtonEvent(display, shown, 1, step.x, step.y, true, clickTime, 0);
+        SendButtonEvent(display, shown, 1, step.x, step.y, false, clickTime + 50, 0);
+        clickTime += 1000;
+      }
+      taken.push_back(std::move(shot));
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    shots = std::move(taken);
+    shotsDone = true;
+  }
+
   void Run() {
     for (;;) {
       std::deque<std::function<void()>> now;
@@ -109,13 +243,7 @@ struct X11Peer::Impl {
         now.swap(commands);
       }
       for (auto& command : now) command();
-      while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (clipboard->Handle(event) || dnd->Handle(event)) continue;
-        if (event.type == ClientMessage) OnClientMessage(event.xclient);
-      }
-      XFlush(display);
+      HandleEvents();
       pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
       if (poll(fds, 2, 100) > 0 && (fds[1].revents & POLLIN) != 0) {
         uint64_t count = 0;
@@ -135,6 +263,7 @@ std::unique_ptr<X11Peer> X11Peer::Open(const char* displayName) {
   auto impl = std::make_unique<Impl>();
   Impl& x = *impl;
   x.display = display;
+  AddPeerDisplay(display);
   x.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   x.window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   x.clipboard = std::make_unique<X11Selection>(display, x.window,
@@ -214,6 +343,33 @@ bool X11Peer::DropDone(bool& accepted) {
   std::lock_guard<std::mutex> hold(impl_->lock);
   if (!impl_->dropDone) return false;
   accepted = impl_->dropAccepted;
+  return true;
+}
+
+void X11Peer::StartShots(std::vector<ShotStep> steps, int32_t timeoutMs) {
+  Impl& x = *impl_;
+  {
+    std::lock_guard<std::mutex> hold(x.lock);
+    x.shotsDone = false;
+  }
+  std::promise<void> started;
+  x.Post([&x, &started, steps = std::move(steps), timeoutMs] {
+    const std::vector<::Window> shown = ShownTopLevels(x.display);
+    const int screen = DefaultScreen(x.display);
+    x.screenWidth = DisplayWidth(x.display, screen);
+    x.screenBefore = ReadWindowPixels(
+        x.display, DefaultRootWindow(x.display),
+        {0, 0, x.screenWidth - 1, DisplayHeight(x.display, screen) - 1});
+    started.set_value();
+    x.RunShots(steps, std::set<::Window>(shown.begin(), shown.end()), timeoutMs);
+  });
+  started.get_future().get();
+}
+
+bool X11Peer::ShotsDone(std::vector<WindowShot>& shots) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  if (!impl_->shotsDone) return false;
+  shots = std::move(impl_->shots);
   return true;
 }
 
