@@ -1,9 +1,6 @@
 #include "platform/x11/X11HostWindow.h"
 
-#include <X11/Xatom.h>
-
 #include <algorithm>
-#include <string>
 
 #include "platform/x11/X11Connection.h"
 
@@ -105,20 +102,6 @@ std::vector<WindowHandle> X11HostWindow::ShownTopLevels() {
 }
 
 int32_t X11HostWindow::ChildCount() { return int32_t(Children().size()); }
-
-void X11HostWindow::SetResourceDpi(uint32_t dpi) {
-  Display* d = impl_->display;
-  const ::Window root = DefaultRootWindow(d);
-  if (dpi == 0) {
-    XDeleteProperty(d, root, XA_RESOURCE_MANAGER);
-  } else {
-    const std::string resources = "Xft.dpi:\t" + std::to_string(dpi) + "\n";
-    XChangeProperty(d, root, XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(resources.data()),
-                    int(resources.size()));
-  }
-  XSync(d, False);
-}
 
 void X11HostWindow::Sync() { XSync(impl_->display, False); }
 

@@ -48,9 +48,6 @@ class X11HostWindow {
   // The top-level windows the server shows, bottom to top (the host window among them).
   std::vector<WindowHandle> ShownTopLevels();
   int32_t ChildCount();
-  // Sets the screen's resource database to "Xft.dpi: dpi", as a desktop set to that scale
-  // does (0 removes the database); programs read it when they connect to the server.
-  void SetResourceDpi(uint32_t dpi);
   // Waits until the server has handled every request so far.
   void Sync();
 

@@ -17,38 +17,43 @@ unsigned ModifierState(uint8_t modifiers) {
   return state;
 }
 
+// Fills what every input event names, as the server would: whose, for which window, when.
+template <class Input>
+void Address(Input& input, int type, Display* display, ::Window window, Time time) {
+  input.type = type;
+  input.display = display;
+  input.window = window;
+  input.root = DefaultRootWindow(display);
+  input.time = time;
+  input.same_screen = True;
+}
+
+// Sends the event and waits until the server has taken it.
+void Deliver(Display* display, ::Window window, long mask, XEvent& event) {
+  XSendEvent(display, window, False, mask, &event);
+  XSync(display, False);
+}
+
 }  // namespace
 
 void SendButtonEvent(Display* display, ::Window window, int32_t button, int32_t x, int32_t y,
                      bool press, uint64_t timeMs, uint8_t modifiers) {
   XEvent event{};
   XButtonEvent& b = event.xbutton;
-  b.type = press ? ButtonPress : ButtonRelease;
-  b.display = display;
-  b.window = window;
-  b.root = DefaultRootWindow(display);
-  b.time = Time(timeMs);
+  Address(b, press ? ButtonPress : ButtonRelease, display, window, Time(timeMs));
   b.x = x;
   b.y = y;
   b.state = ModifierState(modifiers);
   b.button = unsigned(button);
-  b.same_screen = True;
-  XSendEvent(display, window, False, press ? ButtonPressMask : ButtonReleaseMask, &event);
-  XSync(display, False);
+  Deliver(display, window, press ? ButtonPressMask : ButtonReleaseMask, event);
 }
 
 void SendKeyEvent(Display* display, ::Window window, uint32_t keySym, bool press) {
   XEvent event{};
   XKeyEvent& k = event.xkey;
-  k.type = press ? KeyPress : KeyRelease;
-  k.display = display;
-  k.window = window;
-  k.root = DefaultRootWindow(display);
-  k.time = CurrentTime;
+  Address(k, press ? KeyPress : KeyRelease, display, window, CurrentTime);
   k.keycode = XKeysymToKeycode(display, KeySym(keySym));
-  k.same_screen = True;
-  XSendEvent(display, window, False, press ? KeyPressMask : KeyReleaseMask, &event);
-  XSync(display, False);
+  Deliver(display, window, press ? KeyPressMask : KeyReleaseMask, event);
 }
 
 std::vector<uint32_t> ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect) {

@@ -177,23 +177,42 @@ struct X11Peer::Impl {
     return true;
   }
 
-  // Reads a new window until two reads in a row show the same painted pixels, for at most
-  // timeoutMs; false when none came.
-  bool AwaitShot(const std::set<::Window>& old, int32_t timeoutMs, WindowShot& shot) {
-    constexpr int kReadIntervalMs = 10;
+  // Whether two reads of one window differ in at most a blinking caret's pixels.
+  static bool Settled(const WindowShot& now, const WindowShot& last) {
+    constexpr size_t kCaretPixels = 64;
+    if (now.window != last.window || now.width != last.width || now.height != last.height)
+      return false;
+    size_t differing = 0;
+    for (size_t i = 0; i < now.pixels.size() && differing <= kCaretPixels; ++i)
+      differing += now.pixels[i] != last.pixels[i] ? 1 : 0;
+    return differing <= kCaretPixels;
+  }
+
+  // Reads a new window until its painted pixels settle over kSettledReads reads in a row, for
+  // at most timeoutMs; false when none came or it did not settle (seen then names it). Over
+  // that span a window that has not painted yet changes with what moves below it, and one
+  // that fades in has finished; a caret may blink.
+  bool AwaitShot(const std::set<::Window>& old, int32_t timeoutMs, WindowShot& shot,
+                 ::Window& seen) {
+    constexpr int kReadIntervalMs = 20;
+    constexpr int kSettledReads = 15;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     WindowShot last;
+    int settled = 0;
     while (std::chrono::steady_clock::now() < deadline) {
       WindowShot now;
       if (ReadNewWindow(old, now)) {
+        seen = ::Window(now.window);
         const bool painted = std::any_of(now.pixels.begin(), now.pixels.end(),
                                          [&](uint32_t p) { return p != now.pixels[0]; });
-        if (painted && now.window == last.window && now.width == last.width &&
-            now.pixels == last.pixels) {
+        settled = painted && Settled(now, last) ? settled + 1 : 0;
+        if (settled + 1 >= kSettledReads) {
           shot = std::move(now);
           return true;
         }
         last = std::move(now);
+      } else {
+        settled = 0;
       }
       pollfd connection{ConnectionNumber(display), POLLIN, 0};
       poll(&connection, 1, kReadIntervalMs);
@@ -216,8 +235,15 @@ struct X11Peer::Impl {
     std::vector<WindowShot> taken;
     for (const ShotStep& step : steps) {
       WindowShot shot;
-      if (!AwaitShot(old, timeoutMs, shot)) break;
-      const auto shown = ::Window(shot.window);
+      ::Window shown = 0;
+      if (!AwaitShot(old, timeoutMs, shot, shown)) {
+        // A modal window that never settled would hold its caller for good: it goes.
+        if (shown != 0) {
+          SendKeyEvent(display, shown, XK_Escape, true);
+          SendKeyEvent(display, shown, XK_Escape, false);
+        }
+        break;
+      }
       old.insert(shown);
       if (step.then == ShotStep::kEscape) {
         SendKeyEvent(display, shown, XK_Escape, true);

@@ -58,10 +58,12 @@ class X11Peer {
     int32_t y = 0;
   };
   // For each step in turn: waits for a top-level window that was not shown when the call came
-  // and that no earlier step read, until it is shown with painted pixels (not all one colour)
-  // that two reads in a row agree on; reads it, then does the step's action. The windows
-  // shown when the call returns are the ones that count as old. A step whose window does not
-  // come within timeoutMs ends the run. ShotsDone tells when the run ended, with the shots.
+  // and that no earlier step read, until it is shown with painted pixels (not all one colour,
+  // not the screen that was below it) that stay the same for 300 ms but for a blinking
+  // caret; reads it, then does the step's action. The windows shown when the call returns are
+  // the ones that count as old. A step whose window does not settle within timeoutMs ends the
+  // run, after an Escape to the window if it came. ShotsDone tells when the run ended, with
+  // the shots.
   void StartShots(std::vector<ShotStep> steps, int32_t timeoutMs);
   bool ShotsDone(std::vector<WindowShot>& shots);
 

@@ -88,7 +88,7 @@ using ShotStep = X11Peer::ShotStep;
 // A window the face opens, as a user opens it: a click on the editor at a point of the first
 // face at 1x, with modifier keys held, then what the user does to each window that comes, in
 // order (a menu's entry opens the next one), and the reviewed pictures of those windows
-// (tests/data/<picture>-<scale>x.png). A window that also opens on the scripted window system
+// (tests/data/<picture>-1x.png). A window that also opens on the scripted window system
 // in the same state has the picture of the product's tests: the server must show exactly that.
 struct FaceWindow {
   const char* name;
@@ -109,16 +109,19 @@ constexpr ShotStep kPasteSettings{ShotStep::kClick, 80, 139};
 constexpr ShotStep kSaveScreenshot{ShotStep::kClick, 80, 160};
 
 constexpr const char* kMenuPicture = "editor/windows/window-settings-menu";
+// The "MENU" button's middle.
+constexpr int32_t kMenuX = 298;
+constexpr int32_t kMenuY = 17;
 
 // The face's buttons' middles, as the configuration places them: "RACK", "MENU", the first
 // continuous knob (a Shift+click asks for its value), the main preset button and each preset
 // scope's.
 const FaceWindow kFaceWindows[] = {
     {"rack", 342, 17, 0, 1, {kClose}, {"hosts/windows/x11-rack"}, false},
-    {"menu", 298, 17, 0, 1, {kClose}, {kMenuPicture}, false},
-    {"message box", 298, 17, 0, 2, {kPasteSettings, kClose},
+    {"menu", kMenuX, kMenuY, 0, 1, {kClose}, {kMenuPicture}, false},
+    {"message box", kMenuX, kMenuY, 0, 2, {kPasteSettings, kClose},
      {kMenuPicture, "editor/windows/window-message-box"}, false},
-    {"file dialog", 298, 17, 0, 2, {kSaveScreenshot, kClose},
+    {"file dialog", kMenuX, kMenuY, 0, 2, {kSaveScreenshot, kClose},
      {kMenuPicture, "hosts/windows/x11-file-dialog"}, true},
     {"value entry", 61, 75, platform::kModShift, 1, {kClose},
      {"hosts/windows/x11-value-entry"}, true},
@@ -138,7 +141,7 @@ const FaceWindow kFaceWindows[] = {
     {"EQ presets", 758, 228, 0, 1, {kClose}, {"editor/windows/window-plugin-presets-EQ"}, false},
 };
 
-// The pixels a blinking caret may change, per unit of scale squared: a bar of up to 2 x 16.
+// The pixels a blinking caret may change: a bar of up to 2 x 16.
 constexpr int64_t kCaretPixels = 32;
 
 // A window as the server shows it is painted: not blank and not black (a share of its pixels
@@ -174,13 +177,7 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     host_ = X11HostWindow::Open(nullptr, 1200, 800);
     if (host_ == nullptr) GTEST_SKIP() << "no X display";
     home_.MakeFolder("home");
-    // The library's window system connects once, and reads the desktop's scale then.
-    if (screenScale_ != 1) host_->SetResourceDpi(uint32_t(96 * screenScale_));
     ZVST3BundleFixture::SetUp();
-  }
-  void TearDown() override {
-    ZVST3BundleFixture::TearDown();
-    if (host_ != nullptr && screenScale_ != 1) host_->SetResourceDpi(0);
   }
   // The product's VST3 instance, set up as a host does; null when a step failed.
   std::unique_ptr<Instance> MakeVST3Instance() {
@@ -332,48 +329,47 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     }
   }
 
-  // Opens each window the face opens, as a user does, on the editor shown at a scale, the
-  // windows at the desktop's: the click on the editor, then the host's loop until the peer
-  // has read every window that came and closed the last. Each window is read as the server
-  // shows it and checked painted, and none is left open.
-  void ExpectEachFaceWindowShownPainted(int32_t editorScale,
-                                        const std::function<void()>& pass) {
-    const int32_t scale = screenScale_;
+  // A click on the editor at a point with modifier keys held, then the host's loop until the
+  // peer has done its steps on the windows that came; the windows it read. None is left open.
+  std::vector<X11Peer::WindowShot> OpenFromFace(X11Peer& peer, int32_t x, int32_t y,
+                                                uint8_t modifiers, std::vector<ShotStep> steps,
+                                                const std::function<void()>& pass) {
+    const platform::WindowHandle child = Editor();
+    EXPECT_NE(child, 0u);
+    const size_t shownBefore = host_->ShownTopLevels().size();
+    peer.StartShots(std::move(steps), kShotTimeoutMs);
+    host_->SendButton(child, 1, x, y, true, clickTime_, modifiers);
+    host_->SendButton(child, 1, x, y, false, clickTime_ + 50, modifiers);
+    clickTime_ += 1000;
+    std::vector<X11Peer::WindowShot> shots;
+    PassUntil(pass, [&] { return peer.ShotsDone(shots); });
+    PassUntil(pass, [&] { return host_->ShownTopLevels().size() == shownBefore; });
+    EXPECT_EQ(host_->ShownTopLevels().size(), shownBefore) << "a window stayed open";
+    // The window system takes no click for 100 ms after a window hides (the click that
+    // closed a popup must not land below it): the next click comes later, as a user's does.
+    const auto closed = std::chrono::steady_clock::now();
+    PassUntil(pass, [&] {
+      return std::chrono::steady_clock::now() - closed > std::chrono::milliseconds(150);
+    });
+    return shots;
+  }
+
+  // Opens each window the face opens, as a user does, and checks each one the server shows
+  // painted.
+  void ExpectEachFaceWindowShownPainted(const std::function<void()>& pass) {
     const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
     ASSERT_NE(peer, nullptr);
-    const platform::WindowHandle child = Editor();
-    ASSERT_NE(child, 0u);
-    const size_t shownBefore = host_->ShownTopLevels().size();
     for (const FaceWindow& window : kFaceWindows) {
       SCOPED_TRACE(window.name);
-      std::vector<ShotStep> steps(window.steps, window.steps + window.count);
-      for (ShotStep& step : steps) {
-        step.x *= scale;
-        step.y *= scale;
-      }
-      peer->StartShots(steps, kShotTimeoutMs);
-      const int32_t x = window.x * editorScale;
-      const int32_t y = window.y * editorScale;
-      host_->SendButton(child, 1, x, y, true, clickTime_, window.modifiers);
-      host_->SendButton(child, 1, x, y, false, clickTime_ + 50, window.modifiers);
-      clickTime_ += 1000;
-      std::vector<X11Peer::WindowShot> shots;
-      PassUntil(pass, [&] { return peer->ShotsDone(shots); });
+      const std::vector<X11Peer::WindowShot> shots =
+          OpenFromFace(*peer, window.x, window.y, window.modifiers,
+                       std::vector<ShotStep>(window.steps, window.steps + window.count), pass);
       ASSERT_EQ(shots.size(), size_t(window.count)) << "a window did not come";
       for (int32_t i = 0; i < window.count; ++i) {
         const bool last = i == window.count - 1;
-        ExpectShownPainted(shots[size_t(i)],
-                           std::string(window.pictures[i]) + "-" + std::to_string(scale) + "x",
-                           window.caret && last ? kCaretPixels * scale * scale : 0);
+        ExpectShownPainted(shots[size_t(i)], std::string(window.pictures[i]) + "-1x",
+                           window.caret && last ? kCaretPixels : 0);
       }
-      PassUntil(pass, [&] { return host_->ShownTopLevels().size() == shownBefore; });
-      ASSERT_EQ(host_->ShownTopLevels().size(), shownBefore) << "a window stayed open";
-      // The window system takes no click for 100 ms after a window hides (the click that
-      // closed a popup must not land below it): the next click comes later, as a user's does.
-      const auto closed = std::chrono::steady_clock::now();
-      PassUntil(pass, [&] {
-        return std::chrono::steady_clock::now() - closed > std::chrono::milliseconds(150);
-      });
     }
   }
   // Host passes until done answers true, for at most 20 s: a window is built, laid out and
@@ -394,9 +390,33 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
   ZScopedEnv userHome_{"HOME", home_.Native("home")};
   std::unique_ptr<X11HostWindow> host_;
   uint64_t clickTime_ = 1000;
-  // The scale of the desktop the tests run on, as its resource database tells programs.
-  int32_t screenScale_ = 1;
 };
+
+// The windows the face opens, pictured at 1x. These come first: the library's GUI keeps the
+// drawer of the first editor this process opens, and the pictures are the software drawer's.
+TEST_F(ProductEditorInHosts, EachWindowTheVST3EditorsFaceOpensIsShownPainted) {
+  DrawWithSoftware();
+  HostedEditor hosted = ShowVST3Editor();
+  ASSERT_NE(hosted.instance, nullptr);
+  ASSERT_TRUE(hosted.view);
+  hosted.loop->RunOnce();
+  ExpectEachFaceWindowShownPainted([&] { hosted.loop->RunOnce(); });
+  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+  hosted.instance->TearDown();
+}
+
+TEST_F(ProductEditorInHosts, EachWindowTheVST2EditorsFaceOpensIsShownPainted) {
+  DrawWithSoftware();
+  ProductVST2 product;
+  ASSERT_TRUE(product.Open()) << dlerror();
+  ZVST2TestHost& host = product.host;
+  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
+  host.Dispatch(platform::vst2::effEditIdle);
+  ExpectEachFaceWindowShownPainted([&] { host.Dispatch(platform::vst2::effEditIdle); });
+  host.Dispatch(platform::vst2::effEditClose);
+  EXPECT_EQ(host_->ChildCount(), 0);
+  host.Close();
+}
 
 TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgainAndAgain) {
   DrawWithSoftware();
@@ -591,56 +611,5 @@ TEST_F(ProductEditorInHosts, DraggingTheVST2EditorsResizingBorderResizesItAndAsk
   host.Dispatch(platform::vst2::effEditClose);
   EXPECT_EQ(host_->ChildCount(), 0);
 }
-
-// The product in both hosts on a desktop at 1x and at 2x.
-class ProductWindowsInHosts : public ProductEditorInHosts,
-                              public ::testing::WithParamInterface<int32_t> {
- protected:
-  ProductWindowsInHosts() { screenScale_ = GetParam(); }
-};
-
-// A host that knows the desktop's scale gives it to the editor.
-TEST_P(ProductWindowsInHosts, EachWindowTheVST3EditorsFaceOpensIsShownPainted) {
-  DrawWithSoftware();
-  const int32_t scale = GetParam();
-  HostedEditor hosted = ShowVST3Editor();
-  ASSERT_NE(hosted.instance, nullptr);
-  ASSERT_TRUE(hosted.view);
-  IPlugViewContentScaleSupport* scaling = nullptr;
-  ASSERT_EQ(hosted.view->queryInterface(IPlugViewContentScaleSupport::iid.data(),
-                                        reinterpret_cast<void**>(&scaling)),
-            kResultOk);
-  ASSERT_EQ(scaling->setContentScaleFactor(float(scale)), kResultOk);
-  scaling->release();
-  hosted.loop->RunOnce();
-  ViewRect size{};
-  ASSERT_EQ(hosted.view->getSize(&size), kResultOk);
-  ASSERT_EQ(size.getWidth(), kProductFaces[0].width * scale);
-  ExpectEachFaceWindowShownPainted(scale, [&] { hosted.loop->RunOnce(); });
-  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
-  hosted.instance->TearDown();
-}
-
-// A VST2 host gives no scale: the editor's face is clicked where it is shown.
-TEST_P(ProductWindowsInHosts, EachWindowTheVST2EditorsFaceOpensIsShownPainted) {
-  DrawWithSoftware();
-  ProductVST2 product;
-  ASSERT_TRUE(product.Open()) << dlerror();
-  ZVST2TestHost& host = product.host;
-  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
-  host.Dispatch(platform::vst2::effEditIdle);
-  const int32_t editorScale = product.EditorSize().first / kProductFaces[0].width;
-  ASSERT_GE(editorScale, 1);
-  ExpectEachFaceWindowShownPainted(editorScale,
-                                   [&] { host.Dispatch(platform::vst2::effEditIdle); });
-  host.Dispatch(platform::vst2::effEditClose);
-  EXPECT_EQ(host_->ChildCount(), 0);
-  host.Close();
-}
-
-INSTANTIATE_TEST_SUITE_P(Scales, ProductWindowsInHosts, ::testing::Values(1),
-                         [](const ::testing::TestParamInfo<int32_t>& info) {
-                           return std::to_string(info.param) + "x";
-                         });
 
 }  // namespace
