@@ -6,7 +6,8 @@
 // To regenerate reviewed images after an intended change, run the test with
 // LOWDRIFT_REGENERATE_GOLDEN=1 in the environment: the paintings are written over the stored
 // images (the test still fails, so that a run never passes on images it wrote itself); review
-// them with `git diff` before committing.
+// them with `git diff` before committing. A painting that cannot be the same every time (a
+// blinking caret) may be given a number of pixels that are allowed to differ.
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@
 #include "tests/ZTestPaths.h"
 
 inline void ExpectGoldenImage(const ZBitmap& actual, const std::string& name,
-                              const std::string& dataFolder = "views") {
+                              const std::string& dataFolder = "views", int64_t tolerated = 0) {
   const std::string stored = std::string(kTestData) + "/" + dataFolder + "/" + name + ".png";
   ZBitmap expected;
   bool loaded = true;
@@ -38,7 +39,7 @@ inline void ExpectGoldenImage(const ZBitmap& actual, const std::string& name,
     differing += same ? 0 : 1;
     difference.Pixels()[i] = same ? (a & 0x00FFFFFFu) | 0x40000000u : 0xFFFF0000u;
   }
-  if (sameSize && differing == 0) return;
+  if (sameSize && differing <= tolerated) return;
   if (std::getenv("LOWDRIFT_REGENERATE_GOLDEN") != nullptr) {
     std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
     actual.SavePNG(ZString::FromUtf8(stored));

@@ -16,7 +16,6 @@
 #include "gui/ZInputEvent.h"
 #include "widgets/controls/ZSplitter.h"
 #include "widgets/dialogs/ZEditDialog.h"
-#include "widgets/lists/ZTreeControl.h"
 
 namespace {
 
@@ -52,7 +51,7 @@ ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, ZXMLItem& state,
   splitter_ = new ZSplitter(this, ZString("RackSplitter"), false);
   splitter_->SetFlag(ZControlFlag::Visible, true);
   (new ZStackLayout(*this, 1))->Attach(*splitter_);
-  tree_ = new ZTreeControl(splitter_, ZString("RackTree"));
+  tree_ = new ZRackTree(splitter_, ZString("RackTree"));
   tree_->SetFlag(ZControlFlag::Visible, true);
   tree_->listFlags = static_cast<uint8_t>(tree_->listFlags | ZListControl::kItemChecks);
   tree_->SetTreeFlag(ZTreeControl::kCloseOthersOnSelect, false);
@@ -121,7 +120,7 @@ void ZRackWindow::Select(ZRackTreeItem* item) {
 bool ZRackWindow::RenameSelected(const ZString& name) {
   ZRackTreeItem* item = Selected();
   if (item == nullptr || !item->Rename(name)) return false;
-  tree_->Invalidate();
+  OnCaptionsChanged();
   return true;
 }
 
@@ -202,8 +201,14 @@ void ZRackWindow::OnCheck(ZTreeItemEventPayload* payload) {
   tree_->Invalidate();
 }
 
+void ZRackWindow::OnCaptionsChanged() {
+  // A longer name may need a wider tree column.
+  if (GetStyle() != nullptr) UpdateLayout();
+  tree_->Invalidate();
+}
+
 void ZRackWindow::Tick() {
-  if (RefreshCaptions(RootItem())) tree_->Invalidate();
+  if (RefreshCaptions(RootItem())) OnCaptionsChanged();
   if (panel_ == nullptr) return;
   // A plug-in that made its parameters again gets a panel over the new ones.
   if (!panel_->IsCurrent()) {

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "editor/rack/ZRackTree.h"
 #include "gui/ZControl.h"
 
 class ZAudioPlugin;
@@ -23,7 +24,6 @@ class ZEditDialog;
 class ZModulePanel;
 class ZRackTreeItem;
 class ZSplitter;
-class ZTreeControl;
 class ZXMLItem;
 struct ZDialogEventPayload;
 struct ZGuiTickPayload;
@@ -56,7 +56,7 @@ class ZRackWindow : public ZControl {
   // registers other parameters now is built again).
   void Tick();
 
-  ZTreeControl& Tree() const noexcept { return *tree_; }
+  ZRackTree& Tree() const noexcept { return *tree_; }
   ZRackTreeItem& RootItem() const;
   ZRackTreeItem* Selected() const;
   // The open panel, or null.
@@ -69,12 +69,14 @@ class ZRackWindow : public ZControl {
   void OnCheck(ZTreeItemEventPayload* payload);
   void OnGuiTick(ZGuiTickPayload* payload);
   void OnRenameAccepted(ZDialogEventPayload* payload);
+  // Lays the window out again for the tree's new captions and repaints the tree.
+  void OnCaptionsChanged();
   uint32_t ModifierKeys() const;
 
   ZAudioPlugin& root_;
   ZXMLItem& state_;
   ZSplitter* splitter_ = nullptr;
-  ZTreeControl* tree_ = nullptr;
+  ZRackTree* tree_ = nullptr;
   ZControl* panelHost_ = nullptr;
   ZModulePanel* panel_ = nullptr;
   // The item the open rename dialog names (compared, never followed).

@@ -28,6 +28,18 @@ Display* OpenDisplay(const char* displayName);
 // Sends a 32-bit client message (XDND's) to a window of any client.
 void SendClientMessage(Display* display, ::Window to, Atom type, const std::array<long, 5>& data);
 
+// Input sent to a window as the server would deliver it (XSendEvent), and a window's pixels
+// (BGRA, alpha 255) read from the server (X11Injected.cpp). modifiers: kMod* bits held.
+void SendButtonEvent(Display* display, ::Window window, int32_t button, int32_t x, int32_t y,
+                     bool press, uint64_t timeMs, uint8_t modifiers);
+void SendKeyEvent(Display* display, ::Window window, uint32_t keySym, bool press);
+std::vector<uint32_t> ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect);
+// The top-level windows that are shown, bottom to top.
+std::vector<::Window> ShownTopLevels(Display* display);
+// The part of a window on the screen, in its own coordinates, and where the window's origin
+// lies on the screen; empty when it is gone. Only that part can be read.
+NativeRect OnScreenArea(Display* display, ::Window window, int32_t& x, int32_t& y);
+
 // Catches the X errors of the requests made while it lives (a foreign window may be gone, a
 // shared-memory attach may fail) instead of letting the default handler end the process.
 class X11ErrorTrap {

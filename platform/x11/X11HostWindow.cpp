@@ -46,37 +46,12 @@ bool X11HostWindow::PointerGrabbedElsewhere() {
 }
 
 std::vector<uint32_t> X11HostWindow::ReadPixels(WindowHandle window, const NativeRect& rect) {
-  std::vector<uint32_t> pixels;
-  XSync(impl_->display, False);
-  XImage* image = XGetImage(impl_->display, ::Window(window), rect.x1, rect.y1,
-                            unsigned(rect.Width()), unsigned(rect.Height()), AllPlanes, ZPixmap);
-  if (image == nullptr) return pixels;
-  pixels.reserve(size_t(rect.Width()) * size_t(rect.Height()));
-  for (int32_t y = 0; y < rect.Height(); ++y) {
-    for (int32_t x = 0; x < rect.Width(); ++x) {
-      pixels.push_back(uint32_t(XGetPixel(image, x, y)) | 0xFF000000u);
-    }
-  }
-  XDestroyImage(image);
-  return pixels;
+  return ReadWindowPixels(impl_->display, ::Window(window), rect);
 }
 
 void X11HostWindow::SendButton(WindowHandle window, int32_t button, int32_t x, int32_t y,
-                               bool press, uint64_t timeMs) {
-  XEvent event{};
-  XButtonEvent& b = event.xbutton;
-  b.type = press ? ButtonPress : ButtonRelease;
-  b.display = impl_->display;
-  b.window = ::Window(window);
-  b.root = DefaultRootWindow(impl_->display);
-  b.time = Time(timeMs);
-  b.x = x;
-  b.y = y;
-  b.button = unsigned(button);
-  b.same_screen = True;
-  XSendEvent(impl_->display, ::Window(window), False,
-             press ? ButtonPressMask : ButtonReleaseMask, &event);
-  XSync(impl_->display, False);
+                               bool press, uint64_t timeMs, uint8_t modifiers) {
+  SendButtonEvent(impl_->display, ::Window(window), button, x, y, press, timeMs, modifiers);
 }
 
 void X11HostWindow::MovePointer(WindowHandle window, int32_t x, int32_t y) {
@@ -85,18 +60,7 @@ void X11HostWindow::MovePointer(WindowHandle window, int32_t x, int32_t y) {
 }
 
 void X11HostWindow::SendKey(WindowHandle window, uint32_t keySym, bool press) {
-  XEvent event{};
-  XKeyEvent& k = event.xkey;
-  k.type = press ? KeyPress : KeyRelease;
-  k.display = impl_->display;
-  k.window = ::Window(window);
-  k.root = DefaultRootWindow(impl_->display);
-  k.time = CurrentTime;
-  k.keycode = XKeysymToKeycode(impl_->display, KeySym(keySym));
-  k.same_screen = True;
-  XSendEvent(impl_->display, ::Window(window), False, press ? KeyPressMask : KeyReleaseMask,
-             &event);
-  XSync(impl_->display, False);
+  SendKeyEvent(impl_->display, ::Window(window), keySym, press);
 }
 
 void X11HostWindow::TakeFocus() {
@@ -129,6 +93,12 @@ std::vector<WindowHandle> X11HostWindow::Children() {
   std::vector<WindowHandle> handles(children, children + count);
   if (children != nullptr) XFree(children);
   return handles;
+}
+
+std::vector<WindowHandle> X11HostWindow::ShownTopLevels() {
+  XSync(impl_->display, False);
+  const std::vector<::Window> shown = platform::x11::ShownTopLevels(impl_->display);
+  return std::vector<WindowHandle>(shown.begin(), shown.end());
 }
 
 int32_t X11HostWindow::ChildCount() { return int32_t(Children().size()); }

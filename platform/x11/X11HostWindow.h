@@ -26,9 +26,10 @@ class X11HostWindow {
   WindowHandle Handle() const noexcept;
   // The pixels (BGRA, alpha 255) of a rectangle of a window, read from the server.
   std::vector<uint32_t> ReadPixels(WindowHandle window, const NativeRect& rect);
-  // Sends a press or release of X button 1 to 7 at a client point with a server time.
+  // Sends a press or release of X button 1 to 7 at a client point with a server time, with
+  // the modifier keys (kMod* bits) held.
   void SendButton(WindowHandle window, int32_t button, int32_t x, int32_t y, bool press,
-                  uint64_t timeMs);
+                  uint64_t timeMs, uint8_t modifiers = 0);
   // Moves the server's pointer to a client point of a window, as a mouse would: the motion goes
   // to the window under it or to the client that grabbed the pointer, and a query of the
   // pointer reads it there.
@@ -44,6 +45,8 @@ class X11HostWindow {
   bool PointerGrabbedElsewhere();
   // Windows directly under the host window.
   std::vector<WindowHandle> Children();
+  // The top-level windows the server shows, bottom to top (the host window among them).
+  std::vector<WindowHandle> ShownTopLevels();
   int32_t ChildCount();
   // Waits until the server has handled every request so far.
   void Sync();

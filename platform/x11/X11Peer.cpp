@@ -1,20 +1,55 @@
 #include "platform/x11/X11Peer.h"
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
 #include <future>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "platform/x11/X11Connection.h"
 
 namespace platform::x11 {
+
+namespace {
+
+// The peer's requests name windows of other programs, which may be gone by the time the
+// server takes them (a dialog closed by the peer's own Escape): such errors on a peer's
+// connection are the peer's to ignore, on its thread, while the main thread keeps its own
+// traps. Every other error goes to the handler that was there before the first peer.
+std::mutex g_peerLock;
+std::set<Display*> g_peerDisplays;
+XErrorHandler g_handlerBefore = nullptr;
+
+int IgnorePeerErrors(Display* display, XErrorEvent* error) {
+  {
+    std::lock_guard<std::mutex> hold(g_peerLock);
+    if (g_peerDisplays.count(display) != 0) return 0;
+  }
+  return g_handlerBefore != nullptr ? g_handlerBefore(display, error) : 0;
+}
+
+void AddPeerDisplay(Display* display) {
+  std::lock_guard<std::mutex> hold(g_peerLock);
+  if (g_handlerBefore == nullptr) g_handlerBefore = XSetErrorHandler(IgnorePeerErrors);
+  g_peerDisplays.insert(display);
+}
+
+void RemovePeerDisplay(Display* display) {
+  std::lock_guard<std::mutex> hold(g_peerLock);
+  g_peerDisplays.erase(display);
+}
+
+}  // namespace
 
 struct X11Peer::Impl {
   Display* display = nullptr;
@@ -53,6 +88,13 @@ struct X11Peer::Impl {
   bool targetOffered = false;
   Atom xdndAware = 0;
   TargetLog targetLog;  // under the lock
+  bool shotsDone = false;
+  std::vector<WindowShot> shots;
+  // The screen when the run of shots began, on the peer's thread.
+  std::vector<uint32_t> screenBefore;
+  int32_t screenWidth = 0;
+  // The server time of the peer's clicks: later than any a test host sends.
+  uint64_t clickTime = uint64_t(1) << 30;
 
   ~Impl() {
     {
@@ -65,6 +107,8 @@ struct X11Peer::Impl {
     dnd.reset();
     if (window != 0) XDestroyWindow(display, window);
     if (target != 0) XDestroyWindow(display, target);
+    XSync(display, False);
+    RemovePeerDisplay(display);
     XCloseDisplay(display);
     if (wakeFd >= 0) close(wakeFd);
   }
@@ -148,6 +192,122 @@ struct X11Peer::Impl {
     }
   }
 
+  // The newest shown top-level window not among the old ones, read, when it shows something
+  // of its own: a window that has not painted yet shows the screen that was below it (its
+  // background is none) and is not taken. False for none.
+  bool ReadNewWindow(const std::set<::Window>& old, WindowShot& shot) {
+    const std::vector<::Window> shown = ShownTopLevels(display);
+    for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
+      if (old.count(*it) != 0 || *it == window) continue;
+      int32_t x = 0;
+      int32_t y = 0;
+      const NativeRect area = OnScreenArea(display, *it, x, y);
+      if (area.IsEmpty()) return false;
+      shot.window = WindowHandle(*it);
+      shot.width = area.Width();
+      shot.height = area.Height();
+      shot.pixels = ReadWindowPixels(display, *it, area);
+      return shot.pixels.size() == size_t(shot.width) * size_t(shot.height) &&
+             !ShowsScreenBefore(shot, x + area.x1, y + area.y1);
+    }
+    return false;
+  }
+
+  // Whether the shot's pixels are those the screen showed at the start of the run.
+  bool ShowsScreenBefore(const WindowShot& shot, int32_t left, int32_t top) const {
+    for (int32_t row = 0; row < shot.height; ++row) {
+      const size_t screenRow = size_t(top + row) * size_t(screenWidth) + size_t(left);
+      if (!std::equal(shot.pixels.begin() + ptrdiff_t(size_t(row) * size_t(shot.width)),
+                      shot.pixels.begin() + ptrdiff_t(size_t(row + 1) * size_t(shot.width)),
+                      screenBefore.begin() + ptrdiff_t(screenRow)))
+        return false;
+    }
+    return true;
+  }
+
+  // Whether two reads of one window differ in at most a blinking caret's pixels.
+  static bool Settled(const WindowShot& now, const WindowShot& last) {
+    constexpr size_t kCaretPixels = 64;
+    if (now.window != last.window || now.width != last.width || now.height != last.height)
+      return false;
+    size_t differing = 0;
+    for (size_t i = 0; i < now.pixels.size() && differing <= kCaretPixels; ++i)
+      differing += now.pixels[i] != last.pixels[i] ? 1 : 0;
+    return differing <= kCaretPixels;
+  }
+
+  // Reads a new window until its painted pixels settle over kSettledReads reads in a row, for
+  // at most timeoutMs; false when none came or it did not settle (seen then names it). Over
+  // that span a window that has not painted yet changes with what moves below it, and one
+  // that fades in has finished; a caret may blink.
+  bool AwaitShot(const std::set<::Window>& old, int32_t timeoutMs, WindowShot& shot,
+                 ::Window& seen) {
+    constexpr int kReadIntervalMs = 20;
+    constexpr int kSettledReads = 15;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    WindowShot last;
+    int settled = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+      WindowShot now;
+      if (ReadNewWindow(old, now)) {
+        seen = ::Window(now.window);
+        const bool painted = std::any_of(now.pixels.begin(), now.pixels.end(),
+                                         [&](uint32_t p) { return p != now.pixels[0]; });
+        settled = painted && Settled(now, last) ? settled + 1 : 0;
+        if (settled + 1 >= kSettledReads) {
+          shot = std::move(now);
+          return true;
+        }
+        last = std::move(now);
+      } else {
+        settled = 0;
+      }
+      pollfd connection{ConnectionNumber(display), POLLIN, 0};
+      poll(&connection, 1, kReadIntervalMs);
+      HandleEvents();
+    }
+    return false;
+  }
+
+  void HandleEvents() {
+    while (XPending(display) > 0) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (clipboard->Handle(event) || dnd->Handle(event)) continue;
+      if (event.type == ClientMessage) OnClientMessage(event.xclient);
+    }
+    XFlush(display);
+  }
+
+  void RunShots(const std::vector<ShotStep>& steps, std::set<::Window> old, int32_t timeoutMs) {
+    std::vector<WindowShot> taken;
+    for (const ShotStep& step : steps) {
+      WindowShot shot;
+      ::Window shown = 0;
+      if (!AwaitShot(old, timeoutMs, shot, shown)) {
+        // A modal window that never settled would hold its caller for good: it goes.
+        if (shown != 0) {
+          SendKeyEvent(display, shown, XK_Escape, true);
+          SendKeyEvent(display, shown, XK_Escape, false);
+        }
+        break;
+      }
+      old.insert(shown);
+      if (step.then == ShotStep::kEscape) {
+        SendKeyEvent(display, shown, XK_Escape, true);
+        SendKeyEvent(display, shown, XK_Escape, false);
+      } else if (step.then == ShotStep::kClick) {
+        SendButtonEvent(display, shown, 1, step.x, step.y, true, clickTime, 0);
+        SendButtonEvent(display, shown, 1, step.x, step.y, false, clickTime + 50, 0);
+        clickTime += 1000;
+      }
+      taken.push_back(std::move(shot));
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    shots = std::move(taken);
+    shotsDone = true;
+  }
+
   void Run() {
     for (;;) {
       std::deque<std::function<void()>> now;
@@ -157,13 +317,7 @@ struct X11Peer::Impl {
         now.swap(commands);
       }
       for (auto& command : now) command();
-      while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        if (clipboard->Handle(event) || dnd->Handle(event)) continue;
-        if (event.type == ClientMessage) OnClientMessage(event.xclient);
-      }
-      XFlush(display);
+      HandleEvents();
       pollfd fds[2] = {{ConnectionNumber(display), POLLIN, 0}, {wakeFd, POLLIN, 0}};
       if (poll(fds, 2, 100) > 0 && (fds[1].revents & POLLIN) != 0) {
         uint64_t count = 0;
@@ -183,6 +337,7 @@ std::unique_ptr<X11Peer> X11Peer::Open(const char* displayName) {
   auto impl = std::make_unique<Impl>();
   Impl& x = *impl;
   x.display = display;
+  AddPeerDisplay(display);
   x.wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   x.window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
   x.clipboard = std::make_unique<X11Selection>(display, x.window,
@@ -289,6 +444,33 @@ WindowHandle X11Peer::ShowDropTarget(const NativeRect& area, bool accepting, boo
 X11Peer::TargetLog X11Peer::DropTargetLog() {
   std::lock_guard<std::mutex> hold(impl_->lock);
   return impl_->targetLog;
+}
+
+void X11Peer::StartShots(std::vector<ShotStep> steps, int32_t timeoutMs) {
+  Impl& x = *impl_;
+  {
+    std::lock_guard<std::mutex> hold(x.lock);
+    x.shotsDone = false;
+  }
+  std::promise<void> started;
+  x.Post([&x, &started, steps = std::move(steps), timeoutMs] {
+    const std::vector<::Window> shown = ShownTopLevels(x.display);
+    const int screen = DefaultScreen(x.display);
+    x.screenWidth = DisplayWidth(x.display, screen);
+    x.screenBefore = ReadWindowPixels(
+        x.display, DefaultRootWindow(x.display),
+        {0, 0, x.screenWidth - 1, DisplayHeight(x.display, screen) - 1});
+    started.set_value();
+    x.RunShots(steps, std::set<::Window>(shown.begin(), shown.end()), timeoutMs);
+  });
+  started.get_future().get();
+}
+
+bool X11Peer::ShotsDone(std::vector<WindowShot>& shots) {
+  std::lock_guard<std::mutex> hold(impl_->lock);
+  if (!impl_->shotsDone) return false;
+  shots = std::move(impl_->shots);
+  return true;
 }
 
 }  // namespace platform::x11

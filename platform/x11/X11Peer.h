@@ -2,9 +2,11 @@
 
 // Another program on the display, on a connection and a thread of its own, as the tests and
 // tools need one: it copies to and pastes from the CLIPBOARD selection, drags a file list onto
-// a window over XDND, and takes file lists dragged onto a window of its own. Its requests are answered by whoever owns the selection, which may
-// be the caller's own connection: the calls that wait for such answers only start the work, and
-// the caller keeps handling its events until the peer reports the outcome.
+// a window over XDND, takes file lists dragged onto a window of its own, and reads the windows
+// other programs show as a screenshot tool does, closing or clicking them as a user would. Its
+// requests are answered by whoever owns the selection, which may be the caller's own
+// connection: the calls that wait for such answers only start the work, and the caller keeps
+// handling its events until the peer reports the outcome.
 //
 // Threads: any one thread calls it; its connection is used by its own thread alone.
 
@@ -52,6 +54,31 @@ class X11Peer {
     std::vector<std::string> dropped;
   };
   TargetLog DropTargetLog();
+
+  // A window the server shows, as read from the server: BGRA pixels (alpha 255) of its part on
+  // the screen, row by row.
+  struct WindowShot {
+    WindowHandle window = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> pixels;
+  };
+  // What the peer does to a window once it has read it: nothing, a press and release of
+  // Escape, or a click of button 1 at a point of the window.
+  struct ShotStep {
+    enum Kind { kLeave, kEscape, kClick } then = kLeave;
+    int32_t x = 0;
+    int32_t y = 0;
+  };
+  // For each step in turn: waits for a top-level window that was not shown when the call came
+  // and that no earlier step read, until it is shown with painted pixels (not all one colour,
+  // not the screen that was below it) that stay the same for 300 ms but for a blinking
+  // caret; reads it, then does the step's action. The windows shown when the call returns are
+  // the ones that count as old. A step whose window does not settle within timeoutMs ends the
+  // run, after an Escape to the window if it came. ShotsDone tells when the run ended, with
+  // the shots.
+  void StartShots(std::vector<ShotStep> steps, int32_t timeoutMs);
+  bool ShotsDone(std::vector<WindowShot>& shots);
 
  private:
   struct Impl;

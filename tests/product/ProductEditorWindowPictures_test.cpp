@@ -19,11 +19,14 @@
 #include "editor/presets/ZPluginPresets.h"
 #include "editor/presets/ZPluginPresetsWindow.h"
 #include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZRackTree.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZControl.h"
+#include "gui/ZControlDrawer.h"
 #include "gui/ZControlFlags.h"
 #include "plugin/containers/ZModuleRecord.h"
+#include "plugin/containers/ZModuleTypeEntry.h"
 #include "tests/ZGoldenImage.h"
 #include "tests/product/ZHostedProductEditor.h"
 #include "widgets/styles/ZCaptionBar.h"
@@ -200,6 +203,59 @@ TEST_P(ProductEditorWindowPictures, TheRackShowsAPanelOfEachModuleKind) {
     ExpectStandardControlsPainted(rack, shot, seen);
     ASSERT_NE(rack.Panel(), nullptr);
     ExpectGoldenImage(PanelPicture(shot, *rack.Panel()), Name("rack-" + file), kPictures);
+  }
+  rack.SetFlag(ZControlFlag::AutoSaveState, false);
+  rack.Close();
+}
+
+// The module item deepest in the rack, the first of its depth.
+ZRackTreeItem* DeepestModule(ZRackTreeItem& item, int32_t depth, int32_t& deepest) {
+  ZRackTreeItem* found = nullptr;
+  if (item.Record() != nullptr && item.Modulator() == nullptr && depth > deepest) {
+    found = &item;
+    deepest = depth;
+  }
+  for (int32_t i = 0; i < item.ChildCount(); ++i) {
+    auto& child = static_cast<ZRackTreeItem&>(*item.GetChild(i));
+    if (ZRackTreeItem* below = DeepestModule(child, depth + 1, deepest)) found = below;
+  }
+  return found;
+}
+
+// Every item's caption, at its level, ends inside the tree's rows, which end 2 pixels short
+// of the client area's right edge.
+void ExpectCaptionsWhole(ZRackTree& tree, ZTreeItem& item, ZDrawer& drawer) {
+  const int32_t rowWidth = tree.clientRect.x2 - tree.clientRect.x1 + 1 - 2;
+  const int32_t extent = tree.CaptionExtent(item, drawer);
+  EXPECT_LE(extent, rowWidth) << "\"" << tree.GetItemCaption(item).GetText().ToUtf8()
+                              << "\" is cut";
+  for (int32_t i = 0; i < item.ChildCount(); ++i)
+    ExpectCaptionsWhole(tree, *item.GetChild(i), drawer);
+}
+
+// The rack's tree shows the name of every module whole, those of the default rack and, on the
+// deepest module of the rack, every name a module of the product's types gets.
+TEST_P(ProductEditorWindowPictures, TheRackTreeShowsEveryModuleNameWhole) {
+  root_->OpenRackWindow();
+  ZRackWindow& rack = *root_->GetRackWindow();
+  ZRackTree& tree = rack.Tree();
+  tree.SetOpenRecursive(rack.RootItem(), true, true);
+  const std::unique_ptr<ZControlDrawer> drawer = ZControlDrawer::ForMeasuring(tree);
+  ASSERT_NE(drawer, nullptr);
+  ExpectCaptionsWhole(tree, rack.RootItem(), *drawer);
+  int32_t depth = 0;
+  ZRackTreeItem* deepest = DeepestModule(rack.RootItem(), 0, depth);
+  ASSERT_NE(deepest, nullptr);
+  EXPECT_GE(depth, 3);
+  rack.Select(deepest);
+  ASSERT_FALSE(product_->ModuleTypes.empty());
+  for (const std::unique_ptr<ZModuleTypeEntry>& type : product_->ModuleTypes) {
+    // New modules are numbered from 1: two digits are what a large rack reaches.
+    const ZString name = ZString::FromUtf8(type->DefaultInstanceName.ToUtf8() + " 10");
+    SCOPED_TRACE(name.ToUtf8());
+    ASSERT_TRUE(rack.RenameSelected(name));
+    rack.Tick();
+    ExpectCaptionsWhole(tree, rack.RootItem(), *drawer);
   }
   rack.SetFlag(ZControlFlag::AutoSaveState, false);
   rack.Close();

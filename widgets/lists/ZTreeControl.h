@@ -105,6 +105,8 @@ class ZTreeControl : public ZListControl {
   void ScrollToRow(int32_t row);
   // The row's rectangle in control pixels.
   ZRect RowRect(int32_t row) const noexcept;
+  // Where the item's caption begins in its row (control pixels), after its indent and check box.
+  int32_t CaptionLeft(const ZTreeItem& item) const noexcept { return GeometryOf(item).captionLeft; }
 
   // --- Open and check states ---
   // Off becomes on, anything else off; a disabled item changes nothing and posts nothing.

@@ -3,7 +3,9 @@
 // closed, again and again. A switch keeps the window's size: the other face fills it; the host
 // is asked for no size. In the last cycle, a content scale and back before the switch asks the
 // host for the scaled size and then for the size it had. A drag of the editor's resizing border
-// resizes it and asks the host for the new size.
+// resizes it and asks the host for the new size. Every window the face opens, opened as a user
+// opens it, is read from the server as a screenshot tool reads it and compared with its
+// reviewed picture (regenerated with LOWDRIFT_REGENERATE_GOLDEN=1, tests/ZGoldenImage.h).
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -13,14 +15,18 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "core/ZSystemFolders.h"
+#include "draw/ZBitmap.h"
 #include "platform/vst2/Vst2Editor.h"
 #include "platform/x11/X11HostWindow.h"
+#include "platform/x11/X11Peer.h"
+#include "tests/ZGoldenImage.h"
 #include "tests/ZTestPaths.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/hosts/ZTestBundle.h"
@@ -32,6 +38,7 @@ namespace {
 
 using namespace x11host;
 using platform::x11::X11HostWindow;
+using platform::x11::X11Peer;
 
 constexpr int kProductEditorCycles = 100;
 
@@ -76,6 +83,92 @@ struct ProductVST2 {
   ZVST2TestHost host;
 };
 
+using ShotStep = X11Peer::ShotStep;
+
+// A window the face opens, as a user opens it: a click on the editor at a point of the first
+// face at 1x, with modifier keys held, then what the user does to each window that comes, in
+// order (a menu's entry opens the next one), and the reviewed pictures of those windows
+// (tests/data/<picture>-1x.png). A window that also opens on the scripted window system
+// in the same state has the picture of the product's tests: the server must show exactly that.
+struct FaceWindow {
+  const char* name;
+  int32_t x, y;
+  uint8_t modifiers;
+  int32_t count;
+  ShotStep steps[2];
+  const char* pictures[2];
+  // The window holds a text field with the focus, whose caret blinks.
+  bool caret;
+};
+
+// Closing a window as a user does: Escape.
+constexpr ShotStep kClose{ShotStep::kEscape};
+// The settings menu's "Paste settings", which answers a clipboard without settings with an
+// error box, and "Save screenshot", which asks for a file; the middles of their rows at 1x.
+constexpr ShotStep kPasteSettings{ShotStep::kClick, 80, 139};
+constexpr ShotStep kSaveScreenshot{ShotStep::kClick, 80, 160};
+
+constexpr const char* kMenuPicture = "editor/windows/window-settings-menu";
+// The "MENU" button's middle.
+constexpr int32_t kMenuX = 298;
+constexpr int32_t kMenuY = 17;
+
+// The face's buttons' middles, as the configuration places them: "RACK", "MENU", the first
+// continuous knob (a Shift+click asks for its value), the main preset button and each preset
+// scope's.
+const FaceWindow kFaceWindows[] = {
+    {"rack", 342, 17, 0, 1, {kClose}, {"hosts/windows/x11-rack"}, false},
+    {"menu", kMenuX, kMenuY, 0, 1, {kClose}, {kMenuPicture}, false},
+    {"message box", kMenuX, kMenuY, 0, 2, {kPasteSettings, kClose},
+     {kMenuPicture, "editor/windows/window-message-box"}, false},
+    {"file dialog", kMenuX, kMenuY, 0, 2, {kSaveScreenshot, kClose},
+     {kMenuPicture, "hosts/windows/x11-file-dialog"}, true},
+    {"value entry", 61, 75, platform::kModShift, 1, {kClose},
+     {"hosts/windows/x11-value-entry"}, true},
+    {"plug-in presets", 430, 17, 0, 1, {kClose}, {"editor/windows/window-plugin-presets"}, false},
+    {"gate presets", 278, 48, 0, 1, {kClose}, {"editor/windows/window-plugin-presets-gate"}, false},
+    {"leveller presets", 438, 48, 0, 1, {kClose},
+     {"editor/windows/window-plugin-presets-leveller"}, false},
+    {"compressor presets", 598, 48, 0, 1, {kClose},
+     {"editor/windows/window-plugin-presets-compressor"}, false},
+    {"sub presets", 758, 48, 0, 1, {kClose}, {"editor/windows/window-plugin-presets-sub"}, false},
+    {"modulation presets", 438, 118, 0, 1, {kClose},
+     {"editor/windows/window-plugin-presets-modulation"}, false},
+    {"autowah presets", 598, 118, 0, 1, {kClose},
+     {"editor/windows/window-plugin-presets-autowah"}, false},
+    {"cab presets", 758, 118, 0, 1, {kClose}, {"editor/windows/window-plugin-presets-cab"}, false},
+    {"amp presets", 278, 198, 0, 1, {kClose}, {"editor/windows/window-plugin-presets-amp"}, false},
+    {"EQ presets", 758, 228, 0, 1, {kClose}, {"editor/windows/window-plugin-presets-EQ"}, false},
+};
+
+// The pixels a blinking caret may change: a bar of up to 2 x 16.
+constexpr int64_t kCaretPixels = 32;
+
+// A window as the server shows it is painted: not blank and not black (a share of its pixels
+// off its most common colour, most of them not black), its top rows (a caption bar, a menu's
+// first entry) not one colour, and it is the reviewed picture.
+void ExpectShownPainted(const X11Peer::WindowShot& shot, const std::string& picture,
+                        int64_t tolerated) {
+  SCOPED_TRACE(picture);
+  const size_t count = size_t(shot.width) * size_t(shot.height);
+  ASSERT_GT(count, 0u);
+  ASSERT_EQ(shot.pixels.size(), count);
+  std::map<uint32_t, size_t> colours;
+  for (const uint32_t pixel : shot.pixels) ++colours[pixel];
+  size_t background = 0;
+  for (const auto& [colour, n] : colours) background = std::max(background, n);
+  EXPECT_GT(double(count - background) / double(count), 0.02) << "blank";
+  EXPECT_LT(double(colours[0xFF000000u]) / double(count), 0.5) << "black";
+  const auto top = shot.pixels.begin() + std::min<ptrdiff_t>(shot.width * 16, ptrdiff_t(count));
+  EXPECT_NE(std::find_if(shot.pixels.begin(), top, [&](uint32_t p) { return p != shot.pixels[0]; }),
+            top)
+      << "the top rows are one colour";
+  ZBitmap bitmap(ZSize{shot.width, shot.height});
+  std::copy(shot.pixels.begin(), shot.pixels.end(), bitmap.Pixels());
+  const size_t slash = picture.rfind('/');
+  ExpectGoldenImage(bitmap, picture.substr(slash + 1), picture.substr(0, slash), tolerated);
+}
+
 // The user's settings (the chosen face among them) stay in a folder of the test.
 class ProductEditorInHosts : public ZVST3BundleFixture {
  protected:
@@ -83,6 +176,7 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
   void SetUp() override {
     host_ = X11HostWindow::Open(nullptr, 1200, 800);
     if (host_ == nullptr) GTEST_SKIP() << "no X display";
+    home_.MakeFolder("home");
     ZVST3BundleFixture::SetUp();
   }
   // The product's VST3 instance, set up as a host does; null when a step failed.
@@ -235,12 +329,94 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     }
   }
 
+  // A click on the editor at a point with modifier keys held, then the host's loop until the
+  // peer has done its steps on the windows that came; the windows it read. None is left open.
+  std::vector<X11Peer::WindowShot> OpenFromFace(X11Peer& peer, int32_t x, int32_t y,
+                                                uint8_t modifiers, std::vector<ShotStep> steps,
+                                                const std::function<void()>& pass) {
+    const platform::WindowHandle child = Editor();
+    EXPECT_NE(child, 0u);
+    const size_t shownBefore = host_->ShownTopLevels().size();
+    peer.StartShots(std::move(steps), kShotTimeoutMs);
+    host_->SendButton(child, 1, x, y, true, clickTime_, modifiers);
+    host_->SendButton(child, 1, x, y, false, clickTime_ + 50, modifiers);
+    clickTime_ += 1000;
+    std::vector<X11Peer::WindowShot> shots;
+    PassUntil(pass, [&] { return peer.ShotsDone(shots); });
+    PassUntil(pass, [&] { return host_->ShownTopLevels().size() == shownBefore; });
+    EXPECT_EQ(host_->ShownTopLevels().size(), shownBefore) << "a window stayed open";
+    // The window system takes no click for 100 ms after a window hides (the click that
+    // closed a popup must not land below it): the next click comes later, as a user's does.
+    const auto closed = std::chrono::steady_clock::now();
+    PassUntil(pass, [&] {
+      return std::chrono::steady_clock::now() - closed > std::chrono::milliseconds(150);
+    });
+    return shots;
+  }
+
+  // Opens each window the face opens, as a user does, and checks each one the server shows
+  // painted.
+  void ExpectEachFaceWindowShownPainted(const std::function<void()>& pass) {
+    const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
+    ASSERT_NE(peer, nullptr);
+    for (const FaceWindow& window : kFaceWindows) {
+      SCOPED_TRACE(window.name);
+      const std::vector<X11Peer::WindowShot> shots =
+          OpenFromFace(*peer, window.x, window.y, window.modifiers,
+                       std::vector<ShotStep>(window.steps, window.steps + window.count), pass);
+      ASSERT_EQ(shots.size(), size_t(window.count)) << "a window did not come";
+      for (int32_t i = 0; i < window.count; ++i) {
+        const bool last = i == window.count - 1;
+        ExpectShownPainted(shots[size_t(i)], std::string(window.pictures[i]) + "-1x",
+                           window.caret && last ? kCaretPixels : 0);
+      }
+    }
+  }
+  // Host passes until done answers true, for at most 20 s: a window is built, laid out and
+  // painted over a few passes, many more on a busy machine with the sanitizers.
+  static void PassUntil(const std::function<void()>& pass, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pass();
+    }
+  }
+  static constexpr int32_t kShotTimeoutMs = 20000;
+
   ZTempFolder home_;
   ZScopedEnv config_{"XDG_CONFIG_HOME", home_.Native("config")};
   ZScopedEnv data_{"XDG_DATA_HOME", home_.Native("data")};
+  // The file dialog shows the home folder by its name: one that is the same in every run.
+  ZScopedEnv userHome_{"HOME", home_.Native("home")};
   std::unique_ptr<X11HostWindow> host_;
   uint64_t clickTime_ = 1000;
 };
+
+// The windows the face opens, pictured at 1x. These come first: the library's GUI keeps the
+// drawer of the first editor this process opens, and the pictures are the software drawer's.
+TEST_F(ProductEditorInHosts, EachWindowTheVST3EditorsFaceOpensIsShownPainted) {
+  DrawWithSoftware();
+  HostedEditor hosted = ShowVST3Editor();
+  ASSERT_NE(hosted.instance, nullptr);
+  ASSERT_TRUE(hosted.view);
+  hosted.loop->RunOnce();
+  ExpectEachFaceWindowShownPainted([&] { hosted.loop->RunOnce(); });
+  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+  hosted.instance->TearDown();
+}
+
+TEST_F(ProductEditorInHosts, EachWindowTheVST2EditorsFaceOpensIsShownPainted) {
+  DrawWithSoftware();
+  ProductVST2 product;
+  ASSERT_TRUE(product.Open()) << dlerror();
+  ZVST2TestHost& host = product.host;
+  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
+  host.Dispatch(platform::vst2::effEditIdle);
+  ExpectEachFaceWindowShownPainted([&] { host.Dispatch(platform::vst2::effEditIdle); });
+  host.Dispatch(platform::vst2::effEditClose);
+  EXPECT_EQ(host_->ChildCount(), 0);
+  host.Close();
+}
 
 TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgainAndAgain) {
   DrawWithSoftware();

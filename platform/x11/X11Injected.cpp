@@ -1,0 +1,104 @@
+// Input sent to a window and pixels read from one as another program does it: the test hosts
+// and the peer act as a user and a screenshot tool would.
+
+#include <algorithm>
+
+#include "platform/x11/X11Connection.h"
+
+namespace platform::x11 {
+
+namespace {
+
+unsigned ModifierState(uint8_t modifiers) {
+  unsigned state = 0;
+  if (modifiers & kModShift) state |= ShiftMask;
+  if (modifiers & kModCtrl) state |= ControlMask;
+  if (modifiers & kModAlt) state |= Mod1Mask;
+  return state;
+}
+
+// Fills what every input event names, as the server would: whose, for which window, when.
+template <class Input>
+void Address(Input& input, int type, Display* display, ::Window window, Time time) {
+  input.type = type;
+  input.display = display;
+  input.window = window;
+  input.root = DefaultRootWindow(display);
+  input.time = time;
+  input.same_screen = True;
+}
+
+// Sends the event and waits until the server has taken it.
+void Deliver(Display* display, ::Window window, long mask, XEvent& event) {
+  XSendEvent(display, window, False, mask, &event);
+  XSync(display, False);
+}
+
+}  // namespace
+
+void SendButtonEvent(Display* display, ::Window window, int32_t button, int32_t x, int32_t y,
+                     bool press, uint64_t timeMs, uint8_t modifiers) {
+  XEvent event{};
+  XButtonEvent& b = event.xbutton;
+  Address(b, press ? ButtonPress : ButtonRelease, display, window, Time(timeMs));
+  b.x = x;
+  b.y = y;
+  b.state = ModifierState(modifiers);
+  b.button = unsigned(button);
+  Deliver(display, window, press ? ButtonPressMask : ButtonReleaseMask, event);
+}
+
+void SendKeyEvent(Display* display, ::Window window, uint32_t keySym, bool press) {
+  XEvent event{};
+  XKeyEvent& k = event.xkey;
+  Address(k, press ? KeyPress : KeyRelease, display, window, CurrentTime);
+  k.keycode = XKeysymToKeycode(display, KeySym(keySym));
+  Deliver(display, window, press ? KeyPressMask : KeyReleaseMask, event);
+}
+
+std::vector<uint32_t> ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect) {
+  std::vector<uint32_t> pixels;
+  XSync(display, False);
+  XImage* image = XGetImage(display, window, rect.x1, rect.y1, unsigned(rect.Width()),
+                            unsigned(rect.Height()), AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.reserve(size_t(rect.Width()) * size_t(rect.Height()));
+  for (int32_t y = 0; y < rect.Height(); ++y) {
+    for (int32_t x = 0; x < rect.Width(); ++x) {
+      pixels.push_back(uint32_t(XGetPixel(image, x, y)) | 0xFF000000u);
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
+std::vector<::Window> ShownTopLevels(Display* display) {
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<::Window> shown;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0)
+    return shown;
+  for (unsigned i = 0; i < count; ++i) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
+        attributes.map_state == IsViewable && attributes.c_class == InputOutput)
+      shown.push_back(children[i]);
+  }
+  if (children != nullptr) XFree(children);
+  return shown;
+}
+
+NativeRect OnScreenArea(Display* display, ::Window window, int32_t& x, int32_t& y) {
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(display, window, &attributes) == 0) return {};
+  ::Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  const int screenWidth = DisplayWidth(display, DefaultScreen(display));
+  const int screenHeight = DisplayHeight(display, DefaultScreen(display));
+  return {std::max(0, -x), std::max(0, -y), std::min(attributes.width, screenWidth - x) - 1,
+          std::min(attributes.height, screenHeight - y) - 1};
+}
+
+}  // namespace platform::x11
