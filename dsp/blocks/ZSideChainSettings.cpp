@@ -60,7 +60,9 @@ void ZSideChainSettings::SetDefaults() {
 }
 
 void ZSideChainSettings::Store(const ZStoreContext& context, bool full) {
-  Store(context, full, Enabled);
+  bool enabled = Enabled.load(std::memory_order_relaxed);
+  Store(context, full, enabled);
+  if (!context.IsStoring()) Enabled.store(enabled, std::memory_order_relaxed);
 }
 
 void ZSideChainSettings::Store(const ZStoreContext& context, bool full, bool& enabled) {

@@ -9,6 +9,7 @@
 // Threads: settings are written on the GUI thread (edits, loading) and read on the audio thread;
 // Prepare runs in the owner's set-up under its processing lock; ProcessBlock on the audio thread.
 
+#include <atomic>
 #include <cstdint>
 
 #include "dsp/blocks/ZPhaseSplitter.h"
@@ -70,7 +71,8 @@ class ZSideChainSettings {
   void ProcessBlock(ZSideChainChannel& channel, const float* in, float* out, int32_t count,
                     bool allowThreePhase);
 
-  bool Enabled = false;
+  // Set on the audio thread by its owner's settings update, read by a state store on another.
+  std::atomic<bool> Enabled{false};
   double MinFrequency = 20.0;
   double MaxFrequency = 20000.0;
   double Resonance = 0.7071067811865476;

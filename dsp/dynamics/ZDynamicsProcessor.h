@@ -11,6 +11,7 @@
 // owner serialises Configure with processing. Steady-state processing allocates nothing: the
 // per-channel buffers keep their capacity between blocks.
 
+#include <atomic>
 #include <cstdint>
 
 #include "core/ZArray.h"
@@ -78,7 +79,8 @@ class ZDynamicsProcessor : public ZEnvelopeFollower {
   bool SuperFastAttack = false;
   ZSideChainSettings SideChain;
   bool SideChainPlay = false;
-  bool SideChainSecondaryChannel = false;
+  // Set on the audio thread by its owner's settings update, read by a state store on another.
+  std::atomic<bool> SideChainSecondaryChannel{false};
   bool SideChainReady = false;
   bool UseSideChainInput = false;
   bool LookAheadActive = false;
