@@ -53,7 +53,8 @@ void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& want
   for (ZDelayLine& line : lines) line.Reserve(room_.Delay);
   // What the storage really holds; it only grows, so the count is the most it ever held.
   int64_t held = 0;
-  for (int32_t c = 0; c < channels.Count(); ++c) held += ZDynamicsDetector::WindowBytes(channels[c]);
+  for (int32_t c = 0; c < channels.Count(); ++c)
+    held += ZDynamicsDetector::WindowBytes(channels[c]);
   for (const ZDelayLine& line : lines) held += line.GetStorageBytes();
   heldBytes_.store(std::max(GetHeldBytes(), held), std::memory_order_relaxed);
 }
