@@ -5,9 +5,11 @@
 // BM_LargestEntriesOneByOne: every entry of the product's parameter list in turn moved to its
 // highest position (normalized 1), two blocks played, then moved back and a block played.
 // "peak_resident_MB" is the process's resident high-water mark at the end, "base_resident_MB"
-// the resident size with the instance set up before the first entry, "largest_entry_MB" the most
-// one entry left resident beyond the base while it stood at its highest (its index in
-// "largest_entry"), "budget_MB" the instance's oversampling budget.
+// the resident size with the instance set up at its defaults before the first entry,
+// "above_base_MB" the peak minus that base: what the budget bounds, since it is defined on top of
+// what the rack at 1x uses. "budget_MB" is the instance's budget, "counted_MB" what the budget
+// counts as given out at the end; "largest_entry_MB" the most one entry left resident beyond the
+// base while it stood at its highest (its index in "largest_entry").
 //
 // BM_LargestEntriesTogether: every entry moved to its highest position at once, then 16 blocks
 // played; the same counters but the largest entry, and "refused_settings" the lines of the load
@@ -103,10 +105,13 @@ class BudgetProduct : public detail::BenchProduct {
   }
 };
 
-void Report(benchmark::State &state, double base) {
+void Report(benchmark::State &state, double base, BudgetProduct &product) {
+  const double peak = detail::PeakResidentBytes();
   state.counters["base_resident_MB"] = base / 1e6;
-  state.counters["peak_resident_MB"] = detail::PeakResidentBytes() / 1e6;
+  state.counters["peak_resident_MB"] = peak / 1e6;
+  state.counters["above_base_MB"] = (peak - base) / 1e6;
   state.counters["budget_MB"] = static_cast<double>(detail::kOversamplingBudgetBytes) / 1e6;
+  state.counters["counted_MB"] = static_cast<double>(product.plugin->MemoryBudgetUsed()) / 1e6;
 }
 
 void BM_LargestEntriesOneByOne(benchmark::State &state) {
@@ -130,7 +135,7 @@ void BM_LargestEntriesOneByOne(benchmark::State &state) {
       if (i < product.plugin->GetParameterEntryCount()) product.Move(i, before);
       product.Play(1);
     }
-    Report(state, base);
+    Report(state, base, product);
     state.counters["largest_entry_MB"] = largest / 1e6;
     state.counters["largest_entry"] = largestEntry;
   }
@@ -143,7 +148,7 @@ void BM_LargestEntriesTogether(benchmark::State &state) {
     const double base = detail::ResidentBytes();
     for (int32_t i = 0; i < product.plugin->GetParameterEntryCount(); ++i) product.Move(i, 1.0);
     product.Play(16);
-    Report(state, base);
+    Report(state, base, product);
     state.counters["refused_settings"] = product.RefusedSettings();
     state.counters["output_finite"] = product.OutputFinite() ? 1.0 : 0.0;
   }

@@ -278,9 +278,10 @@ void ZAudioPlugin::ZLFO::ReserveAnalysisLengths(double rate) {
   ZDynamicsDetector::ReserveWindows(analyzer_->DetectorChannel, lengths.RMSLength,
                                     lengths.PeakHold, rate);
   analyzer_->Delay.Reserve(std::max(lengths.Delay, 1));
-  // The storage only grows: it holds the most it was ever asked for.
-  heldRoomBytes_.store(std::max(HeldRoomBytes(), RoomBytesFor(lengths, rate)),
-                       std::memory_order_relaxed);
+  // What the storage really holds; it only grows, so the count is the most it ever held.
+  const int64_t held = ZDynamicsDetector::WindowBytes(analyzer_->DetectorChannel) +
+                       analyzer_->Delay.GetStorageBytes();
+  heldRoomBytes_.store(std::max(HeldRoomBytes(), held), std::memory_order_relaxed);
 }
 
 bool ZAudioPlugin::ZLFO::HasAnalysisRoom() const {

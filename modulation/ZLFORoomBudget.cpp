@@ -27,14 +27,8 @@ ZAudioPlugin::ZLFO::RoomTimes ZAudioPlugin::ZLFO::RoomTimesInForce() const {
 }
 
 int64_t ZAudioPlugin::ZLFO::RoomBytesFor(const AnalysisLengths& lengths, double rate) {
-  // The RMS ring holds one float a sample, the peak hold two (values and suffix maxima) and
-  // two more, the delay line one.
-  const double floats = lengths.RMSLength * rate + 2.0 * (lengths.PeakHold * rate + 2.0) +
-                        static_cast<double>(lengths.Delay);
-  const double bytes = floats * static_cast<double>(sizeof(float));
-  return bytes >= static_cast<double>(detail::kOversamplingBudgetBytes)
-             ? detail::kOversamplingBudgetBytes + 1
-             : static_cast<int64_t>(bytes);
+  return ZDynamicsDetector::WindowBytesFor(lengths.RMSLength, lengths.PeakHold, rate) +
+         ZDelayLine::StorageBytesFor(std::max(lengths.Delay, 1));
 }
 
 ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::AdmitAnalysisLengths(double rate) {

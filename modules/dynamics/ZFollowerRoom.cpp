@@ -51,22 +51,18 @@ void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& want
   for (int32_t c = 0; c < channels.Count(); ++c)
     ZDynamicsDetector::ReserveWindows(channels[c], room_.RMSLength, room_.PeakHold, rate_);
   for (ZDelayLine& line : lines) line.Reserve(room_.Delay);
-  // The storage only grows: it holds the most it was ever asked for.
-  heldBytes_.store(std::max(GetHeldBytes(), BytesFor(room_, channels.Count(), lineCount)),
-                   std::memory_order_relaxed);
+  // What the storage really holds; it only grows, so the count is the most it ever held.
+  int64_t held = 0;
+  for (int32_t c = 0; c < channels.Count(); ++c)
+    held += ZDynamicsDetector::WindowBytes(channels[c]);
+  for (const ZDelayLine& line : lines) held += line.GetStorageBytes();
+  heldBytes_.store(std::max(GetHeldBytes(), held), std::memory_order_relaxed);
 }
 
 int64_t ZFollowerRoom::BytesFor(const ZFollowerTimes& times, int32_t channels,
                                 int32_t lines) const {
-  // Per channel the RMS ring holds one float a sample, the peak hold two (values and suffix
-  // maxima) and two more; per line the delay one.
-  const double floats =
-      channels * (times.RMSLength * rate_ + 2.0 * (times.PeakHold * rate_ + 2.0)) +
-      static_cast<double>(lines) * times.Delay;
-  const double bytes = floats * static_cast<double>(sizeof(float));
-  return bytes >= 4.0 * static_cast<double>(detail::kOversamplingBudgetBytes)
-             ? 4 * detail::kOversamplingBudgetBytes
-             : static_cast<int64_t>(bytes);
+  return channels * ZDynamicsDetector::WindowBytesFor(times.RMSLength, times.PeakHold, rate_) +
+         lines * ZDelayLine::StorageBytesFor(times.Delay);
 }
 
 ZFollowerTimes ZFollowerRoom::WithinBudget(const ZFollowerTimes& times,

@@ -86,7 +86,11 @@ TEST_F(ZLFORoomBudgetTest, ARisingRateKeepsTheLongestTimeThatFits) {
   EXPECT_DOUBLE_EQ(Set().Follower.RMSLength.GetValue().Get(), 0.01);
   EXPECT_DOUBLE_EQ(Set().Envelope.RMSLength.GetValue().Get(), 0.02);
   EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
-  EXPECT_GT(Used(), detail::kOversamplingBudgetBytes / 100 * 99);
+  // The longest that fits: the hold's two tables at their next capacity (twice the present
+  // one) would pass the budget.
+  const ZPeakWindow& window = Set().GetAnalyzer()->DetectorChannel.HoldWindow;
+  const int64_t tables = int64_t{window.GetValues().Capacity()} + window.GetSuffixes().Capacity();
+  EXPECT_GT(Used() + tables * int64_t{sizeof(float)}, detail::kOversamplingBudgetBytes);
   EXPECT_NE(Report().find("\"Hold\" of \""), std::string::npos) << Report();
   EXPECT_TRUE(Set().HasAnalysisRoom());
   EXPECT_NEAR(Set().GetAnalyzer()->DetectorChannel.HoldWindow.GetCount(), hold * 3072000.0, 2.0);

@@ -184,7 +184,11 @@ TEST_F(SurgePressUnit, AFollowerDelayPastTheMemoryBudgetRunsAtTheLongestThatFits
   EXPECT_LT(length, static_cast<int32_t>(10.0 * rate));
   EXPECT_DOUBLE_EQ(f.Delay.GetValue().Get(), 10.0);
   EXPECT_LE(press.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
-  EXPECT_GT(press.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes / 100 * 99);
+  // The longest that fits: both lines at their next capacity (twice the present one) would
+  // pass the budget.
+  const int64_t lines =
+      press.FollowerDelay(0, 0).GetStorageBytes() + press.FollowerDelay(0, 1).GetStorageBytes();
+  EXPECT_GT(press.MemoryBudgetUsed() + lines, detail::kOversamplingBudgetBytes);
   // Asked again, the refused time runs where it ran, untold.
   press.ResetProcessing();
   EXPECT_EQ(press.FollowerDelay(0, 0).GetLength(), length);
