@@ -16,6 +16,7 @@
 #include "editor/presets/ZPresetWindow.h"
 #include "editor/help/ZHelpExportRun.h"
 #include "gui/ZEmbeddedEditor.h"
+#include "gui/ZGuiPlatform.h"
 #include "gui/ZGuiSettings.h"
 #include "gui/ZStyle.h"
 #include "gui/ZWindowsModule.h"
@@ -375,11 +376,21 @@ std::unique_ptr<platform::EmbeddedView> CustomPlugin::CreatePluginWindow(const Z
   // The layouts are the configuration's "GUI"n items; a GUI switch builds the other one.
   window->SetBuilder([](ZPluginEditorWindow& built) { built.BuildGUI(static_cast<ZXMLItem*>(nullptr)); });
   window->BuildGUI(static_cast<ZXMLItem*>(nullptr));
-  // The face opens at its design size; a size the user chose keeps the face's proportions.
+  // The face opens at its design size times the scale its style was made for (a 2x desktop's),
+  // so that the face fills the window; a size the user chose keeps the face's proportions and
+  // is in design pixels too.
+  const std::shared_ptr<ZGuiPlatform> gui = ZGuiPlatform::Shared();
+  const double scale = gui != nullptr ? gui->System().GetScaleFactor(*window) : 1.0;
+  const auto scaled = [scale](ZPoint size) {
+    return ZPoint{static_cast<int32_t>(std::lround(size.x * scale)),
+                  static_cast<int32_t>(std::lround(size.y * scale))};
+  };
   ZEmbeddedEditor::Options options;
-  const ZPoint design = window->DesignSize();
+  const ZPoint design = scaled(window->DesignSize());
   if (design.x > 0 && design.y > 0) options.size = design;
-  if (EditorWidth >= 1 && EditorHeight >= 1) options.size = window->FitSize({EditorWidth, EditorHeight});
+  if (EditorWidth >= 1 && EditorHeight >= 1) {
+    options.size = scaled(window->FitSize({EditorWidth, EditorHeight}));
+  }
   // The host may shrink the editor to half its design size, whatever size it opened at.
   const ZPoint full = design.x > 0 && design.y > 0 ? design : options.size;
   options.minimalSize = {std::max(1, full.x / 2), std::max(1, full.y / 2)};

@@ -441,6 +441,24 @@ WindowHandle X11Peer::ShowDropTarget(const NativeRect& area, bool accepting, boo
   return shown.get_future().get();
 }
 
+void X11Peer::SetDesktopResources(const std::string& lines) {
+  std::promise<void> set;
+  Impl& x = *impl_;
+  x.Post([&x, &lines, &set] {
+    const ::Window root = DefaultRootWindow(x.display);
+    const Atom resources = XInternAtom(x.display, "RESOURCE_MANAGER", False);
+    if (lines.empty()) {
+      XDeleteProperty(x.display, root, resources);
+    } else {
+      XChangeProperty(x.display, root, resources, XA_STRING, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(lines.data()), int(lines.size()));
+    }
+    XSync(x.display, False);
+    set.set_value();
+  });
+  set.get_future().get();
+}
+
 X11Peer::TargetLog X11Peer::DropTargetLog() {
   std::lock_guard<std::mutex> hold(impl_->lock);
   return impl_->targetLog;

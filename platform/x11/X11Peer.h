@@ -55,6 +55,10 @@ class X11Peer {
   };
   TargetLog DropTargetLog();
 
+  // Sets the desktop's X resources (the root window's RESOURCE_MANAGER, as "xrdb" does) to
+  // these lines, or removes them when empty; connections opened afterwards read them.
+  void SetDesktopResources(const std::string& lines);
+
   // A window the server shows, as read from the server: BGRA pixels (alpha 255) of its part on
   // the screen, row by row.
   struct WindowShot {
