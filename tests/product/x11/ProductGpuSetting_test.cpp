@@ -43,6 +43,14 @@ class OpenProductEditor {
   ZPluginEditorWindow* Window() const noexcept { return window_; }
   ZEmbeddedEditor& Editor() const noexcept { return *editor_; }
   bool DrawsWithOpenGL() const { return window_->NativeRecord()->system.DrawsWithOpenGL(*window_); }
+  int32_t GpuEntryIcon() {
+    std::vector<ZPluginEditorWindow::MenuEntry> entries;
+    std::vector<ZMultiParameter*> switches;
+    window_->BuildSettingsMenu(entries, switches);
+    for (const ZPluginEditorWindow::MenuEntry& entry : entries)
+      if (entry.text == ZString("GPU acceleration")) return entry.icon;
+    return -1;
+  }
   // The settings menu's entry of that text, as the user picks it.
   void RunMenuEntry(const char* text) {
     std::vector<ZPluginEditorWindow::MenuEntry> entries;
@@ -108,6 +116,35 @@ TEST_F(ProductGpuSetting, TheSwitchChangesTheNextFramesDrawerAndTheNextInstanceS
     EXPECT_EQ(StoredGpuSetting() != 0, wanted);
     EXPECT_NE(StoredGpuSetting(), -1);
     inForce = wanted;
+  }
+}
+
+// Two instances' editors in two host windows, the second opened after a switch in the first:
+// each menu shows the drawer its window draws with, and a switch in either switches both.
+TEST_F(ProductGpuSetting, EveryEditorsMenuShowsTheDrawerInForce) {
+  std::unique_ptr<X11HostWindow> otherHost = X11HostWindow::Open(nullptr, 1200, 800);
+  ASSERT_NE(otherHost, nullptr);
+  OpenProductEditor first(*host_);
+  ASSERT_NE(first.Window(), nullptr);
+  bool on = StoredGpuSetting() != 0;
+  if (on && !first.DrawsWithOpenGL()) GTEST_SKIP() << "no EGL on this display";
+  first.RunMenuEntry("GPU acceleration");
+  on = !on;
+  OpenProductEditor second(*otherHost);
+  ASSERT_NE(second.Window(), nullptr);
+  const auto expectInForce = [&](bool wanted) {
+    for (OpenProductEditor* open : {&first, &second}) {
+      SCOPED_TRACE(open == &first ? "first editor" : "second editor");
+      EXPECT_EQ(open->DrawsWithOpenGL(), wanted);
+      EXPECT_EQ(open->GpuEntryIcon(), wanted ? 93 : 92);
+    }
+  };
+  expectInForce(on);
+  for (OpenProductEditor* switching : {&second, &first}) {
+    switching->RunMenuEntry("GPU acceleration");
+    on = !on;
+    expectInForce(on);
+    EXPECT_EQ(StoredGpuSetting() != 0, on);
   }
 }
 
