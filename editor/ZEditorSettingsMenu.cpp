@@ -240,7 +240,7 @@ void ZPluginEditorWindow::RunSettingsMenuEntry(int32_t id, const std::vector<ZMu
       if (settings == nullptr) break;
       // Where no context can be made the window system turns the setting off itself.
       settings->enable = settings->enable == 0 ? 2 : 0;
-      if (NativeRecord() != nullptr) NativeRecord()->system.ApplyDrawerSetting();
+      context->Windows().ApplyDrawerSetting();
       saveSettings();
       break;
     case kSleep:

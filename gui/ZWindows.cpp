@@ -107,6 +107,15 @@ void ZWindows::ReturnWindowSystem() {
   ZDrawerOpenGL::ReleaseGlobalResources();
 }
 
+void ZWindows::ApplyDrawerSetting() {
+  std::vector<ZWindowSystem*> done;
+  for (ZWindowSystem* on : std::vector<ZWindowSystem*>(openSystems_)) {
+    if (std::find(done.begin(), done.end(), on) != done.end()) continue;
+    done.push_back(on);
+    on->ApplyDrawerSetting();
+  }
+}
+
 ZWindowSystem& ZWindows::System() const {
   if (system_ == nullptr) throw ZException(ZString(), "The GUI has no window system.", 0);
   return *system_;
@@ -142,12 +151,27 @@ void ZWindows::AddOpenWindow(ZControl& window) {
     system_->Settings().gpuEnable = &settings.enable;
     borrowed_ = true;
   }
+  // Every window system a window opens on draws by the process's one setting: an editor on
+  // a host's window system of its own would otherwise draw by none.
+  ZWindowSystem* on = window.NativeRecord() != nullptr ? &window.NativeRecord()->system : system_;
+  on->Settings().gpuEnable = &settings.enable;
   openWindows_.push_back(&window);
+  openSystems_.push_back(on);
   if (timerId_ == 0) StartTimer();
 }
 
 void ZWindows::RemoveOpenWindow(ZControl& window) {
-  std::erase(openWindows_, &window);
+  const auto at = std::find(openWindows_.begin(), openWindows_.end(), &window);
+  if (at != openWindows_.end()) {
+    const auto systemAt = openSystems_.begin() + (at - openWindows_.begin());
+    ZWindowSystem* on = *systemAt;
+    openWindows_.erase(at);
+    openSystems_.erase(systemAt);
+    // A window system that stays after its last window here keeps no pointer into this object.
+    const bool last = std::find(openSystems_.begin(), openSystems_.end(), on) == openSystems_.end();
+    if (last && on != system_ && on->Settings().gpuEnable == &settings.enable)
+      on->Settings().gpuEnable = nullptr;
+  }
   if (!openWindows_.empty()) return;
   if (timerId_ != 0) {
     system_->Timers().Remove(timerId_);

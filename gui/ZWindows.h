@@ -76,6 +76,9 @@ class ZWindows : public ZEventLinks {
   uint32_t TickPeriod() const noexcept { return TickPeriodMs(settings.fps.load()); }
   // Writes the settings file and restarts a running tick at the rate it holds.
   void SaveSettings();
+  // After settings.enable changed: every open window, on whichever window system it opened,
+  // draws with the drawer the setting asks for.
+  void ApplyDrawerSetting();
   ZGuiSettings settings;
   bool IsTicking() const noexcept { return timerId_ != 0; }
 
@@ -169,6 +172,8 @@ class ZWindows : public ZEventLinks {
   uint64_t lastTickMs_ = 0;
   bool ticked_ = false;
   std::vector<ZControl*> openWindows_;
+  // The window system each open window opened on, at the same index.
+  std::vector<ZWindowSystem*> openSystems_;
   // A stack of posted controls linked through ZControl::nextPosted, newest first.
   std::atomic<ZControl*> posted_{nullptr};
 };

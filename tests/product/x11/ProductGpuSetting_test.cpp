@@ -5,72 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
-#include "core/ZModule.h"
 #include "draw/gl/ZDrawerOpenGL.h"
 #include "draw/gl/ZOpenGLState.h"
-#include "editor/ZPluginEditorWindow.h"
-#include "gui/ZEmbeddedEditor.h"
-#include "gui/ZGuiSettings.h"
-#include "gui/ZNativeWindow.h"
-#include "gui/ZWindowSystem.h"
 #include "platform/x11/X11HostWindow.h"
-#include "product/CustomPlugin.h"
 #include "tests/draw/ZCountingGL.h"
-#include "tests/product/ZProductTestDocuments.h"
+#include "tests/product/ZOpenProductEditor.h"
 
 namespace {
 
 using platform::x11::X11HostWindow;
-
-// A started product with its editor open in the host's window, gone in reverse order.
-class OpenProductEditor {
- public:
-  explicit OpenProductEditor(X11HostWindow& host) : product_(producttest::StartProduct()) {
-    if (product_ == nullptr || !product_->CreateEditor()) return;
-    editor_ = dynamic_cast<ZEmbeddedEditor*>(product_->GetPluginWindow());
-    if (editor_ == nullptr || !editor_->Open(host.Handle())) return;
-    window_ = dynamic_cast<ZPluginEditorWindow*>(&editor_->Window());
-  }
-  ~OpenProductEditor() {
-    if (editor_ != nullptr) editor_->Close();
-    if (product_ != nullptr) product_->Uninitialize();
-  }
-  OpenProductEditor(const OpenProductEditor&) = delete;
-  OpenProductEditor& operator=(const OpenProductEditor&) = delete;
-
-  ZPluginEditorWindow* Window() const noexcept { return window_; }
-  ZEmbeddedEditor& Editor() const noexcept { return *editor_; }
-  bool DrawsWithOpenGL() const { return window_->NativeRecord()->system.DrawsWithOpenGL(*window_); }
-  // The settings menu's entry of that text, as the user picks it.
-  void RunMenuEntry(const char* text) {
-    std::vector<ZPluginEditorWindow::MenuEntry> entries;
-    std::vector<ZMultiParameter*> switches;
-    window_->BuildSettingsMenu(entries, switches);
-    for (const ZPluginEditorWindow::MenuEntry& entry : entries) {
-      if (entry.text == ZString::FromCString(text)) {
-        window_->RunSettingsMenuEntry(entry.id, switches);
-        return;
-      }
-    }
-    ADD_FAILURE() << "no entry \"" << text << "\"";
-  }
-
- private:
-  producttest::HeldLibraryModule library_;
-  std::unique_ptr<CustomPlugin> product_;
-  ZEmbeddedEditor* editor_ = nullptr;
-  ZPluginEditorWindow* window_ = nullptr;
-};
-
-// The GPU setting that "GPU.xml" of the user data folder holds; -1 without the file.
-int32_t StoredGpuSetting() {
-  ZGuiSettings stored;
-  const ZString path = ZModule::GetDataPath_File_UserEx(ZString(ZGuiSettings::kFileName), false);
-  if (!stored.Load(path)) return -1;
-  return stored.enable;
-}
+using producttest::OpenProductEditor;
+using producttest::StoredGpuSetting;
 
 class ProductGpuSetting : public ::testing::Test {
  protected:
@@ -94,7 +40,7 @@ TEST_F(ProductGpuSetting, TheSwitchChangesTheNextFramesDrawerAndTheNextInstanceS
   bool inForce = true;  // the setting's start value
   for (const bool wanted : {false, true}) {
     SCOPED_TRACE(wanted ? "switched on" : "switched off");
-    OpenProductEditor open(*host_);
+    OpenProductEditor open(host_->Handle());
     ASSERT_NE(open.Window(), nullptr);
     if (inForce && !open.DrawsWithOpenGL()) GTEST_SKIP() << "no EGL on this display";
     EXPECT_EQ(open.DrawsWithOpenGL(), inForce) << "the instance started with the stored choice";
@@ -108,6 +54,35 @@ TEST_F(ProductGpuSetting, TheSwitchChangesTheNextFramesDrawerAndTheNextInstanceS
     EXPECT_EQ(StoredGpuSetting() != 0, wanted);
     EXPECT_NE(StoredGpuSetting(), -1);
     inForce = wanted;
+  }
+}
+
+// Two instances' editors in two host windows, the second opened after a switch in the first:
+// each menu shows the drawer its window draws with, and a switch in either switches both.
+TEST_F(ProductGpuSetting, EveryEditorsMenuShowsTheDrawerInForce) {
+  std::unique_ptr<X11HostWindow> otherHost = X11HostWindow::Open(nullptr, 1200, 800);
+  ASSERT_NE(otherHost, nullptr);
+  OpenProductEditor first(host_->Handle());
+  ASSERT_NE(first.Window(), nullptr);
+  bool on = StoredGpuSetting() != 0;
+  if (on && !first.DrawsWithOpenGL()) GTEST_SKIP() << "no EGL on this display";
+  first.RunMenuEntry("GPU acceleration");
+  on = !on;
+  OpenProductEditor second(otherHost->Handle());
+  ASSERT_NE(second.Window(), nullptr);
+  const auto expectInForce = [&](bool wanted) {
+    for (OpenProductEditor* open : {&first, &second}) {
+      SCOPED_TRACE(open == &first ? "first editor" : "second editor");
+      EXPECT_EQ(open->DrawsWithOpenGL(), wanted);
+      EXPECT_EQ(open->MenuIcon("GPU acceleration"), wanted ? 93 : 92);
+    }
+  };
+  expectInForce(on);
+  for (OpenProductEditor* switching : {&second, &first}) {
+    switching->RunMenuEntry("GPU acceleration");
+    on = !on;
+    expectInForce(on);
+    EXPECT_EQ(StoredGpuSetting() != 0, on);
   }
 }
 
