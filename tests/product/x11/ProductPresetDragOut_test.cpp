@@ -23,6 +23,7 @@
 #include "product/CustomPlugin.h"
 #include "tests/core/ZTempFolder.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "tests/product/x11/ZEditorTicks.h"
 #include "widgets/lists/ZListBox.h"
 #include "widgets/lists/ZListItem.h"
 
@@ -57,12 +58,7 @@ class ProductPresetDragOut : public ::testing::Test {
   // The host's ticks until done() holds or the time is up.
   template <class Done>
   bool TickUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + kLongest;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      editor_->Tick();
-      poll(nullptr, 0, 5);
-    }
-    return done();
+    return TickEditorUntil(*editor_, kLongest, done);
   }
 
   producttest::HeldLibraryModule library_;

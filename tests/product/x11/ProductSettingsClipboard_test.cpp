@@ -24,6 +24,7 @@
 #include "product/CustomPlugin.h"
 #include "tests/product/ZHostTick.h"
 #include "tests/product/ZProductTestDocuments.h"
+#include "tests/product/x11/ZEditorTicks.h"
 
 extern char** environ;
 
@@ -126,12 +127,7 @@ class ProductSettingsClipboard : public ::testing::Test {
   // The host's ticks until done() holds or the time is up.
   template <class Done>
   bool TickUntil(Done done) {
-    const auto end = std::chrono::steady_clock::now() + kLongest;
-    while (!done() && std::chrono::steady_clock::now() < end) {
-      editor_->Tick();
-      poll(nullptr, 0, 5);
-    }
-    return done();
+    return TickEditorUntil(*editor_, kLongest, done);
   }
   ZMultiParameter& Input() const { return producttest::Multi(*product_, 2); }
   double Set(double value) {
