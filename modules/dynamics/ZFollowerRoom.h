@@ -5,13 +5,7 @@
 // off the audio thread grows the storage on the spot; one inside an audio block that asks for
 // more than there is keeps the time applied last and tells its owner to grow the storage from
 // a thread that may allocate (the owner's deferred redesign) and apply the time then.
-//
-// Storage that would take the instance past its memory budget is refused: the times run at
-// the longest that fit (the settings keep theirs, as they keep times held back), and the load
-// report and the log name each time refused.
 
-#include <array>
-#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -19,7 +13,6 @@
 #include "modules/dynamics/ZFollowerChannelList.h"
 
 class ZAudioPlugin;
-class ZParameter;
 
 // RMS length and peak hold in seconds, the delay in samples.
 struct ZFollowerTimes {
@@ -33,44 +26,27 @@ class ZFollowerRoom {
   // Ranges at or below this many seconds of audio are reserved whole.
   static constexpr double kWholeRangeSeconds = 1.0;
 
-  // The time settings (RMS length, peak hold, delay) a refusal names.
-  using Parameters = std::array<ZParameter*, 3>;
-
   // [set-up] For the ranges' tops at rate: room in every channel and line for the short ranges
-  // whole and for the times in use, within owner's memory budget; nothing applied yet.
-  void Setup(ZAudioPlugin& owner, const Parameters& parameters, const ZFollowerTimes& top,
-             const ZFollowerTimes& inUse, double rate, ZFollowerChannelList& channels,
-             std::vector<ZDelayLine>& lines);
+  // whole and for the times in use; nothing applied yet.
+  void Setup(const ZFollowerTimes& top, const ZFollowerTimes& inUse, double rate,
+             ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines);
   // [re-setup] Narrows times to what may be applied now (see above) and remembers them as
-  // applied. False when a time was held back for want of room that may still come.
+  // applied. False when a time was held back for want of room.
   bool Admit(ZFollowerTimes& times, ZFollowerChannelList& channels,
              std::vector<ZDelayLine>& lines);
 
   const ZFollowerTimes& GetApplied() const noexcept { return applied_; }
-  // [any thread] The bytes of storage the room asked for, the most it ever did.
-  int64_t GetHeldBytes() const noexcept { return heldBytes_.load(std::memory_order_relaxed); }
 
  private:
   // times, raised to the whole of the short ranges.
   ZFollowerTimes Wanted(const ZFollowerTimes& times) const;
-  // Grows the room for times (from wanted, the times in use), within the budget.
-  void Grow(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
-            ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines);
-  // The room, grown for times, shortened to what the budget leaves; refusals reported.
-  ZFollowerTimes WithinBudget(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
-                              int32_t channels, int32_t lines);
-  int64_t BytesFor(const ZFollowerTimes& times, int32_t channels, int32_t lines) const;
+  void Grow(const ZFollowerTimes& times, ZFollowerChannelList& channels,
+            std::vector<ZDelayLine>& lines);
 
-  ZAudioPlugin* owner_ = nullptr;
-  Parameters parameters_{};
   ZFollowerTimes top_;
   ZFollowerTimes room_;
   ZFollowerTimes applied_;
   double rate_ = 0.0;
-  std::atomic<int64_t> heldBytes_{0};
-  // The times in use the budget last refused, and the longest it let them run at.
-  ZFollowerTimes refused_{-1.0, -1.0, -1};
-  ZFollowerTimes refusedTo_;
 };
 
 // [not the audio thread] The owner's re-setup under its processing and automation locks, so that

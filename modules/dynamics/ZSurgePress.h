@@ -73,8 +73,6 @@ class ZSurgePress : public ZAudioPlugin {
 
   // Sizes and clears every per-channel state for the channel count and rate.
   void ResetBeforeSetup() override;
-  // The followers' detector windows and delay lines.
-  int64_t HeldRoomBytes() const override;
   // Rebuilds gains, transfer curve, detectors and delays from the parameters.
   void ResetProcessing() override;
   // [audio thread] inputs: the main channels, then (one bus further) the side-chain ones.

@@ -79,12 +79,6 @@ void ZSurgePress::CombineFollower(int32_t operation, float* a, const float* f, i
   }
 }
 
-int64_t ZSurgePress::HeldRoomBytes() const {
-  int64_t held = 0;
-  for (const ZFollowerRoom& room : rooms_) held += room.GetHeldBytes();
-  return held;
-}
-
 void ZSurgePress::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
   const double fs = GetProcessingSampleRate();
@@ -129,9 +123,8 @@ void ZSurgePress::ResetBeforeSetup() {
     delays_[k].resize(static_cast<size_t>(C));
     // Cleared first: clearing fits the storage to the length.
     for (ZDelayLine& line : delays_[k]) line.SetLengthAndClear(line.GetRequestedLength());
-    ZSurgePressFollower& f = Followers[k];
-    rooms_[k].Setup(*this, {&f.RMSLength, &f.PeakHold, &f.Delay},
-                    SurgePressFollowerTimes(f, fs, true), SurgePressFollowerTimes(f, fs, false), fs,
+    const ZSurgePressFollower& f = Followers[k];
+    rooms_[k].Setup(SurgePressFollowerTimes(f, fs, true), SurgePressFollowerTimes(f, fs, false), fs,
                     list, delays_[k]);
   }
   equalizerPending_.store(true, std::memory_order_relaxed);

@@ -85,12 +85,6 @@ int32_t ZSurgeSieve::GetUpdateInterval() const {
   return kQualityIntervals[index];
 }
 
-int64_t ZSurgeSieve::HeldRoomBytes() const {
-  int64_t held = 0;
-  for (const ZSurgeSieveFollowerSection& follower : Followers) held += follower.GetHeldRoomBytes();
-  return held;
-}
-
 void ZSurgeSieve::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
   const int32_t maxBlock = MaxBlock();

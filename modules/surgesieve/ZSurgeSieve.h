@@ -56,8 +56,6 @@ class ZSurgeSieve : public ZAudioPlugin {
   void StoreModuleData(const ZStoreContext& context) override;
   // Channel set-up, under both locks: the sections (unless embedded) and the program.
   void ResetBeforeSetup() override;
-  // The followers' detector windows and delay lines.
-  int64_t HeldRoomBytes() const override;
   // Re-setup: the sections read their switches, widths, times and delays (unless embedded).
   void ResetProcessing() override;
   // [audio thread] A pending re-setup, then the per-block analysis of the modulated parameters.

@@ -39,8 +39,6 @@ class ZSurgeSieveFollowerSection : public ZSurgeSieveSection {
   // channels attached to them and the delay length. False when a time was held back for want
   // of room (inside an audio block): the owner's re-setup must run again off the audio thread.
   bool Reset(ZAudioPlugin& owner);
-  // [any thread] The bytes the detector windows and delay lines asked for.
-  int64_t GetHeldRoomBytes() const noexcept { return room_.GetHeldBytes(); }
   // [audio thread] The levels of channels channels of source into Output, n samples; then
   // Output to the meter while a panel shows it.
   void Run(float* const* source, int32_t channels, double rate, int32_t n);

@@ -268,18 +268,6 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int64_t OversamplingNeedAt(int32_t factor) const;
   // The same at the rate (Hz) its container runs it at.
   int64_t OversamplingNeedAtRate(int32_t factor, double rate) const;
-  // [set-up] What the instance's memory budget (detail::kOversamplingBudgetBytes) has given out:
-  // every module's factor in force, and the room that every module and modulation part holds
-  // for its settings. A claim that grows asks with its own share taken off.
-  int64_t MemoryBudgetUsed();
-  // [any thread] The bytes the plug-in holds for settings that size memory by their values (a
-  // follower's detector windows and delay lines), its modulation parts' not included.
-  virtual int64_t HeldRoomBytes() const { return 0; }
-  // [set-up] Tells the load report and the log that setting was refused at wanted (its text)
-  // for want of memory for use ("oversampling"), and runs at admitted; the setting named by its
-  // module as the product's list shows it.
-  void ReportRefusedSetting(const ZParameter& setting, const ZString& wanted,
-                            const ZString& admitted, const ZString& use);
   // Creates the oversampler when the factor in force needs one; with configure, sets it up.
   void EnsureOversampler(bool configure);
   int32_t UpdateOversampler() override;
@@ -979,11 +967,11 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void ChooseOversamplingAutomatically();
   // [set-up] The factor the set-up puts in force: GetOversamplingFactor, unless a module that
   // would grow with it (a larger factor, or its container's higher rate) would take the
-  // instance past its memory budget. Then it keeps the factor in force, or the largest below
-  // it that fits; every list in force that asked for more shows that factor, and the load
-  // report and the log say so.
+  // instance past its oversampling memory budget. Then it keeps the factor in force, or the
+  // largest below it that fits; the list that asked shows that factor, and the load report and
+  // the log say so.
   int32_t AdmittedOversamplingFactor();
-  void RefuseOversamplingFactor(int32_t admitted);
+  void RefuseOversamplingFactor(int32_t wanted, int32_t admitted);
   // The channel configuration of the set-up: effective mode, channel counts and enabled copy.
   void ComputeChannelConfiguration();
   // [set-up] Sizes the stereo scratch copies for the configuration.

@@ -1,6 +1,5 @@
 // The admission of a module's own oversampling factor against the instance's memory budget,
-// before the set-up sizes anything for it, the walk over a plug-in tree it sums, and the report
-// of a setting the budget refused.
+// before the set-up sizes anything for it, and the walk over a plug-in tree it sums.
 
 #include <algorithm>
 #include <vector>
@@ -32,18 +31,6 @@ int64_t ZAudioPlugin::OversamplingNeedAtRate(int32_t factor, double rate) const 
                                       : detail::kOversamplingBytesPerChannelSample);
 }
 
-int64_t ZAudioPlugin::MemoryBudgetUsed() {
-  std::vector<ZAudioPlugin*> tree;
-  GetRoot()->CollectPluginTree(tree);
-  int64_t used = 0;
-  for (const ZAudioPlugin* module : tree) {
-    used += module->OversamplingNeedAt(module->OversamplingFactor) + module->HeldRoomBytes();
-    for (const std::unique_ptr<ZPluginModulationPart>& set : module->LFOList)
-      used += set->HeldRoomBytes();
-  }
-  return used;
-}
-
 int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
   const int32_t wanted = GetOversamplingFactor();
   if (wanted <= 1) return wanted;
@@ -52,7 +39,11 @@ int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
   // its own factor and with the rate its container runs it at.
   const int64_t held = OversamplingNeedAtRate(current, ProcessingSampleRate.load() / current);
   if (OversamplingNeedAt(wanted) <= held) return wanted;
-  const int64_t others = MemoryBudgetUsed() - OversamplingNeedAt(OversamplingFactor);
+  std::vector<ZAudioPlugin*> tree;
+  GetRoot()->CollectPluginTree(tree);
+  int64_t others = 0;
+  for (const ZAudioPlugin* module : tree)
+    if (module != this) others += module->OversamplingNeedAt(module->OversamplingFactor);
   const auto fits = [&](int32_t factor) {
     return others + OversamplingNeedAt(factor) <= detail::kOversamplingBudgetBytes;
   };
@@ -67,52 +58,40 @@ int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
       break;
     }
   }
-  RefuseOversamplingFactor(admitted);
+  RefuseOversamplingFactor(wanted, admitted);
   return admitted;
 }
 
-void ZAudioPlugin::RefuseOversamplingFactor(int32_t admitted) {
-  // Every list in force that asks for more goes back to the admitted factor: one left asking
-  // (the offline list beside the normal one at the same factor) would keep the refused factor
-  // selected, and what is sized by the selection with it.
-  const int32_t index = detail::OversamplingIndexOfFactor(admitted);
-  for (ZSwitchParameter* list : {&OversamplingNormal, &OversamplingOffline}) {
-    ZChoiceValue& value = list->GetValue();
-    if ((list == &OversamplingOffline && !IsOffline()) || value.GetIndex() <= index) continue;
-    const int32_t asked = detail::OversamplingFactorOfIndex(value.GetIndex());
-    value.SetChanged();
-    value.SetIndex(index);
-    list->NotifyChanged(false, true, true);
-    ReportRefusedSetting(*list, ZStringFormatter(ZString("{0}x")).AppendInt(asked).GetOutput(),
-                         ZStringFormatter(ZString("{0}x")).AppendInt(admitted).GetOutput(),
-                         ZString("oversampling"));
-  }
-}
-
-void ZAudioPlugin::ReportRefusedSetting(const ZParameter& setting, const ZString& wanted,
-                                        const ZString& admitted, const ZString& use) {
+void ZAudioPlugin::RefuseOversamplingFactor(int32_t wanted, int32_t admitted) {
+  // The list that asked for the factor goes back to the admitted one.
+  const bool offline = IsOffline() && OversamplingOffline.GetValue().GetIndex() >
+                                          OversamplingNormal.GetValue().GetIndex();
+  ZSwitchParameter& list = offline ? OversamplingOffline : OversamplingNormal;
+  ZChoiceValue& value = list.GetValue();
+  value.SetChanged();
+  value.SetIndex(detail::OversamplingIndexOfFactor(admitted));
+  list.NotifyChanged(false, true, true);
   constexpr int64_t kMiB = int64_t{1} << 20;
   // The module as the user finds it in the product's list ("Order 1 - Amp - MidDIst -
   // Crossover 1"), not by its type: a rack holds many modules of one type.
   ZString module = GetDisplayName();
   ZAudioPlugin& root = *GetRoot();
-  const int32_t entry = root.FindParameterIndexByObject(&setting);
+  const int32_t entry = root.FindParameterIndexByObject(&list);
   if (entry >= 0) {
     const ZString listed = root.GetParameterName(entry);
     ZString suffix(" - ");
-    suffix.Append(setting.GetDisplayName());
+    suffix.Append(list.GetDisplayName());
     const int32_t cut = listed.Length() - suffix.Length();
     if (cut > 0 && listed.Mid(cut, suffix.Length()) == suffix) module = listed.Mid(0, cut);
   }
   AddLoadMessage(
-      ZStringFormatter(ZString("\"{0}\" of \"{1}\" at {2} was refused: the instance would need "
-                               "more than {3} MB for {4}; it runs at {5}."))
-          .AppendString(setting.GetDisplayName())
+      ZStringFormatter(ZString("\"{0}\" of \"{1}\" at {2}x was refused: the instance would need "
+                               "more than {3} MB for oversampling; it runs at {4}x."))
+          .AppendString(list.GetDisplayName())
           .AppendString(module)
-          .AppendString(wanted)
+          .AppendInt(wanted)
           .AppendInt(detail::kOversamplingBudgetBytes / kMiB)
-          .AppendString(use)
-          .AppendString(admitted)
+          .AppendInt(admitted)
           .GetOutput(),
       GetRoot()->GetDisplayName());
 }

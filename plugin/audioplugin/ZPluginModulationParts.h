@@ -69,9 +69,6 @@ class ZPluginModulationPart {
   virtual bool ClearAndTest() { return false; }
   // [GUI thread] A modulator set refreshes what the editor shows of it.
   virtual void ProcessUpdate() {}
-  // [any thread] The bytes the part holds for settings that size memory by their values (a
-  // modulator set's detector windows and delay line), which the instance's memory budget counts.
-  virtual int64_t HeldRoomBytes() const { return 0; }
 
   // --- The settings document [main thread]; the kinds without a section keep these ---
   // A multiparameter in use, a modulator set with an active link: it gets an element.
