@@ -19,9 +19,6 @@ class ZLiveMeterBar : public ZMeterBar {
   // that moved it.
   bool Show(double position);
   double Shown() const noexcept { return shown_; }
-  // The stretch of the range the bar covers now.
-  double Lower() const noexcept { return lower_.load(std::memory_order_relaxed); }
-  double Upper() const noexcept { return upper_.load(std::memory_order_relaxed); }
 
  private:
   bool downward_;
