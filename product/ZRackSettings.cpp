@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include "core/ZException.h"
+#include "core/ZKeySlotIndex.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZShortString.h"
 #include "core/ZVariant.h"
@@ -133,14 +136,67 @@ bool RackKeyIsExactly(const ZXMLAttributeNode* node, const ZXMLKey& key) noexcep
 }
 
 // True when node is a text of the same units as text.
-bool RackTextIs(const ZXMLAttributeNode* node, const ZCompactString& text) {
+bool RackTextIs(const ZXMLAttributeNode* node, const detail::ZTextRef& text) {
   return node != nullptr && node->value.GetType() == ZVariant::kText &&
-         detail::SameText(node->value.GetText().Ref(), text.Ref());
+         detail::SameText(node->value.GetText().Ref(), text);
+}
+
+// A listed text in UTF-8 as a document's texts compare with it: ASCII bytes as they are (8-bit
+// text of the same units), any other text decoded once.
+class RackListedText {
+ public:
+  RackListedText(std::string_view utf8, bool ascii) : utf8_(utf8), ascii_(ascii) {
+    if (!ascii) decoded_ = ZString::FromUtf8(utf8);
+  }
+  detail::ZTextRef Ref() const {
+    return ascii_ ? detail::ZTextRef{utf8_.data(), static_cast<int32_t>(utf8_.size()), 0}
+                  : decoded_.Ref();
+  }
+
+ private:
+  std::string_view utf8_;
+  bool ascii_;
+  ZString decoded_;
+};
+
+// Appends the full host name of the plug-in's entry index in UTF-8, what
+// GetHostParameterName(index, true) gives, without a text in between for the common entry: an
+// interned name, whose bytes are Latin-1 units.
+void AppendFullHostName(ZAudioPluginBase& plugin, int32_t index, std::string& utf8) {
+  const ZAudioPluginBase::Parameter& entry = plugin.GetParameterEntry(index);
+  const char* name = entry.GetHostName();
+  if (entry.GetParameter()->HasHostName() || name == nullptr) {
+    utf8 += plugin.GetHostParameterName(index, true).ToUtf8();
+    return;
+  }
+  for (; *name != '\0'; ++name) {
+    const auto unit = static_cast<unsigned char>(*name);
+    if (unit < 0x80) {
+      utf8 += static_cast<char>(unit);
+    } else {
+      utf8 += static_cast<char>(0xC0 | (unit >> 6));
+      utf8 += static_cast<char>(0x80 | (unit & 0x3F));
+    }
+  }
+}
+
+// A pointer's bits mixed, so that the low ones a slot index takes differ between neighbours.
+uint32_t RackPointerHash(const void* pointer) {
+  uint64_t bits = reinterpret_cast<uintptr_t>(pointer);
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdULL;
+  bits ^= bits >> 33;
+  return static_cast<uint32_t>(bits);
+}
+
+bool IsAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
 }
 
 // True when setting's Id and Key are id and key. A state saved here writes them first and spelt
 // as looked up: those two nodes are what the folded look-ups would find.
-bool RackIdentityIs(const ZXMLItem& setting, const ZCompactString& id, const ZCompactString& key) {
+bool RackIdentityIs(const ZXMLItem& setting, const detail::ZTextRef& id, const detail::ZTextRef& key) {
   const ZXMLAttributeNode* idNode = setting.Attributes().First();
   const ZXMLAttributeNode* keyNode = idNode != nullptr ? idNode->next : nullptr;
   if (RackKeyIsExactly(idNode, kIdKey) && RackKeyIsExactly(keyNode, kParameterKey))
@@ -273,22 +329,7 @@ std::unordered_set<const ZParameter*> ZRackSettings::ListedModulatorTargets() co
   return targets;
 }
 
-ZRackSettings::Listed::Listed(ZParameter* listedParameter, const ZString& listedId,
-                              const ZString& listedKey, uint32_t at, uint32_t length)
-    : parameter(listedParameter),
-      id(listedId),
-      key(listedKey),
-      identityAt(at),
-      identityLength(length) {}
-
-ZRackSettings::Listed::Listed(Listed&& other) noexcept
-    : parameter(other.parameter),
-      id(other.id),
-      key(other.key),
-      identityAt(other.identityAt),
-      identityLength(other.identityLength) {}
-
-ZRackSettings::ZRackSettings() : listed_(std::make_shared<std::vector<Listed>>()) {}
+ZRackSettings::ZRackSettings() : listed_(std::make_shared<ListedSet>()) {}
 ZRackSettings::~ZRackSettings() = default;
 
 const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
@@ -296,32 +337,41 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
   // The names are the costly part and change only with the list: a list that holds the same
   // parameters in the same places keeps its listing.
   const uint64_t stamp = plugin.GetParameterListStamp();
-  if (stamp == listedStamp_) return *listed_;
+  if (stamp == listedStamp_) return listed_->entries;
   const int32_t count = plugin.GetParameterEntryCount();
   bool same = static_cast<size_t>(count) == listedFrom_.size();
   for (int32_t i = 0; same && i < count; ++i)
     same = plugin.GetParameterEntry(i).GetParameter() == listedFrom_[static_cast<size_t>(i)];
   if (same) {
     listedStamp_ = stamp;
-    return *listed_;
+    return listed_->entries;
   }
   listedStamp_ = 0;
   listedSlots_.clear();
   // A new vector: an aside may still hold the one before.
-  listed_ = std::make_shared<std::vector<Listed>>();
+  listed_ = std::make_shared<ListedSet>();
+  std::vector<Listed>& entries = listed_->entries;
+  std::string& identities = listed_->identities;
   // Room for every entry, given back once the settings among them are known: an instance keeps
   // its listing, and growing it step by step would leave it with up to twice the room.
-  listed_->reserve(static_cast<size_t>(count));
+  entries.reserve(static_cast<size_t>(count));
   listedFrom_.clear();
-  listedIdentities_.clear();
   commands_.clear();
   owners_.clear();
   ++listingGeneration_;
-  // Looked up once per entry and never walked: hashed, with room for every entry.
-  std::unordered_set<const ZParameter*> seen;
-  seen.reserve(static_cast<size_t>(count));
-  std::unordered_map<std::string, int32_t> occurrences;
-  occurrences.reserve(static_cast<size_t>(count));
+  // The entries that list a setting or a command switch, in list order, each parameter once,
+  // where the list first holds it.
+  struct Candidate {
+    ZParameter* parameter;
+    int32_t entry;
+    uint32_t nameAt = 0;
+    uint32_t nameLength = 0;
+    int32_t occurrence = 1;
+  };
+  std::vector<Candidate> candidates;
+  candidates.reserve(static_cast<size_t>(count));
+  // Slot indexes instead of a hashed node per entry: thousands of entries.
+  detail::ZKeySlotIndex byParameter;
   for (int32_t i = 0; i < count; ++i) {
     ZParameter* parameter = plugin.GetParameterEntry(i).GetParameter();
     listedFrom_.push_back(parameter);
@@ -330,42 +380,74 @@ const std::vector<ZRackSettings::Listed>& ZRackSettings::Listing(
     // A command switch keeps its place in the numbering, as in states saved when it counted
     // as a setting.
     if (parameter == nullptr || !(parameter->IsCommand() || IsSetting(*parameter)) ||
-        excluded(*parameter) || !seen.insert(parameter).second)
+        excluded(*parameter))
       continue;
-    ZString id = plugin.GetHostParameterName(i, true);
-    std::string idUtf8 = id.ToUtf8();
-    const int32_t occurrence = ++occurrences[idUtf8];
-    const ZString key = parameter->GetKey();
-    if (occurrence > 1) {
-      id.Append(ZString(" #"));
-      id.Append(ZString::FromInteger(occurrence, 10, 0, u' '));
-      idUtf8 = id.ToUtf8();
-    }
-    std::string identity = IdentityOf(std::move(idUtf8), key);
-    if (parameter->IsCommand()) {
-      commands_.push_back(std::move(identity));
-      continue;
-    }
-    listed_->emplace_back(parameter, id, key, static_cast<uint32_t>(listedIdentities_.size()),
-                          static_cast<uint32_t>(identity.size()));
-    listedIdentities_ += identity;
+    const uint32_t hash = RackPointerHash(parameter);
+    const auto sameParameter = [&](int32_t k) {
+      return candidates[static_cast<size_t>(k)].parameter == parameter;
+    };
+    if (byParameter.Find(hash, sameParameter) >= 0) continue;
+    byParameter.Reserve(static_cast<int32_t>(candidates.size()) + 1);
+    byParameter.Insert(hash, static_cast<int32_t>(candidates.size()), sameParameter);
+    candidates.push_back({parameter, i});
   }
-  listed_->shrink_to_fit();
-  listedIdentities_.shrink_to_fit();
+  // The full names one after another; a name that repeats takes its occurrence number.
+  std::string names;
+  const auto nameOf = [&names](const Candidate& candidate) {
+    return std::string_view(names).substr(candidate.nameAt, candidate.nameLength);
+  };
+  detail::ZKeySlotIndex byName;
+  for (size_t k = 0; k < candidates.size(); ++k) {
+    Candidate& candidate = candidates[k];
+    candidate.nameAt = static_cast<uint32_t>(names.size());
+    AppendFullHostName(plugin, candidate.entry, names);
+    candidate.nameLength = static_cast<uint32_t>(names.size()) - candidate.nameAt;
+    const std::string_view name = nameOf(candidate);
+    const auto hash = static_cast<uint32_t>(std::hash<std::string_view>{}(name));
+    const auto sameName = [&](int32_t other) {
+      return nameOf(candidates[static_cast<size_t>(other)]) == name;
+    };
+    // The newest of equal names comes first.
+    if (const int32_t found = byName.Find(hash, sameName); found >= 0)
+      candidate.occurrence =
+          candidates[static_cast<size_t>(byName.SlotAt(found).entry)].occurrence + 1;
+    byName.Reserve(static_cast<int32_t>(k) + 1);
+    byName.Insert(hash, static_cast<int32_t>(k), sameName);
+  }
+  for (const Candidate& candidate : candidates) {
+    const bool command = candidate.parameter->IsCommand();
+    std::string& text = command ? commands_.emplace_back() : identities;
+    const size_t at = text.size();
+    text += nameOf(candidate);
+    if (candidate.occurrence > 1) {
+      text += " #";
+      text += std::to_string(candidate.occurrence);
+    }
+    const size_t idLength = text.size() - at;
+    text += '\n';
+    text += candidate.parameter->GetKey().ToUtf8();
+    if (command) continue;
+    const std::string_view identity = std::string_view(text).substr(at);
+    entries.push_back({candidate.parameter, static_cast<uint32_t>(at),
+                       static_cast<uint32_t>(identity.size()), static_cast<uint32_t>(idLength),
+                       IsAscii(identity)});
+  }
+  entries.shrink_to_fit();
+  identities.shrink_to_fit();
   PointAtBaseline();
   // Taken once the identities no longer move.
   IndexIdentities();
   listedStamp_ = stamp;
-  return *listed_;
+  return entries;
 }
 
 std::string_view ZRackSettings::IdentityAt(size_t place) const {
-  const size_t listed = listed_->size();
-  return place < listed ? ListedIdentity((*listed_)[place]) : commands_[place - listed];
+  const size_t listed = listed_->entries.size();
+  return place < listed ? ListedIdentity(listed_->entries[place]) : commands_[place - listed];
 }
 
 void ZRackSettings::IndexIdentities() const {
-  const size_t count = listed_->size() + commands_.size();
+  const size_t count = listed_->entries.size() + commands_.size();
   size_t size = 16;
   while (size < 2 * count) size *= 2;
   listedSlots_.assign(size, 0);
@@ -386,7 +468,8 @@ size_t ZRackSettings::ListedAt(const std::string& identity) const {
   for (size_t slot = std::hash<std::string_view>{}(identity) & mask; listedSlots_[slot] != 0;
        slot = (slot + 1) & mask) {
     const size_t place = listedSlots_[slot] - 1;
-    if (IdentityAt(place) == identity) return place < listed_->size() ? place : kCommandSwitch;
+    if (IdentityAt(place) == identity)
+      return place < listed_->entries.size() ? place : kCommandSwitch;
   }
   return kUnlisted;
 }
@@ -425,8 +508,8 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
 
 void ZRackSettings::PointAtBaseline() const {
   packed_.clear();
-  packed_.reserve(listed_->size());
-  for (const Listed& entry : *listed_) {
+  packed_.reserve(listed_->entries.size());
+  for (const Listed& entry : listed_->entries) {
     const Baseline* baseline = baseline_.Find(ListedIdentity(entry));
     packed_.push_back({entry.parameter, baseline, baseline != nullptr ? baseline->bytesAt : 0,
                        baseline != nullptr ? baseline->byteCount : 0});
@@ -490,13 +573,13 @@ void ZRackSettings::Store(ZAudioPluginBase& plugin, const Exclusion& excluded, Z
                           ZBXStreamedSave* streamed) const {
   ForEachChanged(plugin, excluded, {},
                  [this, &element, streamed](size_t i, ZXMLItem& value, const uint8_t*, size_t) {
-                   const Listed& entry = (*listed_)[i];
+                   const Listed& entry = listed_->entries[i];
                    // A new item has no attribute to look through.
                    ZXMLItem* setting = element.AddSubItem(kSetting);
-                   setting->Attributes().Append(
-                       ZXMLAttributeNode::Create(kIdKey, ZVariant(ZShortString(entry.id))));
-                   setting->Attributes().Append(
-                       ZXMLAttributeNode::Create(kParameterKey, ZVariant(ZShortString(entry.key))));
+                   setting->Attributes().Append(ZXMLAttributeNode::Create(
+                       kIdKey, ZVariant(ZShortString(listed_->Id(entry)))));
+                   setting->Attributes().Append(ZXMLAttributeNode::Create(
+                       kParameterKey, ZVariant(ZShortString(listed_->Key(entry)))));
                    // The stored form's item moves into the document whole; its own value is no
                    // part of it.
                    value.Value().Clear();
@@ -529,10 +612,11 @@ void ZRackSettings::StoreAside(ZAudioPluginBase& plugin, const Exclusion& exclud
 
 void ZRackSettings::WriteAside(const Aside& aside, ZXMLItem& element) {
   for (const Aside::Setting& stored : aside.settings_) {
-    const Listed& entry = (*aside.listing_)[stored.listedAt];
+    const ListedSet& listing = *aside.listing_;
+    const Listed& entry = listing.entries[stored.listedAt];
     ZXMLItem* setting = element.AddSubItem(kSetting);
-    setting->SetAttribute(kIdKey, ZVariant(entry.id.ToString()));
-    setting->SetAttribute(kParameterKey, ZVariant(entry.key.ToString()));
+    setting->SetAttribute(kIdKey, ZVariant(listing.Id(entry)));
+    setting->SetAttribute(kParameterKey, ZVariant(listing.Key(entry)));
     ZXMLItem value;
     ReadStoredForm(aside.bytes_.data() + stored.bytesAt, stored.byteCount, aside.text_, value);
     // Its own value is no part of the stored form, as in Store.
@@ -563,8 +647,10 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
     ZXMLItem* value = RackValueOf(*setting);
     // A state saved here holds its settings in listing order: most need no look-up, nor a copy
     // of their texts.
-    if (value != nullptr && next < listing.size() && listing[next].id.Length() > 0 &&
-        RackIdentityIs(*setting, listing[next].id, listing[next].key)) {
+    if (value != nullptr && next < listing.size() && listing[next].idLength > 0 &&
+        RackIdentityIs(*setting,
+                       RackListedText(listed_->IdText(listing[next]), listing[next].ascii).Ref(),
+                       RackListedText(listed_->KeyText(listing[next]), listing[next].ascii).Ref())) {
       size_t& place = own[next];
       if (place == kUnlisted) {
         place = stored.size();
@@ -579,8 +665,11 @@ std::unique_ptr<ZRackSettings::Reading> ZRackSettings::Read(ZAudioPluginBase& pl
     if (value == nullptr || id.Length() == 0) Refuse("Incorrect rack settings.");
     ZString key = setting->GetAttributeText(kParameterKey, ZString());
     size_t* place = nullptr;
-    if (next < listing.size() && detail::SameText(listing[next].id.Ref(), id.Ref()) &&
-        detail::SameText(listing[next].key.Ref(), key.Ref())) {
+    if (next < listing.size() &&
+        detail::SameText(RackListedText(listed_->IdText(listing[next]), listing[next].ascii).Ref(),
+                         id.Ref()) &&
+        detail::SameText(RackListedText(listed_->KeyText(listing[next]), listing[next].ascii).Ref(),
+                         key.Ref())) {
       place = &own[next++];
     } else {
       std::string identity = IdentityOf(id, key);
@@ -611,12 +700,12 @@ bool ZRackSettings::Reading::HoldsPlainValues() const {
 }
 
 ZString ZRackSettings::Reading::IdOf(const Stored& setting) const {
-  return setting.listedAt != kUnlisted ? (*listing)[setting.listedAt].id.ToString()
+  return setting.listedAt != kUnlisted ? listing->Id(listing->entries[setting.listedAt])
                                        : named[setting.namedAt].id;
 }
 
 ZString ZRackSettings::Reading::KeyOf(const Stored& setting) const {
-  return setting.listedAt != kUnlisted ? (*listing)[setting.listedAt].key.ToString()
+  return setting.listedAt != kUnlisted ? listing->Key(listing->entries[setting.listedAt])
                                        : named[setting.namedAt].key;
 }
 

@@ -15,7 +15,6 @@
 #include <unordered_set>
 #include <vector>
 
-#include "core/ZCompactString.h"
 #include "core/ZString.h"
 #include "product/ZRackBaselines.h"
 
@@ -55,6 +54,7 @@ class ZRackSettings {
 
  private:
   struct Listed;
+  struct ListedSet;
 
  public:
   // What Store writes, kept aside in a compact form: the state a load puts back if it fails
@@ -81,7 +81,7 @@ class ZRackSettings {
     std::vector<Setting> settings_;
     // The names come from the listing the aside was taken with, kept even when the failed
     // load lists anew.
-    std::shared_ptr<const std::vector<Listed>> listing_;
+    std::shared_ptr<const ListedSet> listing_;
     std::vector<uint8_t> bytes_;
     // Written as XML text, as the stored form is while ZBX is switched off.
     bool text_ = false;
@@ -111,7 +111,7 @@ class ZRackSettings {
     const ZXMLItem* element = nullptr;
     // The listing it was matched against.
     uint64_t generation = 0;
-    std::shared_ptr<const std::vector<Listed>> listing;
+    std::shared_ptr<const ListedSet> listing;
     // In document order, for the report; a later one of the same identity takes the earlier's
     // place.
     std::vector<Stored> stored;
@@ -142,21 +142,35 @@ class ZRackSettings {
   // Only the stored form's place in baselineBytes_: the tree behind it is read again when a
   // load applies it, as an instance keeps one for every setting of the rack.
   using Baseline = ZRackBaselines::Baseline;
-  // One setting of the list with its identity. An instance lists thousands: the texts in their
-  // compact form, sharing the host name's block where it has one.
+  // One setting of the list with its identity. An instance lists thousands: the identity's texts
+  // lie in its listing's one block, where the id and the key are read.
   struct Listed {
-    Listed(ZParameter* listedParameter, const ZString& listedId, const ZString& listedKey,
-           uint32_t at, uint32_t length);
-    // Growing the listing moves its entries instead of copying every text: a compact text
-    // copies without allocating.
-    Listed(Listed&& other) noexcept;
-
     ZParameter* parameter;
-    ZCompactString id;
-    ZCompactString key;
-    // The identity's place in listedIdentities_; only the current listing's are read.
+    // The identity's place in its listing's identities.
     uint32_t identityAt;
     uint32_t identityLength;
+    // The id's length in bytes; the key follows the line break after it.
+    uint32_t idLength;
+    // Every byte of the identity is ASCII: its texts compare as 8-bit text, without decoding.
+    bool ascii;
+  };
+  // A listing: its settings in list order and their identities one after another (the id, a
+  // line break, the key, in UTF-8). Asides and readings keep the listing they were taken with.
+  struct ListedSet {
+    std::vector<Listed> entries;
+    std::string identities;
+
+    std::string_view Identity(const Listed& entry) const {
+      return std::string_view(identities).substr(entry.identityAt, entry.identityLength);
+    }
+    std::string_view IdText(const Listed& entry) const {
+      return Identity(entry).substr(0, entry.idLength);
+    }
+    std::string_view KeyText(const Listed& entry) const {
+      return Identity(entry).substr(entry.idLength + 1);
+    }
+    ZString Id(const Listed& entry) const { return ZString::FromUtf8(IdText(entry)); }
+    ZString Key(const Listed& entry) const { return ZString::FromUtf8(KeyText(entry)); }
   };
   // What a store or a load reads of every listed setting, packed in listing order: thousands of
   // settings meet the caches cold. baseline is its built-in value (null for none); bytesAt and
@@ -187,9 +201,7 @@ class ZRackSettings {
   size_t ListedAt(const std::string& identity) const;
   // The identity at place in listed_ and then commands_.
   std::string_view IdentityAt(size_t place) const;
-  std::string_view ListedIdentity(const Listed& entry) const {
-    return std::string_view(listedIdentities_).substr(entry.identityAt, entry.identityLength);
-  }
+  std::string_view ListedIdentity(const Listed& entry) const { return listed_->Identity(entry); }
   // Indexes the identities of a new listing.
   void IndexIdentities() const;
   static constexpr size_t kUnlisted = SIZE_MAX;
@@ -203,9 +215,7 @@ class ZRackSettings {
   bool baselineText_ = false;
   // The listing, the list's parameters it was made from, and the place of each identity in it
   // (a command switch's too, so that a state that holds one reads as known).
-  mutable std::shared_ptr<std::vector<Listed>> listed_;
-  // The identities of listed_, one after another: one block instead of one per setting.
-  mutable std::string listedIdentities_;
+  mutable std::shared_ptr<ListedSet> listed_;
   mutable std::vector<Packed> packed_;
   // The distinct owners of the list's parameters, in list order.
   mutable std::vector<const ZParameterOwner*> owners_;
