@@ -67,6 +67,9 @@ void ZParkedEventSource::LeaveParkedList() {
 }
 
 void ZParkedEventSource::Park(uint32_t bits) noexcept {
+  // Bits still parked stay as they are: with no reader taking them (no editor open), every
+  // block would otherwise pay a locked exchange per source for nothing.
+  if ((parked_.load(std::memory_order_acquire) & bits) == bits) return;
   if (parked_.fetch_or(bits, std::memory_order_acq_rel) == 0) ZParkedEventList::Push(this);
 }
 

@@ -140,6 +140,16 @@ struct Scratch {
 
 bool ValidOrder(int order) { return order >= 0 && order <= kMaxFFTOrder; }
 
+// Whether n values at a and n at b share no byte (compared as addresses: the arrays may be
+// unrelated).
+template <typename T>
+bool Apart(const T* a, const T* b, int n) {
+  const auto from = reinterpret_cast<std::uintptr_t>(a);
+  const auto to = reinterpret_cast<std::uintptr_t>(b);
+  const std::uintptr_t bytes = sizeof(T) * static_cast<std::uintptr_t>(n);
+  return to >= from + bytes || from >= to + bytes;
+}
+
 template <typename Spec>
 Spec* PlaceSpec(void* specBuffer, const Spec& spec) {
   void* at = reinterpret_cast<void*>(
@@ -294,11 +304,15 @@ void FFTFwdRToPerm(const T* src, T* dst, const FFTSpecR<T>& spec, void* workBuff
     in = scratch.real;
   }
   // Out of place and planned without FFTW_DESTROY_INPUT, the forward transform leaves the
-  // caller's samples alone.
+  // caller's samples alone. It writes into the caller's array when that is aligned as the plans
+  // were made and apart from the input, and the split runs there in place: at large sizes the
+  // pass through a third array is what the transform loses to a real one.
+  T* spectrum = reinterpret_cast<T*>(scratch.complex);
+  if (Fftw<T>::SimdAligned(dst) && Apart(in, dst, n)) spectrum = dst;
   Fftw<T>::RunComplex(spec.plans.forward,
                       reinterpret_cast<typename Fftw<T>::Complex*>(const_cast<T*>(in)),
-                      scratch.complex);
-  spec.packing.split(reinterpret_cast<const T*>(scratch.complex), dst, spec.twiddles, n / 2);
+                      reinterpret_cast<typename Fftw<T>::Complex*>(spectrum));
+  spec.packing.split(spectrum, dst, spec.twiddles, n / 2);
 }
 
 template <typename T>

@@ -12,7 +12,8 @@ struct PackingBodies {
   void (*copy)(const T* src, T* dst, int count) noexcept;
   void (*scaledCopy)(const T* src, T* dst, int count, T scale) noexcept;
   // The Perm form of N = 2m real points from the complex spectrum z of their m pairs, and back
-  // (scaled); the twiddles are W^k, k = 0 .. m/2. z and perm never overlap.
+  // (scaled); the twiddles are W^k, k = 0 .. m/2. The split may run in place (perm == z);
+  // otherwise, and for the merge, z and perm never overlap.
   void (*split)(const T* z, T* perm, const T* twiddles, int m) noexcept;
   void (*merge)(const T* perm, T* z, const T* twiddles, int m, T scale) noexcept;
 };

@@ -18,10 +18,10 @@ void ScaledCopyLoop(const T* __restrict src, T* __restrict dst, int count, T sca
   for (int i = 0; i < count; ++i) dst[i] = src[i] * scale;
 }
 
-// Bins k and j = M - k of the real spectrum into perm, from z.
+// Bins k and j = M - k of the real spectrum into perm, from z; perm may be z itself: both pairs
+// are read before either is written.
 template <typename T>
-inline void SplitPair(const T* __restrict z, T* __restrict perm, const T* __restrict w, int k,
-                      int j) noexcept {
+inline void SplitPair(const T* z, T* perm, const T* __restrict w, int k, int j) noexcept {
   const T ar = z[2 * k], ai = z[2 * k + 1], br = z[2 * j], bi = z[2 * j + 1];
   const T er = ar + br, ei = ai - bi;  // 2E
   const T pr = ai + bi, pi = br - ar;  // 2O
@@ -50,13 +50,14 @@ inline void MergePair(const T* __restrict perm, T* __restrict z, const T* __rest
   z[2 * j + 1] = (pr - ei) * scale;
 }
 
-// The real spectrum of N = 2M points in the Perm form from the complex spectrum z of its pairs.
-// With M / 2 whole, the middle bin k = j = M / 2 is written twice with the same values: its
-// twiddle is exactly -i.
+// The real spectrum of N = 2M points in the Perm form from the complex spectrum z of its pairs,
+// in place when perm is z: each step reads the pairs it writes and no others. With M / 2 whole,
+// the middle bin k = j = M / 2 is written twice with the same values: its twiddle is exactly -i.
 template <class Level, typename T>
-void SplitLoop(const T* __restrict z, T* __restrict perm, const T* __restrict w, int m) noexcept {
-  perm[0] = z[0] + z[1];
-  perm[1] = z[0] - z[1];
+void SplitLoop(const T* z, T* perm, const T* __restrict w, int m) noexcept {
+  const T z0 = z[0], z1 = z[1];
+  perm[0] = z0 + z1;
+  perm[1] = z0 - z1;
   for (int k = 1, j = m - 1; k <= j; ++k, --j) SplitPair(z, perm, w, k, j);
 }
 

@@ -83,10 +83,12 @@ struct Doubles {
 
 // The bodies of SplitPair and MergePair on a register of pairs from k up and one from j down,
 // operation for operation (a sign flip and an added negation round as the subtraction does).
+// The split may run in place, as SplitLoop does: each step loads both registers it stores.
 template <class R, typename T>
-void Split(const T* __restrict z, T* __restrict perm, const T* __restrict w, int m) noexcept {
-  perm[0] = z[0] + z[1];
-  perm[1] = z[0] - z[1];
+void Split(const T* z, T* perm, const T* __restrict w, int m) noexcept {
+  const T z0 = z[0], z1 = z[1];
+  perm[0] = z0 + z1;
+  perm[1] = z0 - z1;
   constexpr int L = R::kPairs;
   int k = 1, j = m - 1;
   const typename R::V half = R::Set(T(0.5));

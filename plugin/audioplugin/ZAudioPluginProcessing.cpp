@@ -436,14 +436,13 @@ void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
     LFOBlocksNeeded = std::any_of(LFOList.begin(), LFOList.end(),
                                   [](const auto& lfo) { return lfo->IsRunning(); });
   }
-  AnimationPassNeeded = false;
-  MeterPassNeeded = false;
+  uint8_t passes = 0;
   if (MultiParameterActivity.load(std::memory_order_relaxed)) {
-    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) {
-      if (part->NeedsAnimation()) AnimationPassNeeded = MeterPassNeeded = true;
-      if (part->IsMeterMode()) MeterPassNeeded = true;
-    }
+    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+      passes |= part->BlockPasses();
   }
+  AnimationPassNeeded = (passes & ZPluginModulationPart::kAnimationPass) != 0;
+  MeterPassNeeded = (passes & ZPluginModulationPart::kMeterPass) != 0;
   int32_t limit = SharedSettings->MaxLFOBlockSize.load(std::memory_order_relaxed);
   if (IsOffline())
     limit = std::min(limit, SharedSettings->MaxLFOBlockSizeOffline.load(std::memory_order_relaxed));

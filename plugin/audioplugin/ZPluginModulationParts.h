@@ -54,9 +54,13 @@ class ZPluginModulationPart {
   // A multiparameter that may move by itself at all (it has links and a speed, a switch time,
   // or is a trigger or a meter); only then is it asked NeedsAnimation.
   virtual bool MayNeedBlockWork() const { return false; }
-  // A multiparameter whose value moves by itself this block (a switch or trigger that the value
-  // crossed starts moving here), and one that follows a level meter.
-  virtual bool NeedsAnimation() { return false; }
+  // The passes a part asks for this block: kAnimationPass (with kMeterPass) for a
+  // multiparameter whose value moves by itself (a switch or trigger that the value crossed
+  // starts moving here), kMeterPass for one that follows a level meter. One call per part and
+  // block: the owner asks every part at every block.
+  static constexpr uint8_t kAnimationPass = 1;
+  static constexpr uint8_t kMeterPass = 2;
+  virtual uint8_t BlockPasses() { return 0; }
   virtual bool IsMeterMode() const { return false; }
   virtual void UpdateMeter() {}
   virtual void Animate(int32_t /*count*/) {}

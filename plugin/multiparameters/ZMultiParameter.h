@@ -211,7 +211,10 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   bool Drives(const ZParameterBase* parameter) const override;
   ZParameter* GetValueParameter() override { return &Value; }
   bool MayNeedBlockWork() const override { return MayMove(); }
-  bool NeedsAnimation() override { return NeedsBlockWork(); }
+  uint8_t BlockPasses() override {
+    const uint8_t moving = NeedsBlockWork() ? kAnimationPass | kMeterPass : 0;
+    return moving | (Mode == kModeMeter ? kMeterPass : 0);
+  }
   bool IsMeterMode() const override { return Mode == kModeMeter; }
   // Inline: the meter pass asks every part, and most are no meters.
   void UpdateMeter() override {

@@ -171,7 +171,8 @@ TEST(IppFFTPerm, SmallestSizesPackEverythingInTheFirstPair) {
 }
 
 // The real transform's split and merge: the AVX2 bodies give the baseline's bits, for sizes
-// whose pairs the vector loop takes whole, in part or not at all.
+// whose pairs the vector loop takes whole, in part or not at all; a split in place gives the
+// bits of one into another array.
 template <typename T>
 void ExpectLevelsAgree() {
   struct Baseline {};
@@ -186,6 +187,11 @@ void ExpectLevelsAgree() {
     ipp::detail::SplitLoop<Baseline>(z.data(), base.data(), w.data(), m);
     ipp::avx2::SplitPacked(z.data(), wide.data(), w.data(), m);
     EXPECT_EQ(base, wide);
+    std::vector<T> baseInPlace = z, wideInPlace = z;
+    ipp::detail::SplitLoop<Baseline>(baseInPlace.data(), baseInPlace.data(), w.data(), m);
+    ipp::avx2::SplitPacked(wideInPlace.data(), wideInPlace.data(), w.data(), m);
+    EXPECT_EQ(baseInPlace, base);
+    EXPECT_EQ(wideInPlace, base);
     ipp::detail::MergeLoop<Baseline>(base.data(), baseBack.data(), w.data(), m, T(0.25));
     ipp::avx2::MergePacked(base.data(), wideBack.data(), w.data(), m, T(0.25));
     EXPECT_EQ(baseBack, wideBack);
@@ -220,6 +226,37 @@ TEST(IppFFTPerm, UnalignedBuffersGiveTheSameResult) {
     fft.Inverse(data, data);
     for (int i = 0; i < n; ++i) ASSERT_NEAR(data[i], aligned[i], 1e-6) << "offset " << offset;
   }
+}
+
+// The forward transform writes an aligned output apart from its input directly and splits it
+// there; in place, or into an output off the plans' alignment, it goes through its scratch
+// array. Every way gives the same bits.
+template <typename T>
+void ExpectForwardWaysAgree() {
+  for (const int order : {1, 3, 12}) {
+    SCOPED_TRACE(::testing::Message() << "order " << order);
+    Transform<T> fft(order, ipp::FFTScaling::DivideInverseByN);
+    const int n = fft.n;
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<T> uniform(-1, 1);
+    auto source = std::unique_ptr<T[], ipp::Deleter>(static_cast<T*>(ipp::Malloc(sizeof(T) * n)));
+    auto direct = std::unique_ptr<T[], ipp::Deleter>(static_cast<T*>(ipp::Malloc(sizeof(T) * n)));
+    for (int i = 0; i < n; ++i) source[i] = uniform(rng);
+    fft.Forward(source.get(), direct.get());
+    std::vector<T> inPlace(source.get(), source.get() + n);
+    fft.Forward(inPlace.data(), inPlace.data());
+    std::vector<T> shifted(n + 1);
+    fft.Forward(source.get(), shifted.data() + 1);
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(direct[i], inPlace[i]) << "index " << i;
+      ASSERT_EQ(direct[i], shifted[i + 1]) << "index " << i;
+    }
+  }
+}
+
+TEST(IppFFTPerm, ForwardGivesTheSameBitsIntoAnyOutput) {
+  ExpectForwardWaysAgree<float>();
+  ExpectForwardWaysAgree<double>();
 }
 
 // The complex transform against a direct DFT, in place and out of place, with the output on
