@@ -52,7 +52,7 @@ class ZPluginModulationPart {
   // A modulator set computes count samples from the inputs' first channelCount channels.
   virtual void ProcessBlock(float** /*inputs*/, int32_t /*count*/, int32_t /*channelCount*/) {}
   // A multiparameter that may move by itself at all (it has links and a speed, a switch time,
-  // or is a trigger or a meter); only then is it asked NeedsAnimation.
+  // or is a trigger or a meter); only then is it asked BlockPasses.
   virtual bool MayNeedBlockWork() const { return false; }
   // The passes a part asks for this block: kAnimationPass (with kMeterPass) for a
   // multiparameter whose value moves by itself (a switch or trigger that the value crossed

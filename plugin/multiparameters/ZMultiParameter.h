@@ -211,8 +211,10 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   bool Drives(const ZParameterBase* parameter) const override;
   ZParameter* GetValueParameter() override { return &Value; }
   bool MayNeedBlockWork() const override { return MayMove(); }
+  // Whether a switch or trigger has a transition to run.
+  bool NeedsAnimation() { return NeedsBlockWork(); }
   uint8_t BlockPasses() override {
-    const uint8_t moving = NeedsBlockWork() ? kAnimationPass | kMeterPass : 0;
+    const uint8_t moving = NeedsAnimation() ? kAnimationPass | kMeterPass : 0;
     return moving | (Mode == kModeMeter ? kMeterPass : 0);
   }
   bool IsMeterMode() const override { return Mode == kModeMeter; }
