@@ -5,17 +5,30 @@
 // BM_LargestEntriesOneByOne: every entry of the product's parameter list in turn moved to its
 // highest position (normalized 1), two blocks played, then moved back and a block played.
 // "peak_resident_MB" is the process's resident high-water mark at the end, "base_resident_MB"
-// the resident size with the instance set up before the first entry, "largest_entry_MB" the most
-// one entry left resident beyond the base while it stood at its highest (its index in
-// "largest_entry"), "budget_MB" the instance's oversampling budget.
+// the resident size with the instance set up at its defaults before the first entry,
+// "above_base_MB" the peak minus that base: what the budget bounds, since it is defined on top of
+// what the rack at 1x uses. "budget_MB" is the instance's budget, "counted_MB" what the budget
+// counts as given out at the end; "largest_entry_MB" the most one entry left resident beyond the
+// base while it stood at its highest (its index in "largest_entry").
 //
 // BM_LargestEntriesTogether: every entry moved to its highest position at once, then 16 blocks
-// played; the same counters but the largest entry. Run it alone (--benchmark_filter) for a peak
+// played; the same counters but the largest entry, and "refused_settings" the lines of the load
+// report that tell of a refused setting, "output_finite" 1 when the last block's output is
+// finite. Run it alone (--benchmark_filter) for a peak
 // of its own.
+//
+// The machine is shared: the program starts only while the system has kRequiredAvailableBytes
+// available, and (without a sanitizer) caps its address space at kAddressSpaceBytes, so that an
+// instance past its budget fails an allocation instead of taking the machine.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "bench/BenchFolder.h"
@@ -27,6 +40,34 @@
 namespace {
 
 constexpr double kBudgetRate = 192000.0;
+// Room for the instance, its budget and the allocator's slack twice over; the address space
+// also holds reservations never touched (thread stacks, the FFT library's).
+constexpr double kRequiredAvailableBytes = 4.0 * static_cast<double>(int64_t{1} << 30);
+constexpr rlim_t kAddressSpaceBytes = rlim_t{8} << 30;
+// A sanitizer's shadow memory is address space the cap would refuse: there only the check of
+// available memory guards.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+constexpr bool kSanitized = __has_feature(address_sanitizer) || __has_feature(thread_sanitizer);
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// "MemAvailable" of /proc/meminfo; 0 where the system does not tell.
+double AvailableBytes() {
+  FILE *file = fopen("/proc/meminfo", "r");
+  if (file == nullptr) return 0.0;
+  char line[256];
+  double kilobytes = 0.0;
+  while (fgets(line, sizeof line, file) != nullptr) {
+    if (std::strncmp(line, "MemAvailable:", 13) == 0 &&
+        std::sscanf(line + 13, "%lf", &kilobytes) == 1)
+      break;
+  }
+  fclose(file);
+  return kilobytes * 1024.0;
+}
 
 // Rendered offline, so that every redesign a change asks for is made before the next block.
 class BudgetProduct : public detail::BenchProduct {
@@ -35,6 +76,22 @@ class BudgetProduct : public detail::BenchProduct {
 
   void Play(int32_t blocks) {
     for (int32_t b = 0; b < blocks; ++b) ProcessBlock(*plugin);
+  }
+  // The lines of the load report that tell of a refused setting.
+  int32_t RefusedSettings() const {
+    const std::string report = plugin->GetSharedSettings().LoadMessages.ToUtf8();
+    int32_t count = 0;
+    for (size_t at = report.find(" was refused: "); at != std::string::npos;
+         at = report.find(" was refused: ", at + 1))
+      ++count;
+    return count;
+  }
+  // Whether the last block's stereo output is finite.
+  bool OutputFinite() const {
+    for (int32_t c = 0; c < 2; ++c)
+      for (int32_t i = 0; i < detail::kProductBlock; ++i)
+        if (!std::isfinite(outputs[static_cast<size_t>(c)][i])) return false;
+    return true;
   }
   // Moves entry i to normalized; returns where it stood, or a negative value for an entry without
   // a parameter.
@@ -48,10 +105,13 @@ class BudgetProduct : public detail::BenchProduct {
   }
 };
 
-void Report(benchmark::State &state, double base) {
+void Report(benchmark::State &state, double base, BudgetProduct &product) {
+  const double peak = detail::PeakResidentBytes();
   state.counters["base_resident_MB"] = base / 1e6;
-  state.counters["peak_resident_MB"] = detail::PeakResidentBytes() / 1e6;
+  state.counters["peak_resident_MB"] = peak / 1e6;
+  state.counters["above_base_MB"] = (peak - base) / 1e6;
   state.counters["budget_MB"] = static_cast<double>(detail::kOversamplingBudgetBytes) / 1e6;
+  state.counters["counted_MB"] = static_cast<double>(product.plugin->MemoryBudgetUsed()) / 1e6;
 }
 
 void BM_LargestEntriesOneByOne(benchmark::State &state) {
@@ -75,7 +135,7 @@ void BM_LargestEntriesOneByOne(benchmark::State &state) {
       if (i < product.plugin->GetParameterEntryCount()) product.Move(i, before);
       product.Play(1);
     }
-    Report(state, base);
+    Report(state, base, product);
     state.counters["largest_entry_MB"] = largest / 1e6;
     state.counters["largest_entry"] = largestEntry;
   }
@@ -88,7 +148,9 @@ void BM_LargestEntriesTogether(benchmark::State &state) {
     const double base = detail::ResidentBytes();
     for (int32_t i = 0; i < product.plugin->GetParameterEntryCount(); ++i) product.Move(i, 1.0);
     product.Play(16);
-    Report(state, base);
+    Report(state, base, product);
+    state.counters["refused_settings"] = product.RefusedSettings();
+    state.counters["output_finite"] = product.OutputFinite() ? 1.0 : 0.0;
   }
 }
 
@@ -98,6 +160,17 @@ BENCHMARK(BM_LargestEntriesTogether)->Unit(benchmark::kSecond)->Iterations(1);
 }  // namespace
 
 int main(int argc, char **argv) {
+  const double available = AvailableBytes();
+  if (available < kRequiredAvailableBytes) {
+    std::fprintf(stderr, "Not started: %.0f MB available, %.0f MB needed.\n", available / 1e6,
+                 kRequiredAvailableBytes / 1e6);
+    return 1;
+  }
+  const struct rlimit cap = {kAddressSpaceBytes, kAddressSpaceBytes};
+  if (!kSanitized && setrlimit(RLIMIT_AS, &cap) != 0) {
+    std::fprintf(stderr, "Not started: the address space could not be capped.\n");
+    return 1;
+  }
   // The instance's user data (presets, plans, window states) goes to a folder of its own.
   const std::string &home = detail::BenchFolder([](const std::string &) {});
   setenv("HOME", home.c_str(), 1);
