@@ -17,6 +17,12 @@
 // finite. Run it alone (--benchmark_filter) for a peak
 // of its own.
 //
+// BM_StateWithEveryModuleAtItsLargestFactor: a host state that asks every module for its largest
+// factor (written by an instance that never sets those up) loaded through the host interface into
+// a fresh instance set up at its defaults, then 16 blocks played; the counters of
+// BM_LargestEntriesTogether, "refused_settings" read from the load report the load posts, and
+// "loaded" 1 when the load took the state. Alone too.
+//
 // The machine is shared: the program starts only while the system has kRequiredAvailableBytes
 // available, and (without a sanitizer) caps its address space at kAddressSpaceBytes, so that an
 // instance past its budget fails an allocation instead of taking the machine.
@@ -29,12 +35,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "bench/BenchFolder.h"
 #include "bench/BenchProduct.h"
 #include "bench/ProcessMemory.h"
+#include "core/ZMemoryStream.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
+#include "plugin/audioplugin/ZOversamplingChoices.h"
+#include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
 
 namespace {
@@ -69,6 +80,15 @@ double AvailableBytes() {
   return kilobytes * 1024.0;
 }
 
+// The lines of a load report that tell of a refused setting.
+int32_t RefusedLines(const std::string &report) {
+  int32_t count = 0;
+  for (size_t at = report.find(" was refused: "); at != std::string::npos;
+       at = report.find(" was refused: ", at + 1))
+    ++count;
+  return count;
+}
+
 // Rendered offline, so that every redesign a change asks for is made before the next block.
 class BudgetProduct : public detail::BenchProduct {
  public:
@@ -79,12 +99,7 @@ class BudgetProduct : public detail::BenchProduct {
   }
   // The lines of the load report that tell of a refused setting.
   int32_t RefusedSettings() const {
-    const std::string report = plugin->GetSharedSettings().LoadMessages.ToUtf8();
-    int32_t count = 0;
-    for (size_t at = report.find(" was refused: "); at != std::string::npos;
-         at = report.find(" was refused: ", at + 1))
-      ++count;
-    return count;
+    return RefusedLines(plugin->GetSharedSettings().LoadMessages.ToUtf8());
   }
   // Whether the last block's stereo output is finite.
   bool OutputFinite() const {
@@ -105,14 +120,72 @@ class BudgetProduct : public detail::BenchProduct {
   }
 };
 
-void Report(benchmark::State &state, double base, BudgetProduct &product) {
+void Report(benchmark::State &state, double base, ZAudioPlugin &plugin) {
   const double peak = detail::PeakResidentBytes();
   state.counters["base_resident_MB"] = base / 1e6;
   state.counters["peak_resident_MB"] = peak / 1e6;
   state.counters["above_base_MB"] = (peak - base) / 1e6;
   state.counters["budget_MB"] = static_cast<double>(detail::kOversamplingBudgetBytes) / 1e6;
-  state.counters["counted_MB"] = static_cast<double>(product.plugin->MemoryBudgetUsed()) / 1e6;
+  state.counters["counted_MB"] = static_cast<double>(plugin.MemoryBudgetUsed()) / 1e6;
 }
+
+// The product behind a host interface at the budget's rate, rendering offline, fed the same
+// noise as BudgetProduct.
+class BudgetHost : public ZAudioPluginInterface {
+ public:
+  BudgetHost() {
+    AttachPlugin(detail::BenchProduct::CreateStarted(), "VST3");
+    SetOffline(true);
+    SetChannelCounts(2, 2);
+    SetSampleRate(kBudgetRate);
+    ReserveScratch(detail::kProductBlock);
+    Plugin().Setup();
+    std::mt19937 random(45);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    for (size_t c = 0; c < 2; ++c) {
+      in_[c].resize(detail::kProductBlock);
+      for (float &sample : in_[c]) sample = noise(random);
+      out_[c].resize(detail::kProductBlock);
+    }
+  }
+  void BeginEdit(int32_t) override {}
+  void SetParameterAutomated(int32_t, double) override {}
+  void EndEdit(int32_t) override {}
+  void GenerateMIDIEvent(int32_t, const uint8_t *) override {}
+
+  ZAudioPlugin &Plugin() { return static_cast<ZAudioPlugin &>(*GetPlugin()); }
+  // Every module of the rack, at every depth.
+  std::vector<ZAudioPlugin *> Modules() {
+    std::vector<ZAudioPlugin *> found;
+    Plugin().CollectPluginTree(found);
+    std::erase(found, &Plugin());
+    return found;
+  }
+  std::vector<uint8_t> Save() {
+    ZMemoryStream stream;
+    SaveState(stream);
+    return {stream.GetData(), stream.GetData() + stream.GetSize()};
+  }
+  void Play(int32_t blocks) {
+    float *inputs[2] = {in_[0].data(), in_[1].data()};
+    float *outputs[2] = {out_[0].data(), out_[1].data()};
+    for (int32_t b = 0; b < blocks; ++b) {
+      ProcessAudio(inputs, outputs, detail::kProductBlock);
+      benchmark::DoNotOptimize(out_[0].data());
+      benchmark::ClobberMemory();
+    }
+  }
+  bool OutputFinite() const {
+    for (const std::vector<float> &channel : out_)
+      for (const float sample : channel)
+        if (!std::isfinite(sample)) return false;
+    return true;
+  }
+
+ private:
+  std::vector<float> in_[2];
+  std::vector<float> out_[2];
+};
 
 void BM_LargestEntriesOneByOne(benchmark::State &state) {
   for (auto _ : state) {
@@ -135,7 +208,7 @@ void BM_LargestEntriesOneByOne(benchmark::State &state) {
       if (i < product.plugin->GetParameterEntryCount()) product.Move(i, before);
       product.Play(1);
     }
-    Report(state, base, product);
+    Report(state, base, *product.plugin);
     state.counters["largest_entry_MB"] = largest / 1e6;
     state.counters["largest_entry"] = largestEntry;
   }
@@ -148,14 +221,41 @@ void BM_LargestEntriesTogether(benchmark::State &state) {
     const double base = detail::ResidentBytes();
     for (int32_t i = 0; i < product.plugin->GetParameterEntryCount(); ++i) product.Move(i, 1.0);
     product.Play(16);
-    Report(state, base, product);
+    Report(state, base, *product.plugin);
     state.counters["refused_settings"] = product.RefusedSettings();
     state.counters["output_finite"] = product.OutputFinite() ? 1.0 : 0.0;
   }
 }
 
+void BM_StateWithEveryModuleAtItsLargestFactor(benchmark::State &state) {
+  for (auto _ : state) {
+    std::vector<uint8_t> saved;
+    {
+      BudgetHost writer;
+      for (ZAudioPlugin *module : writer.Modules()) {
+        ZChoiceValue &value = module->OversamplingNormal.GetValue();
+        value.SetIndex(detail::kOversamplingChoiceCount - 1);
+        value.Clamp();
+      }
+      saved = writer.Save();
+    }
+    BudgetHost host;
+    host.Play(2);
+    const double base = detail::ResidentBytes();
+    const bool loaded = host.LoadState(saved.data(), static_cast<int64_t>(saved.size()));
+    host.Play(16);
+    Report(state, base, host.Plugin());
+    ZPluginDialogRequest report;
+    const bool reported = host.Plugin().PendingDialogs.TakeNext(report);
+    state.counters["loaded"] = loaded ? 1.0 : 0.0;
+    state.counters["refused_settings"] = reported ? RefusedLines(report.text.ToUtf8()) : 0;
+    state.counters["output_finite"] = host.OutputFinite() ? 1.0 : 0.0;
+  }
+}
+
 BENCHMARK(BM_LargestEntriesOneByOne)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_LargestEntriesTogether)->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_StateWithEveryModuleAtItsLargestFactor)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -314,6 +314,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t GetDefaultChannelCount() const override { return MaxChannels; }
   virtual void UpdateMaxBlockSize();
   virtual void CollectPlugins(std::vector<ZAudioPlugin*>& list) { list.push_back(this); }
+  // [main thread, or under the parameter-list lock] This plug-in and every one below it, at
+  // every depth, each once.
+  void CollectPluginTree(std::vector<ZAudioPlugin*>& tree);
   // A class that needs something before it can process (a loaded resource) answers false until
   // then; ReadyFlag set counts as ready whatever it answers.
   virtual bool IsReady() const { return true; }

@@ -45,15 +45,10 @@ class ProductAt : public ZAudioPluginInterface {
   void GenerateMIDIEvent(int32_t, const uint8_t*) override {}
 
   CustomPlugin& Product() { return dynamic_cast<CustomPlugin&>(*GetPlugin()); }
-  // Every module of the rack, at every depth, each once.
+  // Every module of the rack, at every depth.
   std::vector<ZAudioPlugin*> Modules() {
-    std::vector<ZAudioPlugin*> found{&Product()};
-    for (size_t i = 0; i < found.size(); ++i) {
-      std::vector<ZAudioPlugin*> inside;
-      found[i]->CollectPlugins(inside);
-      for (ZAudioPlugin* module : inside)
-        if (std::find(found.begin(), found.end(), module) == found.end()) found.push_back(module);
-    }
+    std::vector<ZAudioPlugin*> found;
+    Product().CollectPluginTree(found);
     std::erase(found, &Product());
     return found;
   }
