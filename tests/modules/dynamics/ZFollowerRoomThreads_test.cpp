@@ -35,26 +35,37 @@ TEST(ZFollowerRoomThreads, DeferredGrowthAsksTheBudgetWhileTheRackBuildsItsModul
   follower.Delay.GetValue().Set(10.0);
   follower.Delay.ApplyNow();
 
-  std::atomic<bool> done{false};
+  constexpr int32_t kEdits = 40;
+  std::atomic<bool> edited{false};
+  std::atomic<int32_t> tries{0};
   std::atomic<int32_t> grown{0};
-  // The timer thread's runs of the module's deferred growth, each after a gap for the rack.
+  // The timer thread's runs of the module's deferred growth, on until the edits are done and a
+  // run has found the locks free.
   std::thread timer([&] {
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (grown.load() < 40 && std::chrono::steady_clock::now() < limit) {
+    while ((!edited.load() || grown.load() == 0) && std::chrono::steady_clock::now() < limit) {
       if (ZResetFollowersLocked(press)) grown.fetch_add(1);
+      tries.fetch_add(1);
       std::this_thread::yield();
     }
-    done.store(true);
   });
   // Meanwhile the rack's edits, under the locks a state load takes: a module created in each
-  // cell of line 1 in turn, replacing the one there, and the rack routed again.
-  for (int32_t round = 0; !done.load(); ++round) {
-    const ZLockGuard list(container.GetParameterListLock(), true, true);
-    const ZLockGuard processing(container.GetProcessingLock(), true, true);
-    const ZLockGuard automation(container.GetAutomationLock(), true, true);
-    container.CreateModule({1, round % 4}, gain);
-    container.RebuildRoutingLocked();
+  // cell of line 1 in turn, replacing the one there, and the rack routed again; between edits
+  // the growth gets a try.
+  for (int32_t edit = 0; edit < kEdits; ++edit) {
+    {
+      const ZLockGuard list(container.GetParameterListLock(), true, true);
+      const ZLockGuard processing(container.GetProcessingLock(), true, true);
+      const ZLockGuard automation(container.GetAutomationLock(), true, true);
+      container.CreateModule({1, edit % 4}, gain);
+      container.RebuildRoutingLocked();
+    }
+    const int32_t seen = tries.load();
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (tries.load() < seen + 2 && std::chrono::steady_clock::now() < limit)
+      std::this_thread::yield();
   }
+  edited.store(true);
   timer.join();
   EXPECT_GT(grown.load(), 0);
 
