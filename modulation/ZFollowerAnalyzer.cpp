@@ -38,10 +38,12 @@ void ZFollowerAnalyzer::Setup(ZAudioPlugin& plugin) {
   ResizeChannels(plugin.ProcessChannelCount);
   for (std::unique_ptr<ZSideChainChannel>& channel : channels_) ResetChannel(*channel);
   Transient.SetupWindows(kTransientWindow, rate);
-  // Usable at once: the owner's own detector set-up replaces these times.
+  // Usable at once: the owner's own detector set-up replaces these times. The windows are
+  // sized only within the room they have: the times in force at a higher rate would reserve
+  // past what the owner's memory budget admits, before the owner could ask it.
   DetectorSettings.SampleRate = rate;
   Detector.SetTimes(DetectorSettings);
-  Detector.AttachChannel(DetectorChannel);
+  Detector.AttachChannel(DetectorChannel, Detector.WindowsFit(DetectorChannel));
   Reserve(std::max({plugin.HostMaxBlockSize, plugin.InternalBlockSize, plugin.ModulatorBlockSize}),
           plugin.ProcessChannelCount);
 }

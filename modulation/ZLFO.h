@@ -17,7 +17,9 @@
 // set analyses nothing and its shapes keep their last render). A pitch detector set-up that a
 // block finds due waits for the editor's timer or the next preparation.
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -28,6 +30,7 @@
 #include "modulation/ZSyncSettings.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
 #include "plugin/midi/ZMIDIRetrigger.h"
 #include "plugin/parameters/ZParameterLinkOwner.h"
 
@@ -110,7 +113,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // the lengths in force of the follower's and the envelope's sections (not their ranges' tops,
   // which at a high processing rate would cost gigabytes), so that a switch of mode allocates
   // nothing. A time lengthened later grows the room at once off the audio thread; on it the
-  // detector keeps its last lengths until the deferred growth.
+  // detector keeps its last lengths until the deferred growth. Room that would take the
+  // instance past its memory budget is refused (AdmitAnalysisLengths).
   void ReserveAnalysisLengths(double rate);
   // Whether the analysis object, when there is one, has that room. Under the processing lock,
   // which the growth that makes both holds.
@@ -146,6 +150,9 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   void Setup() override { Prepare(); }
   // [GUI thread] A pitch detector set-up that a block found due, while no block runs.
   void ProcessUpdate() override;
+  // [any thread] The detector windows' and the delay line's storage, the most it ever held: its
+  // claim on the owner's memory budget.
+  int64_t HeldRoomBytes() const noexcept { return roomShare_.Bytes(); }
   // The set-up's empty block puts the current value into every target.
   void PrimeOutputs(int32_t channelCount) override {
     if (Enabled.IsOn()) ProcessBlock(nullptr, 0, channelCount);
@@ -251,13 +258,14 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The growth that every set of the owner shares (one timer for them all), made with the
   // first; its run grows the room of each set under the processing lock.
   static std::shared_ptr<ZDeferredRedesign> SharedRoomGrowth(ZAudioPlugin& owner);
+  // A time the budget sets back asks for no room: its admission is under way.
   void OnFollowerDetectorChanged(ZParameterEvent*) {
     FollowerDetectorDirty.store(true, std::memory_order_relaxed);
-    RequestAnalysisRoom();
+    if (!refusingRoom_) RequestAnalysisRoom();
   }
   void OnEnvelopeDetectorChanged(ZParameterEvent*) {
     EnvelopeDetectorDirty.store(true, std::memory_order_relaxed);
-    RequestAnalysisRoom();
+    if (!refusingRoom_) RequestAnalysisRoom();
   }
   // RMS length and peak hold in seconds, the delay in samples.
   struct AnalysisLengths {
@@ -265,8 +273,24 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
     double PeakHold = 0.0;
     int32_t Delay = 0;
   };
+  // The time settings the room is sized by (ZLFORoomBudget.cpp): the follower's RMS length,
+  // hold and delay, the envelope's RMS length and hold; seconds, in that order.
+  static constexpr size_t kRoomTimeCount = 5;
+  using RoomTimes = std::array<double, kRoomTimeCount>;
+  RoomTimes RoomTimesInForce() const;
   // Needs the analysis object.
+  AnalysisLengths LengthsOf(const RoomTimes& times, double rate) const;
   AnalysisLengths LengthsInForce(double rate) const;
+  // The bytes of storage lengths ask for at rate.
+  static int64_t RoomBytesFor(const AnalysisLengths& lengths, double rate);
+  // [not the audio thread] The lengths in force, when their room fits the instance's memory
+  // budget with everything else the instance holds. Otherwise each time that grew goes back to
+  // the value last admitted, or, when that no longer fits (a higher rate), to the largest that
+  // does, in the order of RoomTimes; the load report and the log name each time set
+  // back.
+  AnalysisLengths AdmitAnalysisLengths(double rate);
+  // Sets time back to seconds and reports it.
+  void RefuseRoomTime(ZLFOTimeParameter& time, double seconds);
   // The growth, when the lengths in force lack room: at once off the audio thread.
   void RequestAnalysisRoom();
   // The sections' keys; the Reset forms bring a section that a load does not read back to
@@ -294,4 +318,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   std::atomic<bool> windowsHeld_{false};
   // Stopped by the first set to go, so that no run reads a set that is gone.
   std::shared_ptr<ZDeferredRedesign> roomGrowth_;
+  // The times whose room the budget last admitted, and the room's claim.
+  RoomTimes admittedTimes_{};
+  ZMemoryBudgetShare roomShare_;
+  bool refusingRoom_ = false;
 };

@@ -40,8 +40,8 @@ double FollowerPitchOverlap(double detectionAccuracy) {
 
 // The follower's delay in samples; the line holds ZLFOFollower::kMaxDelay at most, and a delay
 // below one sample is none.
-int32_t FollowerDelaySamples(const ZLFOFollower& f, double rate) {
-  const double delay = std::min(f.Delay.GetProcessing(), ZLFOFollower::kMaxDelay) * rate;
+int32_t FollowerDelaySamples(double seconds, double rate) {
+  const double delay = std::min(seconds, ZLFOFollower::kMaxDelay) * rate;
   return std::isfinite(delay) ? static_cast<int32_t>(std::clamp(delay, 0.0, 2e9)) : 0;
 }
 
@@ -223,6 +223,10 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
   analyzerMode_ = mode;
   ZFollowerAnalyzer& a = *analyzer_;
   const double rate = owner_.GetProcessingSampleRate();
+  // Off the audio thread the room follows the lengths, before the times are read: a time the
+  // memory budget refuses is set back first. On it, lengths without room wait for the deferred
+  // growth and the windows and the line keep the lengths they have.
+  if (!ZAudioThreadScope::Active()) ReserveAnalysisLengths(rate);
   ZDetectorSettings& d = a.DetectorSettings;
   d.SampleRate = rate;
   int32_t delay = 0;
@@ -240,12 +244,9 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
     d.RMSLength = f.RMSLength.GetProcessing();
     d.PeakHold = f.Hold.GetProcessing();
     d.ReleaseTimeMode = f.ReleaseTimeMode;
-    delay = FollowerDelaySamples(f, rate);
+    delay = FollowerDelaySamples(f.Delay.GetProcessing(), rate);
   }
   a.Detector.SetTimes(d);
-  // Off the audio thread the room follows the lengths; on it, lengths without room wait for the
-  // deferred growth and the windows and the line keep the lengths they have.
-  if (!ZAudioThreadScope::Active()) ReserveAnalysisLengths(rate);
   const bool fits = a.Detector.WindowsFit(a.DetectorChannel) && a.Delay.HasRoomFor(delay);
   windowsHeld_.store(!fits, std::memory_order_relaxed);
   if (!fits && roomGrowth_ != nullptr) roomGrowth_->Defer();
@@ -256,25 +257,31 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
   a.ResizeChannels(owner_.ProcessChannelCount);
 }
 
-ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::LengthsInForce(double rate) const {
+ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::LengthsOf(const RoomTimes& times,
+                                                                  double rate) const {
   // Both sections, so that a switch of mode finds its room; a window the settings do not
   // measure through needs none.
   const ZDetectorSettings& d = analyzer_->DetectorSettings;
   AnalysisLengths lengths;
-  if (d.TrueRMS)
-    lengths.RMSLength =
-        std::max(Follower.RMSLength.GetProcessing(), Envelope.RMSLength.GetProcessing());
-  if (d.TrueHold)
-    lengths.PeakHold = std::max(Follower.Hold.GetProcessing(), Envelope.DetectorHold.GetProcessing());
-  lengths.Delay = FollowerDelaySamples(Follower, rate);
+  if (d.TrueRMS) lengths.RMSLength = std::max(times[0], times[3]);
+  if (d.TrueHold) lengths.PeakHold = std::max(times[1], times[4]);
+  lengths.Delay = FollowerDelaySamples(times[2], rate);
   return lengths;
 }
 
+ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::LengthsInForce(double rate) const {
+  return LengthsOf(RoomTimesInForce(), rate);
+}
+
 void ZAudioPlugin::ZLFO::ReserveAnalysisLengths(double rate) {
-  const AnalysisLengths lengths = LengthsInForce(rate);
+  const AnalysisLengths lengths = AdmitAnalysisLengths(rate);
   ZDynamicsDetector::ReserveWindows(analyzer_->DetectorChannel, lengths.RMSLength,
                                     lengths.PeakHold, rate);
   analyzer_->Delay.Reserve(std::max(lengths.Delay, 1));
+  // What the storage really holds; it only grows, so the count is the most it ever held.
+  const int64_t held = ZDynamicsDetector::WindowBytes(analyzer_->DetectorChannel) +
+                       analyzer_->Delay.GetStorageBytes();
+  owner_.ClaimMemoryBudget(roomShare_, std::max(HeldRoomBytes(), held));
 }
 
 bool ZAudioPlugin::ZLFO::HasAnalysisRoom() const {
@@ -295,6 +302,8 @@ void ZAudioPlugin::ZLFO::RequestAnalysisRoom() {
   {
     const ZTryLockGuard processing(owner_.GetProcessingLock(), false);
     room = processing.Held() && HasAnalysisRoom();
+    // Times within the room held are good ones: a refusal later goes back to them.
+    if (room) admittedTimes_ = RoomTimesInForce();
   }
   if (!room) roomGrowth_->Request();
 }

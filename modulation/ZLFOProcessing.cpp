@@ -267,6 +267,10 @@ std::shared_ptr<ZDeferredRedesign> ZAudioPlugin::ZLFO::SharedRoomGrowth(ZAudioPl
     if (set != nullptr && set->roomGrowth_ != nullptr) return set->roomGrowth_;
   }
   return std::make_shared<ZDeferredRedesign>(owner, [&owner](uint32_t) {
+    // The instance's parameter list first, in the lock order: a refusal names its setting by
+    // the list's entry, which a rack building its modules rebuilds.
+    const ZTryLockGuard list(owner.GetRoot()->GetParameterListLock(), true);
+    if (!list.Held()) return false;
     const ZTryLockGuard processing(owner.GetProcessingLock(), true);
     if (!processing.Held()) return false;
     for (const std::unique_ptr<ZPluginModulationPart>& part : owner.LFOList)

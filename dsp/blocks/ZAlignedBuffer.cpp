@@ -19,10 +19,14 @@ void ZAlignedBuffer::Reserve(int32_t n) {
   SetLength(length);
 }
 
+int32_t ZAlignedBuffer::CapacityFor(int32_t n) {
+  return n <= kInline ? n : detail::ZRoundedCapacity(n, 2);
+}
+
 void ZAlignedBuffer::SetLength(int32_t n) {
   const int32_t length = std::max(n, 0);
   const int32_t room = std::max(length, reserved_);
-  const int32_t capacity = room <= kInline ? room : detail::ZRoundedCapacity(room, 2);
+  const int32_t capacity = CapacityFor(room);
   if (capacity == 0) {
     Free();
     return;

@@ -23,6 +23,8 @@ class ZAlignedBuffer {
   // Keeps room for n samples from now on, so that no later SetLength up to n allocates or frees
   // (for buffers that change length on the audio thread). Free ends the reservation.
   void Reserve(int32_t n);
+  // The capacity SetLength gives room for n samples (n up to 2^30).
+  static int32_t CapacityFor(int32_t n);
   // After a byte-wise move of the buffer: aims data at the inside room where the samples live.
   void RepointInline() noexcept {
     if (capacity_ >= 1 && capacity_ <= kInline) data_ = inline_;

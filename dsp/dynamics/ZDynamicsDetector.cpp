@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZArrayStorage.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "dsp/kernels/ZVecLaneGroups.h"
 #include "values/ZValue.h"
@@ -211,7 +212,30 @@ int32_t HoldRoom(double peakHold, double sampleRate) {
   return std::max(DetectorHoldSamples(peakHold * sampleRate), 1) + 1;
 }
 
+// The RMS window's length for rmsLength seconds, as the window bounds it.
+double RMSRoom(double rmsLength, double sampleRate) {
+  return std::clamp(rmsLength * sampleRate, 1.0, 1073741824.0);
+}
+
+int64_t FloatBytes(int64_t floats) { return floats * static_cast<int64_t>(sizeof(float)); }
+
 }  // namespace
+
+int64_t ZDynamicsDetector::WindowBytesFor(double rmsLength, double peakHold,
+                                          double sampleRate) {
+  // The hold window keeps two tables of its length, the values and their suffix maxima; a
+  // hold past what a table can hold counts as the most it could.
+  const int32_t ring =
+      ZAlignedBuffer::CapacityFor(static_cast<int32_t>(RMSRoom(rmsLength, sampleRate)));
+  const int64_t hold = std::min<int64_t>(HoldRoom(peakHold, sampleRate), detail::kMaxArrayCount);
+  return FloatBytes(ring) + 2 * FloatBytes(detail::ZRoundedCapacity(hold, 2));
+}
+
+int64_t ZDynamicsDetector::WindowBytes(const ZDetectorChannel& channel) noexcept {
+  return FloatBytes(int64_t{channel.RMSWindow.GetRing().Capacity()} +
+                    channel.HoldWindow.GetValues().Capacity() +
+                    channel.HoldWindow.GetSuffixes().Capacity());
+}
 
 void ZDynamicsDetector::ReserveWindows(ZDetectorChannel& channel, double rmsLength,
                                        double peakHold, double sampleRate) {
@@ -221,7 +245,7 @@ void ZDynamicsDetector::ReserveWindows(ZDetectorChannel& channel, double rmsLeng
 
 bool ZDynamicsDetector::HasWindowRoom(const ZDetectorChannel& channel, double rmsLength,
                                       double peakHold, double sampleRate) {
-  const double rms = std::clamp(rmsLength * sampleRate, 1.0, 1073741824.0);
+  const double rms = RMSRoom(rmsLength, sampleRate);
   return channel.RMSWindow.GetRing().Reserved() >= static_cast<int32_t>(rms) &&
          channel.HoldWindow.GetReserved() >= HoldRoom(peakHold, sampleRate);
 }

@@ -65,6 +65,11 @@ class ZDynamicsDetector {
   // parameters' upper bounds.
   static void ReserveWindows(ZDetectorChannel& channel, double rmsLength, double peakHold,
                              double sampleRate);
+  // The bytes ReserveWindows with these bounds takes in a channel without storage: each
+  // window's length at the capacity its store rounds it up to.
+  static int64_t WindowBytesFor(double rmsLength, double peakHold, double sampleRate);
+  // The bytes the channel's windows hold now: their stores' capacities.
+  static int64_t WindowBytes(const ZDetectorChannel& channel) noexcept;
   // True when ReserveWindows with these bounds would find the room already there.
   static bool HasWindowRoom(const ZDetectorChannel& channel, double rmsLength, double peakHold,
                             double sampleRate);

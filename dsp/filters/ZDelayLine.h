@@ -35,6 +35,15 @@ class ZDelayLine {
   }
   // Whether SetLength(samples) would find its storage in place.
   bool HasRoomFor(int32_t samples) const noexcept { return buffer_.Capacity() >= samples; }
+  // The bytes Reserve(samples) takes in a line without storage: the capacity the storage
+  // rounds samples up to.
+  static int64_t StorageBytesFor(int32_t samples) noexcept {
+    return int64_t{ipp::AlignedArray<float>::CapacityFor(samples)} * int64_t{sizeof(float)};
+  }
+  // The bytes the line's storage holds now.
+  int64_t GetStorageBytes() const noexcept {
+    return int64_t{buffer_.Capacity()} * int64_t{sizeof(float)};
+  }
   // [audio thread] Silence in the whole ring, position 0; length and storage stay.
   void Clear() noexcept;
   // [audio thread] Empties the line at a new length inside its storage (see HasRoomFor); false,

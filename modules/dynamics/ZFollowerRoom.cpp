@@ -6,13 +6,25 @@
 #include "core/ZLockable.h"
 #include "dsp/dynamics/ZDynamicsDetector.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
 
-void ZFollowerRoom::Setup(const ZFollowerTimes& top, const ZFollowerTimes& inUse, double rate,
+namespace {
+
+bool SameFollowerTimes(const ZFollowerTimes& a, const ZFollowerTimes& b) {
+  return a.RMSLength == b.RMSLength && a.PeakHold == b.PeakHold && a.Delay == b.Delay;
+}
+
+}  // namespace
+
+void ZFollowerRoom::Setup(ZAudioPlugin& owner, const Parameters& parameters,
+                          const ZFollowerTimes& top, const ZFollowerTimes& inUse, double rate,
                           ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines) {
+  owner_ = &owner;
+  parameters_ = parameters;
   top_ = top;
   rate_ = rate;
   room_ = applied_ = ZFollowerTimes{};
-  Grow(Wanted(inUse), channels, lines);
+  Grow(Wanted(inUse), inUse, channels, lines);
 }
 
 ZFollowerTimes ZFollowerRoom::Wanted(const ZFollowerTimes& times) const {
@@ -26,19 +38,81 @@ ZFollowerTimes ZFollowerRoom::Wanted(const ZFollowerTimes& times) const {
           samples(times.Delay, top_.Delay)};
 }
 
-void ZFollowerRoom::Grow(const ZFollowerTimes& times, ZFollowerChannelList& channels,
-                         std::vector<ZDelayLine>& lines) {
-  room_.RMSLength = std::max(room_.RMSLength, times.RMSLength);
-  room_.PeakHold = std::max(room_.PeakHold, times.PeakHold);
-  room_.Delay = std::max(room_.Delay, times.Delay);
+void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
+                         ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines) {
+  const int32_t lineCount = static_cast<int32_t>(lines.size());
+  const ZFollowerTimes grown =
+      WithinBudget({std::max(room_.RMSLength, times.RMSLength),
+                    std::max(room_.PeakHold, times.PeakHold), std::max(room_.Delay, times.Delay)},
+                   wanted, channels.Count(), lineCount);
+  room_.RMSLength = std::max(room_.RMSLength, grown.RMSLength);
+  room_.PeakHold = std::max(room_.PeakHold, grown.PeakHold);
+  room_.Delay = std::max(room_.Delay, grown.Delay);
   for (int32_t c = 0; c < channels.Count(); ++c)
     ZDynamicsDetector::ReserveWindows(channels[c], room_.RMSLength, room_.PeakHold, rate_);
   for (ZDelayLine& line : lines) line.Reserve(room_.Delay);
+  // What the storage really holds; it only grows, so the count is the most it ever held.
+  int64_t held = 0;
+  for (int32_t c = 0; c < channels.Count(); ++c)
+    held += ZDynamicsDetector::WindowBytes(channels[c]);
+  for (const ZDelayLine& line : lines) held += line.GetStorageBytes();
+  if (owner_ != nullptr) owner_->ClaimMemoryBudget(share_, std::max(GetHeldBytes(), held));
+}
+
+int64_t ZFollowerRoom::BytesFor(const ZFollowerTimes& times, int32_t channels,
+                                int32_t lines) const {
+  return channels * ZDynamicsDetector::WindowBytesFor(times.RMSLength, times.PeakHold, rate_) +
+         lines * ZDelayLine::StorageBytesFor(times.Delay);
+}
+
+ZFollowerTimes ZFollowerRoom::WithinBudget(const ZFollowerTimes& times,
+                                           const ZFollowerTimes& wanted, int32_t channels,
+                                           int32_t lines) {
+  const int64_t held = GetHeldBytes();
+  const int64_t need = BytesFor(times, channels, lines);
+  const int64_t room =
+      need <= held || owner_ == nullptr
+          ? need
+          : std::max(held, detail::kOversamplingBudgetBytes - (owner_->MemoryBudgetUsed() - held));
+  if (need <= room) {
+    refused_ = ZFollowerTimes{-1.0, -1.0, -1};
+    return times;
+  }
+  // The delay in seconds, so that all three shorten alike; the short ranges stay whole.
+  const ZFollowerTimes whole = Wanted(ZFollowerTimes{});
+  using Times = std::array<double, 3>;
+  Times kept{times.RMSLength, times.PeakHold, times.Delay / rate_};
+  const Times shortest{whole.RMSLength, whole.PeakHold, whole.Delay / rate_};
+  const auto samples = [this](double seconds) { return static_cast<int32_t>(seconds * rate_); };
+  detail::ShortenToFit(
+      kept, shortest,
+      [&](const Times& t) { return BytesFor({t[0], t[1], samples(t[2])}, channels, lines); },
+      room);
+  const ZFollowerTimes shortened{kept[0], kept[1], samples(kept[2])};
+  if (SameFollowerTimes(wanted, refused_)) return shortened;
+  refused_ = wanted;
+  refusedTo_ = {std::min(wanted.RMSLength, shortened.RMSLength),
+                std::min(wanted.PeakHold, shortened.PeakHold),
+                std::min(wanted.Delay, shortened.Delay)};
+  const Times asked{wanted.RMSLength, wanted.PeakHold, wanted.Delay / rate_};
+  const Times given{refusedTo_.RMSLength, refusedTo_.PeakHold, refusedTo_.Delay / rate_};
+  for (size_t i = 0; i < parameters_.size(); ++i) {
+    ZParameter* parameter = parameters_[i];
+    ZNormalizedValue* value = parameter != nullptr ? parameter->GetValueObject() : nullptr;
+    if (value == nullptr || given[i] >= asked[i]) continue;
+    owner_->ReportRefusedSetting(*parameter,
+                                 parameter->NormalizedToText(value->ValueToNormalized(asked[i])),
+                                 parameter->NormalizedToText(value->ValueToNormalized(given[i])),
+                                 ZString("its settings"));
+  }
+  return shortened;
 }
 
 bool ZFollowerRoom::Admit(ZFollowerTimes& times, ZFollowerChannelList& channels,
                           std::vector<ZDelayLine>& lines) {
-  if (!ZAudioThreadScope::Active()) Grow(Wanted(times), channels, lines);
+  if (!ZAudioThreadScope::Active()) Grow(Wanted(times), times, channels, lines);
+  // Times the budget refused run at the longest it let them.
+  if (SameFollowerTimes(times, refused_)) times = refusedTo_;
   // Window lengths grow with the time, so comparing times compares lengths. A delay line can
   // give storage back when it shrinks, so its own storage is asked.
   const bool delayFits = std::all_of(lines.begin(), lines.end(), [&](const ZDelayLine& line) {
@@ -58,6 +132,10 @@ bool ZFollowerRoom::Admit(ZFollowerTimes& times, ZFollowerChannelList& channels,
 }
 
 bool ZResetFollowersLocked(ZAudioPlugin& owner) {
+  // The instance's parameter list first, in the lock order: a refusal names its setting by the
+  // list's entry, which a rack building its modules rebuilds.
+  const ZTryLockGuard list(owner.GetRoot()->GetParameterListLock(), true);
+  if (!list.Held()) return false;
   const ZTryLockGuard processing(owner.GetProcessingLock(), true);
   if (!processing.Held()) return false;
   const ZTryLockGuard automation(owner.GetAutomationLock(), true);

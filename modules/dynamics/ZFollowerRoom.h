@@ -5,14 +5,21 @@
 // off the audio thread grows the storage on the spot; one inside an audio block that asks for
 // more than there is keeps the time applied last and tells its owner to grow the storage from
 // a thread that may allocate (the owner's deferred redesign) and apply the time then.
+//
+// Storage that would take the instance past its memory budget is refused: the times run at
+// the longest that fit (the settings keep theirs, as they keep times held back), and the load
+// report and the log name each time refused.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "dsp/filters/ZDelayLine.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
 
 class ZAudioPlugin;
+class ZParameter;
 
 // RMS length and peak hold in seconds, the delay in samples.
 struct ZFollowerTimes {
@@ -26,30 +33,48 @@ class ZFollowerRoom {
   // Ranges at or below this many seconds of audio are reserved whole.
   static constexpr double kWholeRangeSeconds = 1.0;
 
+  // The time settings (RMS length, peak hold, delay) a refusal names.
+  using Parameters = std::array<ZParameter*, 3>;
+
   // [set-up] For the ranges' tops at rate: room in every channel and line for the short ranges
-  // whole and for the times in use; nothing applied yet.
-  void Setup(const ZFollowerTimes& top, const ZFollowerTimes& inUse, double rate,
-             ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines);
+  // whole and for the times in use, within owner's memory budget; nothing applied yet.
+  void Setup(ZAudioPlugin& owner, const Parameters& parameters, const ZFollowerTimes& top,
+             const ZFollowerTimes& inUse, double rate, ZFollowerChannelList& channels,
+             std::vector<ZDelayLine>& lines);
   // [re-setup] Narrows times to what may be applied now (see above) and remembers them as
-  // applied. False when a time was held back for want of room.
+  // applied. False when a time was held back for want of room that may still come.
   bool Admit(ZFollowerTimes& times, ZFollowerChannelList& channels,
              std::vector<ZDelayLine>& lines);
 
   const ZFollowerTimes& GetApplied() const noexcept { return applied_; }
+  // [any thread] The bytes of storage the room holds, the most it ever did: its claim on the
+  // owner's memory budget.
+  int64_t GetHeldBytes() const noexcept { return share_.Bytes(); }
 
  private:
   // times, raised to the whole of the short ranges.
   ZFollowerTimes Wanted(const ZFollowerTimes& times) const;
-  void Grow(const ZFollowerTimes& times, ZFollowerChannelList& channels,
-            std::vector<ZDelayLine>& lines);
+  // Grows the room for times (from wanted, the times in use), within the budget.
+  void Grow(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
+            ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines);
+  // The room, grown for times, shortened to what the budget leaves; refusals reported.
+  ZFollowerTimes WithinBudget(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
+                              int32_t channels, int32_t lines);
+  int64_t BytesFor(const ZFollowerTimes& times, int32_t channels, int32_t lines) const;
 
+  ZAudioPlugin* owner_ = nullptr;
+  Parameters parameters_{};
   ZFollowerTimes top_;
   ZFollowerTimes room_;
   ZFollowerTimes applied_;
   double rate_ = 0.0;
+  ZMemoryBudgetShare share_;
+  // The times in use the budget last refused, and the longest it let them run at.
+  ZFollowerTimes refused_{-1.0, -1.0, -1};
+  ZFollowerTimes refusedTo_;
 };
 
-// [not the audio thread] The owner's re-setup under its processing and automation locks, so that
-// followers whose times were held back grow their room and apply them; false, with nothing done,
-// when a lock is busy.
+// [not the audio thread] The owner's re-setup under its instance's parameter-list lock and its
+// own processing and automation locks, so that followers whose times were held back grow their
+// room and apply them; false, with nothing done, when a lock is busy.
 bool ZResetFollowersLocked(ZAudioPlugin& owner);

@@ -123,8 +123,9 @@ void ZSurgePress::ResetBeforeSetup() {
     delays_[k].resize(static_cast<size_t>(C));
     // Cleared first: clearing fits the storage to the length.
     for (ZDelayLine& line : delays_[k]) line.SetLengthAndClear(line.GetRequestedLength());
-    const ZSurgePressFollower& f = Followers[k];
-    rooms_[k].Setup(SurgePressFollowerTimes(f, fs, true), SurgePressFollowerTimes(f, fs, false), fs,
+    ZSurgePressFollower& f = Followers[k];
+    rooms_[k].Setup(*this, {&f.RMSLength, &f.PeakHold, &f.Delay},
+                    SurgePressFollowerTimes(f, fs, true), SurgePressFollowerTimes(f, fs, false), fs,
                     list, delays_[k]);
   }
   equalizerPending_.store(true, std::memory_order_relaxed);

@@ -122,7 +122,8 @@ void ZSurgeSieveFollowerSection::Setup(ZAudioPlugin& owner, int32_t maxBlock) {
   detector_.OwnerLock = &owner.GetAutomationLock();
   for (int32_t c = 0; c < channels; ++c) channels_[c].Reset();
   const double rate = owner.GetProcessingSampleRate();
-  room_.Setup(Times(rate, true), Times(rate, false), rate, channels_, delays_);
+  room_.Setup(owner, {&RMSLength, &PeakHold, &Delay}, Times(rate, true), Times(rate, false), rate,
+              channels_, delays_);
   Output.Resize(channels, maxBlock);
 }
 

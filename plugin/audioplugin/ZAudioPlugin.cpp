@@ -140,6 +140,16 @@ void ZAudioPlugin::PrepareBlock() {
   if (IsResetRequested() && TakeResetRequest()) ResetProcessing();
 }
 
+void ZAudioPlugin::CollectPluginTree(std::vector<ZAudioPlugin*>& tree) {
+  std::vector<ZAudioPlugin*> inside;
+  CollectPlugins(inside);
+  for (ZAudioPlugin* module : inside) {
+    if (std::find(tree.begin(), tree.end(), module) != tree.end()) continue;
+    tree.push_back(module);
+    if (module != this) module->CollectPluginTree(tree);
+  }
+}
+
 ZAudioPlugin* ZAudioPlugin::GetRoot() noexcept {
   ZAudioPlugin* root = this;
   while (root->Parent != nullptr) root = root->Parent;

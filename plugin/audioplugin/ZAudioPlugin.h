@@ -31,6 +31,7 @@
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZDelayLineList.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
 #include "plugin/audioplugin/ZPluginDialogQueue.h"
 #include "plugin/audioplugin/ZPluginFigures.h"
 #include "plugin/audioplugin/ZPluginModulationParts.h"
@@ -268,6 +269,18 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int64_t OversamplingNeedAt(int32_t factor) const;
   // The same at the rate (Hz) its container runs it at.
   int64_t OversamplingNeedAtRate(int32_t factor, double rate) const;
+  // [any thread] What the instance's memory budget (detail::kOversamplingBudgetBytes) has given
+  // out: every module's factor in force, and the room that every module and modulation part
+  // holds for its settings, as their shares claim it. A claim that grows asks with its own share
+  // taken off.
+  int64_t MemoryBudgetUsed() noexcept;
+  // [the holder's set-up or growth] Makes share claim bytes of the instance's budget.
+  void ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) noexcept;
+  // [set-up] Tells the load report and the log that setting was refused at wanted (its text)
+  // for want of memory for use ("oversampling"), and runs at admitted; the setting named by its
+  // module as the product's list shows it.
+  void ReportRefusedSetting(const ZParameter& setting, const ZString& wanted,
+                            const ZString& admitted, const ZString& use);
   // Creates the oversampler when the factor in force needs one; with configure, sets it up.
   void EnsureOversampler(bool configure);
   int32_t UpdateOversampler() override;
@@ -301,7 +314,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int32_t GetDefaultChannelCount() const override { return MaxChannels; }
   virtual void UpdateMaxBlockSize();
   virtual void CollectPlugins(std::vector<ZAudioPlugin*>& list) { list.push_back(this); }
-  // This plug-in and every one below it, at every depth, each once.
+  // [main thread, or under the parameter-list lock] This plug-in and every one below it, at
+  // every depth, each once.
   void CollectPluginTree(std::vector<ZAudioPlugin*>& tree);
   // A class that needs something before it can process (a loaded resource) answers false until
   // then; ReadyFlag set counts as ready whatever it answers.
@@ -821,6 +835,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZEvent<ZParameterChangedPayload> ParameterChangedEvent;
 
   // --- Owned sub-objects ---
+  // What the shares of the instance claim of its memory budget, read at the root. Before
+  // everything that holds a share, which gives its claim back here when it goes.
+  std::atomic<int64_t> MemoryBudgetClaimed{0};
   std::vector<std::unique_ptr<ZPluginModulationPart>> MultiParameterList;
   std::vector<std::unique_ptr<ZPluginModulationPart>> LFOList;
   // The modulator sets of a module get a side-chain input.
@@ -967,11 +984,11 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void ChooseOversamplingAutomatically();
   // [set-up] The factor the set-up puts in force: GetOversamplingFactor, unless a module that
   // would grow with it (a larger factor, or its container's higher rate) would take the
-  // instance past its oversampling memory budget. Then it keeps the factor in force, or the
-  // largest below it that fits; the list that asked shows that factor, and the load report and
-  // the log say so.
+  // instance past its memory budget. Then it keeps the factor in force, or the largest below
+  // it that fits; every list in force that asked for more shows that factor, and the load
+  // report and the log say so.
   int32_t AdmittedOversamplingFactor();
-  void RefuseOversamplingFactor(int32_t wanted, int32_t admitted);
+  void RefuseOversamplingFactor(int32_t admitted);
   // The channel configuration of the set-up: effective mode, channel counts and enabled copy.
   void ComputeChannelConfiguration();
   // [set-up] Sizes the stereo scratch copies for the configuration.
@@ -987,6 +1004,8 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
                              int32_t count);
 
   ZSharedSettings OwnSharedSettings;
+  // The memory the factor in force adds, claimed by the set-up.
+  ZMemoryBudgetShare oversamplingShare_;
   bool ChildPlugin = false;
   bool ParameterTableAllowed = true;
   // An oversampling change made on the audio thread (a link or a macro moving the switch) sets

@@ -1,23 +1,15 @@
 // The admission of a module's own oversampling factor against the instance's memory budget,
-// before the set-up sizes anything for it, and the walk over a plug-in tree it sums.
+// before the set-up sizes anything for it, the sum of the claims on the budget, and the report
+// of a setting the budget refused.
 
 #include <algorithm>
-#include <vector>
+#include <atomic>
+#include <cstdint>
 
 #include "core/ZStringFormatter.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
-
-void ZAudioPlugin::CollectPluginTree(std::vector<ZAudioPlugin*>& tree) {
-  std::vector<ZAudioPlugin*> inside;
-  CollectPlugins(inside);
-  for (ZAudioPlugin* module : inside) {
-    if (std::find(tree.begin(), tree.end(), module) != tree.end()) continue;
-    tree.push_back(module);
-    if (module != this) module->CollectPluginTree(tree);
-  }
-}
 
 int64_t ZAudioPlugin::OversamplingNeedAt(int32_t factor) const {
   return OversamplingNeedAtRate(factor, GetSampleRate());
@@ -31,6 +23,14 @@ int64_t ZAudioPlugin::OversamplingNeedAtRate(int32_t factor, double rate) const 
                                       : detail::kOversamplingBytesPerChannelSample);
 }
 
+int64_t ZAudioPlugin::MemoryBudgetUsed() noexcept {
+  return GetRoot()->MemoryBudgetClaimed.load(std::memory_order_relaxed);
+}
+
+void ZAudioPlugin::ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) noexcept {
+  share.Claim(&GetRoot()->MemoryBudgetClaimed, bytes);
+}
+
 int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
   const int32_t wanted = GetOversamplingFactor();
   if (wanted <= 1) return wanted;
@@ -39,11 +39,7 @@ int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
   // its own factor and with the rate its container runs it at.
   const int64_t held = OversamplingNeedAtRate(current, ProcessingSampleRate.load() / current);
   if (OversamplingNeedAt(wanted) <= held) return wanted;
-  std::vector<ZAudioPlugin*> tree;
-  GetRoot()->CollectPluginTree(tree);
-  int64_t others = 0;
-  for (const ZAudioPlugin* module : tree)
-    if (module != this) others += module->OversamplingNeedAt(module->OversamplingFactor);
+  const int64_t others = MemoryBudgetUsed() - oversamplingShare_.Bytes();
   const auto fits = [&](int32_t factor) {
     return others + OversamplingNeedAt(factor) <= detail::kOversamplingBudgetBytes;
   };
@@ -58,40 +54,52 @@ int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
       break;
     }
   }
-  RefuseOversamplingFactor(wanted, admitted);
+  RefuseOversamplingFactor(admitted);
   return admitted;
 }
 
-void ZAudioPlugin::RefuseOversamplingFactor(int32_t wanted, int32_t admitted) {
-  // The list that asked for the factor goes back to the admitted one.
-  const bool offline = IsOffline() && OversamplingOffline.GetValue().GetIndex() >
-                                          OversamplingNormal.GetValue().GetIndex();
-  ZSwitchParameter& list = offline ? OversamplingOffline : OversamplingNormal;
-  ZChoiceValue& value = list.GetValue();
-  value.SetChanged();
-  value.SetIndex(detail::OversamplingIndexOfFactor(admitted));
-  list.NotifyChanged(false, true, true);
+void ZAudioPlugin::RefuseOversamplingFactor(int32_t admitted) {
+  // Every list in force that asks for more goes back to the admitted factor: one left asking
+  // (the offline list beside the normal one at the same factor) would keep the refused factor
+  // selected, and what is sized by the selection with it.
+  const int32_t index = detail::OversamplingIndexOfFactor(admitted);
+  for (ZSwitchParameter* list : {&OversamplingNormal, &OversamplingOffline}) {
+    ZChoiceValue& value = list->GetValue();
+    if ((list == &OversamplingOffline && !IsOffline()) || value.GetIndex() <= index) continue;
+    const int32_t asked = detail::OversamplingFactorOfIndex(value.GetIndex());
+    value.SetChanged();
+    value.SetIndex(index);
+    list->NotifyChanged(false, true, true);
+    ReportRefusedSetting(*list, ZStringFormatter(ZString("{0}x")).AppendInt(asked).GetOutput(),
+                         ZStringFormatter(ZString("{0}x")).AppendInt(admitted).GetOutput(),
+                         ZString("oversampling"));
+  }
+}
+
+void ZAudioPlugin::ReportRefusedSetting(const ZParameter& setting, const ZString& wanted,
+                                        const ZString& admitted, const ZString& use) {
   constexpr int64_t kMiB = int64_t{1} << 20;
   // The module as the user finds it in the product's list ("Order 1 - Amp - MidDIst -
   // Crossover 1"), not by its type: a rack holds many modules of one type.
   ZString module = GetDisplayName();
   ZAudioPlugin& root = *GetRoot();
-  const int32_t entry = root.FindParameterIndexByObject(&list);
+  const int32_t entry = root.FindParameterIndexByObject(&setting);
   if (entry >= 0) {
     const ZString listed = root.GetParameterName(entry);
     ZString suffix(" - ");
-    suffix.Append(list.GetDisplayName());
+    suffix.Append(setting.GetDisplayName());
     const int32_t cut = listed.Length() - suffix.Length();
     if (cut > 0 && listed.Mid(cut, suffix.Length()) == suffix) module = listed.Mid(0, cut);
   }
   AddLoadMessage(
-      ZStringFormatter(ZString("\"{0}\" of \"{1}\" at {2}x was refused: the instance would need "
-                               "more than {3} MB for oversampling; it runs at {4}x."))
-          .AppendString(list.GetDisplayName())
+      ZStringFormatter(ZString("\"{0}\" of \"{1}\" at {2} was refused: the instance would need "
+                               "more than {3} MB for {4}; it runs at {5}."))
+          .AppendString(setting.GetDisplayName())
           .AppendString(module)
-          .AppendInt(wanted)
+          .AppendString(wanted)
           .AppendInt(detail::kOversamplingBudgetBytes / kMiB)
-          .AppendInt(admitted)
+          .AppendString(use)
+          .AppendString(admitted)
           .GetOutput(),
       GetRoot()->GetDisplayName());
 }

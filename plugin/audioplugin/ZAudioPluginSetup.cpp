@@ -86,6 +86,7 @@ void ZAudioPlugin::Setup_Locked() {
     ChooseOversamplingAutomatically();
     // Checked before anything is sized for the factor.
     OversamplingFactor = AdmittedOversamplingFactor();
+    ClaimMemoryBudget(oversamplingShare_, OversamplingNeedAt(OversamplingFactor));
     ProcessingSampleRate = GetSampleRate() * OversamplingFactor;
     GetTransport() = ZTransportInfo::Stopped();
     FirstBlock = true;

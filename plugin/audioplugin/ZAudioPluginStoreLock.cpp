@@ -2,6 +2,7 @@
 // notifications, the report of resources that the load could not find and the load report.
 
 #include <exception>
+#include <mutex>
 #include <optional>
 
 #include "core/ZException.h"
@@ -131,6 +132,7 @@ void ZAudioPlugin::StoreLock(ZStoreContext& context, bool resetUndo, bool notify
   if (loading) {
     if ((OptionFlagsD & kSkipBeforeLoad) == 0) BeforeLoad();
     if (Parent == nullptr) {
+      const std::lock_guard report(SharedSettings->LoadMessagesLock);
       SharedSettings->LoadMessages = ZString();
       SharedSettings->LoadMessagesTitle = ZString();
     }
@@ -339,6 +341,7 @@ void ZAudioPlugin::ReportMissingResources() {
 void ZAudioPlugin::AddLoadMessage(const ZString& text, const ZString& title) {
   if (GetRoot()->StandsIn) return;
   ZSharedSettings& report = GetSharedSettings();
+  const std::lock_guard held(report.LoadMessagesLock);
   if (report.LoadMessages.IsEmpty()) {
     report.LoadMessagesTitle = title;
   } else {
@@ -352,14 +355,17 @@ void ZAudioPlugin::AddLoadMessage(const ZString& text, const ZString& title) {
 void ZAudioPlugin::ReportLoadMessages() {
   ZAudioPlugin* root = GetRoot();
   ZSharedSettings& report = *root->SharedSettings;
-  if (root->LoadNesting > 0 || report.LoadMessages.IsEmpty()) return;
   ZPluginDialogRequest request;
-  request.title = report.LoadMessagesTitle;
-  request.text = report.LoadMessages;
+  {
+    const std::lock_guard held(report.LoadMessagesLock);
+    if (root->LoadNesting > 0 || report.LoadMessages.IsEmpty()) return;
+    request.title = report.LoadMessagesTitle;
+    request.text = report.LoadMessages;
+    // Posted once: the next load starts a report of its own.
+    report.LoadMessages = ZString();
+    report.LoadMessagesTitle = ZString();
+  }
   request.button = ZString("OK");
-  // Posted once: the next load starts a report of its own.
-  report.LoadMessages = ZString();
-  report.LoadMessagesTitle = ZString();
   // The tree has one dialog queue, the root's, which the editor watches.
   root->PendingDialogs.Post(std::move(request), root, &ZEventQueue::Global());
 }

@@ -8,8 +8,18 @@
 // 32x holds about 1.6 GB resident, at 1024x it would pass 40 GB); for one stereo module at
 // 192 kHz under the product at 1x, factors up to 64x, and under the product at 16x one module at
 // 2x.
+//
+// The same budget holds the room that settings size by their values at the processing rate (the
+// detector windows and delay lines of a modulator set and of a follower): a factor or a setting
+// that would take the instance past it together with everything else it holds is refused; a
+// refused time that must give way runs at the longest that fits (ShortenToFit).
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <numeric>
+#include <tuple>
 
 namespace detail {
 
@@ -38,6 +48,43 @@ constexpr int64_t OversamplingNeed(int32_t factor, int32_t channels, double rate
   return bytes >= 4.0 * static_cast<double>(kOversamplingBudgetBytes)
              ? 4 * kOversamplingBudgetBytes
              : static_cast<int64_t>(bytes);
+}
+
+// Halvings of ShortenToFit's search for the largest time that fits: far below any time's step.
+inline constexpr int32_t kRoomSearchSteps = 40;
+
+// Shortens times (each down to its shortest at most) until bytes(times) fits room: the time
+// that asks for most gives way first, to the largest that fits with the others as they stand;
+// the next only when that is not enough.
+template <class Times, class Bytes>
+void ShortenToFit(Times& times, const Times& shortest, const Bytes& bytes, int64_t room) {
+  const auto fits = [&] { return bytes(times) <= room; };
+  // What a time asks for: the bytes it adds to the others at their lengths.
+  std::array<int64_t, std::tuple_size_v<Times>> asked{};
+  for (size_t i = 0; i < asked.size(); ++i) {
+    Times without = times;
+    without[i] = shortest[i];
+    asked[i] = bytes(times) - bytes(without);
+  }
+  std::array<size_t, std::tuple_size_v<Times>> order{};
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](size_t a, size_t b) { return asked[a] > asked[b]; });
+  for (const size_t i : order) {
+    if (fits()) return;
+    double low = shortest[i];
+    double high = times[i];
+    times[i] = low;
+    if (!fits()) continue;
+    for (int32_t step = 0; step < kRoomSearchSteps; ++step) {
+      times[i] = 0.5 * (low + high);
+      if (fits())
+        low = times[i];
+      else
+        high = times[i];
+    }
+    times[i] = low;
+  }
 }
 
 }  // namespace detail

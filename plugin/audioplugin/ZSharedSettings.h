@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include "core/ZString.h"
 #include "plugin/audioplugin/ZAnalysisTaps.h"
@@ -37,9 +38,11 @@ struct ZSharedSettings {
   std::atomic<bool> EditorOpen{false};
   int32_t LoadedVersion = 0;
   // The load report: the problems container loads found, shown to the user after the load
-  // under its title.
+  // under its title. A module's growth on the timer thread adds the settings the memory budget
+  // refused: the plug-in reads and writes both under LoadMessagesLock.
   ZString LoadMessages;
   ZString LoadMessagesTitle;
+  std::mutex LoadMessagesLock;
   // One line per stored parameter name that a load had to replace.
   ZString ReplacementLog;
   // Read by the audio thread at every block, while a save or a load may run.

@@ -100,6 +100,16 @@ TEST(ZDelayLine, WritingWithoutReadingKeepsTheLinePrimed) {
 
 }  // namespace
 
+// What a line is counted at before it reserves is what the reservation takes.
+TEST(ZDelayLine, StorageBytesForIsWhatReservingTakes) {
+  for (const int32_t samples : {1, 3, 1000, 4096, 4097, 3000000}) {
+    ZDelayLine line;
+    line.Reserve(samples);
+    EXPECT_EQ(ZDelayLine::StorageBytesFor(samples), line.GetStorageBytes()) << samples;
+  }
+  EXPECT_EQ(ZDelayLine::StorageBytesFor(3000000), int64_t{4194304} * 4);
+}
+
 // Lines past the trimming length: a shrink gives storage back only down to the reservation, so
 // lengths that move inside audio blocks neither reallocate when they shrink nor when they return.
 TEST(ZDelayLine, LongLinesTrimTheirStorageOnlyDownToTheReservation) {

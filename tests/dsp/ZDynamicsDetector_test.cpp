@@ -545,6 +545,27 @@ TEST(ZDynamicsDetector, SettlesOnceNoEnvelopeAboveTheThresholdFalls) {
   EXPECT_TRUE(ZDynamicsDetector::DetectorChannelsSettled(1, channels));
 }
 
+// What a channel's windows are counted at before they are reserved is what reserving them
+// takes: the ring and the hold's two tables at the capacities their stores round lengths up to.
+TEST(ZDynamicsDetector, WindowBytesForIsWhatReservingTheWindowsTakes) {
+  const struct {
+    double rms, hold, rate;
+  } cases[] = {{0.0, 0.0, kDetectorRate},           {1e-4, 1e-4, kDetectorRate},
+               {0.01, 0.005, kDetectorRate},        {65536.0 / kDetectorRate, 0.5, kDetectorRate},
+               {1.0, 0.75, 192000.0},               {0.25, 1.0, 3072000.0}};
+  for (const auto& c : cases) {
+    ZDetectorChannel channel;
+    ZDynamicsDetector::ReserveWindows(channel, c.rms, c.hold, c.rate);
+    EXPECT_EQ(ZDynamicsDetector::WindowBytesFor(c.rms, c.hold, c.rate),
+              ZDynamicsDetector::WindowBytes(channel))
+        << c.rms << " s, " << c.hold << " s at " << c.rate;
+  }
+  // 192,000 samples live in a ring of 262,144; a hold of 0 in two tables of 2.
+  EXPECT_EQ(ZDynamicsDetector::WindowBytesFor(1.0, 0.0, 192000.0), (262144 + 2 * 2) * 4);
+  // Lengths past what a store holds count as the most it could (4 GiB each), not a throw.
+  EXPECT_EQ(ZDynamicsDetector::WindowBytesFor(1e6, 1e6, 192000.0), int64_t{12} << 30);
+}
+
 TEST(ZPeakWindow, PushGivesTheMaximumOfTheLastCountValues) {
   ZPeakWindow window;
   window.Reset(4, true);

@@ -1,7 +1,8 @@
 // The modules' own oversampling within the instance's memory budget: a state that asks every
 // module for its largest factor at 192 kHz loads with those factors refused and reported, and the
 // instance plays on; a factor the budget holds is taken, and a module whose container's rate
-// rises keeps the largest factor that still fits.
+// rises keeps the largest factor that still fits. A state with every entry of the list at the
+// top of its range loads within the same budget, the settings that would pass it refused.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "plugin/base/ZHostParameterEntry.h"
 #include "product/CustomPlugin.h"
 #include "tests/product/ZProductTestDocuments.h"
 
@@ -55,8 +57,12 @@ class ProductAt : public ZAudioPluginInterface {
     SaveState(stream);
     return {stream.GetData(), stream.GetData() + stream.GetSize()};
   }
-  // Blocks of a sine; true when every output sample is finite and some is not silent.
-  bool Plays(int32_t blocks) {
+  struct Played {
+    bool finite;
+    float peak;
+  };
+  // Blocks of a sine: whether every output sample is finite, and the left channel's peak.
+  Played Play(int32_t blocks) {
     std::vector<float> left(kBudgetBlock), right(kBudgetBlock);
     std::vector<float> outLeft(kBudgetBlock), outRight(kBudgetBlock);
     float* in[2] = {left.data(), right.data()};
@@ -72,7 +78,12 @@ class ProductAt : public ZAudioPluginInterface {
         peak = std::max(peak, std::fabs(outLeft[i]));
       }
     }
-    return finite && peak > 0.0f;
+    return {finite, peak};
+  }
+  // True when every output sample is finite and some is not silent.
+  bool Plays(int32_t blocks) {
+    const Played played = Play(blocks);
+    return played.finite && played.peak > 0.0f;
   }
 };
 
@@ -118,6 +129,36 @@ TEST(CustomPluginOversamplingBudget, AStateWithEveryModuleAtItsLargestFactorIsRe
   }
   EXPECT_LE(used, detail::kOversamplingBudgetBytes);
   EXPECT_TRUE(loaded.Plays(64));
+}
+
+TEST(CustomPluginOversamplingBudget, AStateWithEveryEntryAtItsLargestValueLoadsWithinTheBudget) {
+  std::vector<uint8_t> state;
+  {
+    ProductAt saved(kBudgetRate);
+    // Stored as a state from elsewhere holds it: every entry at the top of its range, which
+    // this instance never sets up.
+    CustomPlugin& product = saved.Product();
+    for (int32_t i = 0; i < product.GetParameterEntryCount(); ++i) {
+      ZParameter* parameter = product.GetParameterEntry(i).GetParameter();
+      ZNormalizedValue* value = parameter != nullptr ? parameter->GetValueObject() : nullptr;
+      if (value != nullptr) value->SetNormalized(1.0);
+    }
+    state = saved.Save();
+  }
+  ProductAt loaded(kBudgetRate);
+  ASSERT_TRUE(loaded.LoadState(state.data(), static_cast<int64_t>(state.size())));
+  ZPluginDialogRequest report;
+  ASSERT_TRUE(loaded.Product().PendingDialogs.TakeNext(report));
+  const std::string text = report.text.ToUtf8();
+  // The factors and the compressors' and sieves' followers' times at 10 s, by setting and
+  // module (modulator sets without links are not stored: their times come back at defaults).
+  EXPECT_GT(CountOf(text, "\"Oversampling (normal)\" of \""), size_t{0}) << text;
+  EXPECT_GT(CountOf(text, "MB for its settings; it runs at "), size_t{0}) << text;
+  for (const char* setting : {"\"Delay\" of \"Order 1 - ", "\"Peak hold\" of \"Order 1 - "})
+    EXPECT_NE(text.find(setting), std::string::npos) << setting << "\n" << text;
+  EXPECT_LE(loaded.Product().MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  // Finite; with every entry at the top of its range the rack may well be silent.
+  EXPECT_TRUE(loaded.Play(16).finite);
 }
 
 TEST(CustomPluginOversamplingBudget, AModuleGrowsOnlyAsFarAsTheBudgetHolds) {

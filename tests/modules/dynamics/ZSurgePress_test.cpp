@@ -12,6 +12,8 @@
 #include "dsp/dynamics/ZTransferCurveBuilder.h"
 #include "io/ZXMLItem.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
+#include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
@@ -159,6 +161,45 @@ TEST_F(SurgePressAutomation, AFollowerBandParameterShapesItsDetection) {
   // The band 24 dB down at the tone takes the measured level below the threshold.
   moduletest::SetKnob(band.Gain, 0.0);
   EXPECT_NEAR(SettledSineDb(hz, -6.0), -6.0, 0.5);
+}
+
+// The module's own factor at 64x claims about 970 MB of the instance's 1 GiB (an estimate of
+// what a rack adds, far above what the module holds), so that a follower's delay of 10 s at
+// 3.072 MHz (about 25 MB a second for the two lines) cannot have its room: the delay runs at
+// the longest that fits, the setting keeps its value, and the refusal is told once.
+TEST_F(SurgePressUnit, AFollowerDelayPastTheMemoryBudgetRunsAtTheLongestThatFits) {
+  press.OversamplingNormal.GetValue().SetIndex(detail::OversamplingIndexOfFactor(64));
+  press.Setup();
+  ASSERT_EQ(press.OversamplingFactor, 64);
+  ZSurgePressFollower& f = press.Followers[0];
+  Switch(f.Panel, true);
+  Set(f.Delay, 1.0);
+  press.ResetProcessing();
+  const double rate = press.GetProcessingSampleRate();
+  EXPECT_EQ(press.FollowerDelay(0, 0).GetLength(), static_cast<int32_t>(std::nearbyint(rate)));
+  Set(f.Delay, 10.0);
+  press.ResetProcessing();
+  const int32_t length = press.FollowerDelay(0, 0).GetLength();
+  EXPECT_GT(length, static_cast<int32_t>(rate));
+  EXPECT_LT(length, static_cast<int32_t>(10.0 * rate));
+  EXPECT_DOUBLE_EQ(f.Delay.GetValue().Get(), 10.0);
+  EXPECT_LE(press.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  // The longest that fits: both lines at their next capacity (twice the present one) would
+  // pass the budget.
+  const int64_t lines =
+      press.FollowerDelay(0, 0).GetStorageBytes() + press.FollowerDelay(0, 1).GetStorageBytes();
+  EXPECT_GT(press.MemoryBudgetUsed() + lines, detail::kOversamplingBudgetBytes);
+  // Asked again, the refused time runs where it ran, untold.
+  press.ResetProcessing();
+  EXPECT_EQ(press.FollowerDelay(0, 0).GetLength(), length);
+  const std::string report = press.GetSharedSettings().LoadMessages.ToUtf8();
+  const std::string told = "\"Delay\" of \"";
+  ASSERT_NE(report.find(told), std::string::npos) << report;
+  EXPECT_EQ(report.find(told, report.find(told) + 1), std::string::npos) << report;
+  EXPECT_NE(report.find(" was refused: the instance would need more than 1024 MB for its "
+                        "settings; it runs at "),
+            std::string::npos)
+      << report;
 }
 
 TEST_F(SurgePressUnit, TheParameterListMatchesItsSnapshotWhole) {

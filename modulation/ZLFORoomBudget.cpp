@@ -1,0 +1,71 @@
+// The admission of a modulator set's analysis room (detector windows and delay line, sized by
+// its time settings at the processing rate) against the instance's memory budget.
+
+#include <algorithm>
+#include <array>
+
+#include "core/ZString.h"
+#include "modulation/ZLFO.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
+
+namespace {
+
+// The time settings in the order of ZLFO::RoomTimes, of a set or of a const one.
+template <class Set>
+auto RoomTimeParametersOf(Set& set) {
+  return std::array{&set.Follower.RMSLength, &set.Follower.Hold, &set.Follower.Delay,
+                    &set.Envelope.RMSLength, &set.Envelope.DetectorHold};
+}
+
+}  // namespace
+
+ZAudioPlugin::ZLFO::RoomTimes ZAudioPlugin::ZLFO::RoomTimesInForce() const {
+  RoomTimes times{};
+  const auto parameters = RoomTimeParametersOf(*this);
+  for (size_t i = 0; i < kRoomTimeCount; ++i) times[i] = parameters[i]->GetProcessing();
+  return times;
+}
+
+int64_t ZAudioPlugin::ZLFO::RoomBytesFor(const AnalysisLengths& lengths, double rate) {
+  return ZDynamicsDetector::WindowBytesFor(lengths.RMSLength, lengths.PeakHold, rate) +
+         ZDelayLine::StorageBytesFor(std::max(lengths.Delay, 1));
+}
+
+ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::AdmitAnalysisLengths(double rate) {
+  const RoomTimes wanted = RoomTimesInForce();
+  const int64_t held = HeldRoomBytes();
+  // Room already held costs nothing more; beyond it, what the rest of the instance leaves.
+  const int64_t room = RoomBytesFor(LengthsOf(wanted, rate), rate) <= held
+                           ? held
+                           : std::max(held, detail::kOversamplingBudgetBytes -
+                                                (owner_.MemoryBudgetUsed() - held));
+  const auto bytes = [&](const RoomTimes& times) {
+    return RoomBytesFor(LengthsOf(times, rate), rate);
+  };
+  if (bytes(wanted) <= room) {
+    admittedTimes_ = wanted;
+    return LengthsOf(wanted, rate);
+  }
+  const auto parameters = RoomTimeParametersOf(*this);
+  RoomTimes kept = wanted;
+  for (size_t i = 0; i < kRoomTimeCount; ++i) kept[i] = std::min(wanted[i], admittedTimes_[i]);
+  RoomTimes shortest{};
+  for (size_t i = 0; i < kRoomTimeCount; ++i) shortest[i] = parameters[i]->GetValue().GetMin();
+  detail::ShortenToFit(kept, shortest, bytes, room);
+  for (size_t i = 0; i < kRoomTimeCount; ++i)
+    if (kept[i] < wanted[i]) RefuseRoomTime(*parameters[i], kept[i]);
+  admittedTimes_ = RoomTimesInForce();
+  return LengthsOf(admittedTimes_, rate);
+}
+
+void ZAudioPlugin::ZLFO::RefuseRoomTime(ZLFOTimeParameter& time, double seconds) {
+  const ZString wanted = time.GetValueText();
+  refusingRoom_ = true;
+  time.GetValue().Set(seconds);
+  time.GetValue().Clamp();
+  time.NotifyChanged(false, true, true);
+  // The processing side takes the number itself, not its round trip through the position.
+  time.ApplyNow();
+  refusingRoom_ = false;
+  owner_.ReportRefusedSetting(time, wanted, time.GetValueText(), ZString("its settings"));
+}
