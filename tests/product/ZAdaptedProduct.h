@@ -13,6 +13,7 @@
 
 #include "hosts/ZHostEntry.h"
 #include "hosts/vst2/ZAudioPluginVSTAdapter.h"
+#include "platform/vst3/Vst3MemoryStream.h"
 #include "tests/hosts/ZVST2TestHost.h"
 #include "tests/hosts/ZVST3InProcess.h"
 #include "tests/product/ZProductTestDocuments.h"
@@ -46,6 +47,13 @@ class AdaptedProduct {
   virtual void Process() = 0;
   // One block with the host's automation points, in order.
   virtual void ProcessAutomated(const std::vector<HostAutomation>& points) = 0;
+  // What a host does between a playback and an export: it stops the processing and starts it
+  // again (VST3 setProcessing off and on, VST2 a suspend and a resume), in real time or offline
+  // from then on (VST3 then also deactivates the instance to change its process mode).
+  virtual void StopAndRestart(bool offline) = 0;
+  // The settings as the host stores them with its project, and their recall.
+  virtual std::vector<char> SaveState() = 0;
+  virtual void LoadState(const std::vector<char>& bytes) = 0;
 
   ZAudioPluginBase& Plugin() { return *Interface().GetPlugin(); }
   std::vector<std::vector<float>> in{2, std::vector<float>(kBlock)};
@@ -93,6 +101,28 @@ class VST3Product final : public AdaptedProduct {
     instance_->Process(kBlock, points.empty() ? nullptr : changes.get());
     for (size_t c = 0; c < 2; ++c) std::copy_n(instance_->out[c].begin(), kBlock, out[c].begin());
   }
+  void StopAndRestart(bool offline) override {
+    EXPECT_EQ(instance_->processor->setProcessing(0), vst3test::kResultOk);
+    const vst3test::int32 mode = offline ? vst3test::kOffline : vst3test::kRealtime;
+    if (mode != instance_->processMode) {
+      instance_->processMode = mode;
+      EXPECT_EQ(instance_->component->setActive(0), vst3test::kResultOk);
+      vst3test::ProcessSetup setup{mode, vst3test::kSample32, kBlock, instance_->sampleRate};
+      EXPECT_EQ(instance_->processor->setupProcessing(setup), vst3test::kResultOk);
+      EXPECT_EQ(instance_->component->setActive(1), vst3test::kResultOk);
+    }
+    EXPECT_EQ(instance_->processor->setProcessing(1), vst3test::kResultOk);
+  }
+  std::vector<char> SaveState() override {
+    auto stream = vst3test::InterfacePtr<vst3test::MemoryStream>::Adopt(new vst3test::MemoryStream);
+    EXPECT_EQ(instance_->component->getState(stream.get()), vst3test::kResultOk);
+    return stream->Bytes();
+  }
+  void LoadState(const std::vector<char>& bytes) override {
+    auto stream =
+        vst3test::InterfacePtr<vst3test::MemoryStream>::Adopt(new vst3test::MemoryStream(bytes));
+    EXPECT_EQ(instance_->component->setState(stream.get()), vst3test::kResultOk);
+  }
 
  private:
   ZAudioPluginVST3Adapter* adapter_ = nullptr;
@@ -134,6 +164,25 @@ class VST2Product final : public AdaptedProduct {
     for (const HostAutomation& point : points)
       host_.SetParameter(point.index, static_cast<float>(point.value));
     Process();
+  }
+  void StopAndRestart(bool offline) override {
+    host_.Dispatch(platform::vst2::effMainsChanged, 0, 0);
+    host_.processLevel = offline ? 4 : 1;
+    host_.Dispatch(platform::vst2::effMainsChanged, 0, 1);
+  }
+  std::vector<char> SaveState() override {
+    void* data = nullptr;
+    const auto size =
+        static_cast<int32_t>(host_.Dispatch(platform::vst2::effGetChunk, 0, 0, &data));
+    EXPECT_GT(size, 0);
+    if (size <= 0 || data == nullptr) return {};
+    return {static_cast<char*>(data), static_cast<char*>(data) + size};
+  }
+  void LoadState(const std::vector<char>& bytes) override {
+    std::vector<char> chunk = bytes;
+    EXPECT_EQ(host_.Dispatch(platform::vst2::effSetChunk, 0,
+                             static_cast<platform::vst2::VstIntPtr>(chunk.size()), chunk.data()),
+              1);
   }
 
  private:

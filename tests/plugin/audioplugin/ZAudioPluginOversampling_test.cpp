@@ -212,6 +212,44 @@ TEST(ZAudioPluginOversampling, TheLimiterNeverExceedsItsCeiling) {
   EXPECT_EQ(loud[0][63], 2.0f);
 }
 
+// A set-up after loud playback starts the block path over: oversampler, limiter and gain
+// compensation sound, sample for sample, as in a fresh plug-in with the same settings.
+TEST(ZAudioPluginRestart, ASetUpForgetsWhatTheBlockPathPlayed) {
+  struct Case {
+    const char* name;
+    std::function<void(DelayPlugin&)> configure;
+  };
+  const Case cases[] = {
+      {"oversampled", [](DelayPlugin& p) { p.SetOversamplingFactor(2); }},
+      {"limited", [](DelayPlugin& p) { p.Limiter = 1; }},
+      {"gain compensated", [](DelayPlugin& p) { p.AGC = 1; }},
+  };
+  std::mt19937 random(31);
+  std::normal_distribution<float> noise(0.0f, 0.5f);
+  std::vector<float> loud(24000);
+  for (float& v : loud) v = noise(random);
+  std::vector<float> next(8192);
+  for (float& v : next) v = 0.25f * noise(random);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto make = [&](DelayPlugin& plugin) {
+      plugin.Initialize();
+      plugin.delay = 24;
+      plugin.gain = 4.0f;
+      c.configure(plugin);
+    };
+    DelayPlugin played;
+    make(played);
+    Host playedHost(played, 2);
+    playedHost.Run(loud, 441);
+    played.Setup();
+    DelayPlugin fresh;
+    make(fresh);
+    Host freshHost(fresh, 2);
+    EXPECT_EQ(playedHost.Run(next, 441), freshHost.Run(next, 441));
+  }
+}
+
 class BypassFixture : public ::testing::Test {
  protected:
   void Start(int32_t delay, float gain) {
