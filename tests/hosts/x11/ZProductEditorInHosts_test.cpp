@@ -3,10 +3,10 @@
 // closed, again and again. A switch keeps the window's size: the other face fills it; the host
 // is asked for no size. In the last cycle, host content scales before the switch re-read the
 // desktop's scale: at 2x the host is asked for the scaled size, back at 1x for the size it
-// had. A drag of the editor's resizing border
-// resizes it and asks the host for the new size. Every window the face opens, opened as a user
-// opens it, is read from the server as a screenshot tool reads it and compared with its
-// reviewed picture, on a desktop at 1x and at 2x (regenerated with LOWDRIFT_REGENERATE_GOLDEN=1, tests/ZGoldenImage.h).
+// had. A drag of the editor's resizing border resizes it and asks the host for the new size.
+// Every window the face opens, opened as a user opens it on a desktop at 1x and at 2x, is read
+// from the server as a screenshot tool reads it and compared with its reviewed picture
+// (regenerated with LOWDRIFT_REGENERATE_GOLDEN=1, tests/ZGoldenImage.h).
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -170,8 +170,8 @@ void ExpectShownPainted(const X11Peer::WindowShot& shot, const std::string& pict
   ExpectGoldenImage(bitmap, picture.substr(slash + 1), picture.substr(0, slash), tolerated);
 }
 
-// The desktop's X resources at a scale (Xft.dpi 96 times it) while it lives, read by the
-// display connections opened after it (an editor's, once no other is open); none after it.
+// The desktop's X resources at a scale (Xft.dpi 96 times it) while it lives, which the
+// editor reads as its monitors' scale; none after it.
 class ScaledDesktop {
  public:
   ScaledDesktop(X11Peer& peer, int32_t scale) : peer_(peer) {
