@@ -32,6 +32,7 @@
 #include "product/CustomPlugin.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "tests/product/x11/ZEditorTicks.h"
+#include "tests/product/x11/ZOpenProductEditor.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 
 namespace {
@@ -56,6 +57,14 @@ void CollectKinds(ZRackTreeItem& item, std::set<std::string>& kinds,
     CollectKinds(static_cast<ZRackTreeItem&>(*item.GetChild(i)), kinds, out);
 }
 
+// The rack's first item of each kind, as CollectKinds finds them.
+std::vector<ZRackTreeItem*> KindItems(ZRackWindow& rack) {
+  std::set<std::string> kinds;
+  std::vector<ZRackTreeItem*> items;
+  CollectKinds(rack.RootItem(), kinds, items);
+  return items;
+}
+
 // The first visible control named so below the control, or null.
 ZControl* FindShown(ZControl& control, const ZString& id) {
   if (control.id == id && control.IsVisibleInTree()) return &control;
@@ -75,12 +84,8 @@ class ProductRackOnDesktop : public ::testing::Test {
     if (host_ == nullptr || peer_ == nullptr) GTEST_SKIP() << "no X display";
     if (scale_ != 1)
       peer_->SetDesktopResources("Xft.dpi:\t" + std::to_string(96 * scale_) + "\n");
-    product_ = producttest::StartProduct();
-    ASSERT_NE(product_, nullptr);
-    ASSERT_TRUE(product_->CreateEditor());
-    editor_ = dynamic_cast<ZEmbeddedEditor*>(product_->GetPluginWindow());
+    editor_ = OpenProductEditor(product_, host_->Handle());
     ASSERT_NE(editor_, nullptr);
-    ASSERT_TRUE(editor_->Open(host_->Handle()));
   }
   void TearDown() override {
     if (editor_ != nullptr) editor_->Close();
@@ -158,9 +163,7 @@ class ProductRackWindowShown : public ProductRackOnDesktop,
 TEST_P(ProductRackWindowShown, EachModuleKindsPanelIsShownPainted) {
   ZRackWindow* rack = OpenRack();
   ASSERT_NE(rack, nullptr) << "the RACK button opened no window";
-  std::set<std::string> kinds;
-  std::vector<ZRackTreeItem*> items;
-  CollectKinds(rack->RootItem(), kinds, items);
+  const std::vector<ZRackTreeItem*> items = KindItems(*rack);
   EXPECT_GT(items.size(), 5u);
   for (ZRackTreeItem* item : items) {
     SCOPED_TRACE(item->CaptionText().ToUtf8());
@@ -194,9 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ProductRackWindowShown, ::testing::Values(1, 
 TEST_F(ProductRackOnDesktop, TheFirstModulatorsShapePresetsWindowIsShownPainted) {
   ZRackWindow* rack = OpenRack();
   ASSERT_NE(rack, nullptr) << "the RACK button opened no window";
-  std::set<std::string> kinds;
-  std::vector<ZRackTreeItem*> items;
-  CollectKinds(rack->RootItem(), kinds, items);
+  const std::vector<ZRackTreeItem*> items = KindItems(*rack);
   ZRackTreeItem* modulator = nullptr;
   for (ZRackTreeItem* item : items)
     if (modulator == nullptr && item->Modulator() != nullptr) modulator = item;
