@@ -45,9 +45,7 @@ constexpr CursorLook kShapes[16] = {
 // Xft.dpi from the resource database the desktop sets, as it is now (the root window's
 // RESOURCE_MANAGER, which a desktop changes while programs run; the connection's copy is the
 // one it had when it opened); 96 without one.
-uint32_t ResourceDpi(Display* display) {
-  const Atom property = XInternAtom(display, "RESOURCE_MANAGER", True);
-  if (property == None) return 96;
+uint32_t ResourceDpi(Display* display, Atom property) {
   Atom type = 0;
   int format = 0;
   unsigned long count = 0;
@@ -114,9 +112,8 @@ void X11WindowServices::SetImageCursor(WindowHandle window, CursorHandle cursor)
 
 namespace {
 
-// The monitors as the server has them (their dpi set by the caller).
 std::vector<NativeMonitor> ReadMonitors(X11WindowServices::Impl& x) {
-  const uint32_t dpi = 96;
+  const uint32_t dpi = ResourceDpi(x.display, x.resourceManager);
   std::vector<NativeMonitor> monitors;
   if (x.randrEventBase >= 0) {
     int count = 0;
@@ -165,11 +162,13 @@ std::vector<NativeMonitor> ReadMonitors(X11WindowServices::Impl& x) {
 
 std::vector<NativeMonitor> X11WindowServices::Monitors() {
   Impl& x = *impl_;
+  // A change of the desktop's resources that the event loop has not taken yet counts now:
+  // a host's content scale re-reads the scale at once.
+  XEvent event;
+  while (XCheckTypedWindowEvent(x.display, x.root, PropertyNotify, &event))
+    x.NoteRootProperty(event.xproperty);
   if (x.monitors.empty()) x.monitors = ReadMonitors(x);
-  std::vector<NativeMonitor> monitors = x.monitors;
-  const uint32_t dpi = ResourceDpi(x.display);
-  for (NativeMonitor& monitor : monitors) monitor.dpi = dpi;
-  return monitors;
+  return x.monitors;
 }
 
 }  // namespace platform::x11
