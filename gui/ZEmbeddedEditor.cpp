@@ -128,7 +128,7 @@ void ZEmbeddedEditor::ApplySize(int32_t width, int32_t height) {
   system.InvalidateRect(*window_, nullptr);
 }
 
-void ZEmbeddedEditor::SetContentScale(double scale) {
+void ZEmbeddedEditor::RefreshContentScale() {
   if (platform_ == nullptr) return;
   ZWindowSystem& system = platform_->System();
   const double before = system.GetScaleFactor(*window_);
@@ -139,7 +139,7 @@ void ZEmbeddedEditor::SetContentScale(double scale) {
   // Read first: a host that answers the window's own rescale with a resize writes them.
   const double unscaledWidth = unscaledWidth_;
   const double unscaledHeight = unscaledHeight_;
-  system.SetHostScale(*window_, scale);
+  system.RefreshScaleFactor(*window_);
   const double after = system.GetScaleFactor(*window_);
   if (std::fabs(after - before) < 1e-10) return;
   // The window rescaled itself from its present size; the size follows the unscaled one.

@@ -42,7 +42,7 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   void ConstrainSize(int32_t& width, int32_t& height) override;
   void Resize(int32_t width, int32_t height) override;
   bool ResizeHostFrames(int32_t width, int32_t height) override;
-  void SetContentScale(double scale) override;
+  void RefreshContentScale() override;
   // The GUI tick (ZGuiTick.h): the GUI object's for a window of a module, else one over the
   // window and the shown windows it owns; then what it changed in them is painted.
   void Tick() override;

@@ -66,8 +66,6 @@ class ZNativeWindow final : public ZExtensionObject {
   bool focusLostWhileHeld = false;
   platform::WindowHandle focusTakerWhileHeld = 0;
   bool leftWhileHeld = false;
-  // The content scale the host gave; 0 none.
-  double hostScale = 0.0;
   // Area waiting for its paint.
   ZRect invalid;
   // The timer that re-reads the scale of an embedded window; 0 none.

@@ -210,9 +210,7 @@ void ZWindowSystem::UpdateScaleFactor(ZWindowClient& window) {
   ZNativeWindow* record = FindRecord(window);
   if (!ScalingActive() || record == nullptr || record->handle == 0) return;
   double scale = defaultScale_;
-  if (record->hostScale > 0.0) {
-    scale = record->hostScale;
-  } else if (const std::optional<uint32_t> windowDpi = services_.WindowDpi(record->handle)) {
+  if (const std::optional<uint32_t> windowDpi = services_.WindowDpi(record->handle)) {
     scale = double(*windowDpi) / 96.0;
   } else {
     const platform::NativeRect r = services_.WindowRect(record->handle);
@@ -224,13 +222,6 @@ void ZWindowSystem::UpdateScaleFactor(ZWindowClient& window) {
   const double old = record->scaleFactor;
   record->scaleFactor = scale;
   window.RescaleWindow(old, scale);
-}
-
-void ZWindowSystem::SetHostScale(ZWindowClient& window, double scale) {
-  ZNativeWindow* record = FindRecord(window);
-  if (record == nullptr) return;
-  record->hostScale = scale;
-  UpdateScaleFactor(window);
 }
 
 void ZWindowSystem::SetOwner(ZWindowClient& window, ZWindowClient* owner, bool makeChild) {

@@ -186,8 +186,6 @@ class ZWindowSystem {
   void OnHostTick();
   // Records a hide: input but moves is swallowed for a while after it.
   void NoteHide();
-  // Content scale the host gives an embedded window.
-  void SetHostScale(ZWindowClient& window, double scale);
 
   ZNativeWindow* FindRecord(ZWindowClient& window);
   ZNativeWindow* FindRecord(platform::WindowHandle handle);

@@ -31,8 +31,9 @@ class EmbeddedView {
   // For a host that did not follow the editor's new size: resizes the host's windows around the
   // open editor to it; false when the editor is not open.
   virtual bool ResizeHostFrames(int32_t width, int32_t height) = 0;
-  // The scale the host shows the editor at (1.0: 96 DPI).
-  virtual void SetContentScale(double scale) = 0;
+  // Re-reads the scale of the monitor that shows the editor (the host's own factor is not
+  // used): a changed scale rescales the editor and its size.
+  virtual void RefreshContentScale() = 0;
   // Runs the GUI thread's due timers and pending events: the host's timer or idle call.
   virtual void Tick() = 0;
   // The period the host's timer should call Tick at.

@@ -186,15 +186,17 @@ tresult ZVST3EditorView::checkSizeConstraint(ViewRect* rect) {
                                });
 }
 
-tresult ZVST3EditorView::setContentScaleFactor(ScaleFactor factor) {
+tresult ZVST3EditorView::setContentScaleFactor(ScaleFactor /*factor*/) {
+  // The host's factor is not used: the editor scales by the scale of the monitor that shows it,
+  // which the host's call is a sign to read again.
   platform::EmbeddedView* window = Window();
-  if (window == nullptr || !frame_ || !(factor > 0.0f)) return kResultFalse;
+  if (window == nullptr || !frame_) return kResultFalse;
   // The window reports the sizes its rescale passes through (one a layout at the old scale
   // cut to the screen); the host is asked only for the size it settles on.
   viewResizing_ = true;
   const tresult result = ZHostGuarded<tresult>(
       "ZAudioPluginVST3Adapter::ZEditor::setContentScaleFactor", kResultFalse, [&] {
-        window->SetContentScale(double(factor));
+        window->RefreshContentScale();
         int32_t width = 0;
         int32_t height = 0;
         window->GetSize(width, height);

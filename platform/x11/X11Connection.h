@@ -134,6 +134,7 @@ struct X11WindowServices::Impl {
   Atom netWmName;
   Atom utf8String;
   Atom motifWmHints;
+  Atom resourceManager = 0;
   Atom netWorkarea;
   Atom clipboardAtom;
   Atom stringAtom;
@@ -177,8 +178,13 @@ struct X11WindowServices::Impl {
     uint64_t deadlineMs = 0;
   } dragOut;
   GC xorGc = nullptr;
-  // The monitors, read once and again after the screen's layout changed (RandR tells).
+  // The monitors, read once and again after the screen's layout (RandR tells) or the
+  // desktop's resources (their dpi) changed.
   std::vector<NativeMonitor> monitors;
+  // Drops the monitors when the root window's property change is the desktop's resources'.
+  void NoteRootProperty(const XPropertyEvent& event) {
+    if (event.atom == resourceManager) monitors.clear();
+  }
   int randrEventBase = -1;
   int inputOpcode = -1;
   bool sharedMemory = false;

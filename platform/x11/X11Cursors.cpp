@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/x11/X11Connection.h"
 
@@ -41,13 +42,24 @@ constexpr CursorLook kShapes[16] = {
     {"hand2", XC_hand2},
 };
 
-// Xft.dpi from the resource database the desktop sets; 96 without one.
-uint32_t ResourceDpi(Display* display) {
-  const char* resources = XResourceManagerString(display);
-  if (resources == nullptr) return 96;
-  const char* found = std::strstr(resources, "Xft.dpi:");
-  if (found == nullptr) return 96;
-  const double dpi = std::strtod(found + 8, nullptr);
+// Xft.dpi from the resource database the desktop sets, as it is now (the root window's
+// RESOURCE_MANAGER, which a desktop changes while programs run; the connection's copy is the
+// one it had when it opened); 96 without one.
+uint32_t ResourceDpi(Display* display, Atom property) {
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* data = nullptr;
+  const bool read = XGetWindowProperty(display, DefaultRootWindow(display), property, 0,
+                                       1 << 16, False, XA_STRING, &type, &format, &count,
+                                       &after, &data) == Success &&
+                    data != nullptr && format == 8;
+  const std::string resources = read ? std::string(reinterpret_cast<char*>(data), count) : "";
+  if (data != nullptr) XFree(data);
+  const size_t found = resources.find("Xft.dpi:");
+  if (found == std::string::npos) return 96;
+  const double dpi = std::strtod(resources.c_str() + found + 8, nullptr);
   return dpi >= 24.0 && dpi <= 960.0 ? uint32_t(dpi + 0.5) : 96;
 }
 
@@ -101,7 +113,7 @@ void X11WindowServices::SetImageCursor(WindowHandle window, CursorHandle cursor)
 namespace {
 
 std::vector<NativeMonitor> ReadMonitors(X11WindowServices::Impl& x) {
-  const uint32_t dpi = ResourceDpi(x.display);
+  const uint32_t dpi = ResourceDpi(x.display, x.resourceManager);
   std::vector<NativeMonitor> monitors;
   if (x.randrEventBase >= 0) {
     int count = 0;
@@ -150,6 +162,11 @@ std::vector<NativeMonitor> ReadMonitors(X11WindowServices::Impl& x) {
 
 std::vector<NativeMonitor> X11WindowServices::Monitors() {
   Impl& x = *impl_;
+  // A change of the desktop's resources that the event loop has not taken yet counts now:
+  // a host's content scale re-reads the scale at once.
+  XEvent event;
+  while (XCheckTypedWindowEvent(x.display, x.root, PropertyNotify, &event))
+    x.NoteRootProperty(event.xproperty);
   if (x.monitors.empty()) x.monitors = ReadMonitors(x);
   return x.monitors;
 }

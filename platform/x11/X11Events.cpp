@@ -47,6 +47,10 @@ void X11WindowServices::Impl::Translate(XEvent& event) {
     monitors.clear();
     return;
   }
+  if (event.type == PropertyNotify && event.xproperty.window == root) {
+    NoteRootProperty(event.xproperty);
+    return;
+  }
   if (TranslateGeneric(event)) return;
   // Other programs' requests for what we hold are served while events are taken.
   if (clipboard->Handle(event) || dropSelection->Handle(event)) return;

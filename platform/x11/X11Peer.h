@@ -56,7 +56,7 @@ class X11Peer {
   TargetLog DropTargetLog();
 
   // Sets the desktop's X resources (the root window's RESOURCE_MANAGER, as "xrdb" does) to
-  // these lines, or removes them when empty; connections opened afterwards read them.
+  // these lines, or removes them when empty; the window services read them as they are now.
   void SetDesktopResources(const std::string& lines);
 
   // A window the server shows, as read from the server: BGRA pixels (alpha 255) of its part on

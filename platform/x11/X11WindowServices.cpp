@@ -94,6 +94,9 @@ X11WindowServices::Impl::Impl(Display* display_)
   utf8String = XInternAtom(display, "UTF8_STRING", False);
   motifWmHints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
   netWorkarea = XInternAtom(display, "_NET_WORKAREA", False);
+  resourceManager = XInternAtom(display, "RESOURCE_MANAGER", False);
+  // The desktop's resources hold its dpi, which it may change while the editor is open.
+  XSelectInput(display, root, PropertyChangeMask);
   clipboardAtom = XInternAtom(display, "CLIPBOARD", False);
   stringAtom = XA_STRING;
   uriList = XInternAtom(display, "text/uri-list", False);

@@ -185,8 +185,6 @@ TEST(ZWindowSystemScale, AnEmbeddedWindowRereadsItsScaleEvery200Ms) {
   system.OnHostTick();
   ASSERT_EQ(editor.rescales.size(), 1u);
   EXPECT_EQ(editor.rescales[0], std::make_pair(1.0, 2.0));
-  system.SetHostScale(editor, 1.25);
-  EXPECT_DOUBLE_EQ(system.GetScaleFactor(editor), 1.25);
 }
 
 TEST_F(ZWindowSystemTest, AnInvalidatedWindowPaintsItsBackgroundOnceAndPresentsTheArea) {

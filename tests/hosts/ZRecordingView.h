@@ -38,8 +38,9 @@ class ZRecordingView final : public platform::EmbeddedView {
     frameSizes.push_back({w, h});
     return IsOpen();
   }
-  void SetContentScale(double scale) override {
-    if (rescale) rescale(scale);
+  void RefreshContentScale() override {
+    ++scaleReads;
+    if (rescale) rescale();
   }
   void Tick() override { ++ticks; }
   uint32_t TickPeriodMs() const override { return 33; }
@@ -66,12 +67,13 @@ class ZRecordingView final : public platform::EmbeddedView {
   int opens = 0;
   int ticks = 0;
   int initializations = 0;
+  int scaleReads = 0;
   bool fittedToScreen = false;
   bool usesKeys = true;
   int32_t parameterAtLeft = -1;
   uint8_t modifiers = 0;
   std::vector<KeyEvent> keys;
   std::vector<std::pair<int32_t, int32_t>> frameSizes;
-  // What a content scale does to the window: its resizes and their reports.
-  std::function<void(double)> rescale;
+  // What a re-read scale does to the window: its resizes and their reports.
+  std::function<void()> rescale;
 };

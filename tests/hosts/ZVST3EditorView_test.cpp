@@ -152,19 +152,22 @@ TEST_F(VST3EditorView, ResizesInEitherDirectionDoNotEcho) {
   EXPECT_EQ(adapter->ResizeGuard().load(), 0);
 }
 
+// The host's factor only has the window re-read its monitor's scale, whatever the factor says.
 TEST_F(VST3EditorView, AContentScaleAsksTheFrameOnceForTheSizeTheWindowSettlesOn) {
   Attach();
   ZRecordingView& window = plugin->View();
-  // As the product's window rescales: a layout at the old scale cut to the screen first.
-  window.rescale = [&](double scale) {
+  // As the product's window rescales to a monitor at 2x: a layout at the old scale cut to the
+  // screen first.
+  window.rescale = [&] {
     EXPECT_TRUE(adapter->ChangeEditorSize(1785, 980));
-    window.width = int32_t(640 * scale);
-    window.height = int32_t(400 * scale);
+    window.width = 1280;
+    window.height = 800;
     EXPECT_TRUE(adapter->ChangeEditorSize(window.width, window.height));
   };
   auto scaling = view.Query<IPlugViewContentScaleSupport>();
   ASSERT_TRUE(scaling);
-  EXPECT_EQ(scaling->setContentScaleFactor(2.0f), kResultOk);
+  EXPECT_EQ(scaling->setContentScaleFactor(1.5f), kResultOk);
+  EXPECT_EQ(window.scaleReads, 1);
   ASSERT_EQ(frame->requests.size(), 1u);
   EXPECT_EQ(frame->requests[0].getWidth(), 1280);
   EXPECT_EQ(frame->requests[0].getHeight(), 800);

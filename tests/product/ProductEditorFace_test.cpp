@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -303,8 +304,9 @@ TEST_P(ProductEditorFace, TheFaceFollowsEveryScaleAndEveryResizePath) {
   editor->Close();
 }
 
-// A content scale from the host gives the window that many times its size, and the scale back
-// restores the size exactly, going up past the screen's size or down alike.
+// A change of the scale the window is shown at, read again on the host's content scale, gives
+// the window that many times its size, and the scale back restores the size exactly, going up
+// past the screen's size or down alike.
 TEST_P(ProductEditorFace, AContentScaleAndBackRestoresTheSize) {
   ZEmbeddedEditor* editor = OpenInHostWindow();
   ASSERT_NE(editor, nullptr);
@@ -313,16 +315,21 @@ TEST_P(ProductEditorFace, AContentScaleAndBackRestoresTheSize) {
     editor->GetSize(size.x, size.y);
     return size;
   };
+  std::optional<uint32_t>& dpi = fake->Get(platform->System().GetNativeHandle(*window)).dpi;
+  const auto showAt = [&](double scale) {
+    dpi = uint32_t(std::lround(96 * scale));
+    editor->RefreshContentScale();
+  };
   for (const double scale : {2.0, 0.5, 1.5, 0.75}) {
     SCOPED_TRACE(scale);
-    editor->SetContentScale(1.0);
+    showAt(1.0);
     editor->Resize(1000, 600);
-    editor->SetContentScale(scale);
+    showAt(scale);
     const ZPoint scaled{int32_t(std::lround(1000 * scale)), int32_t(std::lround(600 * scale))};
     EXPECT_EQ(sizeOf(), scaled);
     editor->Tick();
     EXPECT_EQ(fake->Frames().back().width, window->size.x);
-    editor->SetContentScale(1.0);
+    showAt(1.0);
     const ZPoint unscaled{1000, 600};
     EXPECT_EQ(sizeOf(), unscaled);
   }

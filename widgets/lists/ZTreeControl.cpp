@@ -25,7 +25,7 @@ void ZTreeControl::LoadTreeAttributes(ZXMLItem& node) {
 }
 
 ZPoint ZTreeControl::GetMinimalClientSize() {
-  UpdateRowHeight();
+  UpdateZoomedGeometry();
   return {0, minVisibleRows * rowHeight};
 }
 
@@ -63,8 +63,21 @@ int32_t ZTreeControl::RowOf(const ZTreeItem* item) const noexcept {
   return found == rows_.end() ? -1 : static_cast<int32_t>(found - rows_.begin());
 }
 
-void ZTreeControl::RebuildRows() {
+void ZTreeControl::UpdateZoomedGeometry() {
   UpdateRowHeight();
+  // The form of the style for the window's scale: the base style's zoom leaves out a scaled
+  // desktop's.
+  ZStyle* style = GetPaintStyle();
+  const auto zoom = [style](int32_t pixels) {
+    return style != nullptr ? style->ScaleX(pixels) : pixels;
+  };
+  checkWidth = zoom(checkWidth);
+  zoomed_ = {zoom(indentOrigin), zoom(indent),       zoom(lineOffset),
+             zoom(lineGap),      zoom(expanderSize), zoom(checkMargin)};
+}
+
+void ZTreeControl::RebuildRows() {
+  UpdateZoomedGeometry();
   rows_.clear();
   bool firstBecameCurrent = false;
   if (root_ != nullptr) {

@@ -136,7 +136,8 @@ class ZTreeControl : public ZListControl {
     treeFlags = static_cast<uint8_t>(on ? treeFlags | flag : treeFlags & ~flag);
   }
 
-  // Geometry, in pixels.
+  // Geometry, in pixels of the style's 1x design: painting and hit zones use them zoomed by
+  // the style's horizontal zoom, as the row height and the check box are.
   int32_t drawLines = 1;
   int32_t indentOrigin = 2;
   int32_t indent = 14;
@@ -156,6 +157,12 @@ class ZTreeControl : public ZListControl {
     bool showsCheckBox;
   };
   ItemGeometry GeometryOf(const ZTreeItem& item) const noexcept;
+  // The row height (UpdateRowHeight), the check box and the geometry above at the style's
+  // zoom.
+  void UpdateZoomedGeometry();
+  struct ZoomedGeometry {
+    int32_t indentOrigin, indent, lineOffset, lineGap, expanderSize, checkMargin;
+  };
   // The row under a point (control pixels), -1 below the last row or without a row height.
   int32_t RowAt(ZPoint point) const noexcept;
   // Which part of its row a point hits.
@@ -173,4 +180,5 @@ class ZTreeControl : public ZListControl {
   ZTreeItem* currentItem_ = nullptr;
   std::vector<ZTreeItem*> rows_;
   ZTreeItem* pendingScrollItem_ = nullptr;
+  ZoomedGeometry zoomed_{indentOrigin, indent, lineOffset, lineGap, expanderSize, checkMargin};
 };

@@ -26,13 +26,14 @@ class ClipScope {
 
 ZTreeControl::ItemGeometry ZTreeControl::GeometryOf(const ZTreeItem& item) const noexcept {
   const int32_t s = HasTreeFlag(kShowRoot) ? 1 : 0;
-  const int32_t left = clientRect.x1 + indentOrigin;
+  const ZoomedGeometry& z = zoomed_;
+  const int32_t left = clientRect.x1 + z.indentOrigin;
   const int32_t k = item.GetLevel();
   ItemGeometry g{};
-  g.expanderLeft = left + (k + s - 1) * indent;
-  g.checkLeft = left + (k + s) * indent;
+  g.expanderLeft = left + (k + s - 1) * z.indent;
+  g.checkLeft = left + (k + s) * z.indent;
   g.showsCheckBox = HasItemChecks() && item.Has(ZTreeItem::kItemHasCheckBox);
-  g.captionLeft = g.showsCheckBox ? g.checkLeft + checkWidth + checkMargin - 1 : g.checkLeft;
+  g.captionLeft = g.showsCheckBox ? g.checkLeft + checkWidth + z.checkMargin - 1 : g.checkLeft;
   return g;
 }
 
@@ -48,7 +49,7 @@ ZTreeControl::Part ZTreeControl::PartAt(ZTreeItem& item, int32_t x) {
   const ItemGeometry g = GeometryOf(item);
   // Both zones include their right edge.
   if (g.showsCheckBox && x >= g.checkLeft && x <= g.checkLeft + checkWidth) return Part::kCheckBox;
-  if (!IsLeaf(item) && x >= g.expanderLeft && x <= g.expanderLeft + indent) {
+  if (!IsLeaf(item) && x >= g.expanderLeft && x <= g.expanderLeft + zoomed_.indent) {
     return Part::kExpander;
   }
   return Part::kRow;
@@ -96,20 +97,22 @@ void ZTreeControl::PaintRow(ZDrawer& drawer, const ZRect& rowRect, const ZRect&,
                        g.checkLeft + checkWidth - 1,
                        rowRect.y1 + rowHeight / 2 - checkWidth / 2 + checkWidth - 1};
   if (drawLines != 0) {
-    int32_t lx = g.expanderLeft + lineOffset;
+    const ZoomedGeometry& z = zoomed_;
+    int32_t lx = g.expanderLeft + z.lineOffset;
     const int32_t my = (rowRect.y1 + rowRect.y2) / 2;
     painter.PaintTreeLine(*this, drawer, lx, rowRect.y1, lx,
                           item.NextSibling() != nullptr ? rowRect.y2 : my);
-    painter.PaintTreeLine(*this, drawer, lx, my, g.checkLeft - lineGap, my);
+    painter.PaintTreeLine(*this, drawer, lx, my, g.checkLeft - z.lineGap, my);
     if (!IsLeaf(item)) {
-      const int32_t half = expanderSize / 2;
-      const ZRect box{lx - half, my - half, lx - half + expanderSize, my - half + expanderSize};
+      const int32_t half = z.expanderSize / 2;
+      const ZRect box{lx - half, my - half, lx - half + z.expanderSize,
+                      my - half + z.expanderSize};
       painter.PaintTreeExpander(*this, drawer, box, item.Has(ZTreeItem::kItemOpen));
     }
     const ZTreeItem* last = HasTreeFlag(kShowRoot) ? nullptr : root_;
     for (const ZTreeItem* up = item.GetParent(); up != nullptr && up != last;
          up = up->GetParent()) {
-      lx -= indent;
+      lx -= z.indent;
       if (up->NextSibling() != nullptr) {
         painter.PaintTreeLine(*this, drawer, lx, rowRect.y1, lx, rowRect.y2);
       }

@@ -1,11 +1,12 @@
 // The product's own editor in both formats' test hosts on a real X server: opened in the host's
 // window, resized by the host, switched between its two faces by a click on its "gui" button and
 // closed, again and again. A switch keeps the window's size: the other face fills it; the host
-// is asked for no size. In the last cycle, a content scale and back before the switch asks the
-// host for the scaled size and then for the size it had. A drag of the editor's resizing border
-// resizes it and asks the host for the new size. Every window the face opens, opened as a user
-// opens it, is read from the server as a screenshot tool reads it and compared with its
-// reviewed picture (regenerated with LOWDRIFT_REGENERATE_GOLDEN=1, tests/ZGoldenImage.h).
+// is asked for no size. In the last cycle, host content scales before the switch re-read the
+// desktop's scale: at 2x the host is asked for the scaled size, back at 1x for the size it
+// had. A drag of the editor's resizing border resizes it and asks the host for the new size.
+// Every window the face opens, opened as a user opens it on a desktop at 1x and at 2x, is read
+// from the server as a screenshot tool reads it and compared with its reviewed picture
+// (regenerated with LOWDRIFT_REGENERATE_GOLDEN=1, tests/ZGoldenImage.h).
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -169,12 +170,28 @@ void ExpectShownPainted(const X11Peer::WindowShot& shot, const std::string& pict
   ExpectGoldenImage(bitmap, picture.substr(slash + 1), picture.substr(0, slash), tolerated);
 }
 
+// The desktop's X resources at a scale (Xft.dpi 96 times it) while it lives, which the
+// editor reads as its monitors' scale; none after it.
+class ScaledDesktop {
+ public:
+  ScaledDesktop(X11Peer& peer, int32_t scale) : peer_(peer) {
+    peer_.SetDesktopResources(scale == 1 ? std::string()
+                                         : "Xft.dpi:\t" + std::to_string(96 * scale) + "\n");
+  }
+  ~ScaledDesktop() { peer_.SetDesktopResources(""); }
+  ScaledDesktop(const ScaledDesktop&) = delete;
+  ScaledDesktop& operator=(const ScaledDesktop&) = delete;
+
+ private:
+  X11Peer& peer_;
+};
+
 // The user's settings (the chosen face among them) stay in a folder of the test.
 class ProductEditorInHosts : public ZVST3BundleFixture {
  protected:
   ProductEditorInHosts() : ZVST3BundleFixture(ProductLibrary()) {}
   void SetUp() override {
-    host_ = X11HostWindow::Open(nullptr, 1200, 800);
+    host_ = X11HostWindow::Open(nullptr, 2400, 1600);
     if (host_ == nullptr) GTEST_SKIP() << "no X display";
     home_.MakeFolder("home");
     ZVST3BundleFixture::SetUp();
@@ -279,20 +296,30 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     runHostLoop();
   }
 
-  // The host's content scale x2 has the plug-in ask once for twice the size, and x1 once for the
-  // size it had (no size its rescale passed through); the host follows both requests.
+  // The host's content scale has the plug-in re-read the desktop's scale, whatever factor the
+  // host gives: on the desktop at 1x the plug-in asks the host once for the size it has, at 2x
+  // once for twice that size, and back at 1x once for the size it had (no size its rescale
+  // passed through); the host follows each request.
   void ExpectContentScaleRoundTrip(IPlugView& view, PlugFrame& frame, const ViewRect& shown) {
     IPlugViewContentScaleSupport* scaling = nullptr;
     ASSERT_EQ(view.queryInterface(IPlugViewContentScaleSupport::iid.data(),
                                   reinterpret_cast<void**>(&scaling)),
               kResultOk);
-    for (const float scale : {2.0f, 1.0f}) {
-      SCOPED_TRACE(scale);
+    const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
+    ASSERT_NE(peer, nullptr);
+    struct Step {
+      int32_t desktop;
+      float factor;
+    };
+    for (const Step step : {Step{1, 2.0f}, Step{2, 1.0f}, Step{1, 2.0f}}) {
+      SCOPED_TRACE(std::to_string(step.desktop) + "x desktop, factor " +
+                   std::to_string(step.factor));
+      const ScaledDesktop desktop(*peer, step.desktop);
       frame.requests.clear();
-      ASSERT_EQ(scaling->setContentScaleFactor(scale), kResultOk);
+      ASSERT_EQ(scaling->setContentScaleFactor(step.factor), kResultOk);
       ASSERT_EQ(frame.requests.size(), 1u);
-      const auto width = int32(std::lround(shown.getWidth() * scale));
-      const auto height = int32(std::lround(shown.getHeight() * scale));
+      const int32 width = shown.getWidth() * step.desktop;
+      const int32 height = shown.getHeight() * step.desktop;
       EXPECT_EQ(frame.requests[0].getWidth(), width);
       EXPECT_EQ(frame.requests[0].getHeight(), height);
       ViewRect size{};
@@ -354,21 +381,24 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     return shots;
   }
 
-  // Opens each window the face opens, as a user does, and checks each one the server shows
-  // painted.
-  void ExpectEachFaceWindowShownPainted(const std::function<void()>& pass) {
-    const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
-    ASSERT_NE(peer, nullptr);
+  // Opens each window the face opens, as a user does on a desktop at the scale, and checks
+  // each one the server shows painted.
+  void ExpectEachFaceWindowShownPainted(X11Peer& peer, int32_t scale,
+                                        const std::function<void()>& pass) {
+    SCOPED_TRACE(std::to_string(scale) + "x");
     for (const FaceWindow& window : kFaceWindows) {
       SCOPED_TRACE(window.name);
+      std::vector<ShotStep> steps(window.steps, window.steps + window.count);
+      for (ShotStep& step : steps) step = {step.then, step.x * scale, step.y * scale};
       const std::vector<X11Peer::WindowShot> shots =
-          OpenFromFace(*peer, window.x, window.y, window.modifiers,
-                       std::vector<ShotStep>(window.steps, window.steps + window.count), pass);
+          OpenFromFace(peer, window.x * scale, window.y * scale, window.modifiers,
+                       std::move(steps), pass);
       ASSERT_EQ(shots.size(), size_t(window.count)) << "a window did not come";
       for (int32_t i = 0; i < window.count; ++i) {
         const bool last = i == window.count - 1;
-        ExpectShownPainted(shots[size_t(i)], std::string(window.pictures[i]) + "-1x",
-                           window.caret && last ? kCaretPixels : 0);
+        ExpectShownPainted(shots[size_t(i)],
+                           std::string(window.pictures[i]) + "-" + std::to_string(scale) + "x",
+                           window.caret && last ? kCaretPixels * scale * scale : 0);
       }
     }
   }
@@ -392,30 +422,44 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
   uint64_t clickTime_ = 1000;
 };
 
-// The windows the face opens, pictured at 1x. These come first: the library's GUI keeps the
-// drawer of the first editor this process opens, and the pictures are the software drawer's.
+constexpr int32_t kDesktopScales[] = {1, 2};
+
+// The windows the face opens, pictured at 1x and 2x, one editor at each. These come first:
+// the library's GUI keeps the drawer of the first editor this process opens, and the pictures
+// are the software drawer's.
 TEST_F(ProductEditorInHosts, EachWindowTheVST3EditorsFaceOpensIsShownPainted) {
   DrawWithSoftware();
-  HostedEditor hosted = ShowVST3Editor();
-  ASSERT_NE(hosted.instance, nullptr);
-  ASSERT_TRUE(hosted.view);
-  hosted.loop->RunOnce();
-  ExpectEachFaceWindowShownPainted([&] { hosted.loop->RunOnce(); });
-  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
-  hosted.instance->TearDown();
+  const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
+  ASSERT_NE(peer, nullptr);
+  for (const int32_t scale : kDesktopScales) {
+    const ScaledDesktop desktop(*peer, scale);
+    HostedEditor hosted = ShowVST3Editor();
+    ASSERT_NE(hosted.instance, nullptr);
+    ASSERT_TRUE(hosted.view);
+    hosted.loop->RunOnce();
+    ExpectEachFaceWindowShownPainted(*peer, scale, [&] { hosted.loop->RunOnce(); });
+    RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+    hosted.instance->TearDown();
+  }
 }
 
 TEST_F(ProductEditorInHosts, EachWindowTheVST2EditorsFaceOpensIsShownPainted) {
   DrawWithSoftware();
-  ProductVST2 product;
-  ASSERT_TRUE(product.Open()) << dlerror();
-  ZVST2TestHost& host = product.host;
-  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
-  host.Dispatch(platform::vst2::effEditIdle);
-  ExpectEachFaceWindowShownPainted([&] { host.Dispatch(platform::vst2::effEditIdle); });
-  host.Dispatch(platform::vst2::effEditClose);
-  EXPECT_EQ(host_->ChildCount(), 0);
-  host.Close();
+  const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
+  ASSERT_NE(peer, nullptr);
+  for (const int32_t scale : kDesktopScales) {
+    const ScaledDesktop desktop(*peer, scale);
+    ProductVST2 product;
+    ASSERT_TRUE(product.Open()) << dlerror();
+    ZVST2TestHost& host = product.host;
+    ASSERT_TRUE(product.OpenEditor(host_->Handle()));
+    host.Dispatch(platform::vst2::effEditIdle);
+    ExpectEachFaceWindowShownPainted(*peer, scale,
+                                     [&] { host.Dispatch(platform::vst2::effEditIdle); });
+    host.Dispatch(platform::vst2::effEditClose);
+    EXPECT_EQ(host_->ChildCount(), 0);
+    host.Close();
+  }
 }
 
 TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgainAndAgain) {

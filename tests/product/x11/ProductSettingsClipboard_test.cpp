@@ -25,6 +25,7 @@
 #include "tests/product/ZHostTick.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "tests/product/x11/ZEditorTicks.h"
+#include "tests/product/x11/ZOpenProductEditor.h"
 
 extern char** environ;
 
@@ -111,12 +112,8 @@ class ProductSettingsClipboard : public ::testing::Test {
   void SetUp() override {
     host_ = X11HostWindow::Open(nullptr, 1200, 800);
     if (host_ == nullptr) GTEST_SKIP() << "no X display";
-    product_ = producttest::StartProduct();
-    ASSERT_NE(product_, nullptr);
-    ASSERT_TRUE(product_->CreateEditor());
-    editor_ = dynamic_cast<ZEmbeddedEditor*>(product_->GetPluginWindow());
+    editor_ = OpenProductEditor(product_, host_->Handle());
     ASSERT_NE(editor_, nullptr);
-    ASSERT_TRUE(editor_->Open(host_->Handle()));
     window_ = dynamic_cast<ZPluginEditorWindow*>(&editor_->Window());
     ASSERT_NE(window_, nullptr);
   }

@@ -398,6 +398,46 @@ TEST_F(ZTreeControlTest, PaintsSelectionLinesAndExpanders) {
   EXPECT_EQ(Pixel(target, lx - tree->expanderSize / 2, my), frame);
 }
 
+// The indent, the tree lines, the expander and the check box grow with the style's zoom, as
+// the row height does: what a click hits and where the lines are painted.
+TEST_F(ZTreeControlTest, TheGeometryFollowsTheStylesZoom) {
+  for (const int32_t zoom : {1, 2}) {
+    SCOPED_TRACE(zoom);
+    ZXMLItem settings(ZString("style"));
+    settings.SetAttribute(ZXMLKey("Resize"), ZVariant(double(zoom)));
+    style.ApplySettings(settings);
+    style.Initialize(nullptr);
+    LoadBundledFace(style.fonts[0], 20.0 * zoom);
+    Prepare(*tree, 5 * zoom);
+    tree->listFlags = ZListControl::kItemChecks;
+    BuildExample(false);
+    EXPECT_EQ(tree->checkWidth, 8 * zoom);
+    // B (level 2, the root hidden): its check box two indents from the origin, its expander
+    // one; each zone's far end.
+    const int32_t origin = zoom * tree->indentOrigin;
+    const int32_t indent = zoom * tree->indent;
+    ZInputEvent onCheck = Click(origin + 2 * indent + 8 * zoom, 2);
+    tree->OnEvent(onCheck);
+    EXPECT_EQ(b->CheckState(), 1);
+    EXPECT_EQ(tree->CaptionLeft(*b), origin + 2 * indent + 8 * zoom + zoom * tree->checkMargin - 1);
+    // B's line, and the frame of its expander box around it.
+    ZBitmap target(ZSize{200 * zoom, 5 * tree->rowHeight});
+    target.Fill(0xFF000000u);
+    ZDrawerToZBitmap drawer(&target, &style);
+    tree->Paint(drawer);
+    const uint32_t frame = tree->GetColor(1);
+    const int32_t h = tree->rowHeight;
+    const int32_t lx = origin + indent + zoom * tree->lineOffset;
+    EXPECT_EQ(Pixel(target, lx, 2 * h + 1), frame);
+    EXPECT_EQ(Pixel(target, lx + indent, 3 * h + 1), frame);
+    const int32_t my = 2 * h + (h - 1) / 2;
+    EXPECT_EQ(Pixel(target, lx - zoom * tree->expanderSize / 2, my), frame);
+    ZInputEvent onExpander = Click(origin + 2 * indent - 1, 2);
+    tree->OnEvent(onExpander);
+    EXPECT_FALSE(b->Has(ZTreeItem::kItemOpen));
+  }
+}
+
 TEST_F(ZTreeControlTest, HelpAndDescription) {
   ZXMLItem help(ZString("help"));
   tree->StoreHelp(help);

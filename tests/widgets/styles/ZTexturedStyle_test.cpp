@@ -248,9 +248,11 @@ TEST_F(ZStyleFolder, CopiesFollowEveryScaleTheWindowSystemReports) {
   fake.Get(system.GetNativeHandle(window)).dpi = 72;  // the window's own
   system.RefreshScaleFactor(window);
   EXPECT_DOUBLE_EQ(copyScale(), 0.75);
-  system.SetHostScale(window, 1.25);  // the host's content scale
+  fake.Get(system.GetNativeHandle(window)).dpi = 120;
+  system.RefreshScaleFactor(window);
   EXPECT_DOUBLE_EQ(copyScale(), 1.25);
-  system.SetHostScale(window, 1.0);
+  fake.Get(system.GetNativeHandle(window)).dpi = 96;
+  system.RefreshScaleFactor(window);
   EXPECT_EQ(&style->ForWindow(window), style.get());
   EXPECT_EQ(style->CopyCount(), 3);
   system.DestroyNativeWindow(window);
