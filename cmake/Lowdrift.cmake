@@ -30,11 +30,13 @@ endif()
 # (-O1 still runs the flow analysis that some warnings need), with line tables only: enough for
 # the sanitizers' reports. A Debug build keeps full debug information.
 #
-# The fuzz replays and the benchmarks (targets that set LOWDRIFT_DRIVER) compile at -O0 in the
-# Clang sanitized build: a sanitized build never times a benchmark, a replay's time goes into the
-# libraries, which keep -O1, and the 330 small programs cost only build time there. The tests keep
-# -O1: their loops over inline code of the libraries ran up to nine times slower at -O0. Clang's
-# warnings do not depend on the optimiser; GCC's do, so its builds keep -O1 everywhere.
+# The fuzz replays, the benchmarks and the test programs that run for seconds only (targets that
+# set LOWDRIFT_DRIVER) compile at -O0 in the Clang sanitized build: a sanitized build never times a
+# benchmark, a replay's or a short test program's time goes into the libraries, which keep -O1,
+# and these programs cost only build time there, a third of it at -O0. The long-running test
+# programs keep -O1 (tests/CMakeLists.txt): their loops over inline code of the libraries ran up
+# to nine times slower at -O0. Clang's warnings do not depend on the optimiser; GCC's do, so its
+# builds keep -O1 everywhere.
 if(LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN)
   set(driver "$<BOOL:$<TARGET_PROPERTY:LOWDRIFT_DRIVER>>")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -44,7 +46,7 @@ if(LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN)
   endif()
   target_compile_options(lowdrift_options INTERFACE "$<$<CONFIG:RelWithDebInfo>:${level};-g1>")
 endif()
-# lowdrift_driver(target...): marks fuzz replays and benchmarks (see above).
+# lowdrift_driver(target...): marks fuzz replays, benchmarks and short test programs (see above).
 function(lowdrift_driver)
   set_target_properties(${ARGN} PROPERTIES LOWDRIFT_DRIVER ON)
 endfunction()
