@@ -14,6 +14,7 @@
 #include "core/ZKeySlotIndex.h"
 #include "core/ZMemoryStream.h"
 #include "core/ZShortString.h"
+#include "core/ZUtf8.h"
 #include "core/ZVariant.h"
 #include "io/ZBXStreamedSave.h"
 #include "io/ZDocumentSettings.h"
@@ -169,15 +170,11 @@ void AppendFullHostName(ZAudioPluginBase& plugin, int32_t index, std::string& ut
     utf8 += plugin.GetHostParameterName(index, true).ToUtf8();
     return;
   }
-  for (; *name != '\0'; ++name) {
-    const auto unit = static_cast<unsigned char>(*name);
-    if (unit < 0x80) {
-      utf8 += static_cast<char>(unit);
-    } else {
-      utf8 += static_cast<char>(0xC0 | (unit >> 6));
-      utf8 += static_cast<char>(0x80 | (unit & 0x3F));
-    }
-  }
+  const detail::ZTextRef units{name, static_cast<int32_t>(std::strlen(name)), 0};
+  const size_t at = utf8.size();
+  utf8.resize(at + static_cast<size_t>(units.len) * detail::kUtf8BytesPerUnit);
+  const int64_t written = detail::EncodeUtf8(units, reinterpret_cast<uint8_t*>(utf8.data() + at));
+  utf8.resize(at + static_cast<size_t>(written));
 }
 
 // A pointer's bits mixed, so that the low ones a slot index takes differ between neighbours.
