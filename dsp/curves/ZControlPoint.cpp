@@ -78,6 +78,14 @@ void ZControlPoint::CopyStyle(const ZControlPoint& other) {
   flags = static_cast<uint8_t>((flags & ~kStyle) | (other.flags & kStyle));
 }
 
+void ZControlPoint::SetDefault() {
+  // Bit 5 has no meaning of its own; it is carried like the fixed and selection bits.
+  constexpr uint8_t kKept = kXFixed | kYFixed | kSelected | 0x20;
+  flags = static_cast<uint8_t>((flags & kKept) | kDefaultFlags);
+  curvatureX = 0.0;
+  curvature = 0.0;
+}
+
 ZString ZControlPoint::GetCurvatureText() const {
   switch (type) {
     case kMode1:

@@ -51,6 +51,9 @@ struct ZControlPoint {
 
   // Takes over the other point's type, smoothing type and flag bits 2, 3 and 7.
   void CopyStyle(const ZControlPoint& other);
+  // Back to a default point where it stands: the default flags over the fixed and selection bits
+  // (0x33 kept), no curvature. x, y and the smoothing stay.
+  void SetDefault();
   // The editor's hint for the curvature handle: a percentage, two of them for "Free 1", or the
   // repetition count of the periodic types; empty for the others.
   ZString GetCurvatureText() const;

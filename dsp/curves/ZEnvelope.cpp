@@ -45,7 +45,11 @@ bool ZEnvelope::SortsRightFirst(const ZControlPoint& left, const ZControlPoint& 
   return FixedBoth(right) && !FixedBoth(left);
 }
 
-ZEnvelope::ZEnvelope() : revision_(RandomRevision()) {}
+ZEnvelope::ZEnvelope() : revision_(RandomRevision()) { InitInline(); }
+
+void ZEnvelope::InitInline() {
+  for (ZControlPoint& point : cached_) point.SetDefault();
+}
 
 ZEnvelope::ZEnvelope(const ZEnvelope& other)
     : MinX(other.MinX),

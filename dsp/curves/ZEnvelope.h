@@ -151,6 +151,9 @@ class ZEnvelope {
   static int32_t NextRevision(int32_t revision);
   // Live point i into cached copy i for the first min(count, 32) points.
   void RefreshCachedPoints();
+  // Every one of the 32 cached copies (the records held inside the envelope) back to a default
+  // point; a new envelope starts with them so.
+  void InitInline();
   ZControlPoint& GetCachedPoint(int32_t index) { return cached_[static_cast<size_t>(index)]; }
   const ZControlPoint& GetCachedPoint(int32_t index) const {
     return cached_[static_cast<size_t>(index)];

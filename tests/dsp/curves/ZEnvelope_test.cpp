@@ -188,6 +188,38 @@ TEST(ZEnvelope, CopyStyleTakesTypeSmoothingAndStyleFlags) {
   EXPECT_EQ(point.curvature, 0.5);
 }
 
+TEST(ZEnvelope, DefaultPointsKeepTheirPlaceFixedAndSelectionBits) {
+  ZControlPoint point(0.25, 0.5, 0.75);
+  point.flags = 0xFF;
+  point.curvatureX = -0.5;
+  point.smoothX1 = 0.125;
+  point.type = ZControlPoint::kSines;
+  point.SetDefault();
+  EXPECT_EQ(point.flags, 0xBF);
+  EXPECT_EQ(point.curvature, 0.0);
+  EXPECT_EQ(point.curvatureX, 0.0);
+  EXPECT_EQ(point.x, 0.25);
+  EXPECT_EQ(point.y, 0.5);
+  EXPECT_EQ(point.smoothX1, 0.125);
+  point.flags = 0x00;
+  point.SetDefault();
+  EXPECT_EQ(point.flags, ZControlPoint::kDefaultFlags);
+
+  ZEnvelope envelope;
+  for (int32_t i = 0; i < ZEnvelope::kCachedPointCount; ++i) {
+    ZControlPoint& cached = envelope.GetCachedPoint(i);
+    EXPECT_EQ(cached.flags, ZControlPoint::kDefaultFlags) << i;
+    cached.flags = ZControlPoint::kSelected | ZControlPoint::kLocked;
+    cached.curvature = 0.5;
+  }
+  envelope.InitInline();
+  for (int32_t i = 0; i < ZEnvelope::kCachedPointCount; ++i) {
+    EXPECT_EQ(envelope.GetCachedPoint(i).flags, ZControlPoint::kSelected | ZControlPoint::kDefaultFlags)
+        << i;
+    EXPECT_EQ(envelope.GetCachedPoint(i).curvature, 0.0) << i;
+  }
+}
+
 TEST(ZEnvelope, CopyFromDropsTheBindingAndDrawsANewRevision) {
   ZEnvelope original;
   original.SetFlags(ZEnvelope::kBoundToParameters | ZEnvelope::kOwnRanges);
