@@ -30,6 +30,7 @@
 #include "plugin/containers/ZModuleRecord.h"
 #include "plugin/presets/ZPresetManager.h"
 #include "product/CustomPlugin.h"
+#include "tests/product/ZFindShown.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "tests/product/x11/ZEditorTicks.h"
 #include "tests/product/x11/ZOpenProductEditor.h"
@@ -63,15 +64,6 @@ std::vector<ZRackTreeItem*> KindItems(ZRackWindow& rack) {
   std::vector<ZRackTreeItem*> items;
   CollectKinds(rack.RootItem(), kinds, items);
   return items;
-}
-
-// The first visible control named so below the control, or null.
-ZControl* FindShown(ZControl& control, const ZString& id) {
-  if (control.id == id && control.IsVisibleInTree()) return &control;
-  for (ZControl* child : control.children) {
-    if (ZControl* found = FindShown(*child, id)) return found;
-  }
-  return nullptr;
 }
 
 // The product's editor in a host's window on a desktop at the scale.
