@@ -1,8 +1,10 @@
 #include "editor/rack/ZRackPanelArea.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "gui/ZControlFlags.h"
+#include "gui/ZStyleServices.h"
 
 ZRackPanelArea::ZRackPanelArea(ZControl* parent)
     : ZScrollerContainer(parent, ZString("ModulePanel"), kHorizontal | kVertical, kControl) {
@@ -11,8 +13,12 @@ ZRackPanelArea::ZRackPanelArea(ZControl* parent)
   content->controlType = kNoBackground;
 }
 
-ZPoint ZRackPanelArea::GetMinimalClientSize() {
-  const ZPoint whole = content->minimalSize;
-  return {room.x > 0 ? std::min(whole.x, room.x) : whole.x,
-          room.y > 0 ? std::min(whole.y, room.y) : whole.y};
+void ZRackPanelArea::SetRoom(ZPoint pixels) {
+  room_ = pixels;
+  // The maximal size is in unscaled units: rounded down, it scales back to at most the room.
+  const double zoom = ZStyleServices::Zoom(*this);
+  const auto unscaled = [zoom](int32_t n) {
+    return n > 0 ? std::max(static_cast<int32_t>(std::floor(n / zoom)), 1) : kNoMaximalSize;
+  };
+  maximalSize = {unscaled(pixels.x), unscaled(pixels.y)};
 }

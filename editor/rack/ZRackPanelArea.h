@@ -11,9 +11,11 @@ class ZRackPanelArea : public ZScrollerContainer {
  public:
   explicit ZRackPanelArea(ZControl* parent);
 
-  // The content's minimal size, each axis cut to the room where it has one.
-  ZPoint GetMinimalClientSize() override;
+  // The most the area asks for, bars included, in pixels (its maximal size at the window's
+  // zoom, never more); 0 on an axis: the whole panel. Takes effect with the next layout pass.
+  void SetRoom(ZPoint pixels);
+  ZPoint Room() const noexcept { return room_; }
 
-  // The most the area asks for inside its bars, in pixels; 0 on an axis: the whole panel.
-  ZPoint room;
+ private:
+  ZPoint room_;
 };

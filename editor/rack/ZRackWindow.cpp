@@ -170,18 +170,18 @@ void ZRackWindow::AdjustLayoutSize(ZPoint& extent) {
   if (!IsTopLevel() || area.x < 1 || area.y < 1) return;
   // The size the whole panel asks for: a cut made for a smaller screen or a larger panel goes.
   ZPoint whole = extent;
-  if (panelArea_->room != ZPoint{}) {
+  if (panelArea_->Room() != ZPoint{}) {
     const ZPoint cut = splitter_->minimalSize;
-    panelArea_->room = {};
+    panelArea_->SetRoom({});
     splitter_->UpdateLayout();
     whole = {extent.x + splitter_->minimalSize.x - cut.x, extent.y + splitter_->minimalSize.y - cut.y};
   }
   const ZPoint over{std::max(whole.x - area.x, 0), std::max(whole.y - area.y, 0)};
   if (over != ZPoint{}) {
     // The panel area gives up what the window needs beyond the screen; its bars reach the rest.
-    const ZPoint inner = panelHost_->minimalSize;
-    panelArea_->room = {over.x > 0 ? std::max(inner.x - over.x, 1) : 0,
-                        over.y > 0 ? std::max(inner.y - over.y, 1) : 0};
+    const ZPoint asked = panelArea_->minimalSize;
+    panelArea_->SetRoom({over.x > 0 ? std::max(asked.x - over.x, 1) : 0,
+                         over.y > 0 ? std::max(asked.y - over.y, 1) : 0});
     splitter_->UpdateLayout();
   }
   extent = {std::min(whole.x, area.x), std::min(whole.y, area.y)};

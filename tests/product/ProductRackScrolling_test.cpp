@@ -90,6 +90,8 @@ TEST_P(ProductRackOnASmallScreen, TheWindowFitsTheScreenAndItsBarsReachTheWholeP
   EXPECT_LE(rack_->position.x + rack_->size.x, screen.width);
   EXPECT_LE(rack_->position.y + rack_->size.y, screen.height);
   EXPECT_EQ(rack_->size.y, screen.height) << "the panel area takes what the screen has";
+  // The tree keeps its width: every name shows whole.
+  EXPECT_GE(rack_->Tree().size.x, rack_->Tree().minimalSize.x);
   ZRackPanelArea& area = rack_->PanelArea();
   ZScrollBar& down = *area.verticalBar;
   ZScrollBar& across = *area.horizontalBar;
