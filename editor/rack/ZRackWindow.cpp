@@ -1,8 +1,10 @@
 #include "editor/rack/ZRackWindow.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZRackPanelArea.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZNativeWindow.h"
@@ -56,12 +58,12 @@ ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, ZXMLItem& state,
   tree_->listFlags = static_cast<uint8_t>(tree_->listFlags | ZListControl::kItemChecks);
   tree_->SetTreeFlag(ZTreeControl::kCloseOthersOnSelect, false);
   tree_->minClientSize.x = kTreeWidth;
-  panelHost_ = new ZControl(splitter_, ZString("ModulePanel"));
-  panelHost_->SetFlag(ZControlFlag::Visible, true);
+  panelArea_ = new ZRackPanelArea(splitter_);
+  panelHost_ = panelArea_->content;
   new ZSideLayout(*panelHost_, ZSideLayout::kTop);
   splitter_->SetGridSize(2, 1);
   splitter_->SetCell(0, 0, tree_);
-  splitter_->SetCell(1, 0, panelHost_);
+  splitter_->SetCell(1, 0, panelArea_);
   // The tree takes a quarter of the width until the user drags the bar.
   splitter_->columnSizes[0].size = 1.0;
   splitter_->columnSizes[1].size = 3.0;
@@ -148,6 +150,49 @@ int32_t ZRackWindow::PreviewEvent(ZInputEvent& event) {
   return ZControl::PreviewEvent(event);
 }
 
+ZPoint ZRackWindow::WorkAreaSize() {
+  if (context == nullptr || !context->Windows().HasWindowSystem()) return {};
+  ZWindowSystem& system = context->Windows().System();
+  ZRect area;
+  if (NativeRecord() != nullptr) {
+    system.GetWorkArea(area, *this);
+  } else if (ownerWindow != nullptr && ownerWindow->NativeRecord() != nullptr) {
+    system.GetWorkArea(area, *ownerWindow);
+  } else {
+    system.GetWorkAreaAt(area, nullptr);
+  }
+  return {area.Width(), area.Height()};
+}
+
+void ZRackWindow::AdjustLayoutSize(ZPoint& extent) {
+  ZControl::AdjustLayoutSize(extent);
+  const ZPoint area = WorkAreaSize();
+  if (!IsTopLevel() || area.x < 1 || area.y < 1) return;
+  // The size the whole panel asks for: a cut made for a smaller screen or a larger panel goes.
+  ZPoint whole = extent;
+  if (panelArea_->Room() != ZPoint{}) {
+    const ZPoint cut = splitter_->minimalSize;
+    panelArea_->SetRoom({});
+    splitter_->UpdateLayout();
+    whole = {extent.x + splitter_->minimalSize.x - cut.x, extent.y + splitter_->minimalSize.y - cut.y};
+  }
+  const ZPoint over{std::max(whole.x - area.x, 0), std::max(whole.y - area.y, 0)};
+  if (over != ZPoint{}) {
+    // The panel area gives up what the window needs beyond the screen; its bars reach the rest.
+    const ZPoint asked = panelArea_->minimalSize;
+    panelArea_->SetRoom({over.x > 0 ? std::max(asked.x - over.x, 1) : 0,
+                         over.y > 0 ? std::max(asked.y - over.y, 1) : 0});
+    splitter_->UpdateLayout();
+  }
+  extent = {std::min(whole.x, area.x), std::min(whole.y, area.y)};
+}
+
+void ZRackWindow::Relayout() {
+  UpdateLayout();
+  // A window that grew past the edge of its screen comes back inside it.
+  if (IsTopLevel() && NativeRecord() != nullptr) MoveToPointInWorkArea(position);
+}
+
 void ZRackWindow::ShowPanel(ZRackTreeItem* item) {
   if (item != nullptr && panel_ != nullptr && &panel_->Plugin() == &item->Plugin() &&
       panel_->Modulator() == item->Modulator()) {
@@ -168,7 +213,7 @@ void ZRackWindow::ShowPanel(ZRackTreeItem* item) {
     multiband->EditorShown.store(true);
   }
   // Without a style the panel is not laid out yet; its first layout places it.
-  if (GetStyle() != nullptr) UpdateLayout();
+  if (GetStyle() != nullptr) Relayout();
 }
 
 void ZRackWindow::ClosePanel() {
@@ -203,7 +248,7 @@ void ZRackWindow::OnCheck(ZTreeItemEventPayload* payload) {
 
 void ZRackWindow::OnCaptionsChanged() {
   // A longer name may need a wider tree column.
-  if (GetStyle() != nullptr) UpdateLayout();
+  if (GetStyle() != nullptr) Relayout();
   tree_->Invalidate();
 }
 

@@ -5,6 +5,10 @@
 // bypasses it, and a bypassed plug-in's caption is in state 2. The selection and the open items are
 // the editor's state: the window reads them when it opens and gives them back when it closes.
 //
+// The window opens no larger than the work area of its screen: where the whole panel would not
+// fit, the panel area gives up the excess and scrolls (Ctrl, Alt or Shift with the wheel, or its
+// bars).
+//
 // F2 renames the selected plug-in in a small dialog over the window (a modulator keeps its name).
 //
 // While a multiband container's panel is open, the container's editor seams answer from the
@@ -22,6 +26,7 @@
 class ZAudioPlugin;
 class ZEditDialog;
 class ZModulePanel;
+class ZRackPanelArea;
 class ZRackTreeItem;
 class ZSplitter;
 class ZXMLItem;
@@ -52,6 +57,8 @@ class ZRackWindow : public ZControl {
   ZEditDialog* BeginRename();
   // F2 begins the rename.
   int32_t PreviewEvent(ZInputEvent& event) override;
+  // The window's size, cut to the work area of its screen: the panel area takes the cut.
+  void AdjustLayoutSize(ZPoint& extent) override;
   // The GUI tick: the tree's captions, then the open panel's displays (a panel whose plug-in
   // registers other parameters now is built again).
   void Tick();
@@ -61,6 +68,8 @@ class ZRackWindow : public ZControl {
   ZRackTreeItem* Selected() const;
   // The open panel, or null.
   ZModulePanel* Panel() const noexcept { return panel_; }
+  // The scroller the panel lies in.
+  ZRackPanelArea& PanelArea() const noexcept { return *panelArea_; }
 
  private:
   void ShowPanel(ZRackTreeItem* item);
@@ -69,14 +78,21 @@ class ZRackWindow : public ZControl {
   void OnCheck(ZTreeItemEventPayload* payload);
   void OnGuiTick(ZGuiTickPayload* payload);
   void OnRenameAccepted(ZDialogEventPayload* payload);
+  // Lays the window out again, inside the work area of its screen.
+  void Relayout();
   // Lays the window out again for the tree's new captions and repaints the tree.
   void OnCaptionsChanged();
   uint32_t ModifierKeys() const;
+  // The work area of the window's screen (its owner's before it has a native window), in pixels;
+  // 0 by 0 without a window system.
+  ZPoint WorkAreaSize();
 
   ZAudioPlugin& root_;
   ZXMLItem& state_;
   ZSplitter* splitter_ = nullptr;
   ZRackTree* tree_ = nullptr;
+  ZRackPanelArea* panelArea_ = nullptr;
+  // The panel area's content, which holds the open panel.
   ZControl* panelHost_ = nullptr;
   ZModulePanel* panel_ = nullptr;
   // The item the open rename dialog names (compared, never followed).

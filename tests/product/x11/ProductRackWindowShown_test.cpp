@@ -1,13 +1,15 @@
 // The product's Rack window on a real X server, on a desktop at 1x and at 2x (Xft.dpi 96 and
 // 192), driven as a user drives it: the editor's "RACK" button opens it, a click on the first
 // module of each kind of the default rack in its tree shows that module's panel, and a click
-// on the first modulator's shape "Presets" button opens the shape's Presets window (at 1x). The
-// server shows each as the window painted it (its colours pixel for pixel), and painted: a
-// panel not one colour.
+// on the first modulator's shape "Presets" button (scrolled into view where the panel is taller
+// than the screen) opens the shape's Presets window. The server shows each as the window painted
+// it (its colours pixel for pixel), and painted: a panel not one colour; the Presets window is
+// its reviewed picture.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <set>
@@ -18,22 +20,27 @@
 #include "editor/ZPluginEditorWindow.h"
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZRackPanelArea.h"
 #include "editor/rack/ZRackTree.h"
 #include "editor/rack/ZRackTreeItem.h"
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZEmbeddedEditor.h"
 #include "gui/ZNativeWindow.h"
+#include "gui/ZWindowSystem.h"
 #include "modulation/ZSignalGenerator.h"
 #include "platform/x11/X11HostWindow.h"
 #include "platform/x11/X11Peer.h"
 #include "plugin/containers/ZModuleRecord.h"
 #include "plugin/presets/ZPresetManager.h"
 #include "product/CustomPlugin.h"
+#include "tests/ZGoldenImage.h"
+#include "tests/product/ZFindShown.h"
 #include "tests/product/ZProductTestDocuments.h"
 #include "tests/product/x11/ZEditorTicks.h"
 #include "tests/product/x11/ZOpenProductEditor.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
+#include "widgets/controls/ZScrollBar.h"
 
 namespace {
 
@@ -65,14 +72,29 @@ std::vector<ZRackTreeItem*> KindItems(ZRackWindow& rack) {
   return items;
 }
 
-// The first visible control named so below the control, or null.
-ZControl* FindShown(ZControl& control, const ZString& id) {
-  if (control.id == id && control.IsVisibleInTree()) return &control;
-  for (ZControl* child : control.children) {
-    if (ZControl* found = FindShown(*child, id)) return found;
+// The process's windows draw with the software drawer while it lives; the GPU setting in force
+// before comes back after it ("GPU.xml" is not written).
+class SoftwareDrawing {
+ public:
+  explicit SoftwareDrawing(ZWindowSystem& system)
+      : system_(system), enable_(system.Settings().gpuEnable) {
+    if (enable_ == nullptr) return;
+    kept_ = enable_->exchange(0);
+    system_.ApplyDrawerSetting();
   }
-  return nullptr;
-}
+  ~SoftwareDrawing() {
+    if (enable_ == nullptr) return;
+    enable_->store(kept_);
+    system_.ApplyDrawerSetting();
+  }
+  SoftwareDrawing(const SoftwareDrawing&) = delete;
+  SoftwareDrawing& operator=(const SoftwareDrawing&) = delete;
+
+ private:
+  ZWindowSystem& system_;
+  std::atomic<int32_t>* enable_;
+  int32_t kept_ = 0;
+};
 
 // The product's editor in a host's window on a desktop at the scale.
 class ProductRackOnDesktop : public ::testing::Test {
@@ -187,14 +209,11 @@ TEST_P(ProductRackWindowShown, EachModuleKindsPanelIsShownPainted) {
   rack->Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Desktops, ProductRackWindowShown, ::testing::Values(1, 2),
-                         [](const ::testing::TestParamInfo<int32_t>& info) {
-                           return std::to_string(info.param) + "x";
-                         });
-
-// At 1x only: the rack has no scrolling, and on the test's screen a 2x desktop shows the
-// modulator's panel only down to above its shape's buttons.
-TEST_F(ProductRackOnDesktop, TheFirstModulatorsShapePresetsWindowIsShownPainted) {
+// The shape's Presets window is the picture the fake window system's tests review: the windows
+// draw with the software drawer, as those pictures are drawn (the OpenGL drawer blends the
+// style's images with a rounding of its own).
+TEST_P(ProductRackWindowShown, TheFirstModulatorsShapePresetsWindowIsShownPainted) {
+  const SoftwareDrawing software(Root().NativeRecord()->system);
   ZRackWindow* rack = OpenRack();
   ASSERT_NE(rack, nullptr) << "the RACK button opened no window";
   const std::vector<ZRackTreeItem*> items = KindItems(*rack);
@@ -214,6 +233,15 @@ TEST_F(ProductRackOnDesktop, TheFirstModulatorsShapePresetsWindowIsShownPainted)
   ASSERT_NE(shape, nullptr);
   ZControl* button = FindShown(*shape, ZString("Presets"));
   ASSERT_NE(button, nullptr);
+  // Below the screen at 2x: scrolled into view, as a user scrolls the panel to it.
+  ZRackPanelArea& area = rack->PanelArea();
+  const ZPoint from{button->windowPosition.x - area.content->windowPosition.x,
+                    button->windowPosition.y - area.content->windowPosition.y};
+  area.verticalBar->ScrollIntoView(from.y, from.y + button->size.y, true);
+  area.horizontalBar->ScrollIntoView(from.x, from.x + button->size.x, true);
+  editor_->Tick();
+  ASSERT_LE(button->windowPosition.y + button->size.y, rack->size.y);
+  ASSERT_LE(button->windowPosition.x + button->size.x, rack->size.x);
   Click(Handle(*rack), {button->windowPosition.x + button->size.x / 2,
                         button->windowPosition.y + button->size.y / 2});
   ZPresetManager& presets = shape->Generator().GetPresetManager();
@@ -225,10 +253,19 @@ TEST_F(ProductRackOnDesktop, TheFirstModulatorsShapePresetsWindowIsShownPainted)
   ASSERT_NE(window, nullptr) << "the shape's \"Presets\" button opened no window";
   std::vector<uint32_t> shown;
   ExpectShownAsPainted(*window, shown);
+  ZBitmap picture(ZSize{window->size.x, window->size.y});
+  if (shown.size() == size_t(window->size.x) * size_t(window->size.y))
+    std::copy(shown.begin(), shown.end(), picture.Pixels());
+  ExpectGoldenImage(picture, "window-presets-" + std::to_string(scale_) + "x", "editor/windows");
   window->SetFlag(ZControlFlag::AutoSaveState, false);
   presets.DeletePresetsWindow();
   rack->SetFlag(ZControlFlag::AutoSaveState, false);
   rack->Close();
 }
+
+INSTANTIATE_TEST_SUITE_P(Desktops, ProductRackWindowShown, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int32_t>& info) {
+                           return std::to_string(info.param) + "x";
+                         });
 
 }  // namespace

@@ -1,0 +1,163 @@
+// The product's Rack window, opened as its "RACK" button opens it, on a screen smaller than the
+// window would be: it opens inside the screen's work area and its panel area scrolls, so that
+// every control of the tallest panel (a modulator's, down to its shape's buttons) can be
+// brought into view, at 1x and 2x. On a screen that holds it the window shows the whole panel.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "editor/rack/ZModulatorShapeDisplay.h"
+#include "editor/rack/ZModulePanel.h"
+#include "editor/rack/ZRackPanelArea.h"
+#include "editor/rack/ZRackTreeItem.h"
+#include "editor/rack/ZRackWindow.h"
+#include "gui/ZControlFlags.h"
+#include "gui/ZNativeWindow.h"
+#include "tests/product/ZHostedProductEditor.h"
+#include "tests/product/ZFindShown.h"
+#include "views/shapes/ZSignalGeneratorEditor.h"
+#include "widgets/controls/ZScrollBar.h"
+
+namespace {
+
+// The item's first modulator, depth first, or null.
+ZRackTreeItem* FirstModulator(ZTreeItem& item) {
+  for (int32_t i = 0; i < item.ChildCount(); ++i) {
+    auto& child = static_cast<ZRackTreeItem&>(*item.GetChild(i));
+    if (child.Modulator() != nullptr) return &child;
+    if (ZRackTreeItem* below = FirstModulator(child)) return below;
+  }
+  return nullptr;
+}
+
+// The lowest and the rightmost end of the visible controls below the control, in window pixels.
+ZPoint FarEnd(const ZControl& control) {
+  ZPoint end{control.windowPosition.x + control.size.x, control.windowPosition.y + control.size.y};
+  for (const ZControl* child : control.children) {
+    if (!child->IsVisibleInTree()) continue;
+    const ZPoint below = FarEnd(*child);
+    end = {std::max(end.x, below.x), std::max(end.y, below.y)};
+  }
+  return end;
+}
+
+// A monitor of the given size in pixels at 96 dpi times the scale, its work area the whole.
+struct Screen {
+  int32_t scale, width, height;
+};
+
+class ProductRackScrolling : public ZHostedProductEditor,
+                             public ::testing::WithParamInterface<Screen> {
+ protected:
+  void SetUp() override {
+    const Screen screen = GetParam();
+    const platform::NativeRect whole{0, 0, screen.width - 1, screen.height - 1};
+    fake_->SetMonitors({{whole, whole, uint32_t(96 * screen.scale)}});
+    ZHostedProductEditor::SetUp();
+    root_->OpenRackWindow();
+    rack_ = root_->GetRackWindow();
+    ASSERT_NE(rack_, nullptr);
+    rack_->Select(FirstModulator(rack_->RootItem()));
+    rack_->Tick();
+    ASSERT_NE(rack_->Panel(), nullptr);
+  }
+  void TearDown() override {
+    if (rack_ != nullptr) {
+      rack_->SetFlag(ZControlFlag::AutoSaveState, false);
+      rack_->Close();
+    }
+    ZHostedProductEditor::TearDown();
+  }
+  // The panel area's middle, inside its bars, in window pixels.
+  ZRect Middle() const {
+    const ZRackPanelArea& area = rack_->PanelArea();
+    return {area.windowPosition.x + area.clientRect.x1, area.windowPosition.y + area.clientRect.y1,
+            area.windowPosition.x + area.clientRect.x2, area.windowPosition.y + area.clientRect.y2};
+  }
+
+  ZRackWindow* rack_ = nullptr;
+};
+
+using ProductRackOnASmallScreen = ProductRackScrolling;
+
+TEST_P(ProductRackOnASmallScreen, TheWindowFitsTheScreenAndItsBarsReachTheWholePanel) {
+  const Screen screen = GetParam();
+  // Grown for the modulator's panel, the window stays on the screen.
+  EXPECT_GE(rack_->position.x, 0);
+  EXPECT_GE(rack_->position.y, 0);
+  EXPECT_LE(rack_->position.x + rack_->size.x, screen.width);
+  EXPECT_LE(rack_->position.y + rack_->size.y, screen.height);
+  EXPECT_EQ(rack_->size.y, screen.height) << "the panel area takes what the screen has";
+  // The tree keeps its width: every name shows whole.
+  EXPECT_GE(rack_->Tree().size.x, rack_->Tree().minimalSize.x);
+  ZRackPanelArea& area = rack_->PanelArea();
+  ZScrollBar& down = *area.verticalBar;
+  ZScrollBar& across = *area.horizontalBar;
+  const ZControl& content = *area.content;
+  const ZRect middle = Middle();
+  const int32_t height = middle.y2 - middle.y1 + 1;
+  // The bar's range is the whole panel's height, its page the middle's.
+  ASSERT_TRUE(down.HasFlag(ZControlFlag::Enabled));
+  EXPECT_EQ(down.GetMaximum(), content.minimalSize.y);
+  EXPECT_EQ(down.GetPage(), height);
+  EXPECT_EQ(content.size.y, content.minimalSize.y);
+  EXPECT_EQ(content.windowPosition.x, middle.x1);
+  EXPECT_EQ(content.windowPosition.y, middle.y1);
+  EXPECT_GT(FarEnd(*rack_->Panel()).y, rack_->size.y) << "the panel's foot lies below the window";
+
+  down.ScrollToEnd(true);
+  across.ScrollToEnd(true);
+  EXPECT_EQ(down.GetPosition(), content.minimalSize.y - height + 1);
+  EXPECT_EQ(content.windowPosition.y, middle.y1 - down.GetPosition());
+  EXPECT_EQ(content.windowPosition.x, middle.x1 - across.GetPosition());
+  const ZPoint end = FarEnd(*rack_->Panel());
+  EXPECT_LE(end.x, middle.x2 + 1);
+  EXPECT_LE(end.y, middle.y2 + 1);
+  // The shape's buttons, below the screen at first, are brought into the window.
+  ZSignalGeneratorEditor* shape = nullptr;
+  for (const auto& display : rack_->Panel()->Displays())
+    if (auto* found = dynamic_cast<ZModulatorShapeDisplay*>(display.get())) shape = &found->Editor();
+  ASSERT_NE(shape, nullptr);
+  const ZControl* presets = FindShown(*shape, ZString("Presets"));
+  ASSERT_NE(presets, nullptr);
+  const ZPoint from{presets->windowPosition.x - content.windowPosition.x,
+                    presets->windowPosition.y - content.windowPosition.y};
+  down.ScrollIntoView(from.y, from.y + presets->size.y, true);
+  across.ScrollIntoView(from.x, from.x + presets->size.x, true);
+  EXPECT_GE(presets->windowPosition.x, middle.x1);
+  EXPECT_GE(presets->windowPosition.y, middle.y1);
+  EXPECT_LE(presets->windowPosition.y + presets->size.y, middle.y2 + 1);
+  EXPECT_LE(presets->windowPosition.x + presets->size.x, middle.x2 + 1);
+}
+
+// 1280 by 1024 pixels at 1x and at 2x; at 2x the panel is wider than the screen too.
+INSTANTIATE_TEST_SUITE_P(Screens, ProductRackOnASmallScreen,
+                         ::testing::Values(Screen{1, 1280, 1024}, Screen{2, 1280, 1024}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                           return std::to_string(info.param.scale) + "x";
+                         });
+
+using ProductRackOnALargeScreen = ProductRackScrolling;
+
+TEST_P(ProductRackOnALargeScreen, TheWindowShowsTheWholePanelWithoutScrolling) {
+  ZRackPanelArea& area = rack_->PanelArea();
+  EXPECT_FALSE(area.verticalBar->HasFlag(ZControlFlag::Enabled));
+  EXPECT_FALSE(area.horizontalBar->HasFlag(ZControlFlag::Enabled));
+  const ZRect middle = Middle();
+  EXPECT_EQ(area.content->windowPosition.x, middle.x1);
+  EXPECT_EQ(area.content->windowPosition.y, middle.y1);
+  const ZPoint end = FarEnd(*rack_->Panel());
+  EXPECT_LE(end.x, middle.x2 + 1);
+  EXPECT_LE(end.y, middle.y2 + 1);
+  EXPECT_EQ(rack_->size, rack_->minimalSize);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ProductRackOnALargeScreen,
+                         ::testing::Values(Screen{1, 1920, 4000}, Screen{2, 3840, 8000}),
+                         [](const ::testing::TestParamInfo<Screen>& info) {
+                           return std::to_string(info.param.scale) + "x";
+                         });
+
+}  // namespace
