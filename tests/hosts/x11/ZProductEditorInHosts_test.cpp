@@ -6,7 +6,8 @@
 // had. A drag of the editor's resizing border resizes it and asks the host for the new size.
 // Every window the face opens, opened as a user opens it on a desktop at 1x and at 2x, is read
 // from the server as a screenshot tool reads it and compared with its reviewed picture
-// (regenerated with LOWDRIFT_REGENERATE_GOLDEN=1, tests/ZGoldenImage.h).
+// (regenerated with LOWDRIFT_REGENERATE_GOLDEN=1, tests/ZGoldenImage.h). While a menu or a
+// modal dialog of the VST3 editor is open, the host's loop turns.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
