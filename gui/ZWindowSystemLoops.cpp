@@ -117,8 +117,9 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
       window.SetModalResult(kCancelledResult);
       break;
     }
-    // The host's timer cannot reach the GUI tick while this loop runs: the loop runs it, also
-    // while events keep coming, so the modal window repaints as it changes.
+    // While this loop runs the host's timer reaches the GUI tick only through it (at most by
+    // resuming its fiber): the loop runs the tick, also while events keep coming, so the modal
+    // window repaints as it changes.
     timers_.RunDue(services_.NowMs());
     IdleHosts();
     if (!services_.NextEvent(event)) {
