@@ -126,8 +126,15 @@ class ZWindowSystem {
   // The process-wide message-pumping counter, initially 1; a style change takes it to 0 while
   // it relays windows out.
   static std::atomic<int32_t>& MessagePumping() noexcept;
-  // Runs until the window has a modal result; every turn also calls the hosts' idle.
+  // Runs until the window has a modal result; every turn also calls the hosts' idle. On a
+  // fiber (platform/Fiber.h) of a host's run loop the loop does not wait itself: it suspends the
+  // fiber, giving the host its thread back, and goes on when the host's next timer or event
+  // resumes it; one fiber at a time, so that modal runs still end in the order they began (a
+  // loop on another fiber meanwhile waits in place). A fiber that unwinds ends its loops with
+  // the result of a cancel.
   void RunModalLoop(ZWindowClient& window);
+  // The modal result of a cancel (Escape, a window closed by its frame).
+  static constexpr int32_t kCancelledResult = 2;
   // The hosts' idle calls of the modal loops, one per owner (an embedded editor): a modal loop
   // calls each at every turn and waits at most kModalIdleMs between turns, so that a host whose
   // GUI turns only by its idle (VST2) stays live while a menu or dialog of ours runs inside one
@@ -239,6 +246,8 @@ class ZWindowSystem {
   uint64_t suppressionEnd_ = 0;
   bool quit_ = false;
   bool inHostIdle_ = false;
+  // The fiber whose modal loops hand their waits to the host, while one of them runs.
+  const void* handingFiber_ = nullptr;
   std::vector<std::pair<const void*, std::function<void()>>> modalIdles_;
   std::unordered_map<platform::WindowHandle, ZNativeWindow*> records_;
 };

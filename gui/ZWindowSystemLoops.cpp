@@ -1,12 +1,14 @@
 // The message loops, invalidation and painting of ZWindowSystem.
 
 #include <algorithm>
+#include <utility>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZDeviceContext.h"
 #include "gui/ZNativeWindow.h"
 #include "gui/ZWindowClient.h"
 #include "gui/ZWindowSystem.h"
+#include "platform/Fiber.h"
 
 using platform::NativeEvent;
 using platform::NativeEventKind;
@@ -100,15 +102,32 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
       if (ZNativeWindow* r = system.FindRecord(window)) r->modalRun = outer;
     }
   } restore{*this, window, outer};
+  platform::Fiber* const fiber = platform::Fiber::Current();
+  const bool handsOver = fiber != nullptr && (handingFiber_ == nullptr || handingFiber_ == fiber);
+  struct Handing {
+    const void*& fiber;
+    const void* outer;
+    ~Handing() { fiber = outer; }
+  } handing{handingFiber_, std::exchange(handingFiber_, handsOver ? fiber : handingFiber_)};
   modalLoopStart_ = services_.NowMs();
   NativeEvent event;
   while (window.ModalResult() == 0 && !quit_) {
-    // The host's timer cannot reach the GUI tick while this loop runs: the loop runs it, also
-    // while events keep coming, so the modal window repaints as it changes.
+    // The fiber's owner goes (the host closes the editor): the window answers as if cancelled.
+    if (fiber != nullptr && fiber->Unwinding()) {
+      window.SetModalResult(kCancelledResult);
+      break;
+    }
+    // While this loop runs the host's timer reaches the GUI tick only through it (at most by
+    // resuming its fiber): the loop runs the tick, also while events keep coming, so the modal
+    // window repaints as it changes.
     timers_.RunDue(services_.NowMs());
     IdleHosts();
     if (!services_.NextEvent(event)) {
-      WaitForWork(true);
+      if (handsOver) {
+        fiber->Suspend();
+      } else {
+        WaitForWork(true);
+      }
       continue;
     }
     if (event.kind == NativeEventKind::EndModal &&

@@ -107,6 +107,7 @@ tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
 }
 
 tresult ZAudioPluginVST3Adapter::terminate() {
+  if (EditorView) EditorView->EndModalLoops();
   ComponentHandler = nullptr;
   return controller_.Terminate();
 }
@@ -124,6 +125,8 @@ tresult ZAudioPluginVST3Adapter::getRoutingInfo(RoutingInfo& /*inInfo*/,
 
 tresult ZAudioPluginVST3Adapter::setState(IBStream* state) {
   if (state == nullptr) return kInvalidArgument;
+  // A menu or dialog of the editor that waits shows the settings the state replaces.
+  if (EditorView) EditorView->EndModalLoops();
   try {
     ZMemoryStream bytes;
     uint8_t piece[kStateReadPiece];

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "hosts/ZHostGuard.h"
 #include "hosts/ZHostKeys.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
+#include "platform/Fiber.h"
 
 using namespace platform::vst3;
 
@@ -16,23 +18,67 @@ int32_t ReportedSide(int32_t value) { return value <= 4 ? 0 : value; }
 
 }  // namespace
 
+// The editor's events and ticks run on a fiber of their own, so that a menu or dialog that the
+// editor runs modally inside one of these calls can give the host its thread back while it
+// waits: the host's next event or timer call resumes it where it waited. Without a fiber (no
+// stack to be had) they run on the host's stack, and a modal loop waits there.
 class ZVST3EditorView::RunLoopClient final : public RefCounted<IEventHandler, ITimerHandler> {
  public:
-  explicit RunLoopClient(platform::EmbeddedView* editor) : editor_(editor) {}
+  explicit RunLoopClient(platform::EmbeddedView* editor)
+      : editor_(editor), fiber_(platform::Fiber::Create()) {}
   tresult queryInterface(const TUID interfaceId, void** obj) override {
     return QueryInterface<IEventHandler, ITimerHandler>(this, interfaceId, obj);
   }
   void onFDIsSet(FileDescriptor /*fd*/) override {
-    if (editor_ != nullptr) editor_->OnEventsReady();
+    Turn("ZAudioPluginVST3Adapter::ZEditor::onFDIsSet",
+         [](void* self) { static_cast<RunLoopClient*>(self)->editor_->OnEventsReady(); });
   }
   void onTimer() override {
-    if (editor_ != nullptr) editor_->Tick();
+    Turn("ZAudioPluginVST3Adapter::ZEditor::onTimer",
+         [](void* self) { static_cast<RunLoopClient*>(self)->editor_->Tick(); });
   }
-  void Forget() { editor_ = nullptr; }
+  // A modal loop waits on the fiber for the host's next call.
+  bool ModalLoopWaiting() const { return fiber_ && fiber_->Suspended(); }
+  // Ends the modal loops waiting on the fiber as cancelled and runs what called them to its
+  // end, before the host changes what they show. A call from the fiber itself (the host
+  // answering one of the editor's own calls) comes from what the loops run: they stay.
+  void EndModalLoops() {
+    if (ModalLoopWaiting()) Unwind();
+  }
+  // The editor goes: its modal loops end first, waiting or not (a host that closes the editor
+  // in answer to one of the editor's calls: they end as they get control back).
+  void Forget() {
+    if (fiber_) Unwind();
+    editor_ = nullptr;
+  }
 
  private:
   ~RunLoopClient() override = default;
+  // A suspended job goes on (its modal loop does both the events' and the tick's work), else
+  // the call's own job starts on the fiber. Called back on the fiber while its job runs (a host
+  // that answers one of the editor's calls with a run of its loop), the job runs in place.
+  void Turn(const char* where, platform::Fiber::Job job) {
+    if (editor_ == nullptr) return;
+    // The host may let the client go while the job runs (it closes the editor in answer to
+    // one of the editor's calls): the fiber stays until its job has left it.
+    const auto keep = InterfacePtr<RunLoopClient>::Share(this);
+    ZHostGuarded(where, [&] {
+      if (fiber_ && fiber_->Suspended()) {
+        fiber_->Resume();
+      } else if (fiber_ && !fiber_->Busy()) {
+        fiber_->Run(job, this);
+      } else {
+        job(this);
+      }
+    });
+  }
+
+  void Unwind() {
+    ZHostGuarded("ZAudioPluginVST3Adapter::ZEditor::EndModalLoops", [&] { fiber_->Unwind(); });
+  }
+
   platform::EmbeddedView* editor_;
+  const std::unique_ptr<platform::Fiber> fiber_;
 };
 
 ZVST3EditorView::ZVST3EditorView(ZAudioPluginInterface& adapter, ZAudioPlugin& plugin)
@@ -102,6 +148,12 @@ void ZVST3EditorView::Unregister() {
   runLoop_ = {};
 }
 
+bool ZVST3EditorView::ModalLoopWaiting() const { return client_ && client_->ModalLoopWaiting(); }
+
+void ZVST3EditorView::EndModalLoops() {
+  if (client_) client_->EndModalLoops();
+}
+
 tresult ZVST3EditorView::removed() {
   Unregister();
   ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::removed", kResultFalse, [&] {
@@ -115,7 +167,8 @@ tresult ZVST3EditorView::onWheel(float /*distance*/) { return kResultFalse; }
 
 tresult ZVST3EditorView::Key(bool down, char16_t key, int16_t keyCode, const char* where) {
   platform::EmbeddedView* window = Window();
-  if (window == nullptr || !window->IsOpen()) return kResultFalse;
+  // A modal window that waits has the keyboard: the host keeps its keys.
+  if (window == nullptr || !window->IsOpen() || ModalLoopWaiting()) return kResultFalse;
   return ZHostGuarded<tresult>(where, kResultFalse, [&] {
     return ProcessVSTKeyDown(key, keyCode, *window, down) ? kResultOk : kResultFalse;
   });
@@ -146,6 +199,7 @@ tresult ZVST3EditorView::onSize(ViewRect* newSize) {
   if (newSize == nullptr) return kInvalidArgument;
   platform::EmbeddedView* window = Window();
   if (window == nullptr || !plugin_->GetSharedSettings().EditorOpen) return kResultFalse;
+  EndModalLoops();
   return ZHostGuarded<tresult>("ZAudioPluginVST3Adapter::ZEditor::onSize", kResultFalse, [&] {
     hostSizeRequestsAllowed_ = false;
     try {
@@ -191,6 +245,7 @@ tresult ZVST3EditorView::setContentScaleFactor(ScaleFactor /*factor*/) {
   // which the host's call is a sign to read again.
   platform::EmbeddedView* window = Window();
   if (window == nullptr || !frame_) return kResultFalse;
+  EndModalLoops();
   // The window reports the sizes its rescale passes through (one a layout at the old scale
   // cut to the screen); the host is asked only for the size it settles on.
   viewResizing_ = true;

@@ -6,7 +6,8 @@
 // loop the host's frame offers, so that the GUI runs on the host's thread without a loop or
 // thread of its own.
 //
-// Threads: [main thread] every call, on the host's GUI thread.
+// Threads: [main thread] every call, on the host's GUI thread. While a menu or dialog of the
+// editor waits, the host's loop turns and may call the view and the controller.
 
 #include "platform/EmbeddedView.h"
 #include "platform/vst3/Vst3EditorHelp.h"
@@ -60,6 +61,12 @@ class ZVST3EditorView final
   bool ChangeEditorSize(int32_t width, int32_t height);
   // The adapter goes: the window leaves the host and the view answers nothing from now on.
   void ForgetAdapter();
+  // The editor's events and ticks run on a fiber, where a modal loop of the editor waits by
+  // giving the host its thread back (ZWindowSystem::RunModalLoop). True while one waits so.
+  bool ModalLoopWaiting() const;
+  // Ends those loops as cancelled before the host changes what they show (the editor's size,
+  // the plug-in's state): what called them runs to its end. Removing the view ends them too.
+  void EndModalLoops();
 
  private:
   // What the run loop calls; the host holds references to it, so it outlives a removed view

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <thread>
 
 #include "core/ZException.h"
 #include "draw/ZDeviceContext.h"
 #include "draw/ZDrawer.h"
 #include "gui/ZCursorImage.h"
+#include "platform/Fiber.h"
 #include "ZWindowSystemFixture.h"
 
 using platform::NativeEventKind;
@@ -117,6 +119,61 @@ TEST_F(ZWindowSystemTest, AModalLoopCallsTheHostsIdleAtItsPeriodUntilItIsRemoved
   system.PostEndModal(window, 2);
   system.RunModalLoop(window);
   EXPECT_EQ(calls, before);
+}
+
+// A window's modal loop run as a fiber's job.
+struct ModalJob {
+  ZWindowSystem* system;
+  ZTestWindow* window;
+  static void Run(void* self) {
+    auto& job = *static_cast<ModalJob*>(self);
+    job.system->RunModalLoop(*job.window);
+  }
+};
+
+// On a fiber a modal loop does not wait itself: each wait gives the caller its thread back, each
+// resumption handles what came meanwhile, and an unwinding fiber ends the loop as cancelled. A
+// loop on a second fiber meanwhile waits in place, so that the loops end in the order they
+// began.
+TEST_F(ZWindowSystemTest, AModalLoopOnAFiberGivesTheCallerItsThreadBackWhileItWaits) {
+  std::unique_ptr<platform::Fiber> fiber = platform::Fiber::Create();
+  std::unique_ptr<platform::Fiber> second = platform::Fiber::Create();
+  ASSERT_NE(fiber, nullptr);
+  ASSERT_NE(second, nullptr);
+  window.windowFlags = ZWindowClient::kActiveWindow;
+  ModalJob job{&system, &window};
+  fiber->Run(&ModalJob::Run, &job);
+  ASSERT_TRUE(fiber->Suspended());
+  fake.Queue(Event(NativeEventKind::ButtonDown));
+  fiber->Resume();
+  EXPECT_TRUE(fiber->Suspended());
+  EXPECT_EQ(window.routed.size(), 1u);
+  {
+    SCOPED_TRACE("a second fiber's loop");
+    ZTestWindow other;
+    system.CreateNativeWindow(other, ZString("Other"), false, {30, 40}, other.size, false);
+    int turns = 0;
+    system.AddModalIdle(this, [&] {
+      if (++turns == 3) other.modalResult = 1;
+    });
+    ModalJob otherJob{&system, &other};
+    second->Run(&ModalJob::Run, &otherJob);
+    EXPECT_FALSE(second->Busy());
+    EXPECT_EQ(other.modalResult, 1);
+    system.RemoveModalIdle(this);
+    system.DestroyNativeWindow(other);
+  }
+  system.PostEndModal(window, 3);
+  fiber->Resume();
+  EXPECT_FALSE(fiber->Busy());
+  EXPECT_EQ(window.modalResult, 3);
+
+  window.modalResult = 0;
+  fiber->Run(&ModalJob::Run, &job);
+  ASSERT_TRUE(fiber->Suspended());
+  fiber->Unwind();
+  EXPECT_FALSE(fiber->Busy());
+  EXPECT_EQ(window.modalResult, ZWindowSystem::kCancelledResult);
 }
 
 TEST_F(ZWindowSystemTest, PendingMessagesArePumpedAtMost1024AtATime) {

@@ -42,7 +42,10 @@ class ZRecordingView final : public platform::EmbeddedView {
     ++scaleReads;
     if (rescale) rescale();
   }
-  void Tick() override { ++ticks; }
+  void Tick() override {
+    ++ticks;
+    if (tick) tick();
+  }
   uint32_t TickPeriodMs() const override { return 33; }
   std::vector<int> EventFds() override { return {}; }
   void OnEventsReady() override {}
@@ -76,4 +79,6 @@ class ZRecordingView final : public platform::EmbeddedView {
   std::vector<std::pair<int32_t, int32_t>> frameSizes;
   // What a re-read scale does to the window: its resizes and their reports.
   std::function<void()> rescale;
+  // What a tick does besides being counted.
+  std::function<void()> tick;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -9,7 +10,10 @@
 
 #include "hosts/vst3/ZAudioPluginVST3Adapter.h"
 #include "hosts/vst3/ZPluginContextMenuTarget.h"
+#include "platform/Fiber.h"
 #include "platform/vst3/Vst3ContextMenu.h"
+#include "platform/vst3/Vst3MemoryStream.h"
+#include "platform/vst3/Vst3RunLoop.h"
 #include "tests/hosts/ZEditorTestPlugin.h"
 #include "tests/hosts/ZVST3TestHost.h"
 
@@ -240,6 +244,89 @@ TEST_F(VST3EditorView, TheHostsParameterMenuOpensForAMiddlePressOrAPlainRightPre
   EXPECT_EQ(handler->menu->targets[0]->executeMenuItem(handler->menu->items[0].tag), kResultOk);
   EXPECT_DOUBLE_EQ(plugin->gain.GetNormalized(), 0.25);  // "Default value"
   instance->controller->setComponentHandler(instance->handler.get());
+}
+
+// A host frame with the host's run loop, whose timers the test calls.
+class LoopFrame final : public RefCounted<IPlugFrame, IRunLoop> {
+ public:
+  tresult queryInterface(const TUID interfaceId, void** obj) override {
+    return QueryInterface<IPlugFrame, IRunLoop>(this, interfaceId, obj);
+  }
+  tresult resizeView(IPlugView* view, ViewRect* rect) override { return view->onSize(rect); }
+  tresult registerEventHandler(IEventHandler*, FileDescriptor) override { return kResultOk; }
+  tresult unregisterEventHandler(IEventHandler*) override { return kResultOk; }
+  tresult registerTimer(ITimerHandler* handler, TimerInterval) override {
+    timer = InterfacePtr<ITimerHandler>::Share(handler);
+    return kResultOk;
+  }
+  tresult unregisterTimer(ITimerHandler*) override {
+    timer = {};
+    return kResultOk;
+  }
+  InterfacePtr<ITimerHandler> timer;
+
+ private:
+  ~LoopFrame() override = default;
+};
+
+// The editor waits modally, as its window system's modal loops wait on the run loop's fiber:
+// the host's timer call returns while it waits and the next ones resume it; the host's keys are
+// refused meanwhile; a host that loads a state, resizes the editor or removes it ends the wait
+// first, while the window is still open, and the editor answers the host's calls again.
+TEST_F(VST3EditorView, AModalWaitGivesTheHostItsLoopBackUntilTheHostChangesTheEditor) {
+  auto loop = InterfacePtr<LoopFrame>::Adopt(new LoopFrame);
+  view->setFrame(loop.get());
+  Attach();
+  const ZVST3EditorView& editorView = static_cast<const ZVST3EditorView&>(*view.get());
+  ZRecordingView& window = plugin->View();
+  struct Wait {
+    int turns = 0;
+    bool ended = false;
+    bool openAtTheEnd = false;
+  } wait;
+  window.tick = [&] {
+    platform::Fiber* fiber = platform::Fiber::Current();
+    ASSERT_NE(fiber, nullptr);
+    while (!fiber->Unwinding()) {
+      ++wait.turns;
+      fiber->Suspend();
+    }
+    wait.ended = true;
+    wait.openAtTheEnd = window.IsOpen();
+  };
+  const std::function<void()> changes[] = {
+      [&] {
+        auto state = InterfacePtr<MemoryStream>::Adopt(new MemoryStream);
+        ASSERT_EQ(instance->component->getState(state.get()), kResultOk);
+        state->seek(0, IBStream::kIBSeekSet, nullptr);
+        EXPECT_EQ(instance->component->setState(state.get()), kResultOk);
+      },
+      [&] {
+        ViewRect size{0, 0, 700, 500};
+        EXPECT_EQ(view->onSize(&size), kResultOk);
+      },
+      [&] { EXPECT_EQ(view->removed(), kResultOk); },
+  };
+  for (const auto& change : changes) {
+    wait = {};
+    ASSERT_TRUE(loop->timer);
+    loop->timer->onTimer();
+    EXPECT_EQ(wait.turns, 1);
+    EXPECT_TRUE(editorView.ModalLoopWaiting());
+    for (int i = 0; i < 3; ++i) loop->timer->onTimer();
+    EXPECT_EQ(wait.turns, 4);
+    EXPECT_FALSE(wait.ended);
+    const size_t keys = window.keys.size();
+    EXPECT_EQ(view->onKeyDown(0, 11, 0), kResultFalse);
+    EXPECT_EQ(window.keys.size(), keys);
+    change();
+    EXPECT_TRUE(wait.ended);
+    EXPECT_TRUE(wait.openAtTheEnd);
+    EXPECT_FALSE(editorView.ModalLoopWaiting());
+    if (loop->timer) EXPECT_EQ(view->onKeyDown(0, 11, 0), kResultOk);
+  }
+  EXPECT_FALSE(loop->timer);
+  window.tick = {};
 }
 
 TEST(ZVST3MenuItem, ASeparatorBecomesASeparatorItemAndCaptionsAreCut) {

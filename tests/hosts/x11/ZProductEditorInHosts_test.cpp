@@ -6,7 +6,8 @@
 // had. A drag of the editor's resizing border resizes it and asks the host for the new size.
 // Every window the face opens, opened as a user opens it on a desktop at 1x and at 2x, is read
 // from the server as a screenshot tool reads it and compared with its reviewed picture
-// (regenerated with LOWDRIFT_REGENERATE_GOLDEN=1, tests/ZGoldenImage.h).
+// (regenerated with LOWDRIFT_REGENERATE_GOLDEN=1, tests/ZGoldenImage.h). While a menu or a
+// modal dialog of the VST3 editor is open, the host's loop turns.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -563,6 +564,133 @@ TEST_F(ProductEditorInHosts, AVST3KnobDragSurvivesTheHostTakingTheFocusOnItsPres
   EXPECT_EQ(heard.begins, 1);
   EXPECT_EQ(heard.ends, 1);
   RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+  hosted.instance->TearDown();
+}
+
+// A host's own timer, counting its calls.
+class CountingTimer final : public RefCounted<ITimerHandler> {
+ public:
+  tresult queryInterface(const TUID interfaceId, void** obj) override {
+    return QueryInterface<ITimerHandler>(this, interfaceId, obj);
+  }
+  void onTimer() override { ++calls; }
+  int calls = 0;
+
+ private:
+  ~CountingTimer() override = default;
+};
+
+constexpr uint32_t kKeyEscape = 0xff1b;
+// The middles of the settings menu's "75%", "150%" and "Paste settings" rows at 1x.
+constexpr int32_t kMenuRowX = 80;
+constexpr int32_t kRow75Y = 34;
+constexpr int32_t kRow150Y = 76;
+constexpr int32_t kPasteSettingsX = kPasteSettings.x;
+constexpr int32_t kPasteSettingsY = kPasteSettings.y;
+
+// While a menu or dialog of the VST3 editor is open, the host's loop turns: every pass returns
+// with the window still open and the host's own timer fires at each; a message box that a
+// menu entry opens waits the same way and closes, the menu highlights the row under the
+// pointer and takes a choice (a zoom, asked of the host), and a host that closes the editor
+// while a menu is open finds the menu closed and nothing left.
+TEST_F(ProductEditorInHosts, TheVST3HostsLoopTurnsWhileAMenuOrADialogOfTheEditorIsOpen) {
+  DrawWithSoftware();
+  HostedEditor hosted = ShowVST3Editor();
+  ASSERT_NE(hosted.instance, nullptr);
+  ASSERT_TRUE(hosted.view);
+  auto timer = InterfacePtr<CountingTimer>::Adopt(new CountingTimer);
+  hosted.loop->registerTimer(timer.get(), 10);
+  const auto pass = [&] { hosted.loop->RunOnce(); };
+  pass();
+  const platform::WindowHandle editor = Editor();
+  ASSERT_NE(editor, 0u);
+  const size_t shownBefore = host_->ShownTopLevels().size();
+  // Opens a window with a click on the face; the window, or 0 when none came.
+  const auto open = [&](int32_t x, int32_t y, uint8_t modifiers) -> platform::WindowHandle {
+    host_->SendButton(editor, 1, x, y, true, clickTime_, modifiers);
+    host_->SendButton(editor, 1, x, y, false, clickTime_ + 50, modifiers);
+    clickTime_ += 1000;
+    PassUntil(pass, [&] { return host_->ShownTopLevels().size() > shownBefore; });
+    const std::vector<platform::WindowHandle> shown = host_->ShownTopLevels();
+    return shown.size() > shownBefore ? shown.back() : 0;
+  };
+  // The host's loop turns with the window open: each pass returns and fires the host's timer.
+  const auto expectHostTurning = [&] {
+    const int before = timer->calls;
+    for (int i = 0; i < 20; ++i) pass();
+    EXPECT_EQ(timer->calls, before + 20);
+    EXPECT_EQ(host_->ShownTopLevels().size(), shownBefore + 1);
+  };
+  const auto closed = [&] { return host_->ShownTopLevels().size() == shownBefore; };
+  // A click right after a window hides is not taken: the next comes later, as a user's does.
+  const auto afterClosing = [&] {
+    const auto now = std::chrono::steady_clock::now();
+    PassUntil(pass, [&] {
+      return std::chrono::steady_clock::now() - now > std::chrono::milliseconds(150);
+    });
+  };
+
+  {
+    SCOPED_TRACE("a message box the menu opens");
+    const platform::WindowHandle menu = open(kMenuX, kMenuY, 0);
+    ASSERT_NE(menu, 0u);
+    expectHostTurning();
+    // "Paste settings" with no settings on the clipboard: an error box, modal in its turn.
+    host_->SendButton(menu, 1, kPasteSettingsX, kPasteSettingsY, true, clickTime_);
+    host_->SendButton(menu, 1, kPasteSettingsX, kPasteSettingsY, false, clickTime_ + 50);
+    clickTime_ += 1000;
+    const auto box = [&]() -> platform::WindowHandle {
+      const std::vector<platform::WindowHandle> shown = host_->ShownTopLevels();
+      return shown.size() == shownBefore + 1 && shown.back() != menu ? shown.back() : 0;
+    };
+    PassUntil(pass, [&] { return box() != 0; });
+    const platform::WindowHandle message = box();
+    ASSERT_NE(message, 0u);
+    expectHostTurning();
+    host_->SendKey(message, kKeyEscape, true);
+    host_->SendKey(message, kKeyEscape, false);
+    PassUntil(pass, closed);
+    ASSERT_TRUE(closed());
+    afterClosing();
+  }
+  {
+    SCOPED_TRACE("menu");
+    const platform::WindowHandle menu = open(kMenuX, kMenuY, 0);
+    ASSERT_NE(menu, 0u);
+    expectHostTurning();
+    const auto row = [&](int32_t y) { return host_->ReadPixels(menu, {4, y - 8, 200, y + 8}); };
+    // The row under the pointer is highlighted, and only that one.
+    const std::vector<uint32_t> plain = row(kRow150Y);
+    host_->MovePointer(menu, kMenuRowX, kRow150Y);
+    PassUntil(pass, [&] { return row(kRow150Y) != plain; });
+    const std::vector<uint32_t> highlighted = row(kRow150Y);
+    EXPECT_NE(highlighted, plain) << "the row under the pointer is not highlighted";
+    const std::vector<uint32_t> other = row(kRow75Y);
+    host_->MovePointer(menu, kMenuRowX, kRow75Y);
+    PassUntil(pass, [&] { return row(kRow150Y) != highlighted && row(kRow75Y) != other; });
+    EXPECT_NE(row(kRow150Y), highlighted) << "the row the pointer left stays highlighted";
+    EXPECT_NE(row(kRow75Y), other) << "the row under the pointer is not highlighted";
+    hosted.frame->requests.clear();
+    host_->MovePointer(menu, kMenuRowX, kRow150Y);
+    pass();
+    host_->SendButton(menu, 1, kMenuRowX, kRow150Y, true, clickTime_);
+    host_->SendButton(menu, 1, kMenuRowX, kRow150Y, false, clickTime_ + 50);
+    clickTime_ += 1000;
+    PassUntil(pass, [&] { return closed() && !hosted.frame->requests.empty(); });
+    ASSERT_EQ(hosted.frame->requests.size(), 1u);
+    EXPECT_EQ(hosted.frame->requests[0].getWidth(), kProductFaces[0].width * 3 / 2);
+    EXPECT_EQ(hosted.frame->requests[0].getHeight(), kProductFaces[0].height * 3 / 2);
+    afterClosing();
+  }
+  {
+    SCOPED_TRACE("closing the editor with a menu open");
+    ASSERT_NE(open(kMenuX * 3 / 2, kMenuY * 3 / 2, 0), 0u);
+    pass();
+    hosted.loop->unregisterTimer(timer.get());
+    RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+    host_->Sync();
+    EXPECT_TRUE(closed()) << "the menu stayed open";
+  }
   hosted.instance->TearDown();
 }
 
