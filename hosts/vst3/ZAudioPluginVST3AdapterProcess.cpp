@@ -36,6 +36,9 @@ tresult ZAudioPluginVST3Adapter::process(ProcessData& data) {
   // The host's parameter changes arrive here too: the whole call is the audio block's.
   const ZAudioThreadScope audioThread(Plugin().GetBlockThread());
   try {
+    // A host may set up for real time and mark the blocks of an export it runs faster than
+    // real time as offline: the block's own mode is the one in force, as for a set-up.
+    SetOffline(data.processMode == kOffline);
     const int32_t count = data.numSamples;
     // A block without samples still carries parameter changes: hosts flush them this way.
     ApplyParameterChanges(data.inputParameterChanges, std::max(count, 0));

@@ -1,7 +1,8 @@
 // The product as a host plays it, through each adapter: an automated session (a switch lane
 // that takes the limiter out and back, and a continuous lane on the output gain) renders the
-// same samples offline and in real time on a machine that keeps up, and two fresh instances at
-// 192 kHz give the same samples.
+// same samples offline, in real time on a machine that keeps up, and in an export run faster
+// than real time with its blocks marked offline; two fresh instances at 192 kHz give the same
+// samples.
 
 #include <gtest/gtest.h>
 
@@ -42,57 +43,87 @@ void FillBlock(AdaptedProduct& product, int32_t block, double rate) {
   }
 }
 
-// The left output of blocks blocks; automate gives each block's points.
+// The left output of blocks blocks; automate gives each block's points. A host that keeps up
+// calls the next block a period later, by when what a block ordered off the audio thread is
+// ready; one that exports faster than real time calls it at once.
 template <typename Automate>
 std::vector<float> RenderSession(AdaptedProduct& product, int32_t blocks, double rate,
-                          Automate automate) {
+                                 Automate automate, bool keepsUp = true) {
   auto* rack = dynamic_cast<ZAudioPluginModular*>(&product.Plugin());
   std::vector<float> left;
   for (int32_t b = 0; b < blocks; ++b) {
     FillBlock(product, b, rate);
     product.ProcessAutomated(automate(b));
     left.insert(left.end(), product.out[0].begin(), product.out[0].end());
-    // A host that keeps up calls the next block a period later: by then what a block ordered
-    // off the audio thread is ready.
-    while (rack != nullptr && rack->IsPreparingRouting()) std::this_thread::yield();
+    while (keepsUp && rack != nullptr && rack->IsPreparingRouting()) std::this_thread::yield();
   }
   return left;
+}
+
+constexpr int32_t kSessionBlocks = 24;
+
+// The session's lanes: the output gain moves every block, at its start and half way; the
+// limiter goes off inside block 6 and comes back inside block 15 (a VST2 host sets both before
+// the block).
+auto AutomatedSession(AdaptedProduct& product) {
+  const int32_t limiter = HostIndex(product, "Limiter (Global)");
+  const int32_t output = HostIndex(product, "Output (Global)");
+  return [=](int32_t block) {
+    std::vector<HostAutomation> points{{output, 0, 0.25 + 0.01 * block},
+                                       {output, kBlock / 2, 0.255 + 0.01 * block}};
+    if (block == 6) points.push_back({limiter, 300, 0.0});
+    if (block == 15) points.push_back({limiter, 100, 1.0});
+    return points;
+  };
+}
+
+size_t FirstDifference(const std::vector<float>& one, const std::vector<float>& two) {
+  size_t at = 0;
+  while (at < one.size() && at < two.size() && one[at] == two[at]) ++at;
+  return at;
+}
+
+std::vector<float> RenderSessionOffline(Format format, bool preRoll = false) {
+  const auto product = producttest::CreateAdapted(format, true, {.offline = true});
+  if (preRoll) product->Process();
+  return RenderSession(*product, kSessionBlocks, 48000.0, AutomatedSession(*product));
 }
 
 class CustomPluginHostRender : public ::testing::TestWithParam<Format> {};
 
 TEST_P(CustomPluginHostRender, AnAutomatedSessionRendersTheSameOfflineAndInRealTime) {
-  constexpr int32_t kBlocks = 24;
-  const auto session = [](AdaptedProduct& product) {
-    const int32_t limiter = HostIndex(product, "Limiter (Global)");
-    const int32_t output = HostIndex(product, "Output (Global)");
-    return [=](int32_t block) {
-      // The output gain moves every block, at its start and half way; the limiter goes off
-      // inside block 6 and comes back inside block 15 (a VST2 host sets both before the block).
-      std::vector<HostAutomation> points{{output, 0, 0.25 + 0.01 * block},
-                                         {output, kBlock / 2, 0.255 + 0.01 * block}};
-      if (block == 6) points.push_back({limiter, 300, 0.0});
-      if (block == 15) points.push_back({limiter, 100, 1.0});
-      return points;
-    };
-  };
-  std::vector<float> renders[2];
-  for (const bool offline : {true, false}) {
-    SCOPED_TRACE(offline ? "offline" : "real time");
-    const auto product = producttest::CreateAdapted(GetParam(), true, {.offline = offline});
-    renders[offline ? 0 : 1] = RenderSession(*product, kBlocks, 48000.0, session(*product));
-  }
-  ASSERT_EQ(renders[0].size(), renders[1].size());
-  size_t first = 0;
-  while (first < renders[0].size() && renders[0][first] == renders[1][first]) ++first;
-  EXPECT_EQ(first, renders[0].size()) << "first difference at sample " << first;
+  const std::vector<float> offline = RenderSessionOffline(GetParam());
+  const auto product = producttest::CreateAdapted(GetParam());
+  const std::vector<float> realTime =
+      RenderSession(*product, kSessionBlocks, 48000.0, AutomatedSession(*product));
+  ASSERT_EQ(offline.size(), realTime.size());
+  const size_t first = FirstDifference(offline, realTime);
+  EXPECT_EQ(first, offline.size()) << "first difference at sample " << first;
   // The switch is heard: the limiter off lets the peaks through.
   float limited = 0.0f, open = 0.0f;
   for (size_t i = 0; i < static_cast<size_t>(5 * kBlock); ++i)
-    limited = std::max(limited, std::fabs(renders[0][i]));
+    limited = std::max(limited, std::fabs(offline[i]));
   for (size_t i = 8 * kBlock; i < static_cast<size_t>(14 * kBlock); ++i)
-    open = std::max(open, std::fabs(renders[0][i]));
+    open = std::max(open, std::fabs(offline[i]));
   EXPECT_NE(limited, open);
+}
+
+// A host set up for real time that exports faster than real time marks the export's blocks
+// offline, with no new set-up: after a silent pre-roll block they render the offline
+// instance's samples, and the blocks after the export play in real time again.
+TEST_P(CustomPluginHostRender, BlocksMarkedOfflineRenderTheOfflineSamples) {
+  const std::vector<float> offline = RenderSessionOffline(GetParam(), true);
+  const auto product = producttest::CreateAdapted(GetParam());
+  product->MarkBlocks(true);
+  product->Process();
+  const std::vector<float> exported = RenderSession(*product, kSessionBlocks, 48000.0,
+                                                    AutomatedSession(*product), false);
+  EXPECT_NE(product->Plugin().GetRunFlags() & ZAudioPluginBase::kRunOffline, 0);
+  const size_t first = FirstDifference(offline, exported);
+  EXPECT_EQ(first, offline.size()) << "first difference at sample " << first;
+  product->MarkBlocks(false);
+  product->Process();
+  EXPECT_EQ(product->Plugin().GetRunFlags() & ZAudioPluginBase::kRunOffline, 0);
 }
 
 TEST_P(CustomPluginHostRender, TwoFreshInstancesAt192kHzGiveTheSameSamples) {
@@ -102,8 +133,7 @@ TEST_P(CustomPluginHostRender, TwoFreshInstancesAt192kHzGiveTheSameSamples) {
   const std::vector<float> one = RenderSession(*first, 64, kRate, none);
   const auto second = producttest::CreateAdapted(GetParam(), true, {.rate = kRate});
   const std::vector<float> two = RenderSession(*second, 64, kRate, none);
-  size_t at = 0;
-  while (at < one.size() && one[at] == two[at]) ++at;
+  const size_t at = FirstDifference(one, two);
   EXPECT_EQ(at, one.size()) << "first difference at sample " << at;
 }
 

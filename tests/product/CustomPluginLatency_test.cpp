@@ -1,7 +1,8 @@
 // The product behind its VST3 and its VST2 adapter: a setting that changes the rack's delay
 // changes the product's figure, and the figure the host reads, in the block that takes it; the
 // host is notified once, from the latency check (after a block read the figures) and never from
-// inside a block, and the figure it holds is the delay an impulse takes through the product.
+// inside a block, and the figure it holds is the delay an impulse takes through the product, in
+// real time and offline.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,29 @@ TEST_P(CustomPluginLatency, EachChangeReachesTheHostOnceFromTheCheckAndMatchesTh
     EXPECT_EQ(adapter.GetReportedLatency(), reported);
     EXPECT_EQ(reported, MeasuredDelay(*product));
     EXPECT_EQ(rack.RoutingSerial.load(), serial);
+  }
+}
+
+// Whatever mode the host plays in (real time, set up offline, or set up for real time with its
+// blocks marked offline, as a freewheeling export does) the figure it reads is the delay.
+TEST_P(CustomPluginLatency, TheHostReadsTheImpulsesDelayInEveryMode) {
+  enum Mode { kRealTime, kOffline, kMarkedOffline };
+  for (const Mode mode : {kRealTime, kOffline, kMarkedOffline}) {
+    SCOPED_TRACE(mode);
+    const auto product = producttest::CreateAdapted(GetParam(), true, {.offline = mode == kOffline});
+    if (mode == kMarkedOffline) product->MarkBlocks(true);
+    ZParameter* lookAhead =
+        FindSetting(product->Plugin(), "Order 1 - Leveller - General - Look-ahead");
+    ASSERT_NE(lookAhead, nullptr);
+    lookAhead->SetNormalized(0.5);
+    lookAhead->NotifyChanged(true, true, false);
+    // Offline a block reports what changed before it: the count of reports is not the point.
+    for (int32_t b = 0; b < 3; ++b) {
+      product->Process();
+      product->Interface().RunLatencyCheck();
+    }
+    EXPECT_GT(product->HostLatency(), 0);
+    EXPECT_EQ(product->HostLatency(), MeasuredDelay(*product));
   }
 }
 

@@ -51,6 +51,10 @@ class AdaptedProduct {
   // again (VST3 setProcessing off and on, VST2 a suspend and a resume), in real time or offline
   // from then on (VST3 then also deactivates the instance to change its process mode).
   virtual void StopAndRestart(bool offline) = 0;
+  // What a host does for an export it runs faster than real time, with no new set-up: the
+  // blocks from now on are marked offline or real time (VST3 each block's processMode, VST2 the
+  // process level the host answers).
+  virtual void MarkBlocks(bool offline) = 0;
   // The settings as the host stores them with its project, and their recall.
   virtual std::vector<char> SaveState() = 0;
   virtual void LoadState(const std::vector<char>& bytes) = 0;
@@ -113,6 +117,9 @@ class VST3Product final : public AdaptedProduct {
     }
     EXPECT_EQ(instance_->processor->setProcessing(1), vst3test::kResultOk);
   }
+  void MarkBlocks(bool offline) override {
+    instance_->processMode = offline ? vst3test::kOffline : vst3test::kRealtime;
+  }
   std::vector<char> SaveState() override {
     auto stream = vst3test::InterfacePtr<vst3test::MemoryStream>::Adopt(new vst3test::MemoryStream);
     EXPECT_EQ(instance_->component->getState(stream.get()), vst3test::kResultOk);
@@ -170,6 +177,7 @@ class VST2Product final : public AdaptedProduct {
     host_.processLevel = offline ? 4 : 1;
     host_.Dispatch(platform::vst2::effMainsChanged, 0, 1);
   }
+  void MarkBlocks(bool offline) override { host_.processLevel = offline ? 4 : 1; }
   std::vector<char> SaveState() override {
     void* data = nullptr;
     const auto size =
