@@ -65,7 +65,7 @@ target_link_libraries(lowdrift_options INTERFACE Threads::Threads)
 # CMake never batches a source that has COMPILE_OPTIONS, COMPILE_DEFINITIONS or
 # INCLUDE_DIRECTORIES set.
 option(LOWDRIFT_UNITY_BUILD "Compile libraries and tests in batches of sources" ON)
-set(LOWDRIFT_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+set(LOWDRIFT_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per batch of a unity build")
 
 # The batched targets are listed in LOWDRIFT_BATCHED_TARGETS, for the unity-name check.
 function(lowdrift_batch_sources target)

@@ -71,7 +71,7 @@ inline bool IsNumberRun(char16_t u) { return u == u'+' || u == u'-' || (u >= u'0
 // Reads a run of number characters (at most limit units) as value * 10 + (code - 48); a sign
 // does not negate, it adds its own code's difference at its place.
 template <class T>
-int32_t ReadNumber(const T* text, int32_t limit, int64_t& value) {
+int32_t ReadDigitRun(const T* text, int32_t limit, int64_t& value) {
   value = 0;
   int32_t length = 0;
   while (length < limit && IsNumberRun(Unit(text[length]))) {
@@ -86,8 +86,8 @@ int32_t CompareNatural(const A* a, const B* b, int32_t count) {
   while (count > 0) {
     if (IsNumberRun(Unit(*a)) && IsNumberRun(Unit(*b))) {
       int64_t va = 0, vb = 0;
-      int32_t ja = ReadNumber(a, count, va);
-      int32_t jb = ReadNumber(b, count, vb);
+      int32_t ja = ReadDigitRun(a, count, va);
+      int32_t jb = ReadDigitRun(b, count, vb);
       if (va != vb) return va < vb ? -1 : 1;
       const char16_t ca = Unit(a[ja]), cb = Unit(b[jb]);
       if (ca == 0) return -static_cast<int32_t>(cb);

@@ -23,7 +23,7 @@ constexpr int32_t kHeaderSize = 20;
 }
 
 // Reads exactly size bytes or throws the stream's read error.
-void ReadWhole(ZStream& stream, uint8_t* to, int64_t size) {
+void ReadMaskBytes(ZStream& stream, uint8_t* to, int64_t size) {
   while (size > 0) {
     const int64_t got = stream.Read(to, size);
     if (got <= 0) ZStream::ThrowReadError();
@@ -41,7 +41,7 @@ std::unique_ptr<uint8_t[]> ReadCoverage(ZStream& stream, int64_t count) {
     const int64_t have = static_cast<int64_t>(bytes.size());
     const int64_t want = std::min(kChunk, count - have);
     bytes.resize(static_cast<size_t>(have + want));
-    ReadWhole(stream, bytes.data() + have, want);
+    ReadMaskBytes(stream, bytes.data() + have, want);
   }
   auto coverage = std::make_unique_for_overwrite<uint8_t[]>(static_cast<size_t>(count));
   std::memcpy(coverage.get(), bytes.data(), static_cast<size_t>(count));
@@ -87,9 +87,9 @@ void ZAlphaMask::Fill(uint8_t value) {
 
 void ZAlphaMask::Load(ZStream& stream) {
   uint8_t header[kHeaderSize];
-  ReadWhole(stream, header, 4);
+  ReadMaskBytes(stream, header, 4);
   if (std::memcmp(header, "MASK", 4) != 0) ThrowInvalid();
-  ReadWhole(stream, header + 4, kHeaderSize - 4);
+  ReadMaskBytes(stream, header + 4, kHeaderSize - 4);
   const ZSize size{static_cast<int32_t>(ZLoadLE32(header + 4)),
                    static_cast<int32_t>(ZLoadLE32(header + 8))};
   if (size.width < 0 || size.height < 0) ThrowInvalid();

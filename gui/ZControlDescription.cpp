@@ -30,7 +30,7 @@ void ReadFlag(ZDescriptionReader& in, const char* key, ZControl& control, ZContr
   if (present) control.SetFlag(flag, value);
 }
 
-ZString PairText(ZPoint p) {
+ZString PointText(ZPoint p) {
   return ZStringFormatter("{0.6},{1.6}").AppendInt(p.x).AppendInt(p.y).GetOutput();
 }
 
@@ -147,11 +147,11 @@ void ZControl::DumpStructure(ZXMLItem& item) {
   const int32_t axes = GetResizableAxes();
   if ((axes & 1) == 0) SetByte(item, "ResizableX", 0);
   if ((axes & 2) == 0) SetByte(item, "ResizableY", 0);
-  item.SetAttribute(ZXMLKey("Pos"), ZVariant(PairText(position)));
-  item.SetAttribute(ZXMLKey("MinSize"), ZVariant(PairText(minimalSize)));
-  item.SetAttribute(ZXMLKey("Size"), ZVariant(PairText(occupied)));
-  item.SetAttribute(ZXMLKey("TotalPos"), ZVariant(PairText(windowPosition)));
-  item.SetAttribute(ZXMLKey("LayoutRatio"), ZVariant(PairText(layoutRatio)));
+  item.SetAttribute(ZXMLKey("Pos"), ZVariant(PointText(position)));
+  item.SetAttribute(ZXMLKey("MinSize"), ZVariant(PointText(minimalSize)));
+  item.SetAttribute(ZXMLKey("Size"), ZVariant(PointText(occupied)));
+  item.SetAttribute(ZXMLKey("TotalPos"), ZVariant(PointText(windowPosition)));
+  item.SetAttribute(ZXMLKey("LayoutRatio"), ZVariant(PointText(layoutRatio)));
   if (primaryChild != nullptr) item.SetAttribute(ZXMLKey("ClientLayout"), ZVariant(primaryChild->id));
   for (const auto& layout : layouts) {
     ZString members;

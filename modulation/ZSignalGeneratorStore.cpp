@@ -30,7 +30,7 @@ using Settings = ZSignalGeneratorSettings;
 const char* const kModeNames[] = {"Normal", "Harmonics"};
 const char* const kDetectionModeNames[] = {"Quick", "Accurate by detection", "Accurate by pitch"};
 
-ZStoreContext SubContext(const ZStoreContext& context, ZXMLItem* item) {
+ZStoreContext GeneratorSubContext(const ZStoreContext& context, ZXMLItem* item) {
   return ZStoreContext{static_cast<uint8_t>(context.flags & 0x03), item};
 }
 
@@ -151,7 +151,7 @@ void ZSignalGeneratorSettings::Store(const ZStoreContext& context) {
   if (Mode == kModeHarmonics) {
     ZXMLItem empty;
     ZXMLItem* harmonics = GeneratorSubItem(context, "Harmonics");
-    const ZStoreContext sub = SubContext(context, harmonics != nullptr ? harmonics : &empty);
+    const ZStoreContext sub = GeneratorSubContext(context, harmonics != nullptr ? harmonics : &empty);
     StoreHarmonicTables(sub);
     StoreHarmonicsSettings(sub);
     return;
@@ -164,9 +164,10 @@ void ZSignalGeneratorSettings::Store(const ZStoreContext& context) {
   StoreReal(context, "EnvelopeDepth", Shape.EnvelopeDepth, 0.0);
   if (storing) {
     if (!IsDefaultShapeEnvelope())
-      CustomShape.Store(SubContext(context, context.item->GetOrAddSubItem(ZString("Envelope"))), true);
+      CustomShape.Store(
+          GeneratorSubContext(context, context.item->GetOrAddSubItem(ZString("Envelope"))), true);
   } else if (ZXMLItem* envelope = context.item->FindSubItem(ZString("Envelope"))) {
-    CustomShape.Store(SubContext(context, envelope), true);
+    CustomShape.Store(GeneratorSubContext(context, envelope), true);
   } else {
     ResetShapeEnvelope();
   }
@@ -178,7 +179,7 @@ void ZSignalGeneratorSettings::StoreStepGroup(const ZStoreContext& context) {
   const bool storing = context.IsStoring();
   ZXMLItem empty;
   ZXMLItem* found = GeneratorSubItem(context, "Step");
-  const ZStoreContext step = SubContext(context, found != nullptr ? found : &empty);
+  const ZStoreContext step = GeneratorSubContext(context, found != nullptr ? found : &empty);
   detail::StoreInteger(step, ZString("StepItemCount"), StepItemCount, 8);
   StoreReal(step, "StepDepth", Shape.StepDepth, 0.0);
   StoreFlag(step, "StepBaseLowest", StepBaseLowest, true);
@@ -207,7 +208,7 @@ void ZSignalGeneratorSettings::StoreOperations(const ZStoreContext& context) {
   const bool storing = context.IsStoring();
   ZXMLItem empty;
   ZXMLItem* found = GeneratorSubItem(context, "Operations");
-  const ZStoreContext ops = SubContext(context, found != nullptr ? found : &empty);
+  const ZStoreContext ops = GeneratorSubContext(context, found != nullptr ? found : &empty);
   StoreReal(ops, "Phase", Shape.Phase, 0.0);
   StoreReal(ops, "Skew", Shape.Skew, 0.0);
   StoreReal(ops, "FullSkew", Shape.FullSkew, 0.0);
@@ -234,7 +235,7 @@ void ZSignalGeneratorSettings::StoreOperations(const ZStoreContext& context) {
     if (!curve.enabled) continue;
     ZXMLItem blank;
     ZXMLItem* item = GeneratorSubItem(ops, curve.name);
-    curve.envelope.Store(SubContext(ops, item != nullptr ? item : &blank), true);
+    curve.envelope.Store(GeneratorSubContext(ops, item != nullptr ? item : &blank), true);
   }
   StoreCustomSample(context);
   if (storing) RemoveIfEmpty(*context.item, found);
@@ -244,7 +245,7 @@ void ZSignalGeneratorSettings::StoreCustomSample(const ZStoreContext& context) {
   if (context.IsStoring()) {
     if (!CustomSample) return;
     ZXMLItem* item = context.item->GetOrAddSubItem(ZString("CustomSample"));
-    const ZStoreContext sub = SubContext(context, item);
+    const ZStoreContext sub = GeneratorSubContext(context, item);
     SetAlways(sub, "Depth", ZVariant(Shape.Depth));
     // One channel at the buffer defaults (48000 Hz, 32 bits), which the writer keeps as 24 bits.
     ZSampleBuffer cycle;
@@ -260,7 +261,7 @@ void ZSignalGeneratorSettings::StoreCustomSample(const ZStoreContext& context) {
   ZXMLItem* item = context.item->FindSubItem(ZString("CustomSample"));
   CustomSample = item != nullptr;
   if (item == nullptr) return;
-  const ZStoreContext sub = SubContext(context, item);
+  const ZStoreContext sub = GeneratorSubContext(context, item);
   if (const ZVariant* depth = detail::FindAttribute(sub, ZString("Depth"))) Shape.Depth = depth->GetDouble();
   CustomSampleCycle.assign(kTableSize, 0.0f);
   if (detail::FindAttribute(sub, ZString("flac")) == nullptr) {

@@ -126,7 +126,7 @@ struct TypeEntry {
   double c2;
 };
 
-constexpr TypeEntry kTypes[] = {
+constexpr TypeEntry kShapeTypes[] = {
     {&kRoutinesOf<Soft1>, 1.5707964f, 0.63661975f}, {&kRoutinesOf<Soft2>, 1.1941919f, 0.83738637f},
     {&kRoutinesOf<Soft3>, 1.0, 0.5},                {&kRoutinesOf<Soft4>, 1.0, 1.0},
     {&kRoutinesOf<Clip1>, 3.1415927f, 0.31830987f}, {&kRoutinesOf<Clip2>, 3.0f, 0.33333334f},
@@ -177,7 +177,7 @@ void ZWaveshaper::SetType(int32_t newType, double newThreshold, bool newNormaliz
     blockTransfer = blockKernel = IdentityBlock;
     return;
   }
-  const TypeEntry& entry = kTypes[newType];
+  const TypeEntry& entry = kShapeTypes[newType];
   curveInputScale = static_cast<float>(k1 * entry.c1);
   curveOutputScale = static_cast<float>(k2 * entry.c2);
 

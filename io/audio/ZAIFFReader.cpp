@@ -68,7 +68,7 @@ void ReadCommon(ZStream& stream, int32_t size, Common& common) {
 }
 
 // The layout of the sound data, and whether its words are big-endian.
-ZSampleFormat FormatOf(const Common& common, bool& bigEndian) {
+ZSampleFormat CommonFormat(const Common& common, bool& bigEndian) {
   const uint8_t* type = common.compression;
   bigEndian = !detail::IsChunkId(type, "sowt");
   switch (common.bits) {
@@ -123,7 +123,7 @@ void ZSampleBuffer::LoadAIFF(ZStream& stream) {
   // Without the common chunk the frame layout is unknown.
   if (!common.seen) detail::ThrowInvalidAudioFile("No common chunk before the sound data.");
   bool bigEndian;
-  const ZSampleFormat format = FormatOf(common, bigEndian);
+  const ZSampleFormat format = CommonFormat(common, bigEndian);
   channelCount_ = common.channels;
   bitDepth_ = common.bits;
   SetFloatSource(format == ZSampleFormat::kFloat32 || format == ZSampleFormat::kFloat64);

@@ -20,7 +20,7 @@ namespace {
 constexpr double kHalf = std::numbers::sqrt2 / 2;
 
 // The mask's bytes row by row.
-std::vector<int> Bytes(const ZAlphaMask& mask) {
+std::vector<int> MaskBytes(const ZAlphaMask& mask) {
   return {mask.Coverage(), mask.Coverage() + mask.Width() * mask.Height()};
 }
 
@@ -99,24 +99,24 @@ TEST(ZAlphaMaskShapes, RoundRectangleAndDiscBytes) {
   corner.SetSize({2, 2});
   corner.Fill(0);
   corner.FillRoundRectangle(ZRect{0, 0, 1, 1}, 1, 255);
-  EXPECT_EQ(Bytes(corner), std::vector<int>(4, 255));  // radius 1: the solid 2 x 2 corner
+  EXPECT_EQ(MaskBytes(corner), std::vector<int>(4, 255));  // radius 1: the solid 2 x 2 corner
   corner.SetSize({4, 4});
   corner.Fill(0);
   corner.FillRoundRectangle(ZRect{0, 0, 3, 3}, 2, 255);
-  EXPECT_EQ(Bytes(corner), (std::vector<int>{149, 255, 255, 149, 255, 255, 255, 255,  //
+  EXPECT_EQ(MaskBytes(corner), (std::vector<int>{149, 255, 255, 149, 255, 255, 255, 255,  //
                                              255, 255, 255, 255, 149, 255, 255, 149}));
   ZAlphaMask disc;
   disc.SetSize({3, 3});
   disc.Fill(0);
   disc.FillCircle(ZPoint{1, 1}, 1, 255);
-  EXPECT_EQ(Bytes(disc), (std::vector<int>{149, 255, 149, 255, 255, 255, 149, 255, 149}));
+  EXPECT_EQ(MaskBytes(disc), (std::vector<int>{149, 255, 149, 255, 255, 255, 149, 255, 149}));
   // A lower value scales every byte; a disc beside the mask writes nothing.
   disc.Fill(0);
   disc.FillCircle(ZPoint{1, 1}, 1, 127);
-  EXPECT_EQ(Bytes(disc), (std::vector<int>{74, 127, 74, 127, 127, 127, 74, 127, 74}));
+  EXPECT_EQ(MaskBytes(disc), (std::vector<int>{74, 127, 74, 127, 127, 127, 74, 127, 74}));
   disc.Fill(7);
   disc.FillCircle(ZPoint{10, 1}, 2, 255);
-  EXPECT_EQ(Bytes(disc), std::vector<int>(9, 7));
+  EXPECT_EQ(MaskBytes(disc), std::vector<int>(9, 7));
 }
 
 class ZOpenGLShapesTest : public testing::Test {
@@ -378,11 +378,11 @@ TEST_F(ZOpenGLShapesTest, CirclesArePolygonsWhoseSidesGrowWithTheRadius) {
 
 TEST_F(ZOpenGLShapesTest, MasksAreRenderedOncePerRadiusWhateverTheColour) {
   drawer.FillRoundRectangle(ZRect{10, 10, 60, 40}, 6, 0xFFFF0000, ZBlendModes::AlphaBlend);
-  const std::vector<int> first = Bytes(drawer.CornerMask(6));
+  const std::vector<int> first = MaskBytes(drawer.CornerMask(6));
   drawer.FillRoundRectangle(ZRect{70, 10, 120, 40}, 6, 0x800000FF, ZBlendModes::Add);
   EXPECT_EQ(gl.Count("TexImage2D"), 1);  // one mask, uploaded once
   EXPECT_EQ(gl.Count("Begin 7"), 8 + 6);  // four corners and three bands each
-  EXPECT_EQ(Bytes(drawer.CornerMask(6)), first);
+  EXPECT_EQ(MaskBytes(drawer.CornerMask(6)), first);
   EXPECT_EQ(drawer.CornerMask(6).Size(), (ZSize{12, 12}));
   // Every radius: the corner mask is mirror-symmetric about both axes; the disc too.
   for (int32_t r = 1; r <= 64; ++r) {

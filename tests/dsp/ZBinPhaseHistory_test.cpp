@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kQuietNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 enum class PhaseRead { kNone, kEach, kAll };
 
@@ -58,11 +58,11 @@ TEST(ZBinPhaseHistory, PhasesHaveTheBitsOfOneCallOverTheRecordedGroups) {
   const Case cases[] = {
       {64,
        {{1, 64, -1, 0.0f, kEach},
-        {3, 61, 2 * 1, kNaN, kAll},        // in the group below the range's first bin
-        {5, 40, 2 * 20 + 1, kInf, kNone},  // inside: lanes up to bin 20
-        {8, 38, 2 * 39, -kInf, kEach},     // past the end, in its group
-        {10, 20, 2 * 50, kNaN, kNone},     // beyond the groups
-        {0, 64, 2 * 63 + 1, kNaN, kAll},   // the last group
+        {3, 61, 2 * 1, kQuietNaN, kAll},        // in the group below the range's first bin
+        {5, 40, 2 * 20 + 1, kInfinity, kNone},  // inside: lanes up to bin 20
+        {8, 38, 2 * 39, -kInfinity, kEach},     // past the end, in its group
+        {10, 20, 2 * 50, kQuietNaN, kNone},     // beyond the groups
+        {0, 64, 2 * 63 + 1, kQuietNaN, kAll},   // the last group
         {0, 64, -1, 0.0f, kNone},
         {1, 62, -1, 0.0f, kEach}}},  // ending inside a finite group
       {6, {{0, 6, -1, 0.0f, kNone}, {1, 6, -1, 0.0f, kAll}}},  // a group cut short

@@ -19,8 +19,8 @@ std::vector<float> MergerSine(double hz, int n, double phase = 0.0) {
   return x;
 }
 
-// Amplitude of the hz component of x[from .. to), by projection.
-double Amplitude(const std::vector<float>& x, double hz, int from, int to) {
+// ProjectedAmplitude of the hz component of x[from .. to), by projection.
+double ProjectedAmplitude(const std::vector<float>& x, double hz, int from, int to) {
   double re = 0, im = 0;
   for (int i = from; i < to; ++i) {
     re += x[i] * std::cos(2 * kMergerPi * hz * i / kMergerRate);
@@ -117,8 +117,8 @@ TEST(ZSignalMerger, FrequencyShiftKeepsOneSideband) {
   const int n = 16384;
   ZSignalMerger merger = Merger(ZSignalMerger::FrequencyShift);
   const std::vector<float> y = MergeMono(merger, MergerSine(100.0, n), MergerSine(1000.0, n), 2.0, 1.0);
-  const double upper = Amplitude(y, 1100.0, 4410, n);
-  const double lower = Amplitude(y, 900.0, 4410, n);
+  const double upper = ProjectedAmplitude(y, 1100.0, 4410, n);
+  const double lower = ProjectedAmplitude(y, 900.0, 4410, n);
   EXPECT_NEAR(upper, 1.0, 0.05);
   EXPECT_LT(lower, 0.03 * upper);
 }
@@ -141,8 +141,8 @@ TEST(ZSignalMerger, ThePhaseSplitterIsInQuadrature) {
       cross += double{a[i]} * b[i];
       power += double{a[i]} * a[i];
     }
-    EXPECT_NEAR(Amplitude(a, hz, n / 2, n), 1.0, 0.01) << hz;
-    EXPECT_NEAR(Amplitude(b, hz, n / 2, n), 1.0, 0.01) << hz;
+    EXPECT_NEAR(ProjectedAmplitude(a, hz, n / 2, n), 1.0, 0.01) << hz;
+    EXPECT_NEAR(ProjectedAmplitude(b, hz, n / 2, n), 1.0, 0.01) << hz;
     EXPECT_LT(std::fabs(cross / power), std::sin(1.5 * kMergerPi / 180)) << hz;
   }
 }

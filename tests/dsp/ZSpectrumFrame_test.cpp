@@ -36,7 +36,7 @@ class RecordingFrame : public ZSpectrumFrame {
 };
 
 // Feeds x in blocks of varying length.
-void FeedInBlocks(ZSpectrumFrame& frame, const std::vector<float>& x) {
+void FeedFrameInBlocks(ZSpectrumFrame& frame, const std::vector<float>& x) {
   const int blocks[] = {1, 7, 64, 300, 33, 1000, 5};
   std::size_t at = 0;
   for (int i = 0; at < x.size(); ++i) {
@@ -64,7 +64,7 @@ TEST(ZSpectrumFrame, FramesAreEmittedAHopApartAfterTheFirstFullFrame) {
     EXPECT_DOUBLE_EQ(frame.GetKeepRatio(), static_cast<double>(c.keep) / c.size);
     EXPECT_DOUBLE_EQ(frame.GetHopRatio(), 1.0 - c.overlap);
     const std::vector<float> x = Noise(3000, 1);
-    FeedInBlocks(frame, x);
+    FeedFrameInBlocks(frame, x);
     const int hop = c.size - c.keep;
     const std::size_t expected = 1 + (3000 - c.size) / hop;
     ASSERT_EQ(frame.frames.size(), expected);

@@ -11,19 +11,19 @@
 
 namespace {
 
-using Row = ZVecBuildRow;
+using BuildRow = ZVecBuildRow;
 using Build = ZVecBuild;
 
 TEST(VecBuildFor, FollowsTheBuildTableAtEveryLevel) {
   struct Case {
-    Row row;
+    BuildRow row;
     Build below8, at8, at9;
   };
   const Case cases[] = {
-      {Row::Full, Build::Baseline, Build::Avx2, Build::Avx512},
-      {Row::Avx2Top, Build::Baseline, Build::Avx2, Build::Avx2},
-      {Row::Avx2Only, Build::Baseline, Build::Avx2, Build::Baseline},
-      {Row::Single, Build::Baseline, Build::Baseline, Build::Baseline},
+      {BuildRow::Full, Build::Baseline, Build::Avx2, Build::Avx512},
+      {BuildRow::Avx2Top, Build::Baseline, Build::Avx2, Build::Avx2},
+      {BuildRow::Avx2Only, Build::Baseline, Build::Avx2, Build::Baseline},
+      {BuildRow::Single, Build::Baseline, Build::Baseline, Build::Baseline},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.row));
@@ -42,7 +42,7 @@ void Avx512Cube(float* out, const float*, int32_t) { *out = 3; }
 
 using CubePointer = void (*)(float*, const float*, int32_t);
 
-CubePointer Choose(Row row, int level, CubePointer avx2, CubePointer avx512) {
+CubePointer Choose(BuildRow row, int level, CubePointer avx2, CubePointer avx512) {
   ZVecKernelBuilds baseline;
   ZVecKernelBuilds wide;
   ZVecKernelBuilds widest;
@@ -54,19 +54,19 @@ CubePointer Choose(Row row, int level, CubePointer avx2, CubePointer avx512) {
 }
 
 TEST(VecChooseBody, PicksTheLevelsBodyThroughTheBuildLists) {
-  EXPECT_EQ(Choose(Row::Full, 9, Avx2Cube, Avx512Cube), Avx512Cube);
-  EXPECT_EQ(Choose(Row::Full, 8, Avx2Cube, Avx512Cube), Avx2Cube);
-  EXPECT_EQ(Choose(Row::Full, 7, Avx2Cube, Avx512Cube), BaselineCube);
-  EXPECT_EQ(Choose(Row::Avx2Top, 9, Avx2Cube, Avx512Cube), Avx2Cube);
-  EXPECT_EQ(Choose(Row::Avx2Only, 9, Avx2Cube, Avx512Cube), BaselineCube);
-  EXPECT_EQ(Choose(Row::Avx2Only, 8, Avx2Cube, Avx512Cube), Avx2Cube);
-  EXPECT_EQ(Choose(Row::Single, 9, Avx2Cube, Avx512Cube), BaselineCube);
+  EXPECT_EQ(Choose(BuildRow::Full, 9, Avx2Cube, Avx512Cube), Avx512Cube);
+  EXPECT_EQ(Choose(BuildRow::Full, 8, Avx2Cube, Avx512Cube), Avx2Cube);
+  EXPECT_EQ(Choose(BuildRow::Full, 7, Avx2Cube, Avx512Cube), BaselineCube);
+  EXPECT_EQ(Choose(BuildRow::Avx2Top, 9, Avx2Cube, Avx512Cube), Avx2Cube);
+  EXPECT_EQ(Choose(BuildRow::Avx2Only, 9, Avx2Cube, Avx512Cube), BaselineCube);
+  EXPECT_EQ(Choose(BuildRow::Avx2Only, 8, Avx2Cube, Avx512Cube), Avx2Cube);
+  EXPECT_EQ(Choose(BuildRow::Single, 9, Avx2Cube, Avx512Cube), BaselineCube);
 }
 
 TEST(VecChooseBody, FallsBackToTheNearestBuildBelowThatHasABody) {
-  EXPECT_EQ(Choose(Row::Full, 9, Avx2Cube, nullptr), Avx2Cube);
-  EXPECT_EQ(Choose(Row::Full, 9, nullptr, nullptr), BaselineCube);
-  EXPECT_EQ(Choose(Row::Full, 8, nullptr, Avx512Cube), BaselineCube);
+  EXPECT_EQ(Choose(BuildRow::Full, 9, Avx2Cube, nullptr), Avx2Cube);
+  EXPECT_EQ(Choose(BuildRow::Full, 9, nullptr, nullptr), BaselineCube);
+  EXPECT_EQ(Choose(BuildRow::Full, 8, nullptr, Avx512Cube), BaselineCube);
 }
 
 TEST(VecChooseBody, TheBaselineListHasEveryKernel) {

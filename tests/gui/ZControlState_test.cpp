@@ -17,7 +17,7 @@ ZXMLItem& With(ZXMLItem& e, const char* key, const char* text) {
   return e;
 }
 
-std::string Text(ZXMLItem& e, const char* key) {
+std::string AttributeText(ZXMLItem& e, const char* key) {
   return e.GetAttributeText(ZXMLKey(key), ZString("-")).ToUtf8();
 }
 
@@ -92,8 +92,8 @@ TEST_F(ZWindowState, SizesAreStoredInStyleUnits) {
   w.SetFlag(ZControlFlag::SaveWindowSize, true);
   ZXMLItem state(ZString("ControlState"));
   EXPECT_TRUE(w.StoreControlState(state));
-  EXPECT_EQ(Text(state, "WindowSize"), "400,300");
-  EXPECT_EQ(Text(state, "WindowPos"), "100,100");
+  EXPECT_EQ(AttributeText(state, "WindowSize"), "400,300");
+  EXPECT_EQ(AttributeText(state, "WindowPos"), "100,100");
   EXPECT_FALSE(state.HasAttribute(ZXMLKey("maximized")));
   for (const auto& [zoom, width] : {std::pair{2.0, 800}, std::pair{1.5, 600}}) {
     ZLoggedControl& back = Window("back", nullptr, {300, 300});
@@ -133,9 +133,9 @@ TEST_F(ZWindowState, NamedChildrenAndToolButtonsStoreTheirOwnState) {
   ZXMLItem state(ZString("ControlState"));
   state.AddSubItem(ZString("plain"));
   EXPECT_TRUE(w.StoreControlState(state));
-  EXPECT_EQ(Text(state, "loop"), "1");
+  EXPECT_EQ(AttributeText(state, "loop"), "1");
   ASSERT_NE(state.FindSubItem(ZString("panel")), nullptr);
-  EXPECT_EQ(Text(*state.FindSubItem(ZString("panel")), "collapsed"), "1");
+  EXPECT_EQ(AttributeText(*state.FindSubItem(ZString("panel")), "collapsed"), "1");
   EXPECT_EQ(state.FindSubItem(ZString("plain")), nullptr);
   EXPECT_EQ(state.FindSubItem(ZString("unsaved")), nullptr);
   EXPECT_EQ(state.FindSubItem(ZString()), nullptr);

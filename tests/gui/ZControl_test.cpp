@@ -19,7 +19,7 @@ namespace {
 struct Root : ZControl {
   Root() : ZControl(nullptr, ZString("Root")) { SetFlag(ZControlFlag::CreatesWindows, true); }
 };
-struct Tree {
+struct ControlTree {
   Root root;
   ZControl window{&root, ZString("Window")};
 };
@@ -80,7 +80,7 @@ TEST(ZControl, ConstructionValuesAndTheResetIdentifier) {
 }
 
 TEST(ZControl, AControlUnderTheRootIsAWindowAndAChildTakesItsWindowAndColour) {
-  Tree t;
+  ControlTree t;
   EXPECT_TRUE(t.window.IsTopLevel());
   EXPECT_EQ(t.window.parent, nullptr);
   EXPECT_TRUE(t.root.children.empty());

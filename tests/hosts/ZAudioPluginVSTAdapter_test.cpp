@@ -103,7 +103,7 @@ class OptionsGuard {
   ZPluginOptions saved_;
 };
 
-vst2::VstMidiEvent NoteOn(int32_t delta, uint8_t note) {
+vst2::VstMidiEvent Vst2NoteOn(int32_t delta, uint8_t note) {
   vst2::VstMidiEvent event{};
   event.type = vst2::kVstMidiType;
   event.byteSize = sizeof(event);
@@ -512,7 +512,7 @@ TEST_F(VST2Adapter, BlocksOfEverySizeAreProcessed) {
 TEST_F(VST2Adapter, AnEmptyCallDoesNothing) {
   Create();
   Start();
-  host.SendMIDI({NoteOn(0, 60)});
+  host.SendMIDI({Vst2NoteOn(0, 60)});
   std::vector<float*> none;
   host.effect->processReplacing(host.effect, none.data(), nullptr, 64);
   inputs.assign(4, std::vector<float>(8, 1.0f));
@@ -636,8 +636,8 @@ TEST_F(VST2Adapter, TheTransportIsReadFreshEveryBlock) {
 TEST_F(VST2Adapter, MIDIGoesInBeforeTheBlockAndComesOutAfterIt) {
   Create();
   Start();
-  host.SendMIDI({NoteOn(2, 60), NoteOn(5, 64)}, true);
-  host.SendMIDI({NoteOn(9, 67)});
+  host.SendMIDI({Vst2NoteOn(2, 60), Vst2NoteOn(5, 64)}, true);
+  host.SendMIDI({Vst2NoteOn(9, 67)});
   EXPECT_EQ(host.Dispatch(vst2::effProcessEvents, 0, 0, nullptr), 0);
   ProcessRamps(64);
   ASSERT_EQ(plugin->notes.size(), 3u);
@@ -680,7 +680,7 @@ TEST_F(VST2Adapter, TheProcessCallAllocatesNothingFromTheFirstBlock) {
   float* in[4] = {channels[0].data(), channels[1].data(), channels[2].data(), channels[3].data()};
   float* out[2] = {channels[4].data(), channels[5].data()};
   for (int block = 0; block < 8; ++block) {
-    host.SendMIDI({NoteOn(block, 60), NoteOn(100, 62), NoteOn(200, 64)});
+    host.SendMIDI({Vst2NoteOn(block, 60), Vst2NoteOn(100, 62), Vst2NoteOn(200, 64)});
     host.time.ppqPos = block * 0.5;
     const ZAllocationCounter counter;
     host.effect->processReplacing(host.effect, in, out, 256);

@@ -62,7 +62,7 @@ std::string LibraryFile(const std::vector<Entry>& entries, const std::string& da
   return std::string(reinterpret_cast<const char*>(header), 12) + Contents(saved) + data;
 }
 
-void LoadFrom(ZResourceLibrary& library, const std::string& file) {
+void LoadLibraryFrom(ZResourceLibrary& library, const std::string& file) {
   ZMemoryStream source;
   source.Write(file.data(), static_cast<int64_t>(file.size()));
   source.Seek(0, 0);
@@ -96,7 +96,7 @@ class ZResourceLibraryTest : public ::testing::Test {
 
 TEST_F(ZResourceLibraryTest, FindsByFoldedNameAndReadsPlainAndCompressed) {
   ZResourceLibrary library;
-  LoadFrom(library, file_);
+  LoadLibraryFrom(library, file_);
   ASSERT_EQ(library.GetResourceCount(), 4);
   // The first of two names that fold alike wins.
   EXPECT_EQ(ReadAll(library.GetResourceStream(library.Find("Logo"))), "logo");
@@ -119,13 +119,13 @@ TEST_F(ZResourceLibraryTest, FindsByFoldedNameAndReadsPlainAndCompressed) {
 
 TEST_F(ZResourceLibraryTest, SaveAndLoadGiveTheSameLibrary) {
   ZResourceLibrary library;
-  LoadFrom(library, file_);
+  LoadLibraryFrom(library, file_);
   ZMemoryStream saved;
   library.Save(saved);
   EXPECT_EQ(ZLoadLE32(saved.GetData()), 0u);
 
   ZResourceLibrary again;
-  LoadFrom(again, Contents(saved));
+  LoadLibraryFrom(again, Contents(saved));
   EXPECT_EQ(again.Compare(library), 0);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(again.GetData().data),
                         static_cast<size_t>(again.GetData().size)),
@@ -158,7 +158,7 @@ TEST_F(ZResourceLibraryTest, LoadsInPlaceWithoutCopying) {
 
 TEST(ZResourceLibrary, WithoutResourcesItIsEmpty) {
   ZResourceLibrary library;
-  LoadFrom(library, LibraryFile({}, "data", false));
+  LoadLibraryFrom(library, LibraryFile({}, "data", false));
   EXPECT_EQ(library.GetResourceCount(), 0);
   EXPECT_FALSE(library.Has("data"));
   EXPECT_NE(library.FindSubItem("resources"), nullptr);
@@ -196,7 +196,7 @@ TEST(ZResourceLibrary, RefusesEntriesOutsideTheDataAndShortFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ZResourceLibrary library;
-    const ZException e = Caught([&] { LoadFrom(library, c.file); });
+    const ZException e = Caught([&] { LoadLibraryFrom(library, c.file); });
     EXPECT_EQ(e.GetMessage(), ZString::FromCString(c.message));
     EXPECT_EQ(library.GetResourceCount(), c.entriesKept);
   }
@@ -204,7 +204,7 @@ TEST(ZResourceLibrary, RefusesEntriesOutsideTheDataAndShortFiles) {
   std::string negative(12, '\0');
   negative[7] = '\x80';
   ZResourceLibrary library;
-  EXPECT_EQ(Caught([&] { LoadFrom(library, negative); }).GetCode(),
+  EXPECT_EQ(Caught([&] { LoadLibraryFrom(library, negative); }).GetCode(),
             ZException::kInvalidStreamContent);
 }
 

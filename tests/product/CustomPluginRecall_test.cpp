@@ -48,11 +48,11 @@ namespace {
 
 namespace vst2 = platform::vst2;
 
-constexpr int32_t kBlock = 256;
+constexpr int32_t kHostBlock = 256;
 constexpr int32_t kComparedBlocks = 20;
 constexpr int32_t kPublicControls = 101;
 
-// One product as a VST2 host holds it, at 48 kHz in blocks of kBlock.
+// One product as a VST2 host holds it, at 48 kHz in blocks of kHostBlock.
 class HostedProduct {
  public:
   HostedProduct() {
@@ -65,10 +65,10 @@ class HostedProduct {
     host.effect = adapter->getAeffect();
     host.Dispatch(vst2::effOpen);
     host.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
-    host.Dispatch(vst2::effSetBlockSize, 0, kBlock);
+    host.Dispatch(vst2::effSetBlockSize, 0, kHostBlock);
     host.Dispatch(vst2::effMainsChanged, 0, 1);
-    in.assign(static_cast<size_t>(host.effect->numInputs), std::vector<float>(kBlock));
-    out.assign(static_cast<size_t>(host.effect->numOutputs), std::vector<float>(kBlock));
+    in.assign(static_cast<size_t>(host.effect->numInputs), std::vector<float>(kHostBlock));
+    out.assign(static_cast<size_t>(host.effect->numOutputs), std::vector<float>(kHostBlock));
   }
   ~HostedProduct() { host.Dispatch(vst2::effMainsChanged, 0, 0); }
   HostedProduct(const HostedProduct&) = delete;
@@ -97,7 +97,7 @@ class HostedProduct {
     for (int32_t block = 0; block < kComparedBlocks; ++block) {
       for (auto& channel : in)
         for (float& sample : channel) sample = noise(random);
-      host.Process(in, out, kBlock);
+      host.Process(in, out, kHostBlock);
       for (const auto& channel : out)
         rendered.insert(rendered.end(), channel.begin(), channel.end());
     }

@@ -40,7 +40,7 @@ using namespace vst3test;
 
 constexpr int32_t kZoomPercent[] = {50, 75, 100, 150, 200};
 constexpr ZPoint kDesign{800, 480};
-constexpr int32_t kPublicControls = 101;
+constexpr int32_t kPublicControlCount = 101;
 
 // A VST3 host frame that follows the plug-in's requests, or refuses them.
 class RecordingFrame final : public RefCounted<IPlugFrame> {
@@ -192,12 +192,12 @@ TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST2HostForItsSize) {
     if (child->id.ToUtf8() == "random") random = child;
   ASSERT_NE(random, nullptr);
   std::vector<float> before;
-  for (int32_t i = 0; i < kPublicControls; ++i) before.push_back(host.GetParameter(i));
+  for (int32_t i = 0; i < kPublicControlCount; ++i) before.push_back(host.GetParameter(i));
   host.automated.clear();
   Click(window, {random->windowPosition.x + random->size.x / 2,
                  random->windowPosition.y + random->size.y / 2});
   int32_t moved = 0;
-  for (int32_t i = 0; i < kPublicControls; ++i) {
+  for (int32_t i = 0; i < kPublicControlCount; ++i) {
     const float now = host.GetParameter(i);
     if (std::fabs(now - before[size_t(i)]) < 1e-6f) continue;
     ++moved;
@@ -208,7 +208,7 @@ TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST2HostForItsSize) {
     EXPECT_NE(std::find(host.beginEdits.begin(), host.beginEdits.end(), i), host.beginEdits.end());
     EXPECT_NE(std::find(host.endEdits.begin(), host.endEdits.end(), i), host.endEdits.end());
   }
-  EXPECT_GT(moved, kPublicControls / 2);
+  EXPECT_GT(moved, kPublicControlCount / 2);
   ExpectEachActionMarksModified(window, [&] { return host.updateDisplayCalls; });
   host.Dispatch(vst2::effEditClose);
   host.Close();

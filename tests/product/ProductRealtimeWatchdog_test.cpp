@@ -43,7 +43,7 @@ using namespace vst3test;
 constexpr int32_t kWatchdogBlock = 64;
 // Longer than any set-up's maximum the hosts below announce.
 constexpr int32_t kLongBlock = 4 * Instance::kMaxBlock + 17;
-constexpr double kRate = 48000.0;
+constexpr double kWatchdogRate = 48000.0;
 
 // One product instance behind a host format's adapter, driven from the calling thread, which
 // becomes its audio thread.
@@ -149,7 +149,7 @@ class WatchedVST2Product final : public WatchedProduct {
     host_.timeRequests.reserve(1 << 20);
     host_.automated.reserve(1 << 16);
     host_.Dispatch(vst2::effOpen);
-    host_.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+    host_.Dispatch(vst2::effSetSampleRate, 0, 0, nullptr, static_cast<float>(kWatchdogRate));
     host_.Dispatch(vst2::effSetBlockSize, 0, Instance::kMaxBlock);
     host_.Dispatch(vst2::effMainsChanged, 0, 1);
     SizeBuffers(static_cast<size_t>(std::max(host_.effect->numInputs, host_.effect->numOutputs)));
@@ -390,7 +390,7 @@ TEST_P(ProductRealtimeWatchdog, RandomAutomationStaysRealtime) {
   ZRealtimeWatchdog watchdog;
   Offences offences(watchdog);
   // One second of audio, a handful of changes in every block.
-  for (int32_t block = 0; block < static_cast<int32_t>(kRate) / kWatchdogBlock; ++block) {
+  for (int32_t block = 0; block < static_cast<int32_t>(kWatchdogRate) / kWatchdogBlock; ++block) {
     std::string changed;
     for (int32_t k = 0; k < 4; ++k) {
       const int32_t index = pick(random);

@@ -1,9 +1,10 @@
 # The unity-name check on a small planted build tree (batches of 2): it must fail and name
-# exactly the file-local names that two sources within a batch's reach define, also across a
-# batch boundary, and pass over the lawful ones (one type under two identical aliases, names of a
-# named namespace, file-local ones that a named namespace tells apart, of a class or a function
-# body, in comments and texts, macro invocations, GoogleTest's printer, sources farther apart
-# than a batch).
+# exactly the file-local names that two sources within a batch's reach define (also across a
+# batch boundary) or that a using-declaration brings beside a file-local one, and pass over the
+# lawful ones (one type under two identical aliases, one name under two identical
+# using-declarations, names of a named namespace, file-local ones that a named namespace tells
+# apart, of a class or a function body, in comments and texts, macro invocations, GoogleTest's
+# printer, sources farther apart than a batch).
 #
 #   cmake -DCHECK=<unity_names> -DWORK_DIR=<scratch folder> -P UnityNames_test.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -40,10 +41,16 @@ int Shared();
 }  // namespace detail
 ]=])
 file(WRITE "${tree}/src/c.cpp" [=[
+#include <algorithm>
+using std::max;
 static int Helper(int x) { return x; }
 static const int kFar = 3;
+namespace { int Blend(int a) { return a; } }
 ]=])
 file(WRITE "${tree}/src/d.cpp" [=[
+#include <algorithm>
+using std::max;
+using colours::Blend;
 static int Helper(double x) { return static_cast<int>(x); }
 namespace z {
 static int kFar = 5;
@@ -74,4 +81,5 @@ expect_findings(RESULT "${result}" OUTPUT "${output}" WHAT "repeated file-local 
   LINES
     "kModifierKeys: defined file-locally by ${tree}/src/a.cpp and by ${tree}/src/b.cpp"
     "Helper: defined file-locally by ${tree}/src/c.cpp and by ${tree}/src/d.cpp"
-  COUNTS "defined file-locally by" 2)
+    "Blend: defined file-locally by ${tree}/src/c.cpp and by ${tree}/src/d.cpp"
+  COUNTS "defined file-locally by" 3)

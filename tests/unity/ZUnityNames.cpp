@@ -112,6 +112,13 @@ std::vector<std::string> Tokens(const std::string& code) {
 
 bool IsIdentifier(const std::string& token) { return !token.empty() && IsIdentifierStart(token[0]); }
 
+// "using ns::Name;": the name it brings into its namespace meets a file-local one of that
+// name in a batch (a redefinition, or an overload that changes which function a call finds).
+bool IsUsingDeclaration(const std::vector<std::string>& statement) {
+  return statement.size() > 2 && statement[0] == "using" && statement[1] != "namespace" &&
+         std::find(statement.begin(), statement.end(), "=") == statement.end();
+}
+
 // The name a namespace-scope declaration introduces, or "" (a qualified definition, a macro's
 // invocation, an alias of a namespace, a using-directive).
 std::string DeclaredName(std::vector<std::string> statement) {
@@ -133,7 +140,10 @@ std::string DeclaredName(std::vector<std::string> statement) {
     const size_t at = statement[1] == "class" || statement[1] == "struct" ? 2 : 1;
     return at < statement.size() && IsIdentifier(statement[at]) ? statement[at] : "";
   }
-  if (first == "using") return statement.size() > 2 && statement[2] == "=" ? statement[1] : "";
+  if (first == "using") {
+    if (IsUsingDeclaration(statement)) return IsIdentifier(statement.back()) ? statement.back() : "";
+    return statement.size() > 2 && statement[2] == "=" ? statement[1] : "";
+  }
   if (first == "typedef") {
     for (auto it = statement.rbegin(); it != statement.rend(); ++it)
       if (IsIdentifier(*it)) return *it;
@@ -155,9 +165,10 @@ std::string DeclaredName(std::vector<std::string> statement) {
   return IsIdentifier(last) && !(statement.size() >= 2 && statement[statement.size() - 2] == "::") ? last : "";
 }
 
-// The file-local names a source defines, qualified by their named namespaces ("detail::kSize"),
-// each with what a type alias names ("" for every other kind of definition): two aliases of one
-// type may meet in a translation unit.
+// The file-local names a source defines, and those its using-declarations bring in, qualified
+// by their named namespaces ("detail::kSize"), each with what a type alias or a
+// using-declaration names ("" for every other kind of definition): two aliases of one type, or
+// two using-declarations of one name, may meet in a translation unit.
 using Names = std::map<std::string, std::string>;
 
 Names FileLocalNames(const std::string& text) {
@@ -169,7 +180,8 @@ Names FileLocalNames(const std::string& text) {
   std::vector<std::string> statement;
   const auto record = [&] {
     const bool local = (!scopes.empty() && scopes.back().empty()) ||
-                       std::find(statement.begin(), statement.end(), "static") != statement.end();
+                       std::find(statement.begin(), statement.end(), "static") != statement.end() ||
+                       IsUsingDeclaration(statement);
     if (!local) return;
     const std::string name = DeclaredName(statement);
     if (name.empty() || kRequiredNames.count(name) > 0) return;
@@ -178,7 +190,8 @@ Names FileLocalNames(const std::string& text) {
       if (!scope.empty() && scope != "extern") qualified += scope + "::";
     std::string aliased;
     if (statement[0] == "using")
-      for (size_t k = 3; k < statement.size(); ++k) aliased += statement[k] + " ";
+      for (size_t k = IsUsingDeclaration(statement) ? 1 : 3; k < statement.size(); ++k)
+        aliased += statement[k] + " ";
     names.emplace(qualified + name, aliased);
   };
   size_t i = 0;

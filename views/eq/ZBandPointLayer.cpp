@@ -17,7 +17,7 @@ constexpr int32_t kCursorLeftRight = 12;
 constexpr int32_t kCursorHidden = 13;
 constexpr double kInsideTolerance = 1e-10;
 
-bool Held(uint8_t modifiers, uint8_t key) { return (modifiers & key) != 0; }
+bool ModifierHeld(uint8_t modifiers, uint8_t key) { return (modifiers & key) != 0; }
 
 double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
@@ -209,7 +209,7 @@ int32_t ZBandPointLayer::OnEvent(ZGraphEditor& editor, ZInputEvent& event) {
       used = IsInside(editor, m) && OnDoubleClick(editor, pointer, m);
       break;
     case ZInputEvent::kMouseWheel:
-      used = !Held(event.modifiers, ZInputEvent::kAlt) && IsInside(editor, m) &&
+      used = !ModifierHeld(event.modifiers, ZInputEvent::kAlt) && IsInside(editor, m) &&
              PointCount() > 0 &&
              OnWheel(editor, pointer, m, event.modifiers, event.wheelDelta);
       break;
@@ -225,7 +225,7 @@ int32_t ZBandPointLayer::OnEvent(ZGraphEditor& editor, ZInputEvent& event) {
 bool ZBandPointLayer::OnLeftPress(ZGraphEditor& editor, int32_t pointer, ZPoint m,
                                   const ZInputEvent& event) {
   PointerState& state = Pointers[pointer];
-  const bool shift = Held(event.modifiers, ZInputEvent::kShift);
+  const bool shift = ModifierHeld(event.modifiers, ZInputEvent::kShift);
   if (const int32_t hit = HitPoint(m); hit >= 0) {
     bool wasSelected = false;
     {
@@ -287,9 +287,9 @@ bool ZBandPointLayer::OnLeftPress(ZGraphEditor& editor, int32_t pointer, ZPoint 
 void ZBandPointLayer::MovePoint(ZGraphEditor& editor, PointerState& state, ZPoint m,
                                 uint8_t modifiers, bool& warp) {
   const int32_t index = state.point;
-  const bool ctrl = Held(modifiers, ZInputEvent::kCtrl);
-  const bool alt = Held(modifiers, ZInputEvent::kAlt);
-  const bool shift = Held(modifiers, ZInputEvent::kShift);
+  const bool ctrl = ModifierHeld(modifiers, ZInputEvent::kCtrl);
+  const bool alt = ModifierHeld(modifiers, ZInputEvent::kAlt);
+  const bool shift = ModifierHeld(modifiers, ZInputEvent::kShift);
   const int32_t dxp = m.x - state.start.x;
   const int32_t dyp = m.y - state.start.y;
   ZEqShapeBase& p = PointAt(index);
@@ -355,7 +355,7 @@ bool ZBandPointLayer::OnMove(ZGraphEditor& editor, int32_t pointer, ZPoint m, ui
     state.start = m;
     return false;
   }
-  const double k = Held(modifiers, ZInputEvent::kCtrl) ? kFineRate : kDragRate;
+  const double k = ModifierHeld(modifiers, ZInputEvent::kCtrl) ? kFineRate : kDragRate;
   const int32_t index = state.point >= 0 ? state.point : state.width >= 0 ? state.width
                                                                            : state.dynamic;
   bool warp = true;
@@ -507,7 +507,7 @@ bool ZBandPointLayer::OnWheel(ZGraphEditor& editor, int32_t pointer, ZPoint m, u
   const int32_t hit = HitPoint(m);
   if (hit < 0 || !HasWidth(hit)) return false;
   const int32_t notches = std::abs(delta) >= 120 ? delta / 120 : (delta > 0) - (delta < 0);
-  const double step = Held(modifiers, ZInputEvent::kCtrl)
+  const double step = ModifierHeld(modifiers, ZInputEvent::kCtrl)
                           ? kFineRate
                           : 1.0 / std::max(1, longest_ - shortest_);
   const double dw = step * notches;

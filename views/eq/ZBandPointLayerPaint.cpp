@@ -36,7 +36,7 @@ const std::array<uint32_t, kBandColorCount>& BandColors() {
   return table;
 }
 
-uint32_t WithAlpha(uint32_t color, uint32_t alpha) {
+uint32_t WithClampedAlpha(uint32_t color, uint32_t alpha) {
   return (color & 0x00FFFFFFu) | (std::min(alpha, 255u) << 24);
 }
 
@@ -77,7 +77,7 @@ uint32_t ZBandPointLayer::PointColor(int32_t index, uint32_t layerColor, uint32_
     bandAlpha = c >> 24;
   }
   const uint32_t a = ((bandAlpha + 1) * ((alpha * (pointAlpha + 1)) / 256)) / 256;
-  return WithAlpha(rgb, a);
+  return WithClampedAlpha(rgb, a);
 }
 
 void ZBandPointLayer::PaintGuides(ZDrawer& drawer, const ZRect& plot, ZPoint p, uint32_t guide,
@@ -217,7 +217,7 @@ void ZBandPointLayer::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
   const uint32_t layerAlpha = layerColor >> 24;
   const auto pointAlpha = static_cast<uint32_t>(StyleAlpha(editor, kPointAlphaMetric));
   const auto guideAlpha = static_cast<uint32_t>(StyleAlpha(editor, kGuideAlphaMetric));
-  const uint32_t guide = WithAlpha(layerColor, ((layerAlpha + 1) * guideAlpha) / 256);
+  const uint32_t guide = WithClampedAlpha(layerColor, ((layerAlpha + 1) * guideAlpha) / 256);
   HandleRadius = drawer.ScaleX(HandleSize);
   shortest_ = drawer.ScaleX(HandleSize + 10);
   longest_ = drawer.ScaleX(HandleSize + 50);
@@ -253,7 +253,7 @@ void ZBandPointLayer::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
         }
         const ZRect target{p.x - ring, p.y - ring, p.x + ring, p.y + ring};
         drawer.AlphaMask(target, RingMask, {0, 0},
-                         WithAlpha(color, (((color >> 24) + 1) * 60) / 256),
+                         WithClampedAlpha(color, (((color >> 24) + 1) * 60) / 256),
                          ZBlendModes::AlphaBlend);
       }
       PaintMarker(drawer, i, p, color, static_cast<uint8_t>(alpha), g);
@@ -268,7 +268,7 @@ void ZBandPointLayer::Paint(ZGraphEditor& editor, ZDrawer& drawer) {
       if (band.y1 > band.y2) std::swap(band.y1, band.y2);
       uint32_t fill = 0;
       drawer.GetColor(fill, 3);
-      drawer.FillRectangle(band, WithAlpha(fill, ((fill >> 24) * 50 + 50) / 256),
+      drawer.FillRectangle(band, WithClampedAlpha(fill, ((fill >> 24) * 50 + 50) / 256),
                            ZBlendModes::AlphaBlend);
       drawer.Rectangle(band, kRubberOutline, ZBlendModes::AlphaBlend);
     }

@@ -35,7 +35,7 @@ void Fill(ZDrawer& drawer, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint3
   drawer.FillRectangle(rect, color, ZBlendModes::AlphaBlend);
 }
 
-void Text(ZDrawer& drawer, ZFont* font, ZRect rect, const ZString& text, uint8_t code,
+void PaintText(ZDrawer& drawer, ZFont* font, ZRect rect, const ZString& text, uint8_t code,
           uint32_t color) {
   drawer.AlignedTextOut(font, rect, text, code, color, ZBlendModes::AlphaBlend);
 }
@@ -161,7 +161,7 @@ bool ZGraphEditor::PaintScaleAxis(ZDrawer& drawer, ZGraphScaleInterface* scale, 
     for (size_t i = 0; i < placed.size(); ++i) {
       if (endsMeet && i + 1 == placed.size()) continue;
       const ZCaption& caption = placed[i]->label.Get();
-      Text(drawer, drawer.GetFont(caption.FontIndex), placed[i]->rect, placed[i]->label.GetText(),
+      PaintText(drawer, drawer.GetFont(caption.FontIndex), placed[i]->rect, placed[i]->label.GetText(),
            caption.TextFlags, colors.label);
     }
   }
@@ -228,10 +228,10 @@ void ZGraphEditor::PaintDefaultLabels(ZDrawer& drawer, int32_t axis, uint32_t co
     const ZRect row{p.x1, p.y2 + 1, p.x2, c.y2};
     FormatX(text, x0);
     const int32_t firstEnd = p.x1 + font->GetTextWidth(text) - 1;
-    Text(drawer, font, row, text, 24, color);
+    PaintText(drawer, font, row, text, 24, color);
     FormatX(text, x1);
     const int32_t lastStart = p.x2 - font->GetTextWidth(text) + 1;
-    if (lastStart >= firstEnd + kLabelGap) Text(drawer, font, row, text, 26, color);
+    if (lastStart >= firstEnd + kLabelGap) PaintText(drawer, font, row, text, 26, color);
     const int32_t w = p.Width();
     const int32_t n = w / spacing;
     const auto value = [&](int32_t k) { FormatX(text, x0 + k * (x1 - x0) / n); };
@@ -246,7 +246,7 @@ void ZGraphEditor::PaintDefaultLabels(ZDrawer& drawer, int32_t axis, uint32_t co
             [&](int32_t k) {
               value(k);
               const int32_t at = column(k);
-              Text(drawer, font, ZRect{at - TickSpacingX, row.y1, at + TickSpacingX, row.y2}, text,
+              PaintText(drawer, font, ZRect{at - TickSpacingX, row.y1, at + TickSpacingX, row.y2}, text,
                    25, color);
             });
     return;
@@ -257,9 +257,9 @@ void ZGraphEditor::PaintDefaultLabels(ZDrawer& drawer, int32_t axis, uint32_t co
   const ZRect column = left ? ZRect{c.x1, p.y1, p.x1 - 4, p.y2}
                             : ZRect{p.x2 + kRightLabelOffset, p.y1, c.x2, p.y2};
   FormatAxisY(text, left, labels.y0);
-  Text(drawer, font, column, text, left ? 22 : 20, color);
+  PaintText(drawer, font, column, text, left ? 22 : 20, color);
   FormatAxisY(text, left, labels.y1);
-  if (p.Height() >= 2 * height + kLabelGap) Text(drawer, font, column, text, left ? 18 : 16, color);
+  if (p.Height() >= 2 * height + kLabelGap) PaintText(drawer, font, column, text, left ? 18 : 16, color);
   // Rows counted upward from the plot's bottom, so that the walk runs in increasing order.
   const int32_t h = p.Height();
   const int32_t n = labels.n;
@@ -271,7 +271,7 @@ void ZGraphEditor::PaintDefaultLabels(ZDrawer& drawer, int32_t axis, uint32_t co
           [&](int32_t k) {
             const int32_t r = p.y2 - h * k / n;
             FormatAxisY(text, left, labels.y0 + k * (labels.y1 - labels.y0) / n);
-            Text(drawer, font, ZRect{column.x1, r - 10, column.x2, r + 10}, text, left ? 26 : 24,
+            PaintText(drawer, font, ZRect{column.x1, r - 10, column.x2, r + 10}, text, left ? 26 : 24,
                  color);
           });
 }
@@ -397,7 +397,7 @@ void ZGraphEditor::PaintTooltipBox(ZDrawer& drawer, const ZString& text, uint32_
   ZRect inner{rect.x1 + 1, rect.y1 + 1, rect.x2 - 1, rect.y2 - 1};
   drawer.FillRectangle(inner, WithLimitedAlpha(frameColor, (Alpha(frameColor) * 100 + 100) / 256),
                        ZBlendModes::AlphaBlend);
-  Text(drawer, font, ZRect{inner.x1 + 1, inner.y1 + 1, inner.x2 - 1, inner.y2 - 1}, text, 0,
+  PaintText(drawer, font, ZRect{inner.x1 + 1, inner.y1 + 1, inner.x2 - 1, inner.y2 - 1}, text, 0,
        textColor);
 }
 

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int32_t kCaptionFlags = 24;
+constexpr int32_t kAnalyzerCaptionFlags = 24;
 constexpr char kTitle[] = "Convert audio level into graph";
 
 void ShowError(ZControl* parent, const ZException& exception) {
@@ -54,13 +54,13 @@ ZSampleLevelAnalyzer::ZSampleLevelAnalyzer(ZControl* parent, ZEnvelopeGraph& lay
 
   auto* row = new ZSideLayout(*this, ZSideLayout::kBottom);  // in layouts
   FileButton = new ZButton(this, ZString("File"),
-                           ZCaptionRef::FromText("Load file", kCaptionFlags),
+                           ZCaptionRef::FromText("Load file", kAnalyzerCaptionFlags),
                            ZClickHandler(this, &ZSampleLevelAnalyzer::OnLoadFile));
   FileButton->SetHelpText(
       ZString("<name>Load file</name> button lets you select an audio file to analyse."));
   row->Attach(*FileButton);
   DetailControl = new ZValueControl(this, ZString("Detail"), &Detail, false, nullptr, false);
-  DetailControl->SetCaption(ZCaptionRef::FromText("Detail", kCaptionFlags));
+  DetailControl->SetCaption(ZCaptionRef::FromText("Detail", kAnalyzerCaptionFlags));
   DetailControl->SetHelpText(ZString(
       "<name>Detail</name> controls how the time interval represented by one point. Lower this "
       "value to create more points hence more accurate curve at the expense of higher CPU "
@@ -68,7 +68,7 @@ ZSampleLevelAnalyzer::ZSampleLevelAnalyzer(ZControl* parent, ZEnvelopeGraph& lay
       "Increase this value to get a smoother graph."));
   DetailControl->changeEvents[0].AddListener(this, &ZSampleLevelAnalyzer::OnParameterChange);
   row->Attach(*DetailControl);
-  auto* close = new ZButton(this, ZString("Close"), ZCaptionRef::FromText("Close", kCaptionFlags),
+  auto* close = new ZButton(this, ZString("Close"), ZCaptionRef::FromText("Close", kAnalyzerCaptionFlags),
                             ZClickHandler());
   close->modalValue = 1;
   close->minClientSize.y = ZButton::kDialogButtonHeight;

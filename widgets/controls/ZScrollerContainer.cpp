@@ -23,7 +23,7 @@ namespace {
 
 constexpr int32_t kTextBorder = 10;
 constexpr int32_t kTextMinimalWidth = 200;
-constexpr uint8_t kModifierKeys = platform::kModCtrl | platform::kModAlt | platform::kModShift;
+constexpr uint8_t kWheelModifierKeys = platform::kModCtrl | platform::kModAlt | platform::kModShift;
 
 void ReadBarVisibility(ZXMLItem& node, const char* key, ZScrollBar& bar) {
   if (const ZXMLKey k(key); node.HasAttribute(k)) bar.SetVisible(node.GetAttribute().GetInt() != 0);
@@ -173,7 +173,7 @@ void ZScrollerContainer::OnScrollBarChanged(ZControlEventPayload*) {
 
 int32_t ZScrollerContainer::OnEvent(ZInputEvent& event) {
   const bool wheel = event.type == ZInputEvent::kMouseWheel;
-  if (wheel && ((options & kWheelWithoutModifier) != 0 || (event.modifiers & kModifierKeys) != 0)) {
+  if (wheel && ((options & kWheelWithoutModifier) != 0 || (event.modifiers & kWheelModifierKeys) != 0)) {
     const bool active = (options & kScrollingActive) != 0;
     if (active && (scrollMode & kVertical) != 0 && verticalBar->OnEvent(event) != 0) return 1;
     if ((scrollMode & kHorizontal) != 0 && horizontalBar->OnEvent(event) != 0) return 1;

@@ -48,7 +48,7 @@ constexpr std::array<IconLook, ZFileIcons::kBuiltInCount> kLooks = {{
     {false, 0xfff4f4f4u, 0xfff4f4f4u},  // file
 }};
 
-void Fill(ZBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
+void FillIconRect(ZBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t color) {
   uint32_t* pixels = bitmap.Pixels();
   for (int32_t y = y1; y <= y2; ++y)
     for (int32_t x = x1; x <= x2; ++x) pixels[y * kIconSize + x] = color;
@@ -56,18 +56,18 @@ void Fill(ZBitmap& bitmap, int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint3
 
 std::unique_ptr<ZBitmap> Draw(const IconLook& look) {
   auto bitmap = std::make_unique<ZBitmap>(ZSize{kIconSize, kIconSize});
-  Fill(*bitmap, 0, 0, kIconSize - 1, kIconSize - 1, 0);
+  FillIconRect(*bitmap, 0, 0, kIconSize - 1, kIconSize - 1, 0);
   constexpr uint32_t kOutline = 0xff505050u;
   if (look.folder) {
-    Fill(*bitmap, 1, 2, 6, 4, look.body);        // tab
-    Fill(*bitmap, 1, 4, 14, 13, kOutline);
-    Fill(*bitmap, 2, 5, 13, 12, look.body);
-    Fill(*bitmap, 6, 7, 9, 10, look.accent);
+    FillIconRect(*bitmap, 1, 2, 6, 4, look.body);        // tab
+    FillIconRect(*bitmap, 1, 4, 14, 13, kOutline);
+    FillIconRect(*bitmap, 2, 5, 13, 12, look.body);
+    FillIconRect(*bitmap, 6, 7, 9, 10, look.accent);
   } else {
-    Fill(*bitmap, 3, 1, 12, 14, kOutline);
-    Fill(*bitmap, 4, 2, 11, 13, look.body);
-    Fill(*bitmap, 9, 1, 12, 4, 0);               // dog-ear
-    Fill(*bitmap, 5, 7, 10, 11, look.accent);
+    FillIconRect(*bitmap, 3, 1, 12, 14, kOutline);
+    FillIconRect(*bitmap, 4, 2, 11, 13, look.body);
+    FillIconRect(*bitmap, 9, 1, 12, 4, 0);               // dog-ear
+    FillIconRect(*bitmap, 5, 7, 10, 11, look.accent);
   }
   return bitmap;
 }

@@ -24,14 +24,14 @@ const ZXMLAttributeNode* FindKey(const ZXMLItem& node, const ZXMLItem* templ, co
   return templ->Attributes().Find(ZXMLKey(key));
 }
 
-int32_t ReadStyleInt(const ZXMLItem& node, const ZXMLItem* templ, const char* key, int32_t fallback) {
+int32_t ReadTextStyleInt(const ZXMLItem& node, const ZXMLItem* templ, const char* key, int32_t fallback) {
   bool fromTemplate = false;
   const ZXMLAttributeNode* found = FindKey(node, templ, key, fromTemplate);
   if (found == nullptr) return fallback;
   return fromTemplate ? ZSkinAttributes::ParseInteger(found->value.ToString()) : found->value.GetInt();
 }
 
-double ReadStyleDouble(const ZXMLItem& node, const ZXMLItem* templ, const char* key, double fallback) {
+double ReadTextStyleDouble(const ZXMLItem& node, const ZXMLItem* templ, const char* key, double fallback) {
   bool fromTemplate = false;
   const ZXMLAttributeNode* found = FindKey(node, templ, key, fromTemplate);
   if (found == nullptr) return fallback;
@@ -72,20 +72,20 @@ void ZSkinTextStyle::Load(const ZXMLItem& node) {
     }
   }
   faceName = ReadText(node, templ, "font", ZString(ZFont::kBundledFaceName));
-  fontHeight = ReadStyleDouble(node, templ, "fontheight", 20.0);
-  fontWidth = ReadStyleDouble(node, templ, "fontwidth", 0.0);
-  bold = static_cast<uint8_t>(ReadStyleInt(node, templ, "fontbold", 0));
-  italic = static_cast<uint8_t>(ReadStyleInt(node, templ, "fontitalic", 0));
-  charSpacing = ReadStyleDouble(node, templ, "fontspacebetweenchars", 0.0);
-  verticalShift = ReadStyleInt(node, templ, "fontverticalshift", 0);
-  verticalSpace = ReadStyleInt(node, templ, "fontverticalspace", 0);
+  fontHeight = ReadTextStyleDouble(node, templ, "fontheight", 20.0);
+  fontWidth = ReadTextStyleDouble(node, templ, "fontwidth", 0.0);
+  bold = static_cast<uint8_t>(ReadTextStyleInt(node, templ, "fontbold", 0));
+  italic = static_cast<uint8_t>(ReadTextStyleInt(node, templ, "fontitalic", 0));
+  charSpacing = ReadTextStyleDouble(node, templ, "fontspacebetweenchars", 0.0);
+  verticalShift = ReadTextStyleInt(node, templ, "fontverticalshift", 0);
+  verticalSpace = ReadTextStyleInt(node, templ, "fontverticalspace", 0);
   const ZXMLItem* shiftHolder = Holder(node, templ, "fontshift");
   fontShift = shiftHolder != nullptr ? ZSkinAttributes::ReadPair(*shiftHolder, "fontshift", {})
                                      : ZPoint{};
-  upperCase = ReadStyleInt(node, templ, "uppercase", 0) != 0;
-  removeUnits = ReadStyleInt(node, templ, "removeunits", 0) != 0;
-  removeDecimals = ReadStyleInt(node, templ, "removedecimals", 0) != 0;
-  spaceIsNewline = ReadStyleInt(node, templ, "spaceisnewline", 0) != 0;
+  upperCase = ReadTextStyleInt(node, templ, "uppercase", 0) != 0;
+  removeUnits = ReadTextStyleInt(node, templ, "removeunits", 0) != 0;
+  removeDecimals = ReadTextStyleInt(node, templ, "removedecimals", 0) != 0;
+  spaceIsNewline = ReadTextStyleInt(node, templ, "spaceisnewline", 0) != 0;
   spaceChars = ReadText(node, templ, "spacechars", ZString(" "));
   alignment = AlignmentOf(ReadText(node, templ, "fontlayout", ZString()));
   const ZXMLItem* colorHolder = Holder(node, templ, "color");

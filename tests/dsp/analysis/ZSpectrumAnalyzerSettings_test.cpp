@@ -21,11 +21,11 @@ std::string Names(const ZXMLItem& item) {
   return out;
 }
 
-void Set(ZXMLItem& item, const char* key, const ZVariant& value) {
+void SetSetting(ZXMLItem& item, const char* key, const ZVariant& value) {
   item.SetAttribute(ZXMLKey(ZString::FromCString(key)), value);
 }
 
-ZVariant Text(const char* text) { return ZVariant(ZString::FromCString(text)); }
+ZVariant TextVariant(const char* text) { return ZVariant(ZString::FromCString(text)); }
 
 void Save(ZSpectrumAnalyzer& analyzer, ZXMLItem& item) {
   analyzer.Store(ZStoreContext{ZStoreContext::kStoring, &item});
@@ -105,8 +105,8 @@ TEST(ZSpectrumAnalyzerSettings, OlderKeysNamesAndRangesOnLoad) {
       {"FFTSize", ZVariant(2048), "", ZVariant(), 11, 2, 2, 3, 0},
       {"FFTSizePow", ZVariant(10), "FFTSize", ZVariant(8192), 13, 2, 2, 3, 0},
       {"Overlap", ZVariant(8), "", ZVariant(), 12, 3, 2, 3, 0},
-      {"AnalyzerChannelMode", Text("lEFT AND RIGHT"), "", ZVariant(), 12, 2, 3, 3, 0},
-      {"AnalyzerChannelMode", Text("Stereo"), "", ZVariant(), 12, 2, 2, 3, 0},
+      {"AnalyzerChannelMode", TextVariant("lEFT AND RIGHT"), "", ZVariant(), 12, 2, 3, 3, 0},
+      {"AnalyzerChannelMode", TextVariant("Stereo"), "", ZVariant(), 12, 2, 2, 3, 0},
       // Out of range values from a document are held to what the analyser can use.
       {"FFTSizePow", ZVariant(30), "Source", ZVariant(99), 15, 2, 2, 5, 0},
       {"OverlapPow", ZVariant(-4), "ViewType", ZVariant(7), 12, 0, 2, 3, 2},
@@ -116,8 +116,8 @@ TEST(ZSpectrumAnalyzerSettings, OlderKeysNamesAndRangesOnLoad) {
     ZSpectrumAnalyzer analyzer;
     analyzer.SourceOptions |= kBothSources;
     ZXMLItem item(ZString("Analyzer"));
-    Set(item, c.key, c.value);
-    if (*c.key2 != 0) Set(item, c.key2, c.value2);
+    SetSetting(item, c.key, c.value);
+    if (*c.key2 != 0) SetSetting(item, c.key2, c.value2);
     Load(analyzer, item);
     EXPECT_EQ(analyzer.FFTSizePow, c.fftPow) << c.key;
     EXPECT_EQ(analyzer.OverlapPow, c.overlapPow) << c.key;
@@ -198,10 +198,10 @@ TEST(ZSpectrumAnalyzerSettings, ComparisonKeysAndKindFallback) {
   ZSpectrumAnalyzer analyzer;
   analyzer.ComparisonCurve.fill(0.25f);
   ZXMLItem item(ZString("Analyzer"));
-  Set(item, "ComparisonEnable", ZVariant(int8_t{1}));
-  Set(item, "ShowComparison", ZVariant(int8_t{0}));
+  SetSetting(item, "ComparisonEnable", ZVariant(int8_t{1}));
+  SetSetting(item, "ShowComparison", ZVariant(int8_t{0}));
   for (const char* name : {"AP0", "AP1", "AP2", "AP3"})
-    Set(*item.GetOrAddSubItem(ZString::FromCString(name)), "Enabled", ZVariant(int8_t{0}));
+    SetSetting(*item.GetOrAddSubItem(ZString::FromCString(name)), "Enabled", ZVariant(int8_t{0}));
   float one = 1.0f;
   item.GetOrAddSubItem(ZString("Comparison"))->SetValueBytes(&one, 4, false);
   Load(analyzer, item);
@@ -210,7 +210,7 @@ TEST(ZSpectrumAnalyzerSettings, ComparisonKeysAndKindFallback) {
   EXPECT_TRUE(analyzer.CurveEnabled[0]);
 
   item.RemoveAttribute(ZXMLKey("ComparisonEnable"));
-  Set(item, "ShowComparison", ZVariant(int8_t{1}));
+  SetSetting(item, "ShowComparison", ZVariant(int8_t{1}));
   Load(analyzer, item);
   EXPECT_TRUE(analyzer.ComparisonEnable);
   EXPECT_EQ(analyzer.ComparisonCurve[5], 1.0f);
@@ -251,8 +251,8 @@ TEST(ZAnalyzerCurveDisplay, ResampleLongerCurvesInPlaceOrApart) {
 TEST(ZAnalyzerCurveDisplay, ColorListKeepsMissingAndShortTextsAreOpaque) {
   ZLevelColorList colors = kDefaultLevelColors;
   ZXMLItem item(ZString("Colors"));
-  Set(item, "Color2", Text("102030"));
-  Set(item, "Color3", Text("11223344"));
+  SetSetting(item, "Color2", TextVariant("102030"));
+  SetSetting(item, "Color3", TextVariant("11223344"));
   StoreColorList(colors, ZStoreContext{0, &item});
   EXPECT_EQ(colors[2], 0xFF102030u);
   EXPECT_EQ(colors[3], 0x44112233u);

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kDeadlineRate = 48000.0;
 constexpr int64_t kTick = 1000;  // nanoseconds the fake clock moves on every reading
 
 std::atomic<int64_t> gFakeNow{0};
@@ -105,12 +105,12 @@ TEST(ZConvolutionDeadlineThreads, StarvedWorkersNeverStallABlockAndTheLevelsReal
   {
     const FakeClockScope clock;
     StarvedPool starved;
-    const int64_t period = static_cast<int64_t>(block / kRate * 1e9);
+    const int64_t period = static_cast<int64_t>(block / kDeadlineRate * 1e9);
     int64_t longest = 0;
     for (int32_t i = starveFrom; i < starveTo; i += block) {
       const ZAudioThreadScope audio;
       const int64_t start = gFakeNow.load();
-      const ZBlockDeadline deadline(block / kRate);
+      const ZBlockDeadline deadline(block / kDeadlineRate);
       engine.Process(state, input.samples.data() + i, output.data() + i, block);
       longest = std::max(longest, gFakeNow.load() - start);
     }

@@ -14,6 +14,7 @@
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/modules/chorus/ZChorusFixture.h"
+#include "tests/modules/utility/ZModuleBlock.h"
 #include "tests/plugin/parameters/ZFixedModulation.h"
 
 namespace {
@@ -22,7 +23,7 @@ using chorustest::ChorusUnit;
 using moduletest::ModuleRack;
 using moduletest::Stereo;
 
-using Channels = std::vector<std::vector<float>>;
+using moduletest::Channels;
 
 std::string Text(const ZString& text) { return text.ToUtf8(); }
 

@@ -17,10 +17,11 @@
 #include "modules/flanger/ZFlangerKernel.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/flanger/ZFlangerFixture.h"
+#include "tests/modules/utility/ZModuleBlock.h"
 
 namespace {
 
-using flangertest::Channels;
+using moduletest::Channels;
 using flangertest::FlangerUnit;
 
 // The parameters a block reads, taken before the module runs it.

@@ -11,10 +11,11 @@
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/modules/flanger/ZFlangerFixture.h"
+#include "tests/modules/utility/ZModuleBlock.h"
 
 namespace {
 
-using flangertest::Channels;
+using moduletest::Channels;
 using flangertest::FlangerUnit;
 using moduletest::ModuleRack;
 

@@ -74,7 +74,7 @@ struct TestList {
   const ZModuleTypeEntry* offset;
 };
 
-std::vector<int32_t> OrderOf(const ZItemOrder& order) {
+std::vector<int32_t> ListOrder(const ZItemOrder& order) {
   return std::vector<int32_t>(order.Order, order.Order + order.Count);
 }
 
@@ -125,13 +125,13 @@ TEST(ZAudioPluginListBase, AListRoundTripsWithItsOrder) {
   TestList target;
   target.Load(*stored);
   EXPECT_EQ(DocumentBytes(*stored), before) << "the load leaves the document alone";
-  EXPECT_EQ(OrderOf(target.list.Order), OrderOf(source.list.Order));
+  EXPECT_EQ(ListOrder(target.list.Order), ListOrder(source.list.Order));
   EXPECT_EQ(DocumentBytes(*target.Stored()), before);
 
   stored->RemoveAttribute(ZXMLKey("Order"));
   ASSERT_FALSE(stored->HasAttribute(ZXMLKey("Order")));
   target.Load(*stored);
-  EXPECT_EQ(OrderOf(target.list.Order), (std::vector<int32_t>{0, 1, 2}));
+  EXPECT_EQ(ListOrder(target.list.Order), (std::vector<int32_t>{0, 1, 2}));
 }
 
 TEST(ZAudioPluginListBase, ALoadRepairsIdsCapsTheListAndReportsProblems) {

@@ -23,7 +23,7 @@ std::unique_ptr<ZParameterLink> RangedLink(int32_t mode, double v, double r, dou
   return link;
 }
 
-struct MapCase {
+struct LinkMapCase {
   int32_t mode;
   double v, r, m;
   bool invert;
@@ -33,7 +33,7 @@ struct MapCase {
 
 TEST(ZParameterLinkMapping, TheWorkingRangeMapsTheSourcePosition) {
   // Expected values worked out by hand from the width each mode allows.
-  const MapCase cases[] = {
+  const LinkMapCase cases[] = {
       {0, 0.8, 1.0, 1.0, false, 0.0, 0.6},   // half-width min(0.8, 0.2, 0.5)
       {0, 0.8, 1.0, 1.0, false, 1.0, 1.0},
       {0, 0.9, 1.0, 1.0, false, 0.0, 0.8},   // swing of 0.1 near the top
@@ -52,7 +52,7 @@ TEST(ZParameterLinkMapping, TheWorkingRangeMapsTheSourcePosition) {
       {-1, 0.3, 1.0, 1.0, false, 0.1, 0.3},
   };
   ZParameterLinkList none;
-  for (const MapCase& c : cases) {
+  for (const LinkMapCase& c : cases) {
     auto link = RangedLink(c.mode, c.v, c.r, c.m, c.invert);
     EXPECT_NEAR(link->MapValue(c.u, 0, none), c.expected, 1e-12)
         << "mode " << c.mode << " v " << c.v << " r " << c.r << " u " << c.u;

@@ -74,9 +74,9 @@ class ZFakeChooser : public ZFileChooser, public ZMessageBoxes {
 };
 
 // Counts the envelope's change events and checks their sender.
-class ZChangeCounter : public ZEventLinks {
+class ZSenderChangeCounter : public ZEventLinks {
  public:
-  explicit ZChangeCounter(const void* sender) : sender_(sender) {}
+  explicit ZSenderChangeCounter(const void* sender) : sender_(sender) {}
   void OnChange(ZEnvelopeChange* change) {
     ++count;
     EXPECT_EQ(change->sender, sender_);
@@ -91,7 +91,7 @@ class ZGraphPointSourcesTest : public ZEnvelopeGraphFixture {
  protected:
   void SetUp() override {
     ZEnvelopeGraphFixture::SetUp();
-    Env().OnChange.AddListener(&counter, &ZChangeCounter::OnChange);
+    Env().OnChange.AddListener(&counter, &ZSenderChangeCounter::OnChange);
     folder = std::filesystem::temp_directory_path() /
              ("graphpoints-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::create_directories(folder);
@@ -119,7 +119,7 @@ class ZGraphPointSourcesTest : public ZEnvelopeGraphFixture {
     }
   }
 
-  ZChangeCounter counter{&graph};
+  ZSenderChangeCounter counter{&graph};
   std::filesystem::path folder;
   ZFakeChooser chooser;
 };

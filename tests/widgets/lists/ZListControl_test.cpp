@@ -91,15 +91,15 @@ TEST_F(ZListControlTest, RowHeightFollowsTheStyleFloorAndTheFixedFlag) {
   EXPECT_EQ(list.rowHeight, 28);
 }
 
-struct Named : ZListItem {
-  explicit Named(int32_t n) : number(n) {}
+struct NumberedItem : ZListItem {
+  explicit NumberedItem(int32_t n) : number(n) {}
   int32_t number;
 };
 
 std::vector<int32_t> Numbers(const ZListItemArray& model) {
   std::vector<int32_t> numbers;
   for (int32_t i = 0; i < model.GetCount(); ++i) {
-    numbers.push_back(static_cast<Named*>(model.GetItem(i))->number);
+    numbers.push_back(static_cast<NumberedItem*>(model.GetItem(i))->number);
   }
   return numbers;
 }
@@ -113,17 +113,17 @@ TEST(ZListItemArray, MoveItemClampsAndIndexOfAnswersMinusOneForStrangers) {
       {5, 0, {2, 0, 1}}, {0, 0, {0, 1, 2}}, {0, 99, {1, 2, 0}}, {-3, 1, {1, 0, 2}}};
   for (const Case& c : cases) {
     ZListItemArray model(true);
-    for (int32_t i = 0; i < 3; ++i) model.Append(new Named(i));
+    for (int32_t i = 0; i < 3; ++i) model.Append(new NumberedItem(i));
     EXPECT_TRUE(model.MoveItem(c.from, c.to));
     EXPECT_EQ(Numbers(model), c.order) << c.from << " -> " << c.to;
   }
   ZListItemArray empty(false);
   EXPECT_TRUE(empty.MoveItem(1, 0));
-  Named stranger(7);
+  NumberedItem stranger(7);
   ZListItemArray borrowed(false);
   borrowed.Append(&stranger);
   EXPECT_EQ(borrowed.IndexOf(&stranger), 0);
-  Named other(8);
+  NumberedItem other(8);
   EXPECT_EQ(borrowed.IndexOf(&other), -1);
 }
 
