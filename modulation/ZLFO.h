@@ -321,5 +321,7 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The times whose room the budget last admitted, and the room's claim.
   RoomTimes admittedTimes_{};
   ZMemoryBudgetShare roomShare_;
+  // The pitch detector's storage, claimed as its frame is set up.
+  ZMemoryBudgetShare pitchShare_;
   bool refusingRoom_ = false;
 };

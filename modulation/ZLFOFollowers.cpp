@@ -319,6 +319,8 @@ void ZAudioPlugin::ZLFO::SetupPitchDetector() {
   detector.SetSize(size);
   detector.GetEstimator().Setup(detector.GetOverlap(), rate, size);
   detector.Clear();
+  // The detector's buffers only grow: the claim is the most they held.
+  owner_.ClaimMemoryBudget(pitchShare_, std::max(pitchShare_.Bytes(), ZPitchDetectorBytes(size)));
 }
 
 void ZAudioPlugin::ZLFO::ProcessUpdate() {
