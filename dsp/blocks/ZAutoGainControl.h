@@ -60,8 +60,6 @@ class ZAutoGainControl {
   double GetGain() const noexcept { return gain_; }
   int32_t GetChannels() const noexcept { return channels_; }
   double GetSampleRate() const noexcept { return sampleRate_; }
-  // The bytes of storage the input's delay lines hold.
-  int64_t GetDelayBytes() const noexcept;
 
  private:
   using WeightingStates = std::array<ZFilterState, kLoudnessSectionCount>;

@@ -1009,11 +1009,6 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZSharedSettings OwnSharedSettings;
   // The memory the factor in force adds, claimed by the set-up.
   ZMemoryBudgetShare oversamplingShare_;
-  // The storage of the latency-compensation lines and the gain control's delay, claimed as they
-  // are sized.
-  ZMemoryBudgetShare latencyCompensationShare_;
-  // [set-up, or with the processing lock] Claims what the latency compensation holds.
-  void ClaimLatencyCompensation() noexcept;
   bool ChildPlugin = false;
   bool ParameterTableAllowed = true;
   // An oversampling change made on the audio thread (a link or a macro moving the switch) sets

@@ -132,14 +132,6 @@ void ZAudioPlugin::SizeLatencyCompensation() {
   size(AuditionDelays, room.audition, LatencyCompensation.audition);
   size(BypassDelays, room.bypass, LatencyCompensation.bypass);
   if (AGCOn) AGCProcessor.ReserveLatency(in.totalLatency, LatencyCompensationRoom);
-  ClaimLatencyCompensation();
-}
-
-void ZAudioPlugin::ClaimLatencyCompensation() noexcept {
-  int64_t bytes = AGCOn ? AGCProcessor.GetDelayBytes() : 0;
-  for (const ZDelayLineList* list : {&PassThroughDelays, &DryDelays, &AuditionDelays, &BypassDelays})
-    bytes += DelayLinesBytes(*list);
-  ClaimMemoryBudget(latencyCompensationShare_, bytes);
 }
 
 void ZAudioPlugin::RetuneLatencyCompensation() {
@@ -169,7 +161,6 @@ void ZAudioPlugin::UpdateLatencyCompensation() {
     AGCProcessor.SetLatency(GetTotalLatency());
     AGCProcessor.SetLatencyRoom(LatencyCompensationRoom);
     AGCProcessor.Setup(ProcessChannelCount, GetSampleRate());
-    ClaimLatencyCompensation();
   }
 }
 

@@ -22,9 +22,3 @@ bool DelayLinesFit(const ZDelayLineList& list, int32_t count, int32_t length) no
     return line->HasRoomFor(length);
   });
 }
-
-int64_t DelayLinesBytes(const ZDelayLineList& list) noexcept {
-  int64_t bytes = 0;
-  for (const std::unique_ptr<ZDelayLine>& line : list) bytes += line->GetStorageBytes();
-  return bytes;
-}

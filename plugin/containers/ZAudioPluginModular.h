@@ -229,8 +229,6 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // next order. Written by the worker only while no made order waits, by the audio thread only
   // while one does.
   std::unique_ptr<ZRoutingTables> preparedRouting_;
-  // The storage of the stage delays in force, claimed as their routing comes in force.
-  ZMemoryBudgetShare stageDelayShare_;
   // [audio thread] The host block of the last order, and the last block the rack saw start.
   uint64_t orderBlock_ = 0;
   uint64_t blockSeen_ = 0;

@@ -110,7 +110,6 @@ void ZAudioPluginModular::InstallRouting(ZRoutingTables& tables) noexcept {
   Latency.store(tables.Latency, std::memory_order_relaxed);
   // The own compensation lines follow this figure and, in blocks, the stages' retunes.
   LatencyCompensationRoom = tables.CompensationRoom;
-  ClaimMemoryBudget(stageDelayShare_, tables.StageDelayBytes);
   RoutingSerial.fetch_add(1, std::memory_order_acq_rel);
 }
 
@@ -474,7 +473,6 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
         state.IsBuffer = true;
         state.Bus = -1;
       }
-      tables.StageDelayBytes += delay->StorageBytes();
       members.back()->StageDelay = std::move(delay);
       if (stageMoves) compensationRoom += room - stageMaximum;
       total += stageMaximum;

@@ -74,6 +74,4 @@ struct ZRoutingTables {
   int32_t Latency = 0;
   // The room the container's own compensation lines keep for the stages' moving figures.
   int32_t CompensationRoom = 0;
-  // The bytes the stage delays' rings hold.
-  int64_t StageDelayBytes = 0;
 };

@@ -47,13 +47,6 @@ void ZStageDelay::SetLine(int32_t line, int32_t writer, std::vector<float*> chan
   }
 }
 
-int64_t ZStageDelay::StorageBytes() const noexcept {
-  int64_t floats = 0;
-  for (const Line& line : lines_)
-    for (const DelayLine& ring : line.Rings) floats += ring.Ring.Capacity();
-  return floats * static_cast<int64_t>(sizeof(float));
-}
-
 int32_t ZStageDelay::ReadAnnounced(std::vector<int32_t>& announced) const {
   int32_t maximum = 0;
   for (size_t m = 0; m < members_.size(); ++m) {

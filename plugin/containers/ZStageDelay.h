@@ -69,8 +69,6 @@ class ZStageDelay {
     return members_[static_cast<size_t>(member)].Latency;
   }
   int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
-  // The bytes of storage the rings hold.
-  int64_t StorageBytes() const noexcept;
   const Line& GetLine(int32_t line) const { return lines_[static_cast<size_t>(line)]; }
 
  private:

@@ -12,19 +12,12 @@
 #include <vector>
 
 #include "core/ZMemoryStream.h"
-#include "dsp/dynamics/ZDynamicsDetector.h"
 #include "hosts/ZHostEntry.h"
 #include "modulation/ZLFO.h"
-#include "modules/cabinet/ZCabinet.h"
-#include "modules/equalizer/ZDynamicEq.h"
-#include "plugin/audioplugin/ZDelayLineList.h"
-#include "plugin/audioplugin/ZMemoryBudgetShare.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
-#include "plugin/containers/ZAudioPluginModular.h"
-#include "plugin/containers/ZModuleSlot.h"
 #include "product/CustomPlugin.h"
 #include "tests/product/ZProductTestDocuments.h"
 
@@ -214,71 +207,6 @@ TEST(CustomPluginOversamplingBudget, TheProductsOwnFactorIsHeldToTheBudget) {
   top.OversamplingNormal.GetValue().SetIndex(detail::OversamplingIndexOfFactor(2));
   top.Setup();
   EXPECT_EQ(top.OversamplingFactor, 2);
-  EXPECT_TRUE(product.Plays(16));
-}
-
-// The rooms the rack sizes by the rate are claimed too: the rack's stage delays, the latency
-// compensation lines and the equalisers' detector windows. For each, the budget is filled so
-// that a module's 4x would just fit beside everything but that room: the room's own claim
-// (at least the storage counted here) makes the factor be refused and reported, and the module
-// keeps 1x.
-TEST(CustomPluginOversamplingBudget, TheRoomsTheRackSizesByTheRateHoldAFactorBack) {
-  ProductAt product(48000.0);
-  const std::vector<ZAudioPlugin*> tree = product.Modules();
-  const auto sum = [&](const auto& bytesOf) {
-    int64_t bytes = 0;
-    for (ZAudioPlugin* plugin : tree) bytes += bytesOf(*plugin);
-    return bytes + bytesOf(static_cast<ZAudioPlugin&>(product.Product()));
-  };
-  const auto equalizerBytes = [](ZEmbeddedEqualizer& equalizer) {
-    int64_t bytes = 0;
-    for (int32_t c = 0; c < equalizer.States.Count(); ++c) {
-      ZDetectorChannelList& channels = equalizer.States[c].DetectorChannels;
-      for (int32_t d = 0; d < channels.Count(); ++d)
-        bytes += ZDynamicsDetector::WindowBytes(channels[d]);
-    }
-    return bytes;
-  };
-  const struct {
-    const char* room;
-    int64_t bytes;
-  } cases[] = {
-      {"stage delays", sum([](ZAudioPlugin& plugin) {
-         int64_t bytes = 0;
-         if (auto* rack = dynamic_cast<ZAudioPluginModular*>(&plugin))
-           for (const std::unique_ptr<ZModuleSlot>& slot : rack->RoutingEntries)
-             if (slot->StageDelay != nullptr) bytes += slot->StageDelay->StorageBytes();
-         return bytes;
-       })},
-      {"latency compensation", sum([](ZAudioPlugin& plugin) {
-         return DelayLinesBytes(plugin.PassThroughDelays) + DelayLinesBytes(plugin.DryDelays) +
-                DelayLinesBytes(plugin.AuditionDelays) + DelayLinesBytes(plugin.BypassDelays);
-       })},
-      {"equaliser detectors", sum([&](ZAudioPlugin& plugin) -> int64_t {
-         if (auto* cabinet = dynamic_cast<ZCabinet*>(&plugin))
-           return equalizerBytes(cabinet->Equalizer);
-         if (auto* equalizer = dynamic_cast<ZDynamicEq*>(&plugin))
-           return equalizerBytes(equalizer->Equalizer);
-         return 0;
-       })},
-  };
-  ZAudioPlugin& module = *product.Modules().front();
-  ASSERT_EQ(module.OversamplingFactor, 1);
-  for (const auto& c : cases) {
-    ASSERT_GT(c.bytes, 0) << c.room;
-    ZMemoryBudgetShare filler;
-    product.Product().ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes -
-                                                    (product.Product().MemoryBudgetUsed() - c.bytes) -
-                                                    module.OversamplingNeedAt(4));
-    module.OversamplingNormal.GetValue().SetIndex(detail::OversamplingIndexOfFactor(4));
-    module.Setup();
-    EXPECT_EQ(module.OversamplingFactor, 1) << c.room;
-    EXPECT_EQ(module.GetOversamplingFactor(), 1) << c.room;
-    const std::string report = product.Product().GetSharedSettings().LoadMessages.ToUtf8();
-    EXPECT_NE(report.find("\"Oversampling (normal)\" of \""), std::string::npos) << c.room;
-    EXPECT_NE(report.find("at 4x was refused"), std::string::npos) << c.room << report;
-    product.Product().GetSharedSettings().LoadMessages = ZString();
-  }
   EXPECT_TRUE(product.Plays(16));
 }
 
