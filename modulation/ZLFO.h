@@ -323,5 +323,7 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   ZMemoryBudgetShare roomShare_;
   // The pitch detector's storage, claimed as its frame is set up.
   ZMemoryBudgetShare pitchShare_;
+  // What the pitch detector's frame for rate (Hz) would add to the storage it claims.
+  int64_t PitchGrowthAt(double rate) const;
   bool refusingRoom_ = false;
 };

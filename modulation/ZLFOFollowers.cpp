@@ -323,6 +323,12 @@ void ZAudioPlugin::ZLFO::SetupPitchDetector() {
   owner_.ClaimMemoryBudget(pitchShare_, std::max(pitchShare_.Bytes(), ZPitchDetectorBytes(size)));
 }
 
+int64_t ZAudioPlugin::ZLFO::PitchGrowthAt(double rate) const {
+  if (!HasAudioInput()) return 0;
+  return std::max<int64_t>(ZPitchDetectorBytes(FollowerPitchFrame(Pitch, rate)) - pitchShare_.Bytes(),
+                           0);
+}
+
 void ZAudioPlugin::ZLFO::ProcessUpdate() {
   if (!PitchSetupPending.load(std::memory_order_relaxed)) return;
   const ZTryLockGuard processing(owner_.GetProcessingLock(), true);
