@@ -133,4 +133,28 @@ TEST_F(ZLFORoomBudgetTest, ThePitchDetectorsFrameHoldsAFactorBack) {
   EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
 }
 
+// A frame the budget cannot hold is refused itself: with room for one frame size more than the
+// one in force (2^12 at 48 kHz, 2^17 at 1.536 MHz) but not two, "FFT size" at 14 goes back to
+// 13, reported, and the factor stays.
+TEST_F(ZLFORoomBudgetTest, APitchFrameThatWouldPassTheBudgetIsRefused) {
+  StartAt(32);
+  const int32_t frame = Set().Pitch.Detector->GetSize();
+  ASSERT_EQ(frame, 1 << 17);
+  const int64_t held = ZPitchDetectorBytes(frame);
+  ZMemoryBudgetShare filler;
+  plugin->ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - Used() -
+                                        (ZPitchDetectorBytes(4 * frame) - held) / 2);
+  Set().Pitch.FFTSize.GetValue().Set(14);
+  Set().Prepare();
+  EXPECT_EQ(Set().Pitch.FFTSize.GetValue().Get(), 13);
+  EXPECT_EQ(Set().Pitch.Detector->GetSize(), 2 * frame);
+  EXPECT_NE(Report().find("\"FFT size\" of \""), std::string::npos) << Report();
+  EXPECT_NE(Report().find(" was refused: the instance would need more than 1024 MB for its "
+                          "settings; it runs at "),
+            std::string::npos)
+      << Report();
+  EXPECT_EQ(plugin->OversamplingFactor, 32);
+  EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
+}
+
 }  // namespace
