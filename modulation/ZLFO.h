@@ -321,5 +321,13 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The times whose room the budget last admitted, and the room's claim.
   RoomTimes admittedTimes_{};
   ZMemoryBudgetShare roomShare_;
+  // The pitch detector's storage, claimed as its frame is set up.
+  ZMemoryBudgetShare pitchShare_;
+  // [not the audio thread] A frame ("FFT size") whose storage at rate (Hz) would take the
+  // instance past its memory budget is refused: the setting goes down to the largest that fits,
+  // reported.
+  void AdmitPitchFrame(double rate);
+  // What the pitch detector's frame for rate (Hz) would add to the storage it claims.
+  int64_t PitchGrowthAt(double rate) const;
   bool refusingRoom_ = false;
 };

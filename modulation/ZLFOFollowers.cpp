@@ -9,6 +9,7 @@
 #include "core/ZLockable.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modulation/ZLFO.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
 
 namespace {
 
@@ -313,12 +314,37 @@ void ZAudioPlugin::ZLFO::SetupPitchDetector() {
   const double rate = owner_.GetProcessingSampleRate();
   if (p.Detector == nullptr || rate < 1.0) return;
   PitchSetupPending.store(false, std::memory_order_relaxed);
+  AdmitPitchFrame(rate);
   ZPitchDetector& detector = *p.Detector;
   const int32_t size = FollowerPitchFrame(p, rate);
   detector.SetOverlap(FollowerPitchOverlap(p.DetectionAccuracy.GetProcessing()));
   detector.SetSize(size);
   detector.GetEstimator().Setup(detector.GetOverlap(), rate, size);
   detector.Clear();
+  // The detector's buffers only grow: the claim is the most they held.
+  owner_.ClaimMemoryBudget(pitchShare_, std::max(pitchShare_.Bytes(), ZPitchDetectorBytes(size)));
+}
+
+void ZAudioPlugin::ZLFO::AdmitPitchFrame(double rate) {
+  ZPowerOfTwoParameter& size = Pitch.FFTSize;
+  const int64_t others = owner_.MemoryBudgetUsed() - pitchShare_.Bytes();
+  const auto fits = [&] {
+    const int64_t bytes = ZPitchDetectorBytes(FollowerPitchFrame(Pitch, rate));
+    return bytes <= pitchShare_.Bytes() || others + bytes <= detail::kOversamplingBudgetBytes;
+  };
+  if (fits()) return;
+  // The largest frame that fits, down to the smallest the setting offers.
+  const ZString wanted = size.GetValueText();
+  auto& value = size.GetValue();
+  while (value.Get() > value.GetMin() && !fits()) value.Set(value.Get() - 1);
+  size.NotifyChanged(false, true, true);
+  owner_.ReportRefusedSetting(size, wanted, size.GetValueText(), ZString("its settings"));
+}
+
+int64_t ZAudioPlugin::ZLFO::PitchGrowthAt(double rate) const {
+  if (!HasAudioInput()) return 0;
+  return std::max<int64_t>(ZPitchDetectorBytes(FollowerPitchFrame(Pitch, rate)) - pitchShare_.Bytes(),
+                           0);
 }
 
 void ZAudioPlugin::ZLFO::ProcessUpdate() {

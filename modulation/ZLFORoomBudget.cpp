@@ -34,11 +34,14 @@ int64_t ZAudioPlugin::ZLFO::RoomBytesFor(const AnalysisLengths& lengths, double 
 ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::AdmitAnalysisLengths(double rate) {
   const RoomTimes wanted = RoomTimesInForce();
   const int64_t held = HeldRoomBytes();
-  // Room already held costs nothing more; beyond it, what the rest of the instance leaves.
+  // Room already held costs nothing more; beyond it, what the rest of the instance leaves once
+  // the pitch detector, set up after the room, and the owner's other rooms sized by the rate
+  // have grown for this rate.
   const int64_t room = RoomBytesFor(LengthsOf(wanted, rate), rate) <= held
                            ? held
                            : std::max(held, detail::kOversamplingBudgetBytes -
-                                                (owner_.MemoryBudgetUsed() - held));
+                                                (owner_.MemoryBudgetUsed() - held) -
+                                                PitchGrowthAt(rate) - owner_.RoomGrowthAt(rate));
   const auto bytes = [&](const RoomTimes& times) {
     return RoomBytesFor(LengthsOf(times, rate), rate);
   };

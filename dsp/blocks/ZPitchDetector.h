@@ -19,6 +19,14 @@
 // on a tie.
 int32_t ZPitchFrameSize(double rate, int32_t exponent = 12) noexcept;
 
+// The bytes a detector with a frame of size samples holds, estimated from above: the frame
+// collector's input, work and window (4 frames), its transform and the period search's of twice
+// the size with their plans (about 6), the estimator's bin tables and period scratch (about 5).
+constexpr int64_t ZPitchDetectorBytes(int32_t size) noexcept {
+  constexpr int64_t kFloatsPerFrameSample = 16;
+  return int64_t{size} * kFloatsPerFrameSample * static_cast<int64_t>(sizeof(float));
+}
+
 class ZPitchDetector : public ZSpectrumFrame {
  public:
   // An empty frame (size 0) overlapping by half.

@@ -49,6 +49,10 @@ class ZCabinet : public ZAudioPlugin, public ZCabinetSettingsSource {
 
   explicit ZCabinet(const ZPluginCreationContext& context);
   ~ZCabinet() override;
+  // The detector windows of the equaliser grow with the rate.
+  int64_t RoomGrowthAt(double processingRate) override {
+    return Equalizer.DetectorGrowthAt(processingRate);
+  }
 
   // Registry factories: "Cabinet" (a rack module) and "CabinetEx" (a full plug-in with its own
   // macro controls and modulators).

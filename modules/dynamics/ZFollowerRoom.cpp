@@ -70,10 +70,13 @@ ZFollowerTimes ZFollowerRoom::WithinBudget(const ZFollowerTimes& times,
                                            int32_t lines) {
   const int64_t held = GetHeldBytes();
   const int64_t need = BytesFor(times, channels, lines);
+  // Beyond the room held, what the rest of the instance leaves once the owner's other rooms
+  // sized by the rate (an equaliser's detector windows) have grown for it.
   const int64_t room =
       need <= held || owner_ == nullptr
           ? need
-          : std::max(held, detail::kOversamplingBudgetBytes - (owner_->MemoryBudgetUsed() - held));
+          : std::max(held, detail::kOversamplingBudgetBytes -
+                               (owner_->MemoryBudgetUsed() - held) - owner_->RoomGrowthAt(rate_));
   if (need <= room) {
     refused_ = ZFollowerTimes{-1.0, -1.0, -1};
     return times;

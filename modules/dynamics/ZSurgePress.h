@@ -58,6 +58,10 @@ class ZSurgePress : public ZAudioPlugin {
 
   explicit ZSurgePress(const ZPluginCreationContext& context);
   ~ZSurgePress() override;
+  // The detector windows of the equaliser grow with the rate.
+  int64_t RoomGrowthAt(double processingRate) override {
+    return equalizer_.DetectorGrowthAt(processingRate);
+  }
 
   static std::unique_ptr<ZAudioPlugin> Create(const ZPluginCreationContext& context);
 

@@ -46,6 +46,10 @@ class ZDynamicEq : public ZAudioPlugin {
 
   explicit ZDynamicEq(const ZPluginCreationContext& context);
   ~ZDynamicEq() override;
+  // The detector windows of the equaliser grow with the rate.
+  int64_t RoomGrowthAt(double processingRate) override {
+    return Equalizer.DetectorGrowthAt(processingRate);
+  }
 
   // "DynamicEq": a module of its container (no own macro controls or modulators).
   static std::unique_ptr<ZAudioPlugin> CreateDynamicEq(const ZPluginCreationContext& context);

@@ -269,6 +269,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int64_t OversamplingNeedAt(int32_t factor) const;
   // The same at the rate (Hz) its container runs it at.
   int64_t OversamplingNeedAtRate(int32_t factor, double rate) const;
+  // [set-up] What the rooms the plug-in sizes by its processing rate beyond that estimate would
+  // add to what they hold, run at processingRate (Hz); the factor's admission counts it.
+  virtual int64_t RoomGrowthAt(double /*processingRate*/) { return 0; }
   // [any thread] What the instance's memory budget (detail::kOversamplingBudgetBytes) has given
   // out: every module's factor in force, and the room that every module and modulation part
   // holds for its settings, as their shares claim it. A claim that grows asks with its own share

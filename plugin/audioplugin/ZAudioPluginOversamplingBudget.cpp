@@ -41,7 +41,8 @@ int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
   if (OversamplingNeedAt(wanted) <= held) return wanted;
   const int64_t others = MemoryBudgetUsed() - oversamplingShare_.Bytes();
   const auto fits = [&](int32_t factor) {
-    return others + OversamplingNeedAt(factor) <= detail::kOversamplingBudgetBytes;
+    return others + OversamplingNeedAt(factor) + RoomGrowthAt(GetSampleRate() * factor) <=
+           detail::kOversamplingBudgetBytes;
   };
   if (fits(wanted)) return wanted;
   // The factor in force, or the largest below it that still fits at this rate; 1x always does.

@@ -12,7 +12,9 @@
 // The same budget holds the room that settings size by their values at the processing rate (the
 // detector windows and delay lines of a modulator set and of a follower): a factor or a setting
 // that would take the instance past it together with everything else it holds is refused; a
-// refused time that must give way runs at the longest that fits (ShortenToFit).
+// refused time that must give way runs at the longest that fits (ShortenToFit). The equalisers'
+// detector windows and the modulator sets' pitch detectors, sized by the rate, are claimed as
+// they are sized, so that the admissions count them.
 
 #include <algorithm>
 #include <array>

@@ -6,6 +6,7 @@
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
+#include "dsp/dynamics/ZDynamicsDetector.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 
 namespace {
@@ -185,6 +186,30 @@ void ZEmbeddedEqualizer::Update() {
     Revision.fetch_add(1, std::memory_order_relaxed);
   }
   if (growth_ != nullptr && GrowthWanted.load(std::memory_order_acquire)) growth_->Request();
+  // Off the audio thread the detectors may have grown their storage.
+  if (Host != nullptr && MayAllocate()) Host->ClaimMemoryBudget(detectorShare_, DetectorBytes());
+}
+
+int64_t ZEmbeddedEqualizer::DetectorGrowthAt(double sampleRate) {
+  // Each detector that measures through windows reserves them whole, in every channel.
+  const int64_t window = ZDynamicsDetector::WindowBytesFor(EqBandDynamics::kLongestWindow,
+                                                           EqBandDynamics::kLongestWindow,
+                                                           sampleRate);
+  int64_t windows = 0;
+  for (int32_t i = 0; i < Detectors.Count(); ++i)
+    if (Detectors[i].UsesWindows()) windows += window;
+  return std::max<int64_t>(windows * std::max(Channels, 1) - detectorShare_.Bytes(), 0);
+}
+
+int64_t ZEmbeddedEqualizer::DetectorBytes() {
+  int64_t bytes = 0;
+  for (int32_t c = 0; c < States.Count(); ++c) {
+    ZEqChannelState& state = States[c];
+    for (int32_t d = 0; d < state.DetectorChannels.Count(); ++d)
+      bytes += ZDynamicsDetector::WindowBytes(state.DetectorChannels[d]);
+    for (const ZDelayLine& delay : state.DetectorDelays) bytes += delay.GetStorageBytes();
+  }
+  return bytes;
 }
 
 void ZEmbeddedEqualizer::Process(float* const* in, float* const* side, float* const* out,

@@ -16,6 +16,7 @@
 #include "dsp/blocks/ZWaveshaper.h"
 #include "dsp/eq/ZEqualizerEngine.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
 #include "plugin/equalizer/ZEqBandParameters.h"
 #include "plugin/equalizer/ZEqModuleParameters.h"
 #include "plugin/parameters/ZNumberParameters.h"
@@ -55,6 +56,8 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   void StoreGraphSettings(const ZStoreContext& context);
 
   int32_t ConfiguredBandCount() const noexcept { return bandCount_; }
+  // [set-up] What the detectors in use would add to the windows' storage at sampleRate (Hz).
+  int64_t DetectorGrowthAt(double sampleRate);
   // [not the audio thread] Runs a growth that a block asked for, now.
   void RunPendingGrowth() {
     if (growth_ != nullptr) growth_->RunPending();
@@ -107,6 +110,8 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   // band instances and detector windows grow; false when the lock is busy.
   bool GrowRoom();
   bool IsNamed(Named which) const noexcept { return (named_ & which) != 0; }
+  // The bytes the channel states' detector windows and delays hold.
+  int64_t DetectorBytes();
   void Saturate(float* const* out, int32_t n, int32_t channels, ZEqChannelStateList* external);
   void StoreBands(const ZStoreContext& context);
   void LoadGraphSettings(const ZStoreContext& context);
@@ -115,6 +120,8 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
 
   int32_t bandCount_ = 0;
   uint32_t named_ = 0;
+  // The detectors' storage, claimed of the host's memory budget.
+  ZMemoryBudgetShare detectorShare_;
   // Made with the host, last so that it stops before the members it reads go.
   std::unique_ptr<ZDeferredRedesign> growth_;
 };

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "dsp/blocks/ZPitchDetector.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "tests/modulation/ZLFOFixtures.h"
@@ -105,6 +107,54 @@ TEST_F(ZLFORoomBudgetTest, TheRoomOfTheSettingsHoldsAFactorBack) {
   EXPECT_EQ(plugin->OversamplingFactor, 32);
   EXPECT_NE(Report().find("at 64x was refused"), std::string::npos) << Report();
   EXPECT_DOUBLE_EQ(Set().Follower.Hold.GetValue().Get(), 10.0);
+}
+
+// The pitch detector's frame counts against a factor too. The budget is filled so that 64x
+// would just fit beside everything but the detector's claim: with the largest frame (2^14
+// samples at 48 kHz, so 2^19 at 1.536 MHz) claimed as well, 64x is refused and reported, and the
+// plug-in keeps 32x.
+TEST_F(ZLFORoomBudgetTest, ThePitchDetectorsFrameHoldsAFactorBack) {
+  StartAt(32);
+  Set().Pitch.FFTSize.GetValue().Set(14);
+  Set().Prepare();
+  ASSERT_NE(Set().Pitch.Detector, nullptr);
+  const int32_t frame = Set().Pitch.Detector->GetSize();
+  ASSERT_EQ(frame, 1 << 19);
+  const int64_t detector = ZPitchDetectorBytes(frame);
+  // Everything claimed but the factor in force and the detector.
+  const int64_t others = Used() - plugin->OversamplingNeedAt(32) - detector;
+  ZMemoryBudgetShare filler;
+  plugin->ClaimMemoryBudget(
+      filler, detail::kOversamplingBudgetBytes - others - plugin->OversamplingNeedAt(64));
+  SetFactor(64);
+  EXPECT_EQ(plugin->OversamplingFactor, 32);
+  EXPECT_EQ(plugin->GetOversamplingFactor(), 32);
+  EXPECT_NE(Report().find("at 64x was refused"), std::string::npos) << Report();
+  EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
+}
+
+// A frame the budget cannot hold is refused itself: with room for one frame size more than the
+// one in force (2^12 at 48 kHz, 2^17 at 1.536 MHz) but not two, "FFT size" at 14 goes back to
+// 13, reported, and the factor stays.
+TEST_F(ZLFORoomBudgetTest, APitchFrameThatWouldPassTheBudgetIsRefused) {
+  StartAt(32);
+  const int32_t frame = Set().Pitch.Detector->GetSize();
+  ASSERT_EQ(frame, 1 << 17);
+  const int64_t held = ZPitchDetectorBytes(frame);
+  ZMemoryBudgetShare filler;
+  plugin->ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - Used() -
+                                        (ZPitchDetectorBytes(4 * frame) - held) / 2);
+  Set().Pitch.FFTSize.GetValue().Set(14);
+  Set().Prepare();
+  EXPECT_EQ(Set().Pitch.FFTSize.GetValue().Get(), 13);
+  EXPECT_EQ(Set().Pitch.Detector->GetSize(), 2 * frame);
+  EXPECT_NE(Report().find("\"FFT size\" of \""), std::string::npos) << Report();
+  EXPECT_NE(Report().find(" was refused: the instance would need more than 1024 MB for its "
+                          "settings; it runs at "),
+            std::string::npos)
+      << Report();
+  EXPECT_EQ(plugin->OversamplingFactor, 32);
+  EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
 }
 
 }  // namespace
