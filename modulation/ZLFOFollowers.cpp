@@ -349,6 +349,10 @@ int64_t ZAudioPlugin::ZLFO::PitchGrowthAt(double rate) const {
 
 void ZAudioPlugin::ZLFO::ProcessUpdate() {
   if (!PitchSetupPending.load(std::memory_order_relaxed)) return;
+  // The instance's parameter list first, in the lock order: a refused frame names its setting by
+  // the list's entry, which a rack building its modules rebuilds. Busy: the next tick tries again.
+  const ZTryLockGuard list(owner_.GetRoot()->GetParameterListLock(), true);
+  if (!list.Held()) return;
   const ZTryLockGuard processing(owner_.GetProcessingLock(), true);
   if (processing.Held()) SetupPitchDetector();
 }
