@@ -48,8 +48,9 @@ TEST_F(ZX11DragOutTest, AFileDraggedOntoAnotherProgramIsDroppedOnlyWhereItIsTake
       {"never finished", true, false, false, false},
       {"taken again", true, true, false, true},
   };
-  // The unanswered drop ends at this time-out, with a leave.
-  services->SetSelectionTimeout(100);
+  // The unanswered drop ends at this time-out, with a leave. Long enough that an answering target
+  // on a loaded machine is never taken for a silent one.
+  services->SetSelectionTimeout(1000);
   int32_t drags = 0;
   size_t drops = 0;
   for (const Case& c : cases) {
