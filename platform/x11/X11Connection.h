@@ -196,6 +196,9 @@ struct X11WindowServices::Impl {
   std::deque<NativeEvent> posted;
   std::deque<NativeEvent> translated;
   std::map<::Window, X11WindowState> windows;
+  // A window asked to take the focus before it could (a window manager maps it later): it takes
+  // the focus when it is first exposed.
+  ::Window focusWhenShown = 0;
   std::map<ImageHandle, X11Image> images;
   ImageHandle nextImage = 1;
   std::array<Cursor, 16> standardCursors{};

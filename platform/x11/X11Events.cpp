@@ -59,6 +59,11 @@ void X11WindowServices::Impl::Translate(XEvent& event) {
   FollowDragOut(event);
   switch (event.type) {
     case Expose: {
+      if (window == focusWhenShown) {
+        focusWhenShown = 0;
+        X11ErrorTrap trap(display);
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+      }
       NativeEvent e = Make(NativeEventKind::Paint, window);
       e.rect = {event.xexpose.x, event.xexpose.y, event.xexpose.x + event.xexpose.width - 1,
                 event.xexpose.y + event.xexpose.height - 1};

@@ -207,6 +207,11 @@ WindowHandle X11WindowServices::CreateWindow(const NativeWindowSpec& spec) {
     size.width = spec.width;
     size.height = spec.height;
     XSetWMNormalHints(x.display, window, &size);
+    // Our windows take keys: a window manager that reads the hint gives them the focus.
+    XWMHints wm{};
+    wm.flags = InputHint;
+    wm.input = True;
+    XSetWMHints(x.display, window, &wm);
     SetTitle(window, spec.title);
   }
   XFlush(x.display);
@@ -218,6 +223,7 @@ void X11WindowServices::DestroyWindow(WindowHandle window) {
   const auto found = x.windows.find(::Window(window));
   if (found == x.windows.end()) return;
   if (x.dragOut.window == ::Window(window)) x.CancelDragOut();
+  if (x.focusWhenShown == ::Window(window)) x.focusWhenShown = 0;
   XFreeGC(x.display, found->second.gc);
   x.windows.erase(found);
   XDestroyWindow(x.display, ::Window(window));
@@ -318,6 +324,8 @@ void X11WindowServices::Activate(WindowHandle window, bool takeFocus) {
     XRaiseWindow(x.display, ::Window(window));
   } else if (IsVisible(window)) {
     XSetInputFocus(x.display, ::Window(window), RevertToParent, CurrentTime);
+  } else {
+    x.focusWhenShown = ::Window(window);
   }
 }
 

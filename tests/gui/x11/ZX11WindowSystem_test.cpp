@@ -159,6 +159,25 @@ TEST_F(ZX11WindowSystemTest, SentButtonsAndKeysArriveTranslated) {
   EXPECT_EQ(events[2].modifiers, platform::kModLeftButton);
 }
 
+TEST_F(ZX11WindowSystemTest, AWindowAskedForTheFocusBeforeItShowsTakesItWhenShown) {
+  // As under a window manager, which maps a new window only after its request.
+  platform::NativeWindowSpec spec;
+  spec.title = "Entry";
+  spec.x = 100;
+  spec.y = 100;
+  spec.width = 120;
+  spec.height = 40;
+  const platform::WindowHandle entry = services->CreateWindow(spec);
+  ASSERT_NE(entry, 0u);
+  services->Activate(entry, true);
+  EXPECT_NE(services->FocusWindow(), entry);
+  services->Show(entry);
+  Input();
+  services->Sync();
+  EXPECT_EQ(services->FocusWindow(), entry);
+  services->DestroyWindow(entry);
+}
+
 TEST_F(ZX11WindowSystemTest, AnImageCursorIsMadeAndFreedWithItsImage) {
   {
     ZCursorImage image;
