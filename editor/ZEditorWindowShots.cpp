@@ -25,8 +25,6 @@
 
 namespace {
 
-// What ends a modal window's run unanswered: a menu's or a dialog's Cancel.
-constexpr int32_t kModalCancelled = 2;
 // How often the modal run is looked at until its window shows.
 constexpr uint32_t kModalPollMs = 10;
 
@@ -72,7 +70,7 @@ void CaptureModal(ZPluginEditorWindow& editor, const std::function<void()>& open
     taken = modal->TakeScreenshot(shot);
     modal->SetFlag(ZControlFlag::AutoSaveState, false);
     if (taken && seen) seen(*modal, shot);
-    modal->EndModal(kModalCancelled);
+    modal->EndModal(ZWindowSystem::kCancelledResult);
   }));
   open();
   if (shown == nullptr) RefuseWindowShot("The editor opened no modal window.");

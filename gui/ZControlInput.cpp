@@ -371,7 +371,7 @@ int32_t ZControl::OnEvent(ZInputEvent& event) {
     case ZInputEvent::kActivationChanged:
       if (event.active == 0 && HasFlag(ZControlFlag::CloseOnDeactivate) &&
           HasFlag(ZControlFlag::ModalWindow) && FindModalOwnedWindow() == nullptr) {
-        if (ZNativeWindow* record = NativeRecord()) record->system.PostEndModal(*this, 2);
+        if (ZNativeWindow* record = NativeRecord()) record->system.PostEndModal(*this, ZWindowSystem::kCancelledResult);
       }
       for (ZControl* child : children) child->OnEvent(event);
       return 0;

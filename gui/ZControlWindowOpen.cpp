@@ -115,7 +115,7 @@ void ZControl::Close() {
   for (ZControl* w : owned) w->Close();
   ZNativeWindow* record = NativeRecord();
   if (RunsModalLoop(*this)) {
-    if (record != nullptr) record->system.PostEndModal(*this, 2);
+    if (record != nullptr) record->system.PostEndModal(*this, ZWindowSystem::kCancelledResult);
     return;
   }
   if (HasFlag(ZControlFlag::ModalWindow) && record != nullptr) modalResult = 2;
