@@ -115,12 +115,16 @@ TEST_F(ZLFORoomBudgetTest, TheRoomOfTheSettingsHoldsAFactorBack) {
 // plug-in keeps 32x.
 TEST_F(ZLFORoomBudgetTest, ThePitchDetectorsFrameHoldsAFactorBack) {
   StartAt(32);
+  ASSERT_NE(Set().Pitch.Detector, nullptr);
+  const int64_t smaller = ZPitchDetectorBytes(Set().Pitch.Detector->GetSize());
+  const int64_t before = Used();
   Set().Pitch.FFTSize.GetValue().Set(14);
   Set().Prepare();
-  ASSERT_NE(Set().Pitch.Detector, nullptr);
   const int32_t frame = Set().Pitch.Detector->GetSize();
   ASSERT_EQ(frame, 1 << 19);
   const int64_t detector = ZPitchDetectorBytes(frame);
+  // The larger frame is claimed, not only admitted.
+  EXPECT_GE(Used() - before, detector - smaller);
   // Everything claimed but the factor in force and the detector.
   const int64_t others = Used() - plugin->OversamplingNeedAt(32) - detector;
   ZMemoryBudgetShare filler;
