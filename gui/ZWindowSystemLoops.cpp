@@ -13,6 +13,27 @@
 using platform::NativeEvent;
 using platform::NativeEventKind;
 
+namespace {
+
+// One pump's share of events: at most kMaxMessagesPerPump, and a run of paints ends it.
+class PumpShare {
+ public:
+  // Counts one dispatched event; answers whether the share is spent.
+  bool Spent(bool paint) {
+    ++count_;
+    paintRun_ = paint ? paintRun_ + 1 : 0;
+    return count_ >= ZWindowSystem::kMaxMessagesPerPump ||
+           paintRun_ >= ZWindowSystem::kMaxPaintOrTimerRun;
+  }
+  int32_t Count() const { return count_; }
+
+ private:
+  int32_t count_ = 0;
+  int32_t paintRun_ = 0;
+};
+
+}  // namespace
+
 bool ZWindowSystem::Dispatch(const NativeEvent& event) {
   switch (event.kind) {
     case NativeEventKind::Quit:
@@ -45,17 +66,12 @@ std::atomic<int32_t>& ZWindowSystem::MessagePumping() noexcept {
 int32_t ZWindowSystem::ProcessPendingMessages() {
   if (MessagePumping().load(std::memory_order_acquire) == 0) return 0;
   ZMessageLoopGuard guard(loopCounter_);
-  int32_t count = 0;
-  int32_t paintRun = 0;
+  PumpShare share;
   NativeEvent event;
-  while (count < kMaxMessagesPerPump && services_.NextEvent(event)) {
-    const bool paint = Dispatch(event);
-    ++count;
-    paintRun = paint ? paintRun + 1 : 0;
-    // A run of paints does not keep the caller here.
-    if (paintRun >= kMaxPaintOrTimerRun) break;
+  // A run of paints does not keep the caller here.
+  while (services_.NextEvent(event) && !share.Spent(Dispatch(event))) {
   }
-  return count;
+  return share.Count();
 }
 
 void ZWindowSystem::WaitForWork(bool idlingHosts) {
@@ -111,6 +127,10 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
   } handing{handingFiber_, std::exchange(handingFiber_, handsOver ? fiber : handingFiber_)};
   modalLoopStart_ = services_.NowMs();
   NativeEvent event;
+  // On a fiber one resumption does at most one pump's work, as a host's tick would: events that
+  // keep coming (a face that animates faster than it paints) must not keep the host's loop from
+  // turning. The host's next call resumes the loop where it left off.
+  PumpShare share;
   while (window.ModalResult() == 0 && !quit_) {
     // The fiber's owner goes (the host closes the editor): the window answers as if cancelled.
     if (fiber != nullptr && fiber->Unwinding()) {
@@ -125,6 +145,7 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
     if (!services_.NextEvent(event)) {
       if (handsOver) {
         fiber->Suspend();
+        share = PumpShare{};
       } else {
         WaitForWork(true);
       }
@@ -134,7 +155,10 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
         event.target == reinterpret_cast<uintptr_t>(&window) && event.pointerId == run) {
       return;
     }
-    Dispatch(event);
+    if (share.Spent(Dispatch(event))) {
+      if (handsOver) fiber->Suspend();
+      share = PumpShare{};
+    }
   }
 }
 

@@ -176,6 +176,28 @@ TEST_F(ZWindowSystemTest, AModalLoopOnAFiberGivesTheCallerItsThreadBackWhileItWa
   EXPECT_EQ(window.modalResult, ZWindowSystem::kCancelledResult);
 }
 
+// Events that keep coming (a face that animates faster than it paints) do not keep the caller's
+// thread: each resumption of a loop on a fiber does one pump's share and hands the thread back,
+// the next goes on where it left off.
+TEST_F(ZWindowSystemTest, AModalLoopOnAFiberHandsTheThreadBackAfterAPumpsShare) {
+  std::unique_ptr<platform::Fiber> fiber = platform::Fiber::Create();
+  ASSERT_NE(fiber, nullptr);
+  window.windowFlags = ZWindowClient::kActiveWindow;
+  for (int i = 0; i < 20; ++i) fake.Queue(Event(NativeEventKind::Paint));
+  ModalJob job{&system, &window};
+  fiber->Run(&ModalJob::Run, &job);
+  ASSERT_TRUE(fiber->Suspended());
+  EXPECT_EQ(fake.PendingCount(), 9u);
+  for (int i = 0; i < 2000; ++i) fake.Queue(Event(NativeEventKind::MouseMove));
+  fiber->Resume();
+  ASSERT_TRUE(fiber->Suspended());
+  EXPECT_EQ(fake.PendingCount(), 2009u - 1024u);
+  system.PostEndModal(window, 3);
+  fiber->Resume();
+  EXPECT_FALSE(fiber->Busy());
+  EXPECT_EQ(window.modalResult, 3);
+}
+
 TEST_F(ZWindowSystemTest, PendingMessagesArePumpedAtMost1024AtATime) {
   for (int i = 0; i < 2000; ++i) fake.Queue(Event(NativeEventKind::MouseMove));
   EXPECT_EQ(system.ProcessPendingMessages(), 1024);
