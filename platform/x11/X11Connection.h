@@ -195,6 +195,8 @@ struct X11WindowServices::Impl {
   std::mutex postLock;
   std::deque<NativeEvent> posted;
   std::deque<NativeEvent> translated;
+  // The last event given came from the posted queue: the server's events go next (NextEvent).
+  bool postedLast = false;
   std::map<::Window, X11WindowState> windows;
   // A window asked to take the focus before it could (a window manager maps it later): it takes
   // the focus when it is first exposed.

@@ -416,23 +416,37 @@ bool X11WindowServices::NextEvent(NativeEvent& event) {
     uint64_t count = 0;
     [[maybe_unused]] const ssize_t n = read(x.wakeFd, &count, sizeof count);
   }
-  {
+  const auto takePosted = [&] {
     std::lock_guard<std::mutex> hold(x.postLock);
-    if (!x.posted.empty()) {
-      event = std::move(x.posted.front());
-      x.posted.pop_front();
-      return true;
+    if (x.posted.empty()) return false;
+    event = std::move(x.posted.front());
+    x.posted.pop_front();
+    return true;
+  };
+  const auto takeTranslated = [&] {
+    while (x.translated.empty() && XPending(x.display) > 0) {
+      XEvent xevent;
+      XNextEvent(x.display, &xevent);
+      x.Translate(xevent);
     }
+    if (x.translated.empty()) return false;
+    event = std::move(x.translated.front());
+    x.translated.pop_front();
+    return true;
+  };
+  // The posted events (paints among them) and the server's take turns: a face that paints
+  // slower than it animates has a paint posted at every turn, and must not keep the user's
+  // input waiting; nor may a stream of input keep the paints waiting.
+  if (x.postedLast && takeTranslated()) {
+    x.postedLast = false;
+    return true;
   }
-  while (x.translated.empty() && XPending(x.display) > 0) {
-    XEvent xevent;
-    XNextEvent(x.display, &xevent);
-    x.Translate(xevent);
+  if (takePosted()) {
+    x.postedLast = true;
+    return true;
   }
-  if (x.translated.empty()) return false;
-  event = std::move(x.translated.front());
-  x.translated.pop_front();
-  return true;
+  x.postedLast = false;
+  return takeTranslated();
 }
 
 void X11WindowServices::WaitForEvent(int32_t timeoutMs) {

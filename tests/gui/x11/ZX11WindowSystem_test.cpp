@@ -159,6 +159,30 @@ TEST_F(ZX11WindowSystemTest, SentButtonsAndKeysArriveTranslated) {
   EXPECT_EQ(events[2].modifiers, platform::kModLeftButton);
 }
 
+// A paint posted at every turn (a face that paints slower than it animates) does not keep the
+// user's clicks waiting, nor the clicks the paints: posted events and the server's take turns.
+TEST_F(ZX11WindowSystemTest, PostedPaintsAndTheServersInputTakeTurns) {
+  Input();
+  host->SendButton(handle, 1, 10, 12, true, 1000);
+  host->SendButton(handle, 1, 10, 12, false, 1050);
+  services->Sync();
+  int32_t paints = 0;
+  int32_t buttons = 0;
+  for (int turn = 0; turn < 8; ++turn) {
+    NativeEvent paint;
+    paint.kind = NativeEventKind::Paint;
+    paint.window = handle;
+    services->PostEvent(paint);
+    NativeEvent event;
+    ASSERT_TRUE(services->NextEvent(event));
+    if (event.kind == NativeEventKind::Paint) ++paints;
+    if (event.kind == NativeEventKind::ButtonDown || event.kind == NativeEventKind::ButtonUp)
+      ++buttons;
+  }
+  EXPECT_EQ(buttons, 2);
+  EXPECT_GE(paints, 4);
+}
+
 TEST_F(ZX11WindowSystemTest, AWindowAskedForTheFocusBeforeItShowsTakesItWhenShown) {
   // As under a window manager, which maps a new window only after its request.
   platform::NativeWindowSpec spec;
