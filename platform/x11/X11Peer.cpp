@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <future>
@@ -199,18 +201,27 @@ struct X11Peer::Impl {
     const std::vector<::Window> shown = ShownTopLevels(display);
     for (auto it = shown.rbegin(); it != shown.rend(); ++it) {
       if (old.count(*it) != 0 || *it == window) continue;
-      int32_t x = 0;
-      int32_t y = 0;
-      const NativeRect area = OnScreenArea(display, *it, x, y);
-      if (area.IsEmpty()) return false;
-      shot.window = WindowHandle(*it);
-      shot.width = area.Width();
-      shot.height = area.Height();
-      shot.pixels = ReadWindowPixels(display, *it, area);
-      return shot.pixels.size() == size_t(shot.width) * size_t(shot.height) &&
-             !ShowsScreenBefore(shot, x + area.x1, y + area.y1);
+      int32_t left = 0;
+      int32_t top = 0;
+      return ReadShownWindow(*it, shot, left, top) && !ShowsScreenBefore(shot, left, top);
     }
     return false;
+  }
+
+  // The window as the server shows it now, and the screen point of the read part's top left
+  // corner; false when it is not on the screen.
+  bool ReadShownWindow(::Window shown, WindowShot& shot, int32_t& left, int32_t& top) {
+    int32_t x = 0;
+    int32_t y = 0;
+    const NativeRect area = OnScreenArea(display, shown, x, y);
+    if (area.IsEmpty()) return false;
+    shot.window = WindowHandle(shown);
+    shot.width = area.Width();
+    shot.height = area.Height();
+    shot.pixels = ReadWindowPixels(display, shown, area);
+    left = x + area.x1;
+    top = y + area.y1;
+    return shot.pixels.size() == size_t(shot.width) * size_t(shot.height);
   }
 
   // Whether the shot's pixels are those the screen showed at the start of the run.
@@ -236,24 +247,27 @@ struct X11Peer::Impl {
     return differing <= kCaretPixels;
   }
 
-  // Reads a new window until its painted pixels settle over kSettledReads reads in a row, for
-  // at most timeoutMs; false when none came or it did not settle (seen then names it). Over
-  // that span a window that has not painted yet changes with what moves below it, and one
-  // that fades in has finished; a caret may blink.
-  bool AwaitShot(const std::set<::Window>& old, int32_t timeoutMs, WindowShot& shot,
-                 ::Window& seen) {
+  // Reads a window through read until its painted pixels settle over kSettledReads reads in a
+  // row, for at most timeoutMs; with before, only reads that came after one that differed from
+  // it count. False when none came or it did not settle (seen then names it). Over that span
+  // a window that has not painted yet changes with what moves below it, and one that fades in
+  // has finished; a caret may blink.
+  bool AwaitSettled(const std::function<bool(WindowShot&)>& read, const WindowShot* before,
+                    int32_t timeoutMs, WindowShot& shot, ::Window& seen) {
     constexpr int kReadIntervalMs = 20;
     constexpr int kSettledReads = 15;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     WindowShot last;
     int settled = 0;
+    bool changed = before == nullptr;
     while (std::chrono::steady_clock::now() < deadline) {
       WindowShot now;
-      if (ReadNewWindow(old, now)) {
+      if (read(now)) {
         seen = ::Window(now.window);
+        changed = changed || !Settled(now, *before);
         const bool painted = std::any_of(now.pixels.begin(), now.pixels.end(),
                                          [&](uint32_t p) { return p != now.pixels[0]; });
-        settled = painted && Settled(now, last) ? settled + 1 : 0;
+        settled = changed && painted && Settled(now, last) ? settled + 1 : 0;
         if (settled + 1 >= kSettledReads) {
           shot = std::move(now);
           return true;
@@ -269,6 +283,30 @@ struct X11Peer::Impl {
     return false;
   }
 
+  void SendEscape(::Window window) {
+    SendKeyEvent(display, window, XK_Escape, true);
+    SendKeyEvent(display, window, XK_Escape, false);
+  }
+
+  // The step's action on the window it read.
+  void Act(const ShotStep& step, ::Window window) {
+    if (step.then == ShotStep::kEscape) {
+      SendEscape(window);
+    } else if (step.then == ShotStep::kClick) {
+      SendButtonEvent(display, window, 1, step.x, step.y, true, clickTime, 0);
+      SendButtonEvent(display, window, 1, step.x, step.y, false, clickTime + 50, 0);
+      clickTime += 1000;
+    } else if (step.then == ShotStep::kWheel) {
+      XWarpPointer(display, None, window, 0, 0, 0, 0, step.x, step.y);
+      const int32_t button = step.notches > 0 ? 4 : 5;
+      for (int32_t i = 0; i < std::abs(step.notches); ++i) {
+        SendButtonEvent(display, window, button, step.x, step.y, true, clickTime, 0);
+        SendButtonEvent(display, window, button, step.x, step.y, false, clickTime + 10, 0);
+        clickTime += 100;
+      }
+    }
+  }
+
   void HandleEvents() {
     while (XPending(display) > 0) {
       XEvent event;
@@ -281,27 +319,31 @@ struct X11Peer::Impl {
 
   void RunShots(const std::vector<ShotStep>& steps, std::set<::Window> old, int32_t timeoutMs) {
     std::vector<WindowShot> taken;
+    ::Window first = 0;
+    // The shot of the step before when that step acted on the first window, else none.
+    std::ptrdiff_t actedOn = -1;
     for (const ShotStep& step : steps) {
       WindowShot shot;
       ::Window shown = 0;
-      if (!AwaitShot(old, timeoutMs, shot, shown)) {
+      const bool again = step.window == ShotStep::kFirst && first != 0;
+      int32_t left = 0;
+      int32_t top = 0;
+      const bool read =
+          again ? AwaitSettled([&](WindowShot& now) { return ReadShownWindow(first, now, left, top); },
+                               actedOn >= 0 ? &taken[size_t(actedOn)] : nullptr, timeoutMs,
+                               shot, shown)
+                : AwaitSettled([&](WindowShot& now) { return ReadNewWindow(old, now); }, nullptr,
+                               timeoutMs, shot, shown);
+      if (!read) {
         // A modal window that never settled would hold its caller for good: it goes.
-        if (shown != 0) {
-          SendKeyEvent(display, shown, XK_Escape, true);
-          SendKeyEvent(display, shown, XK_Escape, false);
-        }
+        if (shown != 0) SendEscape(shown);
         break;
       }
+      if (first == 0) first = shown;
       old.insert(shown);
-      if (step.then == ShotStep::kEscape) {
-        SendKeyEvent(display, shown, XK_Escape, true);
-        SendKeyEvent(display, shown, XK_Escape, false);
-      } else if (step.then == ShotStep::kClick) {
-        SendButtonEvent(display, shown, 1, step.x, step.y, true, clickTime, 0);
-        SendButtonEvent(display, shown, 1, step.x, step.y, false, clickTime + 50, 0);
-        clickTime += 1000;
-      }
+      Act(step, shown);
       taken.push_back(std::move(shot));
+      actedOn = shown == first ? std::ptrdiff_t(taken.size()) - 1 : -1;
     }
     std::lock_guard<std::mutex> hold(lock);
     shots = std::move(taken);

@@ -68,19 +68,25 @@ class X11Peer {
     std::vector<uint32_t> pixels;
   };
   // What the peer does to a window once it has read it: nothing, a press and release of
-  // Escape, or a click of button 1 at a point of the window.
+  // Escape, a click of button 1 at a point of the window, or wheel notches there (the pointer
+  // is taken to the point first, as the window reads a wheel's place from the pointer; a
+  // positive count turns away from the user, button 4, a negative one towards, button 5).
+  // The window it reads: a new one, or the run's first window again.
   struct ShotStep {
-    enum Kind { kLeave, kEscape, kClick } then = kLeave;
+    enum Kind { kLeave, kEscape, kClick, kWheel } then = kLeave;
     int32_t x = 0;
     int32_t y = 0;
+    int32_t notches = 0;
+    enum Window { kNew, kFirst } window = kNew;
   };
   // For each step in turn: waits for a top-level window that was not shown when the call came
   // and that no earlier step read, until it is shown with painted pixels (not all one colour,
   // not the screen that was below it) that stay the same for 300 ms but for a blinking
   // caret; reads it, then does the step's action. The windows shown when the call returns are
-  // the ones that count as old. A step whose window does not settle within timeoutMs ends the
-  // run, after an Escape to the window if it came. ShotsDone tells when the run ended, with
-  // the shots.
+  // the ones that count as old. A step on the first window reads that one once its pixels
+  // settle, and, when the step before acted on it, only after they showed a change. A step
+  // whose window does not settle within timeoutMs ends the run, after an Escape to the window
+  // if it came. ShotsDone tells when the run ended, with the shots.
   void StartShots(std::vector<ShotStep> steps, int32_t timeoutMs);
   bool ShotsDone(std::vector<WindowShot>& shots);
 

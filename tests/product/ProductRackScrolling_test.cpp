@@ -1,7 +1,9 @@
 // The product's Rack window, opened as its "RACK" button opens it, on a screen smaller than the
 // window would be: it opens inside the screen's work area and its panel area scrolls, so that
 // every control of the tallest panel (a modulator's, down to its shape's buttons) can be
-// brought into view, at 1x and 2x. On a screen that holds it the window shows the whole panel.
+// brought into view, at 1x and 2x; the wheel scrolls it with Ctrl, Alt or Shift held where the
+// control under the pointer leaves such a wheel to it. On a screen that holds it the window
+// shows the whole panel.
 
 #include <gtest/gtest.h>
 
@@ -15,10 +17,15 @@
 #include "editor/rack/ZRackWindow.h"
 #include "gui/ZControlFlags.h"
 #include "gui/ZNativeWindow.h"
+#include "platform/WindowServices.h"
+#include "tests/gui/ZPointerEvent.h"
 #include "tests/product/ZHostedProductEditor.h"
 #include "tests/product/ZFindShown.h"
+#include "core/ZEvent.h"
+#include "views/graph/ZGraphEditor.h"
 #include "views/shapes/ZSignalGeneratorEditor.h"
 #include "widgets/controls/ZScrollBar.h"
+#include "widgets/controls/ZTrackerBase.h"
 
 namespace {
 
@@ -41,6 +48,17 @@ ZPoint FarEnd(const ZControl& control) {
     end = {std::max(end.x, below.x), std::max(end.y, below.y)};
   }
   return end;
+}
+
+// The first visible control below the control (depth first) that is a T, or null.
+template <class T>
+T* FirstShown(ZControl& control) {
+  for (ZControl* child : control.children) {
+    if (!child->IsVisibleInTree()) continue;
+    if (auto* found = dynamic_cast<T*>(child)) return found;
+    if (T* below = FirstShown<T>(*child)) return below;
+  }
+  return nullptr;
 }
 
 // A monitor of the given size in pixels at 96 dpi times the scale, its work area the whole.
@@ -130,6 +148,86 @@ TEST_P(ProductRackOnASmallScreen, TheWindowFitsTheScreenAndItsBarsReachTheWholeP
   EXPECT_GE(presets->windowPosition.y, middle.y1);
   EXPECT_LE(presets->windowPosition.y + presets->size.y, middle.y2 + 1);
   EXPECT_LE(presets->windowPosition.x + presets->size.x, middle.x2 + 1);
+}
+
+// What a wheel notch towards the user does over the panel with modifier keys held: over the
+// panel's own background and over a knob (which leaves a modified wheel to its parents) any of
+// Ctrl, Alt or Shift scrolls the panel down and the plain wheel does not (it turns the knob);
+// a graph takes the plain wheel (its zoom), Shift and Ctrl (its own views) and leaves Alt to
+// the panel. The window system reads the keys held, as for every wheel, when the notch comes.
+TEST_P(ProductRackOnASmallScreen, AWheelNotchWithAModifierKeyScrollsThePanel) {
+  ZModulePanel& panel = *rack_->Panel();
+  ZRackPanelArea& area = rack_->PanelArea();
+  ZScrollBar& down = *area.verticalBar;
+  ZScrollBar& across = *area.horizontalBar;
+  ASSERT_TRUE(down.HasFlag(ZControlFlag::Enabled));
+  ZControl* knob = FirstShown<ZTrackerBase>(panel);
+  ZControl* graph = FirstShown<ZGraphEditor>(panel);
+  ASSERT_NE(knob, nullptr);
+  ASSERT_NE(graph, nullptr);
+  const ZRect middle = Middle();
+  // The control scrolled into view as a user brings it there, and the middle of its part in
+  // view; for the panel's own background (null), a point of its top left part where no child
+  // lies.
+  const auto bringIntoView = [&](ZControl* control) {
+    down.SetPosition(0, true);
+    across.SetPosition(0, true);
+    if (control == nullptr) {
+      for (int32_t y = middle.y1; y < middle.y2; y += 4) {
+        for (int32_t x = middle.x1; x < middle.x2; x += 4)
+          if (rack_->FindDeepestChildAt({x, y}, false) == &panel) return ZPoint{x, y};
+      }
+      return ZPoint{-1, -1};
+    }
+    const ZControl& content = *area.content;
+    const ZPoint from{control->windowPosition.x - content.windowPosition.x,
+                      control->windowPosition.y - content.windowPosition.y};
+    down.ScrollIntoView(from.y, from.y + control->size.y, true);
+    across.ScrollIntoView(from.x, from.x + control->size.x, true);
+    // A graph wider than the view shows a part of it.
+    const ZPoint at = control->windowPosition;
+    const ZRect shown{std::max(at.x, middle.x1), std::max(at.y, middle.y1),
+                      std::min(at.x + control->size.x - 1, middle.x2),
+                      std::min(at.y + control->size.y - 1, middle.y2)};
+    return ZPoint{(shown.x1 + shown.x2) / 2, (shown.y1 + shown.y2) / 2};
+  };
+  struct Place {
+    const char* name;
+    ZControl* control;
+    bool takesShiftAndCtrl;
+  };
+  const Place places[] = {
+      {"background", nullptr, false}, {"knob", knob, false}, {"graph", graph, true}};
+  struct Keys {
+    const char* name;
+    uint8_t modifiers;
+  };
+  const Keys keys[] = {{"none", 0},
+                       {"Shift", platform::kModShift},
+                       {"Ctrl", platform::kModCtrl},
+                       {"Alt", platform::kModAlt}};
+  const platform::WindowHandle handle = rack_->NativeRecord()->handle;
+  for (const Place& place : places) {
+    for (const Keys& held : keys) {
+      SCOPED_TRACE(std::string(place.name) + ", " + held.name);
+      const ZPoint at = bringIntoView(place.control);
+      ASSERT_TRUE(middle.Contains(at)) << "not in view";
+      const int32_t before = down.GetPosition();
+      ASSERT_LT(before + down.GetPage(), down.GetMaximum()) << "no room below";
+      fake_->SetModifierState(held.modifiers);
+      fake_->SetCursorScreenPos(rack_->position.x + at.x, rack_->position.y + at.y);
+      platform::NativeEvent notch =
+          ZPointerEvent(platform::NativeEventKind::Wheel, handle, at, 0, held.modifiers);
+      notch.wheel = -120;
+      platform_->System().WindowProc(notch);
+      ZEventQueue::Global().ExecutePendingEvents();
+      const bool scrolls = held.modifiers == platform::kModAlt ||
+                           (held.modifiers != 0 && !place.takesShiftAndCtrl);
+      EXPECT_EQ(down.GetPosition() > before, scrolls)
+          << "the bar went from " << before << " to " << down.GetPosition();
+    }
+  }
+  fake_->SetModifierState(0);
 }
 
 // 1280 by 1024 pixels at 1x and at 2x; at 2x the panel is wider than the screen too.

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <map>
@@ -118,8 +119,13 @@ constexpr int32_t kMenuY = 17;
 // The face's buttons' middles, as the configuration places them: "RACK", "MENU", the first
 // continuous knob (a Shift+click asks for its value), the main preset button and each preset
 // scope's.
+// The "RACK" button's middle.
+constexpr int32_t kRackX = 342;
+constexpr int32_t kRackY = 17;
+constexpr const char* kRackPicture = "hosts/windows/x11-rack";
+
 const FaceWindow kFaceWindows[] = {
-    {"rack", 342, 17, 0, 1, {kClose}, {"hosts/windows/x11-rack"}, false},
+    {"rack", kRackX, kRackY, 0, 1, {kClose}, {kRackPicture}, false},
     {"menu", kMenuX, kMenuY, 0, 1, {kClose}, {kMenuPicture}, false},
     {"message box", kMenuX, kMenuY, 0, 2, {kPasteSettings, kClose},
      {kMenuPicture, "editor/windows/window-message-box"}, false},
@@ -143,15 +149,55 @@ const FaceWindow kFaceWindows[] = {
     {"EQ presets", 758, 228, 0, 1, {kClose}, {"editor/windows/window-plugin-presets-EQ"}, false},
 };
 
+// The rack's modulator shape's Presets window, reached as a user reaches it on a 1280 x 1024
+// screen: "RACK", then in the Rack window the expanders of the branches down to the rack's
+// first modulator ("Lowdrift", "Order 1", "Amp", "SurgePress 1"), a click on its row ("Mod 1"),
+// the wheel over the panel's bars until the shape's "Presets" button shows (at 2x the window is
+// cut to the screen, so its points are not those of 1x doubled), a click on the button; then
+// the Presets window and the Rack closed. Points are the middles of what they aim at, in the
+// Rack's pixels; the Rack is checked painted after each step.
+struct ShapePresetsWalk {
+  int32_t scale;
+  int32_t count;
+  ShotStep steps[10];
+};
+constexpr auto kOnRack = ShotStep::kFirst;
+constexpr ShotStep kCloseRack{ShotStep::kEscape, 0, 0, 0, kOnRack};
+const ShapePresetsWalk kShapePresetsWalks[] = {
+    {1, 8,
+     {{ShotStep::kClick, 19, 40},
+      {ShotStep::kClick, 33, 88, 0, kOnRack},
+      {ShotStep::kClick, 47, 120, 0, kOnRack},
+      {ShotStep::kClick, 61, 232, 0, kOnRack},
+      {ShotStep::kClick, 98, 248, 0, kOnRack},
+      // The button shows at once: the panel fits the window but for its foot.
+      {ShotStep::kClick, 1181, 976, 0, kOnRack},
+      kClose,
+      kCloseRack}},
+    {2, 10,
+     {{ShotStep::kClick, 43, 85},
+      {ShotStep::kClick, 71, 172, 0, kOnRack},
+      {ShotStep::kClick, 99, 230, 0, kOnRack},
+      {ShotStep::kClick, 127, 433, 0, kOnRack},
+      {ShotStep::kClick, 202, 462, 0, kOnRack},
+      // 25 notches down over the vertical bar, then past the end of the horizontal one.
+      {ShotStep::kWheel, 1236, 500, -25, kOnRack},
+      {ShotStep::kWheel, 700, 981, 30, kOnRack},
+      {ShotStep::kClick, 1003, 579, 0, kOnRack},
+      kClose,
+      kCloseRack}},
+};
+constexpr const char* kShapePresetsPicture = "editor/windows/window-presets";
+
 // The pixels a blinking caret may change: a bar of up to 2 x 16.
 constexpr int64_t kCaretPixels = 32;
 
 // A window as the server shows it is painted: not blank and not black (a share of its pixels
 // off its most common colour, most of them not black), its top rows (a caption bar, a menu's
-// first entry) not one colour, and it is the reviewed picture.
+// first entry) not one colour, and it is the reviewed picture where it has one.
 void ExpectShownPainted(const X11Peer::WindowShot& shot, const std::string& picture,
                         int64_t tolerated) {
-  SCOPED_TRACE(picture);
+  SCOPED_TRACE(picture.empty() ? std::string("a window without a picture") : picture);
   const size_t count = size_t(shot.width) * size_t(shot.height);
   ASSERT_GT(count, 0u);
   ASSERT_EQ(shot.pixels.size(), count);
@@ -165,6 +211,7 @@ void ExpectShownPainted(const X11Peer::WindowShot& shot, const std::string& pict
   EXPECT_NE(std::find_if(shot.pixels.begin(), top, [&](uint32_t p) { return p != shot.pixels[0]; }),
             top)
       << "the top rows are one colour";
+  if (picture.empty()) return;
   ZBitmap bitmap(ZSize{shot.width, shot.height});
   std::copy(shot.pixels.begin(), shot.pixels.end(), bitmap.Pixels());
   const size_t slash = picture.rfind('/');
@@ -403,6 +450,50 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
       }
     }
   }
+  // Walks to the shape's Presets window as a user does on a desktop at the scale: the Rack
+  // painted after each step, the Presets window its picture (the same as on the scripted
+  // window system).
+  void ExpectShapePresetsShownPainted(X11Peer& peer, int32_t scale,
+                                      const std::function<void()>& pass) {
+    SCOPED_TRACE(std::to_string(scale) + "x, the shape's Presets window");
+    const auto walk = std::find_if(std::begin(kShapePresetsWalks), std::end(kShapePresetsWalks),
+                                   [&](const ShapePresetsWalk& w) { return w.scale == scale; });
+    ASSERT_NE(walk, std::end(kShapePresetsWalks));
+    const std::map<std::filesystem::path, std::string> states = WindowStates();
+    const std::vector<X11Peer::WindowShot> shots = OpenFromFace(
+        peer, kRackX * scale, kRackY * scale, 0,
+        std::vector<ShotStep>(walk->steps, walk->steps + walk->count), pass);
+    EXPECT_NE(WindowStates(), states) << "the Rack kept no state";
+    RestoreWindowStates(states);
+    ASSERT_EQ(shots.size(), size_t(walk->count)) << "a step's window did not come or change";
+    for (int32_t i = 0; i < walk->count; ++i) {
+      SCOPED_TRACE("step " + std::to_string(i));
+      const bool presets = walk->steps[i].window == ShotStep::kNew && i > 0;
+      ExpectShownPainted(shots[size_t(i)],
+                         presets ? kShapePresetsPicture + ("-" + std::to_string(scale) + "x")
+                                 : std::string(),
+                         0);
+    }
+  }
+  // The windows' state files (path and bytes).
+  std::map<std::filesystem::path, std::string> WindowStates() const {
+    std::map<std::filesystem::path, std::string> states;
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(home_.Root(), error);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+      const std::string file = it->path().filename().string();
+      if (file.starts_with("Window_") && file.ends_with(".winstate"))
+        states[it->path()] = ZTempFolder::GetAt(it->path().string());
+    }
+    return states;
+  }
+  // The windows' state files as they were: the next editor's windows open as before, not with
+  // the branches and the selection a walk left in the Rack.
+  void RestoreWindowStates(const std::map<std::filesystem::path, std::string>& kept) const {
+    std::error_code error;
+    for (const auto& [path, bytes] : WindowStates()) std::filesystem::remove(path, error);
+    for (const auto& [path, bytes] : kept) ZTempFolder::PutAt(path.string(), bytes);
+  }
   // Host passes until done answers true, for at most 20 s: a window is built, laid out and
   // painted over a few passes, many more on a busy machine with the sanitizers.
   static void PassUntil(const std::function<void()>& pass, const std::function<bool()>& done) {
@@ -439,6 +530,7 @@ TEST_F(ProductEditorInHosts, EachWindowTheVST3EditorsFaceOpensIsShownPainted) {
     ASSERT_TRUE(hosted.view);
     hosted.loop->RunOnce();
     ExpectEachFaceWindowShownPainted(*peer, scale, [&] { hosted.loop->RunOnce(); });
+    ExpectShapePresetsShownPainted(*peer, scale, [&] { hosted.loop->RunOnce(); });
     RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
     hosted.instance->TearDown();
   }
@@ -455,8 +547,9 @@ TEST_F(ProductEditorInHosts, EachWindowTheVST2EditorsFaceOpensIsShownPainted) {
     ZVST2TestHost& host = product.host;
     ASSERT_TRUE(product.OpenEditor(host_->Handle()));
     host.Dispatch(platform::vst2::effEditIdle);
-    ExpectEachFaceWindowShownPainted(*peer, scale,
-                                     [&] { host.Dispatch(platform::vst2::effEditIdle); });
+    const auto idle = [&] { host.Dispatch(platform::vst2::effEditIdle); };
+    ExpectEachFaceWindowShownPainted(*peer, scale, idle);
+    ExpectShapePresetsShownPainted(*peer, scale, idle);
     host.Dispatch(platform::vst2::effEditClose);
     EXPECT_EQ(host_->ChildCount(), 0);
     host.Close();
