@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
@@ -159,12 +160,15 @@ void ZAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
     CopyChannels(inputs, outputs, count);
     return;
   }
+  // Each module reads what the one before it wrote and measured.
+  ZMeasuredPeak measured;
   RunChain(inputs, outputs, count, false,
            [&](int32_t, Processor& record, float** in, float** out) {
              const bool bypassed = record.Plugin->IsBypassOn();
-             if (!bypassed) record.MeasureInput(in, count, ActiveChannelCount);
+             const ZMeasuredPeak before = std::exchange(measured, ZMeasuredPeak{});
+             if (!bypassed) record.MeasureInput(in, count, ActiveChannelCount, before);
              record.Plugin->ProcessBlock(in, out, count, GetPluginTransport());
-             if (!bypassed) record.MeasureOutput(out, count, ActiveChannelCount);
+             if (!bypassed) measured = record.MeasureOutput(out, count, ActiveChannelCount);
              return true;
            });
 }

@@ -108,18 +108,19 @@ void ZModuleRecord::UpdateGainReductionMeter(double gain, int32_t samples) {
 }
 
 void ZModuleRecord::MeasureInput(const float* const* channels, int32_t count,
-                                 int32_t channelCount) {
-  Measure(0, channels, count, channelCount, -1.0f);
+                                 int32_t channelCount, const ZMeasuredPeak& before) {
+  Measure(0, channels, count, channelCount, before.For(channels, count, channelCount));
 }
 
-void ZModuleRecord::MeasureOutput(const float* const* channels, int32_t count,
-                                  int32_t channelCount, bool rewritten) {
-  Measure(2, channels, count, channelCount,
-          rewritten ? -1.0f : Plugin->GetLimitedOutputPeak(channelCount, count));
+ZMeasuredPeak ZModuleRecord::MeasureOutput(const float* const* channels, int32_t count,
+                                           int32_t channelCount, bool rewritten) {
+  const float peak = Measure(2, channels, count, channelCount,
+                             rewritten ? -1.0f : Plugin->GetLimitedOutputPeak(channelCount, count));
   if (meterPosts_ != 0) {
     Park(meterPosts_);
     meterPosts_ = 0;
   }
+  return ZMeasuredPeak{channels, count, channelCount, peak};
 }
 
 ZNumberParameter* ZModuleRecord::MeasuredMeter(int32_t bit) {
@@ -137,9 +138,9 @@ ZNumberParameter* ZModuleRecord::MeasuredMeter(int32_t bit) {
   }
 }
 
-void ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int32_t count,
-                            int32_t channelCount, float known) {
-  if (channels == nullptr || channels[0] == nullptr || !MetersEnabled()) return;
+float ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int32_t count,
+                             int32_t channelCount, float known) {
+  if (channels == nullptr || channels[0] == nullptr || !MetersEnabled()) return -1.0f;
   // A known peak that is not above 0 may be a flushed subnormal one: the scan finds its bits.
   const float peak = known > 0.0f ? known : ChannelPeak(channels, channelCount, count);
   const ZMeterBallistics& meters = Owner->GetMeters();
@@ -148,6 +149,7 @@ void ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int3
   if (meters.MoveDecibelMeterToMagnitude(*MeasuredMeter(firstBit + 1),
                                          std::max<double>(peak, 1e-10), count))
     meterPosts_ |= 1u << (firstBit + 1);
+  return peak;
 }
 
 void ZModuleRecord::DeliverParked(uint32_t bits) {
