@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-#include <utility>
 
 #include "core/ZException.h"
 #include "core/ZLockable.h"
@@ -160,15 +159,12 @@ void ZAudioPluginListBase::ProcessBasicPlugin(float** inputs, float** outputs, i
     CopyChannels(inputs, outputs, count);
     return;
   }
-  // Each module reads what the one before it wrote and measured.
-  ZMeasuredPeak measured;
   RunChain(inputs, outputs, count, false,
            [&](int32_t, Processor& record, float** in, float** out) {
              const bool bypassed = record.Plugin->IsBypassOn();
-             const ZMeasuredPeak before = std::exchange(measured, ZMeasuredPeak{});
-             if (!bypassed) record.MeasureInput(in, count, ActiveChannelCount, before);
+             if (!bypassed) record.MeasureInput(in, count, ActiveChannelCount);
              record.Plugin->ProcessBlock(in, out, count, GetPluginTransport());
-             if (!bypassed) measured = record.MeasureOutput(out, count, ActiveChannelCount);
+             if (!bypassed) record.MeasureOutput(out, count, ActiveChannelCount);
              return true;
            });
 }

@@ -23,7 +23,6 @@
 #include "plugin/containers/ZAudioFeed.h"
 #include "plugin/containers/ZAudioPluginModuleHost.h"
 #include "plugin/containers/ZLineBuffers.h"
-#include "plugin/containers/ZMeasuredPeak.h"
 
 struct ZModuleSlot;
 struct ZOutputSum;
@@ -240,8 +239,6 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
                                     1};
   // One block of floats for the second channel of a stereo module that writes a mono output.
   std::vector<float> monoScratch_;
-  // [audio thread] What the last entry's output measure found, for the next entry's input.
-  ZMeasuredPeak measuredOutput_;
   // Destroys record (found by pointer in Modules); the caller has cleared its cell.
   void DestroyRecord(const Processor* record);
 };

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "core/ZException.h"
 #include "dsp/kernels/ZVecKernelTable.h"
@@ -72,7 +71,6 @@ void ZAudioPluginModular::ProcessBasicPlugin(float** inputs, float** outputs, in
   }
   const ZProcessCall call{this, inputs, outputs, count, channels, stride};
   StageRetuned = false;
-  measuredOutput_ = ZMeasuredPeak{};
   for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries)
     entry->Processor->Process(*entry, call);
   if (StageRetuned) {
@@ -130,8 +128,6 @@ void ZAudioPluginModular::ProcessUpdate() {
 }
 
 void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessCall& call) {
-  // Only the entry right before this one can have left its lines as it measured them.
-  const ZMeasuredPeak before = std::exchange(Container->measuredOutput_, ZMeasuredPeak{});
   const bool bypassed = Plugin->IsBypassOn();
   if (bypassed && DWB) return;
   const int32_t inputs = std::min(TypeInputCount, static_cast<int32_t>(entry.InputLines.size()));
@@ -152,17 +148,13 @@ void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessC
   float** in = inputs > 0 ? entry.Inputs.data() : nullptr;
   float** out = entry.Outputs.data();
   try {
-    if (!bypassed && in != nullptr) MeasureInput(in, call.Count, call.Channels, before);
+    if (!bypassed && in != nullptr) MeasureInput(in, call.Count, call.Channels);
     Plugin->ProcessBlock(in, out, call.Count, Container->GetPluginTransport());
     if (Mute) {
       for (int32_t slot = 0; slot < outputs * call.Stride; ++slot)
         if (out[slot] != nullptr) std::fill(out[slot], out[slot] + call.Count, 0.0f);
     }
-    if (!bypassed) {
-      const ZMeasuredPeak measured = MeasureOutput(out, call.Count, call.Channels, Mute);
-      // A stage delay writes the lines after the measure.
-      if (entry.StageDelay == nullptr) Container->measuredOutput_ = measured;
-    }
+    if (!bypassed) MeasureOutput(out, call.Count, call.Channels, Mute);
   } catch (const ZException&) {
   } catch (...) {
     ZReportSystemException(ZString("ZAudioPluginModular::Processor::Process plugin"));

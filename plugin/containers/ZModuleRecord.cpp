@@ -108,19 +108,18 @@ void ZModuleRecord::UpdateGainReductionMeter(double gain, int32_t samples) {
 }
 
 void ZModuleRecord::MeasureInput(const float* const* channels, int32_t count,
-                                 int32_t channelCount, const ZMeasuredPeak& before) {
-  Measure(0, channels, count, channelCount, before.For(channels, count, channelCount));
+                                 int32_t channelCount) {
+  Measure(0, channels, count, channelCount, -1.0f);
 }
 
-ZMeasuredPeak ZModuleRecord::MeasureOutput(const float* const* channels, int32_t count,
-                                           int32_t channelCount, bool rewritten) {
-  const float peak = Measure(2, channels, count, channelCount,
-                             rewritten ? -1.0f : Plugin->GetLimitedOutputPeak(channelCount, count));
+void ZModuleRecord::MeasureOutput(const float* const* channels, int32_t count,
+                                  int32_t channelCount, bool rewritten) {
+  Measure(2, channels, count, channelCount,
+          rewritten ? -1.0f : Plugin->GetLimitedOutputPeak(channelCount, count));
   if (meterPosts_ != 0) {
     Park(meterPosts_);
     meterPosts_ = 0;
   }
-  return ZMeasuredPeak{channels, count, channelCount, peak};
 }
 
 ZNumberParameter* ZModuleRecord::MeasuredMeter(int32_t bit) {
@@ -138,9 +137,9 @@ ZNumberParameter* ZModuleRecord::MeasuredMeter(int32_t bit) {
   }
 }
 
-float ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int32_t count,
-                             int32_t channelCount, float known) {
-  if (channels == nullptr || channels[0] == nullptr || !MetersEnabled()) return -1.0f;
+void ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int32_t count,
+                            int32_t channelCount, float known) {
+  if (channels == nullptr || channels[0] == nullptr || !MetersEnabled()) return;
   // A known peak that is not above 0 may be a flushed subnormal one: the scan finds its bits.
   const float peak = known > 0.0f ? known : ChannelPeak(channels, channelCount, count);
   const ZMeterBallistics& meters = Owner->GetMeters();
@@ -149,7 +148,6 @@ float ZModuleRecord::Measure(int32_t firstBit, const float* const* channels, int
   if (meters.MoveDecibelMeterToMagnitude(*MeasuredMeter(firstBit + 1),
                                          std::max<double>(peak, 1e-10), count))
     meterPosts_ |= 1u << (firstBit + 1);
-  return peak;
 }
 
 void ZModuleRecord::DeliverParked(uint32_t bits) {

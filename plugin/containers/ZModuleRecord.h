@@ -15,13 +15,11 @@
 #include "core/ZParkedEventSource.h"
 #include "core/ZString.h"
 #include "plugin/audioplugin/ZAudioPluginWithFX.h"
-#include "plugin/containers/ZMeasuredPeak.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
 class ZAudioPluginModuleHost;
 struct ZModuleTypeEntry;
-
 
 class ZModuleRecord : public ZAudioPluginWithFX::Slot,
                       public ZEventLinks,
@@ -63,12 +61,10 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot,
   // square root, the dB meter its level. Nothing without channels or while the owner's meters
   // are off. The four meters' posts leave once per block, with the output's measure, which
   // takes the peak that the module's block limit found unless `rewritten` (the container wrote
-  // the outputs since). The input's measure takes the peak of the module before it when that
-  // one measured the same lines; the output's returns what it measured (no peak when it did not).
-  void MeasureInput(const float* const* channels, int32_t count, int32_t channelCount,
-                    const ZMeasuredPeak& before = {});
-  ZMeasuredPeak MeasureOutput(const float* const* channels, int32_t count, int32_t channelCount,
-                              bool rewritten = false);
+  // the outputs since).
+  void MeasureInput(const float* const* channels, int32_t count, int32_t channelCount);
+  void MeasureOutput(const float* const* channels, int32_t count, int32_t channelCount,
+                     bool rewritten = false);
 
   ZAudioPluginModuleHost* Owner;
   // The registry entry the module was made from.
@@ -92,8 +88,8 @@ class ZModuleRecord : public ZAudioPluginWithFX::Slot,
  private:
   void SetupMeters();
   // Moves the pair of meters whose bits begin at firstBit to the channels' peak (scanned unless
-  // `known` is above 0); their posts join meterPosts_. The peak taken, or -1 when none was.
-  float Measure(int32_t firstBit, const float* const* channels, int32_t count,
+  // `known` is above 0); their posts join meterPosts_.
+  void Measure(int32_t firstBit, const float* const* channels, int32_t count,
                int32_t channelCount, float known);
   bool MetersEnabled() const;
   // The meters that Measure moves, in the order of their post bits.
