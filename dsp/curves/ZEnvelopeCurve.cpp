@@ -21,6 +21,8 @@ constexpr double kInfinity = ZEnvelopeSegment::kInfinity;
 // Segments shorter than this are flat.
 constexpr double kFlat = 1e-8;
 constexpr double kSame = 1e-10;
+// Values a mapping's run search tests together.
+constexpr int32_t kMapGroup = 8;
 // A "Smooth" segment waiting for its neighbours.
 constexpr double kPlaceholderEnd = -1.7e308;
 
@@ -465,10 +467,19 @@ void ZEnvelopeCurve::Map(T* out, const T* in, int32_t count) {
     const bool bounded = s > 0, capped = s < last;
     const double lower = bounded ? Segment(s - 1).EndX : 0.0;
     const double upper = capped ? Segment(s).EndX : 0.0;
+    // Without branches, so that a group of values is tested in lanes.
     const auto inside = [&](double v) {
-      return (!bounded || lower <= v) && (!capped || v < upper);
+      return (!bounded | (lower <= v)) & (!capped | (v < upper));
     };
     int32_t run = 1;
+    // A group at a time while the whole group is inside: a value's curve mostly holds for long
+    // runs, and one branch per group costs less than one per value.
+    for (; i + run + kMapGroup <= count; run += kMapGroup) {
+      bool all = true;
+      for (int32_t k = 0; k < kMapGroup; ++k)
+        all &= inside(static_cast<double>(in[i + run + k]));
+      if (!all) break;
+    }
     while (i + run < count && inside(static_cast<double>(in[i + run]))) ++run;
     if constexpr (std::is_same_v<T, float>)
       Segment(s).FillFloatAt(out + i, in + i, run);

@@ -451,6 +451,30 @@ TEST(ZEnvelopeCurve, ABlockSkippingSegmentsTakesEachSampleFromItsOwn) {
   }
 }
 
+// Mapped values in runs that end anywhere in a block (long runs, a run of one, a value out on
+// either side, a segment's end itself): each value has the bits that mapping it alone gives.
+TEST(ZEnvelopeCurve, AMappedBlockGivesEachValueItsOwnSegmentsBits) {
+  ZEnvelope envelope;
+  for (int32_t i = 0; i <= 6; ++i)
+    envelope.AppendPoint(std::make_unique<ZControlPoint>(i / 6.0, (i * 5 % 7) / 6.0, 0.0));
+  envelope.Update();
+  ZEnvelopeCurve curve;
+  ASSERT_TRUE(curve.Build(envelope, false, false));
+  std::vector<double> in;
+  for (int32_t k = 0; k < 40; ++k) in.push_back(0.1 + k * 1e-4);  // one segment, groups and tail
+  in.push_back(0.9);                                               // a run of one
+  for (int32_t k = 0; k < 11; ++k) in.push_back(0.2 + k * 1e-3);   // back, ending mid-group
+  for (const double x : {-0.5, 1.5, 0.5, 2.0 / 6.0, 0.3}) in.push_back(x);
+  for (int32_t k = 0; k < 17; ++k) in.push_back(k % 5 == 4 ? 0.7 : 0.35);
+  std::vector<double> out(in.size());
+  curve.MapBlock(out.data(), in.data(), static_cast<int32_t>(in.size()));
+  for (size_t k = 0; k < in.size(); ++k) {
+    double alone = 0.0;
+    curve.MapBlock(&alone, &in[k], 1);
+    ASSERT_EQ(out[k], alone) << "value " << k << " at " << in[k];
+  }
+}
+
 }  // namespace
 
 namespace {

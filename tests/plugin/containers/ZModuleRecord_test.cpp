@@ -134,6 +134,63 @@ TEST_F(ZModuleRecordTest, WithMetersOffNothingIsMeasuredOrOfferedButTheSwitch) {
 }
 
 // The values each meter's posted notification carried, in order.
+// Three halving modules in series on line 0: each input meter shows the peak of what the module
+// read, also after a muted module (its zeros) and when the level rises in the next block.
+TEST_F(ZModuleRecordTest, EachModuleOfAChainMetersTheLinesItRead) {
+  SetUpProcessing(64);
+  container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
+  ZAudioPluginModular::Processor* chain[] = {&Create(0, 0), &Create(0, 1), &Create(0, 2)};
+  container.RebuildRoutingLocked();
+  struct Case {
+    const char* name;
+    float level;
+    bool muteMiddle;
+    double in[3];
+  };
+  // The meters hold their peaks: levels that rise from block to block show as they are.
+  const Case cases[] = {
+      {"series", 0.25f, false, {0.25, 0.125, 0.0625}},
+      {"muted middle", 0.5f, true, {0.5, 0.25, 0.0}},
+      {"louder block", 0.9f, false, {0.9, 0.45, 0.225}},
+  };
+  for (const Case& test : cases) {
+    chain[1]->Mute = test.muteMiddle;
+    std::vector<float> left(64, test.level), right(64, -test.level);
+    std::vector<float> outLeft(64), outRight(64);
+    float* inputs[2] = {left.data(), right.data()};
+    float* outputs[2] = {outLeft.data(), outRight.data()};
+    // The meters fall by this block's decay first; zeros leave the muted module's successor
+    // at its decayed earlier reading, which the meter rate sets.
+    const double decay = container.GetMeters().GetDecay();
+    const double before = chain[2]->MeterIn.GetValue().Get() * std::pow(decay, 64);
+    container.ProcessBlock(inputs, outputs, 64, ZTransportInfo());
+    for (int k = 0; k < 3; ++k) {
+      const double expected = test.in[k] > 0.0 ? std::sqrt(test.in[k]) : before;
+      EXPECT_NEAR(chain[k]->MeterIn.GetValue().Get(), expected, 1e-6) << test.name << " " << k;
+    }
+  }
+}
+
+// Line 1's first module waits for line 0's delay in a stage delay, which its successor reads:
+// an impulse still inside the delay is no input yet.
+TEST_F(ZModuleRecordTest, AModuleAfterAStageDelayMetersTheDelayedLines) {
+  constexpr int32_t kBlock = 32;
+  static_assert(kBlock <= DelayModule::kLatency);
+  SetUpProcessing(kBlock);
+  container.ContainerFlags |= ZAudioPluginModuleHost::kMetersEnabled;
+  Create(0, 0, delay);
+  ZAudioPluginModular::Processor& waiting = Create(1, 0);
+  ZAudioPluginModular::Processor& after = Create(1, 1);
+  container.RebuildRoutingLocked();
+  std::vector<float> left(kBlock, 0.0f), right(kBlock, 0.0f), outLeft(kBlock), outRight(kBlock);
+  left[0] = right[0] = 1.0f;
+  float* inputs[2] = {left.data(), right.data()};
+  float* outputs[2] = {outLeft.data(), outRight.data()};
+  container.ProcessBlock(inputs, outputs, kBlock, ZTransportInfo());
+  EXPECT_NEAR(waiting.MeterOut.GetValue().Get(), std::sqrt(GainModule::kGain), 1e-6);
+  EXPECT_EQ(after.MeterIn.GetValue().Get(), 0.0);
+}
+
 struct MeterPostRecorder : ZEventLinks {
   void OnPosted(ZParameterEvent* event) {
     posted.push_back(static_cast<ZNumberParameter*>(event->sender)->GetValue().Get());
