@@ -111,6 +111,11 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
   } handing{handingFiber_, std::exchange(handingFiber_, handsOver ? fiber : handingFiber_)};
   modalLoopStart_ = services_.NowMs();
   NativeEvent event;
+  // Dispatches since the fiber last handed the host its thread back, and paints in a row: when
+  // paints take longer than the tick that asks for the next one, events never run out, and the
+  // host's loop must still turn, at the bounds of a pump.
+  int32_t turn = 0;
+  int32_t paintRun = 0;
   while (window.ModalResult() == 0 && !quit_) {
     // The fiber's owner goes (the host closes the editor): the window answers as if cancelled.
     if (fiber != nullptr && fiber->Unwinding()) {
@@ -122,9 +127,14 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
     // window repaints as it changes.
     timers_.RunDue(services_.NowMs());
     IdleHosts();
-    if (!services_.NextEvent(event)) {
+    const bool pending =
+        (!handsOver || (turn < kMaxMessagesPerPump && paintRun < kMaxPaintOrTimerRun)) &&
+        services_.NextEvent(event);
+    if (!pending) {
       if (handsOver) {
         fiber->Suspend();
+        turn = 0;
+        paintRun = 0;
       } else {
         WaitForWork(true);
       }
@@ -134,7 +144,9 @@ void ZWindowSystem::RunModalLoop(ZWindowClient& window) {
         event.target == reinterpret_cast<uintptr_t>(&window) && event.pointerId == run) {
       return;
     }
-    Dispatch(event);
+    const bool paint = Dispatch(event);
+    ++turn;
+    paintRun = paint ? paintRun + 1 : 0;
   }
 }
 

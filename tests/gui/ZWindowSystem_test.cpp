@@ -176,6 +176,33 @@ TEST_F(ZWindowSystemTest, AModalLoopOnAFiberGivesTheCallerItsThreadBackWhileItWa
   EXPECT_EQ(window.modalResult, ZWindowSystem::kCancelledResult);
 }
 
+// Events that never run out (paints slower than the tick that asks for the next) still give the
+// caller its thread back, at the bounds of a pump, and the next resumption goes on with them.
+TEST_F(ZWindowSystemTest, AModalLoopOnAFiberGivesTheThreadBackWhileEventsKeepComing) {
+  struct Case {
+    NativeEventKind kind;
+    int queued;
+    size_t leftAtFirstTurn;
+  };
+  for (const Case c :
+       {Case{NativeEventKind::Paint, 20, 9}, Case{NativeEventKind::MouseMove, 2000, 976}}) {
+    SCOPED_TRACE(c.queued);
+    std::unique_ptr<platform::Fiber> fiber = platform::Fiber::Create();
+    ASSERT_NE(fiber, nullptr);
+    window.modalResult = 0;
+    for (int i = 0; i < c.queued; ++i) fake.Queue(Event(c.kind));
+    ModalJob job{&system, &window};
+    fiber->Run(&ModalJob::Run, &job);
+    ASSERT_TRUE(fiber->Suspended());
+    EXPECT_EQ(fake.PendingCount(), c.leftAtFirstTurn);
+    fiber->Resume();
+    ASSERT_TRUE(fiber->Suspended());
+    EXPECT_EQ(fake.PendingCount(), 0u);
+    fiber->Unwind();
+    EXPECT_EQ(window.modalResult, ZWindowSystem::kCancelledResult);
+  }
+}
+
 TEST_F(ZWindowSystemTest, PendingMessagesArePumpedAtMost1024AtATime) {
   for (int i = 0; i < 2000; ++i) fake.Queue(Event(NativeEventKind::MouseMove));
   EXPECT_EQ(system.ProcessPendingMessages(), 1024);
