@@ -129,9 +129,9 @@ class ZWindowSystem {
   // Runs until the window has a modal result; every turn also calls the hosts' idle. On a
   // fiber (platform/Fiber.h) of a host's run loop the loop does not wait itself: it suspends the
   // fiber, giving the host its thread back, and goes on when the host's next timer or event
-  // resumes it; one fiber at a time, so that modal runs still end in the order they began (a
-  // loop on another fiber meanwhile waits in place). A fiber that unwinds ends its loops with
-  // the result of a cancel.
+  // resumes it (also with events left, after as many as a pump handles at most); one fiber at
+  // a time, so that modal runs still end in the order they began (a loop on another fiber
+  // meanwhile waits in place). A fiber that unwinds ends its loops with the result of a cancel.
   void RunModalLoop(ZWindowClient& window);
   // The modal result of a cancel (Escape, a window closed by its frame).
   static constexpr int32_t kCancelledResult = 2;

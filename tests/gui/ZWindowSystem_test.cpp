@@ -176,26 +176,31 @@ TEST_F(ZWindowSystemTest, AModalLoopOnAFiberGivesTheCallerItsThreadBackWhileItWa
   EXPECT_EQ(window.modalResult, ZWindowSystem::kCancelledResult);
 }
 
-// Events that keep coming (a face that animates faster than it paints) do not keep the caller's
-// thread: each resumption of a loop on a fiber does one pump's share and hands the thread back,
-// the next goes on where it left off.
-TEST_F(ZWindowSystemTest, AModalLoopOnAFiberHandsTheThreadBackAfterAPumpsShare) {
-  std::unique_ptr<platform::Fiber> fiber = platform::Fiber::Create();
-  ASSERT_NE(fiber, nullptr);
-  window.windowFlags = ZWindowClient::kActiveWindow;
-  for (int i = 0; i < 20; ++i) fake.Queue(Event(NativeEventKind::Paint));
-  ModalJob job{&system, &window};
-  fiber->Run(&ModalJob::Run, &job);
-  ASSERT_TRUE(fiber->Suspended());
-  EXPECT_EQ(fake.PendingCount(), 9u);
-  for (int i = 0; i < 2000; ++i) fake.Queue(Event(NativeEventKind::MouseMove));
-  fiber->Resume();
-  ASSERT_TRUE(fiber->Suspended());
-  EXPECT_EQ(fake.PendingCount(), 2009u - 1024u);
-  system.PostEndModal(window, 3);
-  fiber->Resume();
-  EXPECT_FALSE(fiber->Busy());
-  EXPECT_EQ(window.modalResult, 3);
+// Events that never run out (paints slower than the tick that asks for the next) still give the
+// caller its thread back, at the bounds of a pump, and the next resumption goes on with them.
+TEST_F(ZWindowSystemTest, AModalLoopOnAFiberGivesTheThreadBackWhileEventsKeepComing) {
+  struct Case {
+    NativeEventKind kind;
+    int queued;
+    size_t leftAtFirstTurn;
+  };
+  for (const Case c :
+       {Case{NativeEventKind::Paint, 20, 9}, Case{NativeEventKind::MouseMove, 2000, 976}}) {
+    SCOPED_TRACE(c.queued);
+    std::unique_ptr<platform::Fiber> fiber = platform::Fiber::Create();
+    ASSERT_NE(fiber, nullptr);
+    window.modalResult = 0;
+    for (int i = 0; i < c.queued; ++i) fake.Queue(Event(c.kind));
+    ModalJob job{&system, &window};
+    fiber->Run(&ModalJob::Run, &job);
+    ASSERT_TRUE(fiber->Suspended());
+    EXPECT_EQ(fake.PendingCount(), c.leftAtFirstTurn);
+    fiber->Resume();
+    ASSERT_TRUE(fiber->Suspended());
+    EXPECT_EQ(fake.PendingCount(), 0u);
+    fiber->Unwind();
+    EXPECT_EQ(window.modalResult, ZWindowSystem::kCancelledResult);
+  }
 }
 
 TEST_F(ZWindowSystemTest, PendingMessagesArePumpedAtMost1024AtATime) {

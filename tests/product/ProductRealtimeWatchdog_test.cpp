@@ -9,8 +9,10 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -187,26 +189,46 @@ class WatchedVST2Product final : public WatchedProduct {
 
 // The product's editor made and opened on a GUI thread of its own, as a host's GUI thread does,
 // and shown as the adapters' views tell the plug-in. That thread ticks the editor at 40 Hz of a
-// fake clock whenever it is asked to, and closes the editor when this goes.
+// fake clock whenever it is asked to, and closes the editor when this goes. Both sides sleep
+// while they wait for the other, so that a waiting thread leaves the machine's cores to the
+// working one.
 class EditorOnItsThread {
  public:
   explicit EditorOnItsThread(ZAudioPlugin& plugin) : plugin_(plugin), gui_([this] { Run(); }) {
-    while (opened_.load() < 0) std::this_thread::yield();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return opened_ >= 0; });
   }
   ~EditorOnItsThread() {
-    stop_.store(true);
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
     gui_.join();
   }
   EditorOnItsThread(const EditorOnItsThread&) = delete;
   EditorOnItsThread& operator=(const EditorOnItsThread&) = delete;
 
-  bool Opened() const { return opened_.load() == 1; }
-  int64_t Ticks() const { return ticks_.load(); }
+  bool Opened() const {
+    const std::lock_guard lock(mutex_);
+    return opened_ == 1;
+  }
+  int64_t Ticks() const {
+    const std::lock_guard lock(mutex_);
+    return ticks_;
+  }
   // [not inside a block] The editor ticks once more, at once or when it is done with the last.
-  void RequestTick() { requested_.fetch_add(1); }
+  void RequestTick() {
+    {
+      const std::lock_guard lock(mutex_);
+      ++requested_;
+    }
+    changed_.notify_all();
+  }
   // [not inside a block] Waits until the editor is at most `behind` ticks short of the requests.
   void WaitUntilBehindBy(int64_t behind) const {
-    while (Opened() && requested_.load() - ticks_.load() > behind) std::this_thread::yield();
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return opened_ != 1 || requested_ - ticks_ <= behind; });
   }
   void Tick() {
     RequestTick();
@@ -224,27 +246,38 @@ class EditorOnItsThread {
     const bool open =
         editor != nullptr && editor->Open(fake->AddForeignWindow({0, 0, 1999, 1399}, 0));
     if (open) plugin_.SetEditorOpen(true);
-    opened_.store(open ? 1 : 0);
+    {
+      const std::lock_guard lock(mutex_);
+      opened_ = open ? 1 : 0;
+    }
+    changed_.notify_all();
     if (!open) return;
-    while (!stop_.load()) {
-      if (ticks_.load() < requested_.load()) {
-        fake->Advance(25);
-        // Every tick paints the whole face, the preset names with it.
-        editor->Window().Invalidate();
-        editor->Tick();
-        ticks_.fetch_add(1);
-      } else {
-        std::this_thread::yield();
+    for (;;) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return stop_ || ticks_ < requested_; });
+        if (stop_) break;
       }
+      fake->Advance(25);
+      // Every tick paints the whole face, the preset names with it.
+      editor->Window().Invalidate();
+      editor->Tick();
+      {
+        const std::lock_guard lock(mutex_);
+        ++ticks_;
+      }
+      changed_.notify_all();
     }
     plugin_.SetEditorOpen(false);
   }
 
   ZAudioPlugin& plugin_;
-  std::atomic<int32_t> opened_{-1};
-  std::atomic<int64_t> requested_{0};
-  std::atomic<int64_t> ticks_{0};
-  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  int32_t opened_ = -1;
+  int64_t requested_ = 0;
+  int64_t ticks_ = 0;
+  bool stop_ = false;
   std::thread gui_;
 };
 
@@ -457,9 +490,12 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
       for (const double v : {start < 0.5 ? start + 0.25 : start - 0.25, start}) {
         if (parameter->SetNormalized(v)) parameter->Changed(v);
         changes.fetch_add(1);
+        changes.notify_one();
       }
     }
     done.store(true);
+    changes.fetch_add(1);
+    changes.notify_one();
   });
   int32_t blocks = 0;
   int32_t seen = 0;
@@ -469,8 +505,9 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
     ++blocks;
     // A host's audio thread leaves the other threads time between blocks. Back to back, the
     // editor could wait for the automation lock through thousands of them (the lock is not
-    // fair), so the next block waits, outside any block, for the editor's next change.
-    while (!done.load() && changes.load() == seen) std::this_thread::yield();
+    // fair), so the next block waits, outside any block, for the editor's next change (asleep,
+    // leaving the core to the editor).
+    if (!done.load()) changes.wait(seen);
     seen = changes.load();
   }
   editor.join();
