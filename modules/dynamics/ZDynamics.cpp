@@ -132,7 +132,7 @@ void ZDynamics::ResetBeforeSetup() {
     channelPointers_[i] = &channel;
     ZDynamicsDetector::ReserveWindows(channel, RMSLength.GetValue().GetMax(),
                                       PeakHold.GetValue().GetMax(), rate);
-    channel.LookAheadLine.SetLength(lookAhead);
+    channel.LookAheadLine.Reserve(lookAhead);
     ZReserveDynamicsTraces(channel);
     ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);

@@ -46,7 +46,7 @@ void ZLimiter::SetupState(ProcessState& state) {
     if (state.channels[i] == nullptr) state.channels[i] = std::make_unique<ZDynamicsChannel>();
     ZDynamicsChannel& channel = *state.channels[i];
     state.pointers[i] = &channel;
-    channel.LookAheadLine.SetLength(reserve);
+    channel.LookAheadLine.Reserve(reserve);
     // The limiter detects peaks: no RMS window.
     ZDynamicsDetector::ReserveWindows(channel, 0.0, PeakHold.GetValue().GetMax(),
                                       GetProcessingSampleRate());

@@ -71,6 +71,29 @@ TEST(ZSampleFifo, FillsTheRoomBeforeTheReadPositionBeforeGrowing) {
   EXPECT_EQ(fifo.GetCount(), 0);
 }
 
+// Reserving grows the ring by moving only the stored samples, wrapped or not.
+TEST(ZSampleFifo, ReserveMidStreamKeepsTheStoredSamplesInOrder) {
+  const std::vector<float> a = RampSamples(8, 0.0f);
+  const std::vector<float> b = RampSamples(3, 100.0f);
+  for (const bool wrap : {true, false}) {
+    SCOPED_TRACE(wrap);
+    ZSampleFifo fifo;
+    fifo.Push(a.data(), 8);
+    std::vector<float> out(8);
+    fifo.Pop(out.data(), 3);
+    if (wrap) fifo.Push(b.data(), 3);
+    ASSERT_EQ(fifo.IsWrapped(), wrap);
+    fifo.Reserve(100);
+    EXPECT_EQ(fifo.GetRingSize(), 128);
+    const float c = 200.0f;
+    fifo.Push(&c, 1);
+    std::vector<float> all(static_cast<size_t>(fifo.GetCount()));
+    fifo.Pop(all.data(), fifo.GetCount());
+    EXPECT_EQ(all, wrap ? (std::vector<float>{3, 4, 5, 6, 7, 100, 101, 102, 200})
+                        : (std::vector<float>{3, 4, 5, 6, 7, 200}));
+  }
+}
+
 TEST(ZSampleFifo, PopTakesNoMoreThanIsStoredAndClearKeepsTheRing) {
   ZSampleFifo fifo;
   const std::vector<float> a = RampSamples(5, 1.0f);
