@@ -143,6 +143,13 @@ const FaceWindow kFaceWindows[] = {
     {"EQ presets", 758, 228, 0, 1, {kClose}, {"editor/windows/window-plugin-presets-EQ"}, false},
 };
 
+// The first face's first continuous knob and its host parameter.
+constexpr int32_t kKnobX = 61;
+constexpr int32_t kKnobY = 75;
+constexpr ParamID kKnobParameter = 1;
+
+constexpr uint32_t kKeyEscape = 0xff1b;
+
 // The pixels a blinking caret may change: a bar of up to 2 x 16.
 constexpr int64_t kCaretPixels = 32;
 
@@ -403,6 +410,39 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
       }
     }
   }
+  // A Shift+click on the first knob while the host holds the keyboard focus, so that the same
+  // press activates the editor and opens the knob's value entry: the entry comes and holds the
+  // focus through the passes after it, as keys typed at once must reach it; Escape sent to it
+  // closes it.
+  void ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(const std::function<void()>& pass) {
+    const platform::WindowHandle child = Editor();
+    ASSERT_NE(child, 0u);
+    host_->TakeFocus();
+    pass();
+    const std::vector<platform::WindowHandle> before = host_->ShownTopLevels();
+    host_->SendButton(child, 1, kKnobX, kKnobY, true, clickTime_, platform::kModShift);
+    host_->SendButton(child, 1, kKnobX, kKnobY, false, clickTime_ + 50, platform::kModShift);
+    clickTime_ += 1000;
+    platform::WindowHandle entry = 0;
+    PassUntil(pass, [&] {
+      for (const platform::WindowHandle shown : host_->ShownTopLevels()) {
+        if (std::find(before.begin(), before.end(), shown) == before.end()) entry = shown;
+      }
+      return entry != 0;
+    });
+    ASSERT_NE(entry, 0u) << "no value entry came";
+    PassUntil(pass, [&] { return host_->FocusWindow() == entry; });
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pass();
+    }
+    EXPECT_EQ(host_->FocusWindow(), entry) << "the focus went back to " << host_->FocusWindow();
+    host_->SendKey(entry, kKeyEscape, true);
+    host_->SendKey(entry, kKeyEscape, false);
+    PassUntil(pass, [&] { return host_->ShownTopLevels().size() == before.size(); });
+    EXPECT_EQ(host_->ShownTopLevels().size(), before.size()) << "the entry stayed open";
+  }
+
   // Host passes until done answers true, for at most 20 s: a window is built, laid out and
   // painted over a few passes, many more on a busy machine with the sanitizers.
   static void PassUntil(const std::function<void()>& pass, const std::function<bool()>& done) {
@@ -532,11 +572,6 @@ TEST_F(ProductEditorInHosts, DraggingTheVST3EditorsResizingBorderResizesItAndAsk
   hosted.instance->TearDown();
 }
 
-// The first face's first continuous knob and its host parameter.
-constexpr int32_t kKnobX = 61;
-constexpr int32_t kKnobY = 75;
-constexpr ParamID kKnobParameter = 1;
-
 // A press on a knob after which the host takes the keyboard focus into its own window (as a
 // window manager focusing the host's frame on the same click does) and the pointer is reported
 // leaving: the drag goes on and the host hears the knob's new value.
@@ -580,7 +615,6 @@ class CountingTimer final : public RefCounted<ITimerHandler> {
   ~CountingTimer() override = default;
 };
 
-constexpr uint32_t kKeyEscape = 0xff1b;
 // The middles of the settings menu's "75%", "150%" and "Paste settings" rows at 1x.
 constexpr int32_t kMenuRowX = 80;
 constexpr int32_t kRow75Y = 34;
@@ -716,6 +750,33 @@ TEST_F(ProductEditorInHosts, AVST2KnobDragIsOneHostGesture) {
   EXPECT_EQ(heard.ends, 1);
   ASSERT_GT(heard.values, 0);
   EXPECT_GT((heard.last - before) * direction, 1e-3);
+  host.Dispatch(platform::vst2::effEditClose);
+  EXPECT_EQ(host_->ChildCount(), 0);
+}
+
+// The value entry a Shift+click opens keeps the focus in both formats when that click is also
+// the one that takes the focus into the editor from the host.
+TEST_F(ProductEditorInHosts, TheVST3ValueEntryKeepsTheFocusOfTheClickThatOpenedIt) {
+  DrawWithSoftware();
+  HostedEditor hosted = ShowVST3Editor();
+  ASSERT_NE(hosted.instance, nullptr);
+  ASSERT_TRUE(hosted.view);
+  const auto pass = [&] { hosted.loop->RunOnce(); };
+  pass();
+  ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(pass);
+  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+  hosted.instance->TearDown();
+}
+
+TEST_F(ProductEditorInHosts, TheVST2ValueEntryKeepsTheFocusOfTheClickThatOpenedIt) {
+  DrawWithSoftware();
+  ProductVST2 product;
+  ASSERT_TRUE(product.Open()) << dlerror();
+  ZVST2TestHost& host = product.host;
+  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
+  const auto pass = [&] { host.Dispatch(platform::vst2::effEditIdle); };
+  pass();
+  ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(pass);
   host.Dispatch(platform::vst2::effEditClose);
   EXPECT_EQ(host_->ChildCount(), 0);
 }
