@@ -80,11 +80,24 @@ void ZEmbeddedEditor::Close() {
   if (platform_ == nullptr) return;
   ZWindowSystem& system = platform_->System();
   system.RemoveModalIdle(this);
+  CloseOwnedWindows();
   if (window_->NativeRecord() != nullptr) {
     window_->SetNativeParent(0);
     system.DestroyNativeWindow(*window_);
   }
   platform_.reset();
+}
+
+void ZEmbeddedEditor::CloseOwnedWindows() {
+  const std::vector<ZControl*> owned = window_->ownedWindows;
+  for (ZControl* w : owned) {
+    ZInputEvent inactive;
+    inactive.target = w;
+    inactive.type = ZInputEvent::kActivationChanged;
+    inactive.active = 0;
+    w->RouteEvent(inactive);
+    w->Close();
+  }
 }
 
 bool ZEmbeddedEditor::IsOpen() const {

@@ -411,12 +411,11 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     }
   }
   // A Shift+click on the first knob while the host holds the keyboard focus, so that the same
-  // press activates the editor and opens the knob's value entry: the entry comes and holds the
-  // focus through the passes after it, as keys typed at once must reach it; Escape sent to it
-  // closes it.
-  void ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(const std::function<void()>& pass) {
+  // press activates the editor and opens the knob's value entry; the entry's window, 0 when none
+  // came.
+  platform::WindowHandle OpenValueEntryFromTheHostsFocus(const std::function<void()>& pass) {
     const platform::WindowHandle child = Editor();
-    ASSERT_NE(child, 0u);
+    EXPECT_NE(child, 0u);
     host_->TakeFocus();
     pass();
     const std::vector<platform::WindowHandle> before = host_->ShownTopLevels();
@@ -430,6 +429,13 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
       }
       return entry != 0;
     });
+    return entry;
+  }
+  // The entry comes and holds the focus through the passes after it, as keys typed at once must
+  // reach it; Escape sent to it closes it.
+  void ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(const std::function<void()>& pass) {
+    const size_t shownBefore = host_->ShownTopLevels().size();
+    const platform::WindowHandle entry = OpenValueEntryFromTheHostsFocus(pass);
     ASSERT_NE(entry, 0u) << "no value entry came";
     PassUntil(pass, [&] { return host_->FocusWindow() == entry; });
     for (int i = 0; i < 20; ++i) {
@@ -439,8 +445,8 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     EXPECT_EQ(host_->FocusWindow(), entry) << "the focus went back to " << host_->FocusWindow();
     host_->SendKey(entry, kKeyEscape, true);
     host_->SendKey(entry, kKeyEscape, false);
-    PassUntil(pass, [&] { return host_->ShownTopLevels().size() == before.size(); });
-    EXPECT_EQ(host_->ShownTopLevels().size(), before.size()) << "the entry stayed open";
+    PassUntil(pass, [&] { return host_->ShownTopLevels().size() == shownBefore; });
+    EXPECT_EQ(host_->ShownTopLevels().size(), shownBefore) << "the entry stayed open";
   }
 
   // Host passes until done answers true, for at most 20 s: a window is built, laid out and
@@ -765,6 +771,23 @@ TEST_F(ProductEditorInHosts, TheVST3ValueEntryKeepsTheFocusOfTheClickThatOpenedI
   pass();
   ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(pass);
   RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+  hosted.instance->TearDown();
+}
+
+// A host that closes the editor while the value entry is open finds the entry closed and
+// nothing left.
+TEST_F(ProductEditorInHosts, TheVST3HostClosesTheEditorWithItsValueEntryOpen) {
+  DrawWithSoftware();
+  HostedEditor hosted = ShowVST3Editor();
+  ASSERT_NE(hosted.instance, nullptr);
+  ASSERT_TRUE(hosted.view);
+  const auto pass = [&] { hosted.loop->RunOnce(); };
+  pass();
+  const size_t shownBefore = host_->ShownTopLevels().size();
+  ASSERT_NE(OpenValueEntryFromTheHostsFocus(pass), 0u) << "no value entry came";
+  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+  host_->Sync();
+  EXPECT_EQ(host_->ShownTopLevels().size(), shownBefore) << "the entry stayed open";
   hosted.instance->TearDown();
 }
 
