@@ -347,6 +347,12 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     home_.Put(std::string("config/") + kVendorName + "/GPU.xml",
               R"(<GPU Enable="0" FPS="240"/>)");
   }
+  // The product's VST2 effect opened with its editor in the host's window, drawn with software;
+  // false when a step failed.
+  bool OpenVST2EditorDrawnWithSoftware(ProductVST2& product) {
+    DrawWithSoftware();
+    return product.Open() && product.OpenEditor(host_->Handle());
+  }
   // The host's idle passes after an input, each a GUI period after the last: the GUI ticks at
   // most once a period, whichever host timer calls.
   // Idle passes until done answers true, for at most 2 s: a face switch is posted, built and
@@ -737,11 +743,9 @@ TEST_F(ProductEditorInHosts, TheVST3HostsLoopTurnsWhileAMenuOrADialogOfTheEditor
 // A drag of the same knob in the VST2 editor, the host idling between the moves: one begin and
 // one end edit, and the knob's new value automated between them.
 TEST_F(ProductEditorInHosts, AVST2KnobDragIsOneHostGesture) {
-  DrawWithSoftware();
   ProductVST2 product;
-  ASSERT_TRUE(product.Open()) << dlerror();
+  ASSERT_TRUE(OpenVST2EditorDrawnWithSoftware(product)) << dlerror();
   ZVST2TestHost& host = product.host;
-  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
   const auto idle = [&] {
     for (int pass = 0; pass < 3; ++pass) host.Dispatch(platform::vst2::effEditIdle);
   };
@@ -761,7 +765,8 @@ TEST_F(ProductEditorInHosts, AVST2KnobDragIsOneHostGesture) {
 }
 
 // The value entry a Shift+click opens keeps the focus in both formats when that click is also
-// the one that takes the focus into the editor from the host.
+// the one that takes the focus into the editor from the host. A host that closes the editor
+// while the entry is open finds the entry closed and nothing left.
 TEST_F(ProductEditorInHosts, TheVST3ValueEntryKeepsTheFocusOfTheClickThatOpenedIt) {
   DrawWithSoftware();
   HostedEditor hosted = ShowVST3Editor();
@@ -770,19 +775,11 @@ TEST_F(ProductEditorInHosts, TheVST3ValueEntryKeepsTheFocusOfTheClickThatOpenedI
   const auto pass = [&] { hosted.loop->RunOnce(); };
   pass();
   ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(pass);
-  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
-  hosted.instance->TearDown();
-}
-
-// A host that closes the editor while the value entry is open finds the entry closed and
-// nothing left.
-TEST_F(ProductEditorInHosts, TheVST3HostClosesTheEditorWithItsValueEntryOpen) {
-  DrawWithSoftware();
-  HostedEditor hosted = ShowVST3Editor();
-  ASSERT_NE(hosted.instance, nullptr);
-  ASSERT_TRUE(hosted.view);
-  const auto pass = [&] { hosted.loop->RunOnce(); };
-  pass();
+  // The window system takes no click for 100 ms after a window hides.
+  const auto closed = std::chrono::steady_clock::now();
+  PassUntil(pass, [&] {
+    return std::chrono::steady_clock::now() - closed > std::chrono::milliseconds(150);
+  });
   const size_t shownBefore = host_->ShownTopLevels().size();
   ASSERT_NE(OpenValueEntryFromTheHostsFocus(pass), 0u) << "no value entry came";
   RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
@@ -792,11 +789,9 @@ TEST_F(ProductEditorInHosts, TheVST3HostClosesTheEditorWithItsValueEntryOpen) {
 }
 
 TEST_F(ProductEditorInHosts, TheVST2ValueEntryKeepsTheFocusOfTheClickThatOpenedIt) {
-  DrawWithSoftware();
   ProductVST2 product;
-  ASSERT_TRUE(product.Open()) << dlerror();
+  ASSERT_TRUE(OpenVST2EditorDrawnWithSoftware(product)) << dlerror();
   ZVST2TestHost& host = product.host;
-  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
   const auto pass = [&] { host.Dispatch(platform::vst2::effEditIdle); };
   pass();
   ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(pass);
