@@ -80,7 +80,7 @@ void ZEmbeddedEditor::Close() {
   if (platform_ == nullptr) return;
   ZWindowSystem& system = platform_->System();
   system.RemoveModalIdle(this);
-  CloseOwnedWindows();
+  DeactivateOwnedWindows();
   if (window_->NativeRecord() != nullptr) {
     window_->SetNativeParent(0);
     system.DestroyNativeWindow(*window_);
@@ -88,7 +88,7 @@ void ZEmbeddedEditor::Close() {
   platform_.reset();
 }
 
-void ZEmbeddedEditor::CloseOwnedWindows() {
+void ZEmbeddedEditor::DeactivateOwnedWindows() {
   const std::vector<ZControl*> owned = window_->ownedWindows;
   for (ZControl* w : owned) {
     ZInputEvent inactive;
@@ -96,7 +96,6 @@ void ZEmbeddedEditor::CloseOwnedWindows() {
     inactive.type = ZInputEvent::kActivationChanged;
     inactive.active = 0;
     w->RouteEvent(inactive);
-    w->Close();
   }
 }
 
