@@ -91,6 +91,8 @@ void ZEmbeddedEditor::Close() {
 void ZEmbeddedEditor::DeactivateOwnedWindows() {
   const std::vector<ZControl*> owned = window_->ownedWindows;
   for (ZControl* w : owned) {
+    // A menu's modal loop is ended by the host's close itself (EndModalLoops).
+    if (w->HasFlag(ZControlFlag::ModalWindow) && !w->HasFlag(ZControlFlag::ModelessShown)) continue;
     ZInputEvent inactive;
     inactive.target = w;
     inactive.type = ZInputEvent::kActivationChanged;
