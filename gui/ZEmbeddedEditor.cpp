@@ -80,11 +80,25 @@ void ZEmbeddedEditor::Close() {
   if (platform_ == nullptr) return;
   ZWindowSystem& system = platform_->System();
   system.RemoveModalIdle(this);
+  DeactivateOwnedWindows();
   if (window_->NativeRecord() != nullptr) {
     window_->SetNativeParent(0);
     system.DestroyNativeWindow(*window_);
   }
   platform_.reset();
+}
+
+void ZEmbeddedEditor::DeactivateOwnedWindows() {
+  const std::vector<ZControl*> owned = window_->ownedWindows;
+  for (ZControl* w : owned) {
+    // A menu's modal loop is ended by the host's close itself (EndModalLoops).
+    if (w->HasFlag(ZControlFlag::ModalWindow) && !w->HasFlag(ZControlFlag::ModelessShown)) continue;
+    ZInputEvent inactive;
+    inactive.target = w;
+    inactive.type = ZInputEvent::kActivationChanged;
+    inactive.active = 0;
+    w->RouteEvent(inactive);
+  }
 }
 
 bool ZEmbeddedEditor::IsOpen() const {

@@ -91,6 +91,10 @@ class ZEmbeddedEditor final : public platform::EmbeddedView {
   ZGuiPlatform* Platform() const noexcept { return platform_.get(); }
 
  private:
+  // Deactivates every window the editor opened (a value entry), so that no control of theirs
+  // keeps a timer on the window system that goes with the editor's closing: a focused edit
+  // stops its caret's blink.
+  void DeactivateOwnedWindows();
   // The window at this size as it stands, laid out and presented.
   void ApplySize(int32_t width, int32_t height);
   // Opens the editor on a scripted window system at scale times its size, paints it once and

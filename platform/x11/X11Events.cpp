@@ -32,6 +32,15 @@ uint8_t Modifiers(unsigned state) {
 constexpr int32_t kButtonIndex[4] = {-1, 0, 2, 1};
 constexpr uint8_t kButtonBit[3] = {kModLeftButton, kModRightButton, kModMiddleButton};
 
+// A focus that came to the window itself and is elsewhere by the time its event is read: a
+// window it opened on the same click has taken it since. Taking it back as news would fight
+// that window for the keys, each taking the focus again on the other's stale event.
+bool FocusPassedOn(const XFocusChangeEvent& event, ::Window focusNow) {
+  const bool toTheWindowItself = event.detail == NotifyAncestor ||
+                                 event.detail == NotifyInferior || event.detail == NotifyNonlinear;
+  return toTheWindowItself && focusNow != event.window;
+}
+
 }  // namespace
 
 NativeEvent X11WindowServices::Impl::Make(NativeEventKind kind, ::Window window) const {
@@ -76,14 +85,13 @@ void X11WindowServices::Impl::Translate(XEvent& event) {
     case FocusIn:
     case FocusOut: {
       if (event.xfocus.mode == NotifyGrab || event.xfocus.mode == NotifyUngrab) return;
+      ::Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(display, &focus, &revert);
+      if (event.type == FocusIn && FocusPassedOn(event.xfocus, focus)) return;
       NativeEvent e = Make(event.type == FocusIn ? NativeEventKind::FocusGained
                                                  : NativeEventKind::FocusLost, window);
-      if (event.type == FocusOut) {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(display, &focus, &revert);
-        e.related = focus == PointerRoot ? 0 : focus;
-      }
+      if (event.type == FocusOut) e.related = focus == PointerRoot ? 0 : focus;
       translated.push_back(std::move(e));
       return;
     }

@@ -68,6 +68,13 @@ void X11HostWindow::TakeFocus() {
   XSync(impl_->display, False);
 }
 
+WindowHandle X11HostWindow::FocusWindow() {
+  ::Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(impl_->display, &focus, &revert);
+  return focus == PointerRoot || focus == None ? 0 : focus;
+}
+
 void X11HostWindow::SendLeave(WindowHandle window) {
   XEvent event{};
   XCrossingEvent& c = event.xcrossing;

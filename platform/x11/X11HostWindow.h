@@ -39,6 +39,8 @@ class X11HostWindow {
   // Takes the keyboard focus into the host window itself, as a window manager focusing the
   // host's frame does: a window under it that had the focus loses it.
   void TakeFocus();
+  // The window that holds the keyboard focus, as the server says now; 0 for none or the root.
+  WindowHandle FocusWindow();
   // Sends a window the pointer's leaving it, as a server reports it.
   void SendLeave(WindowHandle window);
   // Whether another client holds the pointer grabbed (this connection cannot grab it).

@@ -189,6 +189,13 @@ const ShapePresetsWalk kShapePresetsWalks[] = {
 };
 constexpr const char* kShapePresetsPicture = "editor/windows/window-presets";
 
+// The first face's first continuous knob and its host parameter.
+constexpr int32_t kKnobX = 61;
+constexpr int32_t kKnobY = 75;
+constexpr ParamID kKnobParameter = 1;
+
+constexpr uint32_t kKeyEscape = 0xff1b;
+
 // The pixels a blinking caret may change: a bar of up to 2 x 16.
 constexpr int64_t kCaretPixels = 32;
 
@@ -387,6 +394,12 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     home_.Put(std::string("config/") + kVendorName + "/GPU.xml",
               R"(<GPU Enable="0" FPS="240"/>)");
   }
+  // The product's VST2 effect opened with its editor in the host's window, drawn with software;
+  // false when a step failed.
+  bool OpenVST2EditorDrawnWithSoftware(ProductVST2& product) {
+    DrawWithSoftware();
+    return product.Open() && product.OpenEditor(host_->Handle());
+  }
   // The host's idle passes after an input, each a GUI period after the last: the GUI ticks at
   // most once a period, whichever host timer calls.
   // Idle passes until done answers true, for at most 2 s: a face switch is posted, built and
@@ -494,6 +507,46 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     for (const auto& [path, bytes] : WindowStates()) std::filesystem::remove(path, error);
     for (const auto& [path, bytes] : kept) ZTempFolder::PutAt(path.string(), bytes);
   }
+
+  // A Shift+click on the first knob while the host holds the keyboard focus, so that the same
+  // press activates the editor and opens the knob's value entry; the entry's window, 0 when none
+  // came.
+  platform::WindowHandle OpenValueEntryFromTheHostsFocus(const std::function<void()>& pass) {
+    const platform::WindowHandle child = Editor();
+    EXPECT_NE(child, 0u);
+    host_->TakeFocus();
+    pass();
+    const std::vector<platform::WindowHandle> before = host_->ShownTopLevels();
+    host_->SendButton(child, 1, kKnobX, kKnobY, true, clickTime_, platform::kModShift);
+    host_->SendButton(child, 1, kKnobX, kKnobY, false, clickTime_ + 50, platform::kModShift);
+    clickTime_ += 1000;
+    platform::WindowHandle entry = 0;
+    PassUntil(pass, [&] {
+      for (const platform::WindowHandle shown : host_->ShownTopLevels()) {
+        if (std::find(before.begin(), before.end(), shown) == before.end()) entry = shown;
+      }
+      return entry != 0;
+    });
+    return entry;
+  }
+  // The entry comes and holds the focus through the passes after it, as keys typed at once must
+  // reach it; Escape sent to it closes it.
+  void ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(const std::function<void()>& pass) {
+    const size_t shownBefore = host_->ShownTopLevels().size();
+    const platform::WindowHandle entry = OpenValueEntryFromTheHostsFocus(pass);
+    ASSERT_NE(entry, 0u) << "no value entry came";
+    PassUntil(pass, [&] { return host_->FocusWindow() == entry; });
+    for (int i = 0; i < 20; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      pass();
+    }
+    EXPECT_EQ(host_->FocusWindow(), entry) << "the focus went back to " << host_->FocusWindow();
+    host_->SendKey(entry, kKeyEscape, true);
+    host_->SendKey(entry, kKeyEscape, false);
+    PassUntil(pass, [&] { return host_->ShownTopLevels().size() == shownBefore; });
+    EXPECT_EQ(host_->ShownTopLevels().size(), shownBefore) << "the entry stayed open";
+  }
+
   // Host passes until done answers true, for at most 20 s: a window is built, laid out and
   // painted over a few passes, many more on a busy machine with the sanitizers.
   static void PassUntil(const std::function<void()>& pass, const std::function<bool()>& done) {
@@ -625,11 +678,6 @@ TEST_F(ProductEditorInHosts, DraggingTheVST3EditorsResizingBorderResizesItAndAsk
   hosted.instance->TearDown();
 }
 
-// The first face's first continuous knob and its host parameter.
-constexpr int32_t kKnobX = 61;
-constexpr int32_t kKnobY = 75;
-constexpr ParamID kKnobParameter = 1;
-
 // A press on a knob after which the host takes the keyboard focus into its own window (as a
 // window manager focusing the host's frame on the same click does) and the pointer is reported
 // leaving: the drag goes on and the host hears the knob's new value.
@@ -673,7 +721,6 @@ class CountingTimer final : public RefCounted<ITimerHandler> {
   ~CountingTimer() override = default;
 };
 
-constexpr uint32_t kKeyEscape = 0xff1b;
 // The middles of the settings menu's "75%", "150%" and "Paste settings" rows at 1x.
 constexpr int32_t kMenuRowX = 80;
 constexpr int32_t kRow75Y = 34;
@@ -790,11 +837,9 @@ TEST_F(ProductEditorInHosts, TheVST3HostsLoopTurnsWhileAMenuOrADialogOfTheEditor
 // A drag of the same knob in the VST2 editor, the host idling between the moves: one begin and
 // one end edit, and the knob's new value automated between them.
 TEST_F(ProductEditorInHosts, AVST2KnobDragIsOneHostGesture) {
-  DrawWithSoftware();
   ProductVST2 product;
-  ASSERT_TRUE(product.Open()) << dlerror();
+  ASSERT_TRUE(OpenVST2EditorDrawnWithSoftware(product)) << dlerror();
   ZVST2TestHost& host = product.host;
-  ASSERT_TRUE(product.OpenEditor(host_->Handle()));
   const auto idle = [&] {
     for (int pass = 0; pass < 3; ++pass) host.Dispatch(platform::vst2::effEditIdle);
   };
@@ -809,6 +854,41 @@ TEST_F(ProductEditorInHosts, AVST2KnobDragIsOneHostGesture) {
   EXPECT_EQ(heard.ends, 1);
   ASSERT_GT(heard.values, 0);
   EXPECT_GT((heard.last - before) * direction, 1e-3);
+  host.Dispatch(platform::vst2::effEditClose);
+  EXPECT_EQ(host_->ChildCount(), 0);
+}
+
+// The value entry a Shift+click opens keeps the focus in both formats when that click is also
+// the one that takes the focus into the editor from the host. A host that closes the editor
+// while the entry is open finds the entry closed and nothing left.
+TEST_F(ProductEditorInHosts, TheVST3ValueEntryKeepsTheFocusOfTheClickThatOpenedIt) {
+  DrawWithSoftware();
+  HostedEditor hosted = ShowVST3Editor();
+  ASSERT_NE(hosted.instance, nullptr);
+  ASSERT_TRUE(hosted.view);
+  const auto pass = [&] { hosted.loop->RunOnce(); };
+  pass();
+  ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(pass);
+  // The window system takes no click for 100 ms after a window hides.
+  const auto closed = std::chrono::steady_clock::now();
+  PassUntil(pass, [&] {
+    return std::chrono::steady_clock::now() - closed > std::chrono::milliseconds(150);
+  });
+  const size_t shownBefore = host_->ShownTopLevels().size();
+  ASSERT_NE(OpenValueEntryFromTheHostsFocus(pass), 0u) << "no value entry came";
+  RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+  host_->Sync();
+  EXPECT_EQ(host_->ShownTopLevels().size(), shownBefore) << "the entry stayed open";
+  hosted.instance->TearDown();
+}
+
+TEST_F(ProductEditorInHosts, TheVST2ValueEntryKeepsTheFocusOfTheClickThatOpenedIt) {
+  ProductVST2 product;
+  ASSERT_TRUE(OpenVST2EditorDrawnWithSoftware(product)) << dlerror();
+  ZVST2TestHost& host = product.host;
+  const auto pass = [&] { host.Dispatch(platform::vst2::effEditIdle); };
+  pass();
+  ExpectTheValueEntryKeepsTheFocusOfTheClickThatOpenedIt(pass);
   host.Dispatch(platform::vst2::effEditClose);
   EXPECT_EQ(host_->ChildCount(), 0);
 }
