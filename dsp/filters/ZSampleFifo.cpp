@@ -1,7 +1,6 @@
 #include "dsp/filters/ZSampleFifo.h"
 
 #include <algorithm>
-#include <utility>
 
 #include "platform/ipp/IppVector.h"
 
@@ -40,20 +39,7 @@ void ZSampleFifo::Store(int32_t n, Write write) {
 void ZSampleFifo::GrowRing(int32_t size) {
   const int32_t ring = ipp::AlignedArray<float>::CapacityFor(size);
   if (ring <= ringSize_) return;
-  // Only the stored samples move: the rest of a ring reserved for its largest use stays
-  // unwritten, so that it holds no pages its samples never reach.
-  ipp::AlignedArray<float> grown;
-  grown.Reserve(ring);
-  const float* from = buffer_.Data();
-  float* to = grown.Data();
-  if (wrapped_) {
-    const int32_t tail = ringSize_ - read_;
-    ipp::Copy(from + read_, to + read_, tail);
-    ipp::Copy(from, to, count_ - tail);
-  } else if (count_ > 0) {
-    ipp::Copy(from + read_, to + read_, count_);
-  }
-  buffer_ = std::move(grown);
+  buffer_.Grow(ring);
   ringSize_ = ring;
 }
 
