@@ -54,6 +54,7 @@ ZSignalGenerator::Scratch::Scratch() {
   // An unscaled inverse sounds a bin of amplitude A as 2A: halve it.
   fft.SetScale(0.5f);
   fft.SetSize(kTableSize);
+  fft.Forward(r.data());
 }
 
 struct ZSignalGenerator::SharedWork {

@@ -312,9 +312,8 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
     std::array<float, kTableSize> r{};
     std::array<float, kTableSize> s2{};
     std::array<float, kTableSize> s3{};
-    // Read positions of a phase transformation; written whole before each read, so left
-    // unset (and its pages untouched) until a render needs it.
-    std::array<double, kTableSize> positions;
+    // Read positions of a phase transformation.
+    std::array<double, kTableSize> positions{};
     ZSmoothingKernel smoothing{1.0};
     ZFFT fft;
   };

@@ -42,11 +42,11 @@ void ZSmoothingKernel::Reserve(double maxWidth, int32_t count) {
   const double shape = shape_;
   Set(maxWidth, 0.0);
   const int32_t m = WorkLength(count, true);
-  // Capacity only: each use writes the part it reads, so unreached room stays unwritten. The
-  // FFT's set-up allocates its work buffer, so no transform allocates later.
-  work_.Reserve(m);
-  spectrum_.Reserve(m);
+  work_.Grow(m);
+  spectrum_.Grow(m);
   fft_.SetSize(m);
+  // The first transform allocates the FFT's work buffer: do it now.
+  fft_.Forward(work_.Data());
   Set(width, shape);
 }
 

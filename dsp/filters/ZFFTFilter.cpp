@@ -115,9 +115,8 @@ void ZFFTFilter::Free() {
 void ZFFTFilter::Reserve(ZFFTFilterState& state, int32_t count) const {
   if (fftSize_ == 0 || count <= 0) return;
   const int32_t hop = fftSize_ / 2;
-  // Capacity only: a block grows both to their size inside it, zeroed, when it first runs.
-  state.overlap_.Reserve(hop);
-  state.work_.Reserve(fftSize_);
+  state.overlap_.Grow(hop);
+  state.work_.Grow(fftSize_);
   // Input waits for a full hop; output holds up to one hop of lag plus the hops a block
   // completes before it is read out.
   state.input_.Reserve(hop + count);

@@ -13,8 +13,7 @@ void ZFreeformBlockProcessor::Reset() {
   ZAnalysisFrame::Reset();
   const int32_t f = size_;
   frame_.Grow(f);
-  // Capacity only: each frame writes all of its work before the transform reads it.
-  work_.Reserve(4 * f);
+  work_.Grow(4 * f);
   accumulator_.Grow(4 * f);
   ipp::Zero(frame_.Data(), f);
   ipp::Zero(accumulator_.Data(), 4 * f);
