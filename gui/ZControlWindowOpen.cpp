@@ -70,11 +70,7 @@ void ZControl::ActivateWindow() {
   if (record == nullptr) return;
   ZWindowSystem& system = record->system;
   if (ownerWindow != nullptr) {
-    ZInputEvent inactive;
-    inactive.target = ownerWindow;
-    inactive.type = ZInputEvent::kActivationChanged;
-    inactive.active = 0;
-    inactive.related = this;
+    ZInputEvent inactive = ZInputEvent::ActivationChange(ownerWindow, false, this);
     ownerWindow->RouteEvent(inactive);
     ownerWindow->ReleaseHover();
   }

@@ -93,10 +93,7 @@ void ZEmbeddedEditor::DeactivateOwnedWindows() {
   for (ZControl* w : owned) {
     // A menu's modal loop is ended by the host's close itself (EndModalLoops).
     if (w->HasFlag(ZControlFlag::ModalWindow) && !w->HasFlag(ZControlFlag::ModelessShown)) continue;
-    ZInputEvent inactive;
-    inactive.target = w;
-    inactive.type = ZInputEvent::kActivationChanged;
-    inactive.active = 0;
+    ZInputEvent inactive = ZInputEvent::ActivationChange(w, false);
     w->RouteEvent(inactive);
   }
 }

@@ -57,4 +57,15 @@ struct ZInputEvent {
   // Activation events: 1 gained, 0 lost. Menus carry a menu in it.
   uintptr_t active = 0;
   ZWindowClient* related = nullptr;
+
+  // Target's activation gained or lost; related: the window that gives or takes it, if known.
+  static ZInputEvent ActivationChange(ZWindowClient* target, bool gained,
+                                      ZWindowClient* related = nullptr) {
+    ZInputEvent event;
+    event.target = target;
+    event.type = kActivationChanged;
+    event.active = gained ? 1 : 0;
+    event.related = related;
+    return event;
+  }
 };

@@ -90,10 +90,7 @@ int32_t ZWindowSystem::HandleEvent(ZNativeWindow& record, const NativeEvent& eve
       if (window.WindowFlags() & ZWindowClient::kActiveWindow) return 0;
       window.ActivateWindow();
       if (window.IsInputAllowed()) {
-        ZInputEvent input;
-        input.target = &window;
-        input.type = ZInputEvent::kActivationChanged;
-        input.active = 1;
+        ZInputEvent input = ZInputEvent::ActivationChange(&window, true);
         window.RouteEvent(input);
       }
       return 0;
@@ -216,11 +213,7 @@ void ZWindowSystem::OnFocusOut(ZWindowClient& window, platform::WindowHandle rel
       services_.NowMs() - modalLoopStart_ < 100) {
     return;
   }
-  ZInputEvent input;
-  input.target = &window;
-  input.type = ZInputEvent::kActivationChanged;
-  input.active = 0;
-  input.related = related;
+  ZInputEvent input = ZInputEvent::ActivationChange(&window, false, related);
   window.RouteEvent(input);
 }
 
