@@ -52,6 +52,9 @@ struct ProductFace {
 };
 constexpr ProductFace kProductFaces[2] = {{800, 480, 779, 17}, {720, 440, 700, 16}};
 
+// The desktops' scales the windows are pictured at.
+constexpr int32_t kDesktopScales[] = {1, 2};
+
 std::string ProductLibrary() {
   return std::string(kProductBundle) + "/Contents/x86_64-linux/Lowdrift.so";
 }
@@ -76,6 +79,13 @@ struct ProductVST2 {
     EXPECT_EQ(host.Dispatch(platform::vst2::effEditGetRect, 0, 0, &rect), 1);
     return rect != nullptr ? std::pair{rect->right - rect->left, rect->bottom - rect->top}
                            : std::pair{0, 0};
+  }
+  // What a host does before the first block, as the VST3 instance is set up: 48 kHz, blocks of
+  // 512, resumed.
+  void Resume() const {
+    host.Dispatch(platform::vst2::effSetSampleRate, 0, 0, nullptr, 48000.0f);
+    host.Dispatch(platform::vst2::effSetBlockSize, 0, 512);
+    host.Dispatch(platform::vst2::effMainsChanged, 0, 1);
   }
   bool OpenEditor(platform::WindowHandle parent) const {
     return host.Dispatch(platform::vst2::effEditOpen, 0, 0,
@@ -188,6 +198,102 @@ const ShapePresetsWalk kShapePresetsWalks[] = {
       kCloseRack}},
 };
 constexpr const char* kShapePresetsPicture = "editor/windows/window-presets";
+
+// The first rack item of each module kind shown in the Rack window in turn, as a user shows
+// them on a 1280 x 1024 screen: "RACK", then in the tree, top to bottom, a click on the row of
+// each kind's first item and on the expander of each branch that holds a kind not shown yet
+// (the branches down to the first modulator are open: the shape's walk opened them);
+// at 2x, where the open tree is taller than the window, wheel notches over the tree bring the
+// next row into view. Each entry is a step and the reviewed picture of the Rack as it leaves
+// it (tests/data/hosts/windows/rack/x11-rack-<picture>-<scale>x.png), none after a step on the
+// tree alone. Points are in the Rack's pixels; Escape closes the Rack last.
+struct RackStep {
+  ShotStep step;
+  const char* picture;
+};
+struct RackKindsWalk {
+  int32_t scale;
+  std::vector<RackStep> steps;
+};
+constexpr ShotStep OnRack(ShotStep::Kind kind, int32_t x, int32_t y, int32_t notches = 0) {
+  return {kind, x, y, notches, kOnRack};
+}
+constexpr RackStep Expand(int32_t x, int32_t y) { return {OnRack(ShotStep::kClick, x, y), nullptr}; }
+constexpr RackStep Show(int32_t x, int32_t y, const char* picture) {
+  return {OnRack(ShotStep::kClick, x, y), picture};
+}
+// One notch down over the tree at 2x.
+constexpr RackStep kTreeNotch{OnRack(ShotStep::kWheel, 214, 260, -1), nullptr};
+const RackKindsWalk kRackKindsWalks[] = {
+    {1,
+     {{{ShotStep::kClick, 56, 56}, "autolevel"},
+      Show(56, 72, "volume-panorama"),
+      Show(56, 88, "order"),
+      Show(70, 104, "leveller"),
+      Show(70, 120, "amp"),
+      Show(84, 136, "equalizer"),
+      Show(84, 168, "dynamiceq"),
+      Show(84, 232, "surgepress"),
+      Show(98, 248, "modulator"),
+      Expand(61, 376),
+      Show(98, 392, "dynamics"),
+      Show(98, 408, "saturator"),
+      Show(98, 424, "crossover"),
+      Show(98, 472, "ratio"),
+      Expand(61, 504),
+      Show(98, 520, "bandpass"),
+      Show(84, 664, "mixer"),
+      Show(70, 712, "cabinet"),
+      Show(70, 744, "subwarden"),
+      Show(70, 776, "autowah"),
+      Expand(47, 792),
+      Show(84, 824, "chorus"),
+      Show(84, 840, "flanger"),
+      Show(84, 856, "phaser"),
+      Show(84, 872, "sweeper"),
+      Show(84, 888, "tremolo"),
+      Show(56, 904, "matching"),
+      Show(56, 936, "limiter"),
+      {kCloseRack, nullptr}}},
+    {2,
+     {{{ShotStep::kClick, 118, 114}, "autolevel"},
+      Show(118, 143, "volume-panorama"),
+      Show(118, 172, "order"),
+      Show(146, 201, "leveller"),
+      Show(146, 230, "amp"),
+      Show(174, 259, "equalizer"),
+      Show(174, 317, "dynamiceq"),
+      Show(174, 433, "surgepress"),
+      Show(202, 462, "modulator"),
+      Expand(128, 694),
+      Show(202, 723, "dynamics"),
+      Show(202, 752, "saturator"),
+      Show(202, 781, "crossover"),
+      Show(202, 868, "ratio"),
+      // Opening the branch scrolls its rows into view.
+      Expand(128, 926),
+      Show(202, 868, "bandpass"),
+      {OnRack(ShotStep::kWheel, 214, 260, -3), nullptr},
+      Show(174, 955, "mixer"),
+      kTreeNotch,
+      Show(146, 984, "cabinet"),
+      kTreeNotch,
+      Show(146, 984, "subwarden"),
+      kTreeNotch,
+      Show(146, 984, "autowah"),
+      kTreeNotch,
+      Expand(100, 955),
+      Show(174, 868, "chorus"),
+      Show(174, 897, "flanger"),
+      Show(174, 926, "phaser"),
+      Show(174, 955, "sweeper"),
+      Show(174, 984, "tremolo"),
+      kTreeNotch,
+      Show(118, 955, "matching"),
+      kTreeNotch,
+      Show(118, 955, "limiter"),
+      {kCloseRack, nullptr}}},
+};
 
 // The first face's first continuous knob and its host parameter.
 constexpr int32_t kKnobX = 61;
@@ -425,12 +531,14 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     const platform::WindowHandle child = Editor();
     EXPECT_NE(child, 0u);
     const size_t shownBefore = host_->ShownTopLevels().size();
+    // The peer gives up on a step after its time-out: the run ends within that for each step.
+    const auto runTimeout = std::chrono::milliseconds(kShotTimeoutMs) * int64_t(steps.size());
     peer.StartShots(std::move(steps), kShotTimeoutMs);
     host_->SendButton(child, 1, x, y, true, clickTime_, modifiers);
     host_->SendButton(child, 1, x, y, false, clickTime_ + 50, modifiers);
     clickTime_ += 1000;
     std::vector<X11Peer::WindowShot> shots;
-    PassUntil(pass, [&] { return peer.ShotsDone(shots); });
+    PassUntil(pass, [&] { return peer.ShotsDone(shots); }, runTimeout);
     PassUntil(pass, [&] { return host_->ShownTopLevels().size() == shownBefore; });
     EXPECT_EQ(host_->ShownTopLevels().size(), shownBefore) << "a window stayed open";
     // The window system takes no click for 100 ms after a window hides (the click that
@@ -485,6 +593,71 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
       ExpectShownPainted(shots[size_t(i)],
                          presets ? kShapePresetsPicture + ("-" + std::to_string(scale) + "x")
                                  : std::string(),
+                         0);
+    }
+  }
+  using HostPass = std::function<void()>;
+  using DesktopVisit = std::function<void(X11Peer& peer, int32_t scale, const HostPass& pass)>;
+  // On a desktop at 1x, then at 2x, a VST3 editor drawn with software shown for the visit,
+  // given the host's loop pass; removed after it.
+  void OnEachDesktopInTheVST3Editor(const DesktopVisit& visit) {
+    DrawWithSoftware();
+    const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
+    ASSERT_NE(peer, nullptr);
+    for (const int32_t scale : kDesktopScales) {
+      const ScaledDesktop desktop(*peer, scale);
+      HostedEditor hosted = ShowVST3Editor();
+      ASSERT_NE(hosted.instance, nullptr);
+      ASSERT_TRUE(hosted.view);
+      hosted.loop->RunOnce();
+      visit(*peer, scale, [&] { hosted.loop->RunOnce(); });
+      RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
+      hosted.instance->TearDown();
+    }
+  }
+  // The same with a VST2 effect set up as the VST3 instance is, given the host's idle.
+  void OnEachDesktopInTheVST2Editor(const DesktopVisit& visit) {
+    DrawWithSoftware();
+    const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
+    ASSERT_NE(peer, nullptr);
+    for (const int32_t scale : kDesktopScales) {
+      const ScaledDesktop desktop(*peer, scale);
+      ProductVST2 product;
+      ASSERT_TRUE(product.Open()) << dlerror();
+      product.Resume();
+      ZVST2TestHost& host = product.host;
+      ASSERT_TRUE(product.OpenEditor(host_->Handle()));
+      host.Dispatch(platform::vst2::effEditIdle);
+      visit(*peer, scale, [&] { host.Dispatch(platform::vst2::effEditIdle); });
+      host.Dispatch(platform::vst2::effEditClose);
+      EXPECT_EQ(host_->ChildCount(), 0);
+      host.Dispatch(platform::vst2::effMainsChanged, 0, 0);
+      host.Close();
+    }
+  }
+  // Shows each module kind's panel in the Rack in turn as a user does on a desktop at the
+  // scale: the Rack painted after each step, its picture after each step that shows a panel.
+  void ExpectEachModuleKindsPanelShownPainted(X11Peer& peer, int32_t scale,
+                                              const std::function<void()>& pass) {
+    SCOPED_TRACE(std::to_string(scale) + "x, each module kind's panel");
+    const auto walk = std::find_if(std::begin(kRackKindsWalks), std::end(kRackKindsWalks),
+                                   [&](const RackKindsWalk& w) { return w.scale == scale; });
+    ASSERT_NE(walk, std::end(kRackKindsWalks));
+    std::vector<ShotStep> steps;
+    for (const RackStep& step : walk->steps) steps.push_back(step.step);
+    const std::map<std::filesystem::path, std::string> states = WindowStates();
+    const std::vector<X11Peer::WindowShot> shots =
+        OpenFromFace(peer, kRackX * scale, kRackY * scale, 0, steps, pass);
+    RestoreWindowStates(states);
+    ASSERT_EQ(shots.size(), steps.size()) << "a step's window did not come or change";
+    // Each shot is the Rack as the step before it left it; the first, the Rack as it opens.
+    for (size_t i = 0; i < shots.size(); ++i) {
+      const char* picture = i > 0 ? walk->steps[i - 1].picture : nullptr;
+      SCOPED_TRACE("step " + std::to_string(i) + (picture != nullptr ? std::string(" ") + picture : ""));
+      ExpectShownPainted(shots[i],
+                         picture != nullptr ? std::string("hosts/windows/rack/x11-rack-") + picture +
+                                                  "-" + std::to_string(scale) + "x"
+                                            : std::string(),
                          0);
     }
   }
@@ -547,10 +720,11 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     EXPECT_EQ(host_->ShownTopLevels().size(), shownBefore) << "the entry stayed open";
   }
 
-  // Host passes until done answers true, for at most 20 s: a window is built, laid out and
+  // Host passes until done answers true, for at most 20 s or the time given: a window is built, laid out and
   // painted over a few passes, many more on a busy machine with the sanitizers.
-  static void PassUntil(const std::function<void()>& pass, const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  static void PassUntil(const std::function<void()>& pass, const std::function<bool()>& done,
+                        std::chrono::milliseconds longest = std::chrono::seconds(20)) {
+    const auto deadline = std::chrono::steady_clock::now() + longest;
     while (!done() && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
       pass();
@@ -567,46 +741,23 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
   uint64_t clickTime_ = 1000;
 };
 
-constexpr int32_t kDesktopScales[] = {1, 2};
-
-// The windows the face opens, pictured at 1x and 2x, one editor at each. These come first:
-// the library's GUI keeps the drawer of the first editor this process opens, and the pictures
-// are the software drawer's.
+// The windows the face opens and the Rack with each module kind's panel, pictured at 1x and 2x,
+// one editor at each. These come first: the library's GUI keeps the drawer of the first editor
+// this process opens, and the pictures are the software drawer's.
 TEST_F(ProductEditorInHosts, EachWindowTheVST3EditorsFaceOpensIsShownPainted) {
-  DrawWithSoftware();
-  const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
-  ASSERT_NE(peer, nullptr);
-  for (const int32_t scale : kDesktopScales) {
-    const ScaledDesktop desktop(*peer, scale);
-    HostedEditor hosted = ShowVST3Editor();
-    ASSERT_NE(hosted.instance, nullptr);
-    ASSERT_TRUE(hosted.view);
-    hosted.loop->RunOnce();
-    ExpectEachFaceWindowShownPainted(*peer, scale, [&] { hosted.loop->RunOnce(); });
-    ExpectShapePresetsShownPainted(*peer, scale, [&] { hosted.loop->RunOnce(); });
-    RemoveViewAndExpectNothingLeft(*hosted.view.get(), *hosted.loop.get(), *host_);
-    hosted.instance->TearDown();
-  }
+  OnEachDesktopInTheVST3Editor([&](X11Peer& peer, int32_t scale, const HostPass& pass) {
+    ExpectEachFaceWindowShownPainted(peer, scale, pass);
+    ExpectShapePresetsShownPainted(peer, scale, pass);
+    ExpectEachModuleKindsPanelShownPainted(peer, scale, pass);
+  });
 }
 
 TEST_F(ProductEditorInHosts, EachWindowTheVST2EditorsFaceOpensIsShownPainted) {
-  DrawWithSoftware();
-  const std::unique_ptr<X11Peer> peer = X11Peer::Open(nullptr);
-  ASSERT_NE(peer, nullptr);
-  for (const int32_t scale : kDesktopScales) {
-    const ScaledDesktop desktop(*peer, scale);
-    ProductVST2 product;
-    ASSERT_TRUE(product.Open()) << dlerror();
-    ZVST2TestHost& host = product.host;
-    ASSERT_TRUE(product.OpenEditor(host_->Handle()));
-    host.Dispatch(platform::vst2::effEditIdle);
-    const auto idle = [&] { host.Dispatch(platform::vst2::effEditIdle); };
-    ExpectEachFaceWindowShownPainted(*peer, scale, idle);
-    ExpectShapePresetsShownPainted(*peer, scale, idle);
-    host.Dispatch(platform::vst2::effEditClose);
-    EXPECT_EQ(host_->ChildCount(), 0);
-    host.Close();
-  }
+  OnEachDesktopInTheVST2Editor([&](X11Peer& peer, int32_t scale, const HostPass& pass) {
+    ExpectEachFaceWindowShownPainted(peer, scale, pass);
+    ExpectShapePresetsShownPainted(peer, scale, pass);
+    ExpectEachModuleKindsPanelShownPainted(peer, scale, pass);
+  });
 }
 
 TEST_F(ProductEditorInHosts, TheVST3EditorOpensResizesSwitchesFacesAndClosesAgainAndAgain) {
