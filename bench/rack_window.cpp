@@ -2,11 +2,16 @@
 // - building the panel of the module with the most registered parameters, laid out (goal: under
 //   30 ms), and the first modulator's panel;
 // - one GUI tick of an idle rack window showing the dynamic equaliser's panel with its graph
-//   (goal: under 1 % of a core at the editor's 30 ticks a second, that is under 0.33 ms a tick).
+//   (goal: under 1 % of a core at the editor's 30 ticks a second, that is under 0.33 ms a tick);
+// - the rack window of a laid-out window showing each module's and modulator's panel in turn,
+//   as a user clicks through the tree: the panel before closed, the next built, laid out and
+//   placed (the time is per panel shown).
 
 #include <benchmark/benchmark.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "editor/rack/ZModulePanel.h"
 #include "editor/rack/ZRackTreeItem.h"
@@ -105,5 +110,24 @@ void BM_IdleRackTickWithEqualizer(benchmark::State& state) {
   for (auto _ : state) bench.rack->Tick();
 }
 BENCHMARK(BM_IdleRackTickWithEqualizer)->Unit(benchmark::kMicrosecond);
+
+void BM_ShowEachPanelInLaidOutRack(benchmark::State& state) {
+  RackBench bench;
+  // As in an open window: every size change of a panel's layout pass places what it moves.
+  bench.root->SetFlag(ZControlFlag::WindowLaidOut, true);
+  std::vector<ZRackTreeItem*> items;
+  std::function<void(ZTreeItem&)> collect = [&](ZTreeItem& item) {
+    items.push_back(&static_cast<ZRackTreeItem&>(item));
+    for (int32_t i = 0; i < item.ChildCount(); ++i) collect(*item.GetChild(i));
+  };
+  collect(bench.rack->RootItem());
+  size_t next = 0;
+  for (auto _ : state) {
+    bench.rack->Select(items[next]);
+    next = (next + 1) % items.size();
+  }
+  state.counters["panels"] = static_cast<double>(items.size());
+}
+BENCHMARK(BM_ShowEachPanelInLaidOutRack)->Unit(benchmark::kMillisecond);
 
 }  // namespace
