@@ -219,16 +219,27 @@ double RMSRoom(double rmsLength, double sampleRate) {
 
 int64_t FloatBytes(int64_t floats) { return floats * static_cast<int64_t>(sizeof(float)); }
 
+// The bytes of an RMS ring of ring samples and a hold window of hold samples (0: none).
+int64_t WindowTableBytes(int32_t ring, int64_t hold) {
+  // The hold window keeps two tables of its length, the values and their suffix maxima; a
+  // hold past what a table can hold counts as the most it could.
+  const int64_t held = std::min<int64_t>(hold, detail::kMaxArrayCount);
+  return FloatBytes(ZAlignedBuffer::CapacityFor(ring)) +
+         (held > 0 ? 2 * FloatBytes(detail::ZRoundedCapacity(held, 2)) : 0);
+}
+
 }  // namespace
 
 int64_t ZDynamicsDetector::WindowBytesFor(double rmsLength, double peakHold,
                                           double sampleRate) {
-  // The hold window keeps two tables of its length, the values and their suffix maxima; a
-  // hold past what a table can hold counts as the most it could.
-  const int32_t ring =
-      ZAlignedBuffer::CapacityFor(static_cast<int32_t>(RMSRoom(rmsLength, sampleRate)));
-  const int64_t hold = std::min<int64_t>(HoldRoom(peakHold, sampleRate), detail::kMaxArrayCount);
-  return FloatBytes(ring) + 2 * FloatBytes(detail::ZRoundedCapacity(hold, 2));
+  return WindowTableBytes(static_cast<int32_t>(RMSRoom(rmsLength, sampleRate)),
+                          HoldRoom(peakHold, sampleRate));
+}
+
+int64_t ZDynamicsDetector::WindowBytesInUse() const noexcept {
+  const bool rms = !PeakOnly && TrueRMS;
+  return WindowTableBytes(rms ? static_cast<int32_t>(RMSRoom(RMSSamples, 1.0)) : 0,
+                          WindowedHold ? HoldSamples + 1 : 0);
 }
 
 int64_t ZDynamicsDetector::WindowBytes(const ZDetectorChannel& channel) noexcept {

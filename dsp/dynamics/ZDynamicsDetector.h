@@ -77,6 +77,8 @@ class ZDynamicsDetector {
   // the channel's storage; ReserveWindowsInUse makes that room.
   bool WindowsFit(const ZDetectorChannel& channel) const noexcept;
   void ReserveWindowsInUse(ZDetectorChannel& channel) const;
+  // The bytes ReserveWindowsInUse takes in a channel without storage.
+  int64_t WindowBytesInUse() const noexcept;
 
   // [audio thread] The per-sample path: power in, envelope out.
   double ProcessSample(ZDetectorChannel& channel, double power);

@@ -72,11 +72,17 @@ void ZEqualizerEngine::ReserveStates(ZEqChannelStateList& states, int32_t channe
     if (static_cast<int32_t>(state.DetectorDelays.size()) < rows)
       state.DetectorDelays.resize(static_cast<size_t>(rows));
     // Room for the longest windows, so that a band's times move on the audio thread without
-    // allocating.
+    // allocating: in every row, or as far as the owner admits it where a detector in use
+    // measures through them.
     state.DetectorChannels.Reserve(rows);
     for (int32_t i = 0; i < state.DetectorChannels.Constructed(); ++i) {
-      if (everyRow || (i < Detectors.Count() && Detectors[i].UsesWindows()))
-        ReserveDetectorWindows(state.DetectorChannels[i]);
+      ZDetectorChannel& channel = state.DetectorChannels[i];
+      if (everyRow)
+        ReserveDetectorWindows(channel);
+      else if (i < Detectors.Count() && Detectors[i].UsesWindows() &&
+               !ZDynamicsDetector::HasWindowRoom(channel, EqBandDynamics::kLongestWindow,
+                                                 EqBandDynamics::kLongestWindow, SampleRate))
+        GrowWindows(i, channel);
     }
   }
   const auto width = static_cast<size_t>(std::max(channels, 1));
@@ -115,24 +121,37 @@ void ZEqualizerEngine::ReserveDetectorWindows(ZDetectorChannel& channel) const {
                                     EqBandDynamics::kLongestWindow, SampleRate);
 }
 
+bool ZEqualizerEngine::GrowWindows(int32_t detector, ZDetectorChannel& channel) {
+  // The longest windows, so that the band's times move on the audio thread without allocating;
+  // where they are refused, the windows of the times in use.
+  const ZDynamicsDetector& d = Detectors[detector];
+  if (AdmitDetectorGrowth(ZDynamicsDetector::WindowBytesFor(
+          EqBandDynamics::kLongestWindow, EqBandDynamics::kLongestWindow, SampleRate))) {
+    ReserveDetectorWindows(channel);
+    return true;
+  }
+  if (AdmitDetectorGrowth(d.WindowBytesInUse())) {
+    d.ReserveWindowsInUse(channel);
+    return true;
+  }
+  DetectorGrowthRefused(detector, false, channel.RMSWindow.GetLength() / SampleRate);
+  return false;
+}
+
 void ZEqualizerEngine::AttachDetectors(ZEqChannelState& state) {
   state.DetectorChannels.Resize(Detectors.Count());
   bool mayAllocate = false;
   bool asked = false;
   for (int32_t i = 0; i < Detectors.Count(); ++i) {
     ZDetectorChannel& channel = state.DetectorChannels[i];
-    bool room = !Detectors[i].UsesWindows() ||
-                ZDynamicsDetector::HasWindowRoom(channel, EqBandDynamics::kLongestWindow,
-                                                 EqBandDynamics::kLongestWindow, SampleRate);
+    bool room = !Detectors[i].UsesWindows() || Detectors[i].WindowsFit(channel);
     if (!room) {
       if (!asked) mayAllocate = MayAllocate();
       asked = true;
-      if (mayAllocate) {
-        ReserveDetectorWindows(channel);
-        room = true;
-      } else {
+      if (mayAllocate)
+        room = GrowWindows(i, channel);
+      else
         GrowthWanted.store(true, std::memory_order_release);
-      }
     }
     Detectors[i].AttachChannel(channel, room);
   }
@@ -147,10 +166,12 @@ void ZEqualizerEngine::AttachDetectors(ZEqChannelState& state) {
     if (!delay.HasRoomFor(length)) {
       if (!asked) mayAllocate = MayAllocate();
       asked = true;
-      if (mayAllocate)
+      if (!mayAllocate)
+        GrowthWanted.store(true, std::memory_order_release);
+      else if (AdmitDetectorGrowth(ZDelayLine::StorageBytesFor(length)))
         delay.Reserve(length);
       else
-        GrowthWanted.store(true, std::memory_order_release);
+        DetectorGrowthRefused(b, true, delay.GetRequestedLength() / SampleRate);
     }
     if (delay.GetRequestedLength() != length) delay.ClearToLength(length);
   }

@@ -140,6 +140,14 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
  protected:
   // Whether the thread may allocate: the detector windows grow in place when it may.
   virtual bool MayAllocate() const;
+  // [a thread that may allocate] Whether the detectors may take bytes more of storage (one
+  // channel's windows or delay), asked before they grow: an owner with a memory budget asks it.
+  virtual bool AdmitDetectorGrowth(int64_t /*bytes*/) { return true; }
+  // After AdmitDetectorGrowth refused the windows of instance's detector (or, with delay, its
+  // delay line): they keep their storage and their length, keptSeconds of the RMS window or
+  // of the delay.
+  virtual void DetectorGrowthRefused(int32_t /*instance*/, bool /*delay*/,
+                                     double /*keptSeconds*/) {}
   // [Lock held] Before an update reads the band records: writers that found Lock busy write
   // them now.
   virtual void BeforeBandsBuilt() {}
@@ -163,6 +171,9 @@ class ZEqualizerEngine : public ZEqualizerCore, public ZEqChannelStateOwner {
   // Binds the state's detector channels to the detectors in use, growing their windows where
   // the thread may allocate.
   void AttachDetectors(ZEqChannelState& state);
+  // [a thread that may allocate] Room for the detector's windows in channel, as far as the
+  // owner admits it; false when it refused them.
+  bool GrowWindows(int32_t detector, ZDetectorChannel& channel);
   void ReserveDetectorWindows(ZDetectorChannel& channel) const;
   void ProcessPiece(ZEqChannelStateList& states, float* const* in, float* const* side,
                     float* const* out, int32_t n, int32_t channels, int32_t offset);

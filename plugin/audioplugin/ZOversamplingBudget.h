@@ -14,7 +14,9 @@
 // that would take the instance past it together with everything else it holds is refused; a
 // refused time that must give way runs at the longest that fits (ShortenToFit). The equalisers'
 // detector windows and the modulator sets' pitch detectors, sized by the rate, are claimed as
-// they are sized, so that the admissions count them.
+// they are sized, so that the admissions count them; an equaliser's detector that grows after
+// its module's factor was admitted asks first (the longest windows, else those its times use,
+// else none).
 
 #include <algorithm>
 #include <array>

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "dsp/dynamics/ZDynamicsDetector.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
 
 namespace {
 
@@ -152,6 +154,10 @@ bool ZEmbeddedEqualizer::MayAllocate() const {
 void ZEmbeddedEqualizer::BeforeBandsBuilt() { BandParameters.RetakeRecords(); }
 
 bool ZEmbeddedEqualizer::GrowRoom() {
+  // The instance's parameter list first, in the lock order: a refusal names its setting by the
+  // list's entry, which a rack building its modules rebuilds.
+  const ZTryLockGuard list(Host->GetRoot()->GetParameterListLock(), true);
+  if (!list.Held()) return false;
   const ZTryLockGuard processing(Host->GetProcessingLock(), true);
   if (!processing.Held()) return false;
   GrowthWanted.store(false, std::memory_order_release);
@@ -182,12 +188,60 @@ void ZEmbeddedEqualizer::Update() {
   if (!updated) {
     UpdatePending = true;
   } else {
+    // The refusals this attach makes are the ones in force.
+    refused_ = RefusedRoom{};
     States.ResizeAttached(*this, Channels);
     Revision.fetch_add(1, std::memory_order_relaxed);
   }
   if (growth_ != nullptr && GrowthWanted.load(std::memory_order_acquire)) growth_->Request();
-  // Off the audio thread the detectors may have grown their storage.
-  if (Host != nullptr && MayAllocate()) Host->ClaimMemoryBudget(detectorShare_, DetectorBytes());
+  // Off the audio thread the detectors may have grown their storage, as far as the budget let
+  // them.
+  if (Host != nullptr && MayAllocate()) {
+    Host->ClaimMemoryBudget(detectorShare_, DetectorBytes());
+    admittedGrowth_ = 0;
+    if (updated) ReportRefusedRoom();
+  }
+}
+
+bool ZEmbeddedEqualizer::AdmitDetectorGrowth(int64_t bytes) {
+  if (Host == nullptr) return true;
+  if (Host->MemoryBudgetUsed() + admittedGrowth_ + bytes > detail::kOversamplingBudgetBytes)
+    return false;
+  admittedGrowth_ += bytes;
+  return true;
+}
+
+void ZEmbeddedEqualizer::DetectorGrowthRefused(int32_t instance, bool delay, double keptSeconds) {
+  if (instance >= Instances.Constructed()) return;
+  const EqShape* source = Instances[instance].Source;
+  const auto band = std::find_if(Bands.begin(), Bands.end(), [source](const auto& b) {
+    return b.get() == source;
+  });
+  if (band == Bands.end()) return;
+  const auto index = static_cast<size_t>(band - Bands.begin());
+  (delay ? refused_.delays : refused_.windows) |= uint32_t{1} << index;
+  (delay ? keptDelays_ : keptWindows_)[index] = keptSeconds;
+}
+
+void ZEmbeddedEqualizer::ReportRefusedRoom() {
+  const RefusedRoom refused = std::exchange(refused_, RefusedRoom{});
+  for (int32_t b = 0; b < BandParameters.Count(); ++b) {
+    const uint32_t bit = uint32_t{1} << b;
+    EqBandParameterSet& set = *BandParameters.Sets[static_cast<size_t>(b)];
+    for (const bool delay : {false, true}) {
+      const uint32_t now = delay ? refused.delays : refused.windows;
+      const uint32_t told = delay ? told_.delays : told_.windows;
+      if ((now & bit) == 0 || (told & bit) != 0) continue;
+      ZParameter& parameter = delay ? static_cast<ZParameter&>(set.DetectorDelay) : set.RMSLength;
+      ZNormalizedValue* value = parameter.GetValueObject();
+      const double kept = (delay ? keptDelays_ : keptWindows_)[static_cast<size_t>(b)];
+      if (value == nullptr) continue;
+      Host->ReportRefusedSetting(parameter, parameter.GetValueText(),
+                                 parameter.NormalizedToText(value->ValueToNormalized(kept)),
+                                 ZString("its settings"));
+    }
+  }
+  told_ = refused;
 }
 
 int64_t ZEmbeddedEqualizer::DetectorGrowthAt(double sampleRate) {

@@ -9,6 +9,7 @@
 // calls Update; Process once per block; RefreshDisplay on the GUI timer; StoreGraphSettings from
 // the module's own Store.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -88,6 +89,10 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
 
  protected:
   bool MayAllocate() const override;
+  // The detectors' growth within the host's memory budget, beside what was admitted since the
+  // last claim.
+  bool AdmitDetectorGrowth(int64_t bytes) override;
+  void DetectorGrowthRefused(int32_t instance, bool delay, double keptSeconds) override;
   // The band members' writes that found the lock busy.
   void BeforeBandsBuilt() override;
 
@@ -112,6 +117,9 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   bool IsNamed(Named which) const noexcept { return (named_ & which) != 0; }
   // The bytes the channel states' detector windows and delays hold.
   int64_t DetectorBytes();
+  // [not the audio thread] Tells the load report and the log of the bands whose detector room
+  // the budget refused in the last attach, each once while it stays refused.
+  void ReportRefusedRoom();
   void Saturate(float* const* out, int32_t n, int32_t channels, ZEqChannelStateList* external);
   void StoreBands(const ZStoreContext& context);
   void LoadGraphSettings(const ZStoreContext& context);
@@ -122,6 +130,19 @@ class ZEmbeddedEqualizer : public ZEqualizerEngine {
   uint32_t named_ = 0;
   // The detectors' storage, claimed of the host's memory budget.
   ZMemoryBudgetShare detectorShare_;
+  // What the budget admitted for the detectors since the storage was last claimed.
+  int64_t admittedGrowth_ = 0;
+  // A band's detector room refused: its windows (the RMS length) or its delay, the bit of the
+  // band in each mask, and the time each keeps. Those refused by the last attach, and those
+  // already told.
+  struct RefusedRoom {
+    uint32_t windows = 0;
+    uint32_t delays = 0;
+  };
+  RefusedRoom refused_;
+  RefusedRoom told_;
+  std::array<double, kMaxBands> keptWindows_{};
+  std::array<double, kMaxBands> keptDelays_{};
   // Made with the host, last so that it stops before the members it reads go.
   std::unique_ptr<ZDeferredRedesign> growth_;
 };
