@@ -18,7 +18,9 @@
 #include "dsp/blocks/ZBinPhaseHistory.h"
 #include "platform/ipp/IppMemory.h"
 
-class ZFFT;
+template <typename T>
+class ZRealFFT;
+using ZFFT = ZRealFFT<float>;
 
 class ZPitchEstimator {
  public:

@@ -16,12 +16,14 @@ int32_t OrderOf(int32_t n) {
 
 }  // namespace
 
-void ZFFT::CheckSize(int32_t n) {
+template <typename T>
+void ZRealFFT<T>::CheckSize(int32_t n) {
   if (n != 0 && OrderOf(n) < 0)
     throw ZException("", "Invalid FFT size.", ZException::kArgumentOutOfRange);
 }
 
-void ZFFT::SetSize(int32_t n) {
+template <typename T>
+void ZRealFFT<T>::SetSize(int32_t n) {
   if (n == size_ && divideInverse_ == builtDivideInverse_) return;
   CheckSize(n);
   const int32_t order = n == 0 ? 0 : OrderOf(n);
@@ -39,20 +41,21 @@ void ZFFT::SetSize(int32_t n) {
   const ipp::FFTScaling scaling =
       divideInverse_ ? ipp::FFTScaling::DivideInverseByN : ipp::FFTScaling::NoDivide;
   ipp::FFTSizes sizes;
-  ipp::FFTGetSizeR<float>(order, sizes);
+  ipp::FFTGetSizeR<T>(order, sizes);
   // The buffers keep their size: a set-up of a size they hold allocates nothing. The work buffer
   // is allocated now rather than at the first transform, which may run on the audio thread, and
   // serves as the set-up's initialisation buffer, which no transform uses meanwhile.
   Hold(specBuffer_, specBytes_, sizes.specBytes);
   Hold(workBuffer_, workBytes_, std::max(sizes.workBytes, sizes.initBytes));
-  spec_ = ipp::FFTInitR<float>(order, scaling, specBuffer_.Get(), workBuffer_.Get());
+  spec_ = ipp::FFTInitR<T>(order, scaling, specBuffer_.Get(), workBuffer_.Get());
   if (!spec_) ZIppBuffer::ThrowOutOfMemory();
   order_ = order;
   size_ = n;
   builtDivideInverse_ = divideInverse_;
 }
 
-void ZFFT::Hold(ZIppBuffer& buffer, int32_t& held, int32_t bytes) {
+template <typename T>
+void ZRealFFT<T>::Hold(ZIppBuffer& buffer, int32_t& held, int32_t bytes) {
   if (bytes <= held && buffer.Get()) return;
   buffer.Release();
   held = 0;
@@ -60,12 +63,18 @@ void ZFFT::Hold(ZIppBuffer& buffer, int32_t& held, int32_t bytes) {
   held = bytes;
 }
 
-void* ZFFT::Work() { return workBuffer_.Get(); }
+template <typename T>
+void* ZRealFFT<T>::Work() { return workBuffer_.Get(); }
 
-void ZFFT::Forward(float* data) {
+template <typename T>
+void ZRealFFT<T>::Forward(T* data) {
   if (spec_) ipp::FFTFwdRToPerm(data, data, *spec_, Work());
 }
 
-void ZFFT::Inverse(float* data) {
+template <typename T>
+void ZRealFFT<T>::Inverse(T* data) {
   if (spec_) ipp::FFTInvPermToR(data, data, *spec_, Work());
 }
+
+template class ZRealFFT<float>;
+template class ZRealFFT<double>;

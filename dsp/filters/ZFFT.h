@@ -1,7 +1,9 @@
 #pragma once
 // ZFFT: the single-precision real FFT of one power-of-two size N, with its set-up and
-// work buffer. Transforms run in place on N floats; spectra are in the packed Perm form (the
-// pair at 0 holds the real parts of bin 0 and bin N/2, the pair at 2k bin k, 1 <= k < N/2).
+// work buffer; ZFFTDouble the same in double precision, for a design whose result must not
+// depend on rounding (how the transform was planned). Transforms run in place on N values;
+// spectra are in the packed Perm form (the pair at 0 holds the real parts of bin 0 and bin N/2,
+// the pair at 2k bin k, 1 <= k < N/2).
 // The forward transform is never scaled; the inverse divides by N when DivideInverse was set
 // at build time, otherwise it is not scaled at all. `scale` is a factor that users apply
 // themselves after the inverse transform.
@@ -15,11 +17,12 @@
 #include "dsp/filters/ZIppBuffer.h"
 #include "platform/ipp/IppFFT.h"
 
-class ZFFT {
+template <typename T>
+class ZRealFFT {
  public:
-  ZFFT() = default;
-  ZFFT(ZFFT&&) noexcept = default;
-  ZFFT& operator=(ZFFT&&) noexcept = default;
+  ZRealFFT() = default;
+  ZRealFFT(ZRealFFT&&) noexcept = default;
+  ZRealFFT& operator=(ZRealFFT&&) noexcept = default;
 
   // (Re)builds the transform for N, a power of two from 1 to 2^27; 0 frees it. Nothing
   // happens when N and the inverse scaling are those already built. Any other N throws
@@ -38,9 +41,9 @@ class ZFFT {
   void SetScale(float scale) noexcept { scale_ = scale; }
   float GetScale() const noexcept { return scale_; }
 
-  // In place on GetSize() floats; the transform must be built.
-  void Forward(float* data);
-  void Inverse(float* data);
+  // In place on GetSize() values; the transform must be built.
+  void Forward(T* data);
+  void Inverse(T* data);
 
  private:
   void* Work();
@@ -54,7 +57,12 @@ class ZFFT {
   float scale_ = 1.0f;
   ZIppBuffer workBuffer_;
   int32_t workBytes_ = 0;
-  ipp::FFTSpecR<float>* spec_ = nullptr;
+  ipp::FFTSpecR<T>* spec_ = nullptr;
   ZIppBuffer specBuffer_;
   int32_t specBytes_ = 0;
 };
+
+extern template class ZRealFFT<float>;
+extern template class ZRealFFT<double>;
+using ZFFT = ZRealFFT<float>;
+using ZFFTDouble = ZRealFFT<double>;

@@ -49,7 +49,8 @@ void ZMinimumPhase::Inverse(const std::complex<double>* in, std::complex<double>
     for (int32_t i = 0; i < size_; ++i) out[i] *= inverseScale_;
 }
 
-void ZMinimumPhase::Convert(const float* ir, int32_t irLength, float* out, int32_t outLength) {
+template <typename T>
+void ZMinimumPhase::Convert(const T* ir, int32_t irLength, float* out, int32_t outLength) {
   if (irLength <= 0 || outLength < irLength) return;
   if (outLength > kMaxLength)
     throw ZException("", "Impulse response is too long to process.", ZException::kGeneral);
@@ -69,7 +70,7 @@ void ZMinimumPhase::Convert(const float* ir, int32_t irLength, float* out, int32
   void* const w = work.Require(static_cast<std::size_t>(workSize_));
   std::complex<double>* x = values.Data();
   std::complex<double>* y = transformed.Data();
-  for (int32_t i = 0; i < n; ++i) x[i] = i < irLength ? std::complex<double>(ir[i], 0.0) : 0.0;
+  for (int32_t i = 0; i < n; ++i) x[i] = i < irLength ? std::complex<double>(static_cast<double>(ir[i]), 0.0) : 0.0;
 
   Forward(x, y, w);
   // Floored so that the logarithm of a spectral zero stays finite.
@@ -86,3 +87,6 @@ void ZMinimumPhase::Convert(const float* ir, int32_t irLength, float* out, int32
   Inverse(x, y, w);
   for (int32_t i = 0; i < outLength; ++i) out[i] = static_cast<float>(y[i].real());
 }
+
+template void ZMinimumPhase::Convert<float>(const float*, int32_t, float*, int32_t);
+template void ZMinimumPhase::Convert<double>(const double*, int32_t, float*, int32_t);

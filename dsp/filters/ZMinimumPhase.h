@@ -39,7 +39,10 @@ class ZMinimumPhase {
   // out may be ir. outLength must be a power of two and at least irLength, else (and for an
   // irLength of 0 or less) nothing is written. Throws ZException "Impulse response is too long
   // to process." (code 0) when outLength exceeds kMaxLength, and "Out of memory." as SetSize.
-  void Convert(const float* ir, int32_t irLength, float* out, int32_t outLength);
+  // A response in double precision keeps what lies below float resolution: the logarithm of
+  // a deep stop band then reads the response rather than its rounding.
+  template <typename T>
+  void Convert(const T* ir, int32_t irLength, float* out, int32_t outLength);
 
  private:
   // From in to out (size_ values each, apart), with work the transform's working memory

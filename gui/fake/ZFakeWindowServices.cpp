@@ -86,7 +86,10 @@ NativeRect ZFakeWindowServices::WindowRect(WindowHandle window) {
 
 void ZFakeWindowServices::Show(WindowHandle window) {
   windows_.at(window).visible = true;
-  Record("show " + std::to_string(window));
+  const NativeRect r = WindowRect(window);
+  Record("show " + std::to_string(window) + " at " + std::to_string(r.x1) + "," +
+         std::to_string(r.y1) + " " + std::to_string(r.x2 - r.x1 + 1) + "x" +
+         std::to_string(r.y2 - r.y1 + 1));
 }
 
 void ZFakeWindowServices::Hide(WindowHandle window) { windows_.at(window).visible = false; }

@@ -72,7 +72,8 @@ class ZFakeWindowServices final : public platform::WindowServices {
   void SetCaptureFrames(bool on) { captureFrames_ = on; }
   const std::vector<ForwardedKey>& ForwardedKeys() const { return forwarded_; }
   const std::vector<platform::NativeRect>& XorRects() const { return xorRects_; }
-  // Calls in order, as short texts: "capture 4097 on", "warp 10,20", "activate 4097 focus".
+  // Calls in order, as short texts: "capture 4097 on", "warp 10,20", "activate 4097 focus",
+  // "show 4097 at 10,20 300x120" (where on the screen, how large).
   const std::vector<std::string>& Calls() const { return calls_; }
 
   // --- platform::WindowServices ---

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr float kProcessorDbToLog = 0.115129254758358f;  // ln 10 / 20
+constexpr double kProcessorDbToLog = 0.115129254758358;  // ln 10 / 20
 constexpr float kProcessorMinusThreeDb = 0.7079457640647888f;
 constexpr double kProcessorPointsPerSemitone = 68.50104790220372;
 constexpr float kProcessorTwoPi = 6.2831854820251465f;
@@ -45,6 +45,7 @@ const CabinetHannWindows& SharedCabinetWindows() {
 struct ZCabinetProcessor::BuildWork {
   BuildWork() {
     fft16384.SetSize(kSpectrumSize);
+    spectrum.resize(kSpectrumSize);
     fft65536.SetSize(kBuildLength);
     minimumPhase.SetSize(2 * kSpectrumSize);
     for (std::vector<float>& curve : blockCurves) curve.resize(kPoints);
@@ -57,7 +58,8 @@ struct ZCabinetProcessor::BuildWork {
 
   ZSignalWindow latencyWindow;
   ZMinimumPhase minimumPhase;
-  ZFFT fft16384;
+  ZFFTDouble fft16384;
+  std::vector<double> spectrum;
   ZFFT fft65536;
   // On the log axis: the resonator and widener curves kept from channel 0 for channel 1, and
   // the curve tools' work areas.
@@ -315,14 +317,18 @@ void ZCabinetProcessor::MakeMinimumPhase(float* w, BuildWork& work) {
   result.impulse.clear();
   result.bins.assign(w, w + kPoints);
   // Linear magnitudes with nothing at 0 Hz, as the spectrum m(j) (1 + i) in the packed layout.
-  w[0] = 0.0f;
-  for (int32_t j = 1; j < kPoints; ++j) w[j] = std::exp(w[j] * kProcessorDbToLog);
-  for (int32_t j = kPoints - 1; j >= 0; --j) w[2 * j] = w[2 * j + 1] = w[j];
-  work.fft16384.Inverse(w);
-  std::swap_ranges(w, w + kPoints, w + kPoints);
+  // Impulse and window are computed in double: the bins no point reaches hold -300 dB, far
+  // below float resolution, and the conversion's logarithm of them would read the transform's
+  // rounding, which differs from plan to plan, and pass it on to the whole response.
+  double* spectrum = work.spectrum.data();
+  spectrum[0] = spectrum[1] = 0.0;
+  for (int32_t j = 1; j < kPoints; ++j)
+    spectrum[2 * j] = spectrum[2 * j + 1] = std::exp(w[j] * kProcessorDbToLog);
+  work.fft16384.Inverse(spectrum);
+  std::swap_ranges(spectrum, spectrum + kPoints, spectrum + kPoints);
   const float* window = SharedCabinetWindows().single.GetValues();
-  for (int32_t n = 0; n < kSpectrumSize; ++n) w[n] *= window[n];
-  work.minimumPhase.Convert(w, kSpectrumSize, w, kSpectrumSize);
+  for (int32_t n = 0; n < kSpectrumSize; ++n) spectrum[n] *= window[n];
+  work.minimumPhase.Convert(spectrum, kSpectrumSize, w, kSpectrumSize);
   for (int32_t n = 0; n < kSpectrumSize; ++n) w[n] *= kProcessorMinusThreeDb;
   result.impulse.assign(w, w + kSpectrumSize);
 }

@@ -77,6 +77,8 @@ struct X11WindowState {
   unsigned long resizeSerial = 0;
   // XdndAware is set: files dragged from other programs are taken.
   bool acceptsDrops = false;
+  // Embedded in a host's window (SetParent): its place is the host window's business.
+  bool hostParented = false;
 };
 
 struct X11WindowServices::Impl {

@@ -131,12 +131,26 @@ void X11WindowServices::Impl::Translate(XEvent& event) {
 
 void X11WindowServices::Impl::TranslateConfigure(const XConfigureEvent& event) {
   X11WindowState& state = windows[event.window];
-  if (event.x != state.x || event.y != state.y) {
-    state.x = event.x;
-    state.y = event.y;
+  int x = event.x;
+  int y = event.y;
+  // A top-level window that a window manager framed is reported by the server at its place in
+  // the frame (the corner); only the manager's own reports say where it is on the screen.
+  if (!state.hostParented && !event.send_event) {
+    X11ErrorTrap trap(display);
+    int screenX = 0;
+    int screenY = 0;
+    ::Window child = 0;
+    if (XTranslateCoordinates(display, event.window, root, 0, 0, &screenX, &screenY, &child)) {
+      x = screenX;
+      y = screenY;
+    }
+  }
+  if (x != state.x || y != state.y) {
+    state.x = x;
+    state.y = y;
     NativeEvent e = Make(NativeEventKind::Move, event.window);
-    e.x = event.x;
-    e.y = event.y;
+    e.x = x;
+    e.y = y;
     translated.push_back(std::move(e));
   }
   const bool stale = static_cast<long>(event.serial - state.resizeSerial) < 0;

@@ -112,4 +112,20 @@ int32_t X11HostWindow::ChildCount() { return int32_t(Children().size()); }
 
 void X11HostWindow::Sync() { XSync(impl_->display, False); }
 
+void X11HostWindow::Frame(WindowHandle window) {
+  Display* d = impl_->display;
+  const ::Window root = DefaultRootWindow(d);
+  XWindowAttributes attributes{};
+  if (XGetWindowAttributes(d, ::Window(window), &attributes) == 0) return;
+  int x = 0;
+  int y = 0;
+  ::Window child = 0;
+  XTranslateCoordinates(d, ::Window(window), root, 0, 0, &x, &y, &child);
+  XMoveResizeWindow(d, impl_->window, x, y, unsigned(attributes.width),
+                    unsigned(attributes.height));
+  XReparentWindow(d, ::Window(window), impl_->window, 1, 1);
+  XMoveWindow(d, ::Window(window), 0, 0);
+  XSync(d, False);
+}
+
 }  // namespace platform::x11

@@ -52,6 +52,10 @@ class X11HostWindow {
   int32_t ChildCount();
   // Waits until the server has handled every request so far.
   void Sync();
+  // Takes a top-level window of another client into the host window as a window manager
+  // frames it: the host window moves to where the window is and the window into the host
+  // window's corner, which the server then reports as the window's place.
+  void Frame(WindowHandle window);
 
  private:
   struct Impl;

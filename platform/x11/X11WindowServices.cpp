@@ -233,6 +233,8 @@ void X11WindowServices::DestroyWindow(WindowHandle window) {
 
 void X11WindowServices::SetParent(WindowHandle window, WindowHandle parent) {
   Impl& x = *impl_;
+  if (const auto found = x.windows.find(::Window(window)); found != x.windows.end())
+    found->second.hostParented = parent != 0;
   X11ErrorTrap trap(x.display);
   XReparentWindow(x.display, ::Window(window), parent != 0 ? ::Window(parent) : x.root, 0, 0);
 }

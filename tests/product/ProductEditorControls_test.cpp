@@ -330,6 +330,35 @@ TEST_F(ProductEditorControls, ShiftClickAndDoubleClickOnAKnobOpenItsValueEntry) 
   EXPECT_NE(knob->textEntryWindow, nullptr) << "double click";
 }
 
+// The value entry appears once, below its knob at the size its panels give it: shown before it
+// was placed and laid out, it was mapped at one place and then moved, which a window manager
+// may answer late (the entry then stayed in the screen's corner).
+TEST_F(ProductEditorControls, TheValueEntryIsShownOnceInItsPlaceBelowTheKnob) {
+  ZSkinKnob* knob = FirstFaceKnob();
+  ASSERT_NE(knob, nullptr);
+  const size_t mark = fake_->Calls().size();
+  ShiftClick(Middle(*knob));
+  HostTick();
+  ASSERT_NE(knob->textEntryWindow, nullptr);
+  ZNativeWindow* record = knob->textEntryWindow->NativeRecord();
+  ASSERT_NE(record, nullptr);
+  const std::string shown = "show " + std::to_string(record->handle) + " at ";
+  std::vector<std::string> shows;
+  for (size_t i = mark; i < fake_->Calls().size(); ++i)
+    if (fake_->Calls()[i].starts_with(shown)) shows.push_back(fake_->Calls()[i]);
+  const platform::NativeRect place = fake_->WindowRect(record->handle);
+  const platform::NativeRect editor = fake_->WindowRect(handle_);
+  const ZPoint extent = knob->OccupiedSize();
+  EXPECT_EQ(place.y1, editor.y1 + knob->windowPosition.y + extent.y);
+  const int32_t centre = editor.x1 + knob->windowPosition.x + extent.x / 2;
+  EXPECT_LE(place.x1, centre);
+  EXPECT_GE(place.x2, centre);
+  EXPECT_EQ(shows, (std::vector<std::string>{
+                       shown + std::to_string(place.x1) + "," + std::to_string(place.y1) + " " +
+                       std::to_string(place.x2 - place.x1 + 1) + "x" +
+                       std::to_string(place.y2 - place.y1 + 1)}));
+}
+
 // Typed into the value entry that Shift+click opens on a face knob, each character shows at
 // the host's next tick; Enter sets the value, which the host is told.
 TEST_F(ProductEditorControls, TheValueEntryShowsEachTypedCharacterAndEnterSetsTheValue) {

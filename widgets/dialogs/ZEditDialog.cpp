@@ -35,6 +35,16 @@ ZEdit* MakeEditor(ZControl* dialog, const ZString& text, bool multiLine) {
 ZEditDialog::ZEditDialog(ZControl* parent, const ZString& id, const ZString& title,
                          const ZString& text, bool withCancel, const ZCharFilter* filter,
                          bool masked, int32_t kind, bool readOnly)
+    : ZEditDialog(Unplaced{}, parent, id, title, text, withCancel, filter, masked, kind,
+                  readOnly) {
+  if (parent->IsTopLevel()) return;
+  PlaceBelow(*parent);
+  ShowWindow();
+}
+
+ZEditDialog::ZEditDialog(Unplaced, ZControl* parent, const ZString& id, const ZString& title,
+                         const ZString& text, bool withCancel, const ZCharFilter* filter,
+                         bool masked, int32_t kind, bool readOnly)
     : ZControl(parent->GuiRoot(), id) {
   InitAsWindow(parent, title, false, {}, {}, false);
   if (readOnly) {
@@ -99,15 +109,15 @@ ZEditDialog::ZEditDialog(ZControl* parent, const ZString& id, const ZString& tit
   }
 
   textEdit->SetFocus();
-  if (!parent->IsTopLevel()) {
-    PopupAt(*parent, true);
-    ShowWindow();
-  }
 }
 
 ZEditDialog::~ZEditDialog() {
   accepted.DetachAll();
   keyboard_.reset();
+}
+
+void ZEditDialog::PlaceBelow(ZControl& reference) {
+  if (!reference.IsTopLevel()) PopupAt(reference, true);
 }
 
 void ZEditDialog::PostDeferredEvent() {

@@ -84,6 +84,16 @@ class ZEditDialog : public ZControl {
   ZPanel* spacer = nullptr;
   ZDialogEvent accepted;
 
+ protected:
+  // The same dialog neither placed nor shown: for a dialog that adds content of its own first,
+  // then places itself and is shown once, where it stays.
+  struct Unplaced {};
+  ZEditDialog(Unplaced, ZControl* parent, const ZString& id, const ZString& title,
+              const ZString& text, bool withCancel, const ZCharFilter* filter, bool masked,
+              int32_t kind, bool readOnly);
+  // Below the reference unless that is a window.
+  void PlaceBelow(ZControl& reference);
+
  private:
   // Runs the dialog modally; true for Ok.
   bool RunModal();

@@ -1,6 +1,7 @@
 #include "widgets/dialogs/ZValueTextDialog.h"
 
 #include "gui/ZContainer.h"
+#include "gui/ZControlFlags.h"
 #include "gui/layouts/ZLineLayout.h"
 #include "values/ZValue.h"
 #include "widgets/controls/ZEdit.h"
@@ -8,14 +9,18 @@
 #include "widgets/dialogs/ZHostTempoSource.h"
 
 ZValueTextDialog::ZValueTextDialog(ZControl& control, const ZValueTextRequest& request)
-    : ZEditDialog(&control, request.name, request.prompt, request.initialText, true,
-                  request.filter, false, kSingleLine, false),
+    : ZEditDialog(Unplaced{}, &control, request.name, request.prompt, request.initialText,
+                  true, request.filter, false, kSingleLine, false),
       control_(control),
       entered_(request.entered) {
   panelArea_ = new ZContainer(this, ZString("Panels"));  // owned as child
   (new ZSideLayout(*this, ZSideLayout::kTop))->Attach(*panelArea_);
   accepted.AddListener(this, &ZValueTextDialog::OnAccepted);
   if (request.value != nullptr) request.value->PrepareTextEditor(*this);
+  // A value without panels leaves no room for them.
+  panelArea_->SetFlag(ZControlFlag::Visible, !panelArea_->children.empty());
+  // Placed at its full size: Open shows it once, where it stays.
+  PlaceBelow(control);
 }
 
 ZValueTextDialog::~ZValueTextDialog() = default;

@@ -16,7 +16,7 @@ class ZContainer;
 
 class ZValueTextDialog : public ZEditDialog, public ZValueEntryHost {
  public:
-  // Opens next to control at once; the request's value adds its panels.
+  // Placed below control with the panels the request's value adds; Open shows it.
   ZValueTextDialog(ZControl& control, const ZValueTextRequest& request);
   ~ZValueTextDialog() override;
 

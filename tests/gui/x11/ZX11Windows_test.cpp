@@ -3,13 +3,16 @@
 #include <memory>
 
 #include "gui/ZControl.h"
+#include "gui/ZNativeWindow.h"
 #include "gui/ZPopupWindow.h"
 #include "gui/ZWindowSystem.h"
 #include "gui/ZWindows.h"
+#include "platform/x11/X11HostWindow.h"
 #include "platform/x11/X11WindowServices.h"
 
 namespace {
 
+using platform::x11::X11HostWindow;
 using platform::x11::X11WindowServices;
 
 std::unique_ptr<ZControl> NewWindow(ZControl* owner, const char* name, ZPoint at, ZPoint extent) {
@@ -51,6 +54,30 @@ TEST(ZX11Windows, AWindowWithADialogAndAPopupOpensAndClosesTwentyTimes) {
     EXPECT_FALSE(main->IsOnScreen());
   }
   EXPECT_TRUE(gui.OpenWindows().empty());
+}
+
+// A window manager frames a window where the window asked to be, and the server then reports
+// the window at the frame's corner. The window keeps its place: taken as the corner of the
+// screen, the place went to the manager with the window's next resize, which moved it there.
+TEST(ZX11Windows, AWindowFramedByAWindowManagerKeepsItsPlaceOnTheScreen) {
+  std::unique_ptr<X11WindowServices> services = X11WindowServices::Open(nullptr);
+  if (services == nullptr) GTEST_SKIP() << "no X display";
+  std::unique_ptr<X11HostWindow> manager = X11HostWindow::Open(nullptr, 16, 16);
+  ASSERT_NE(manager, nullptr);
+  ZWindowSystem system(*services);
+  system.Initialize();
+  ZWindows gui(system);
+  std::unique_ptr<ZControl> w = NewWindow(nullptr, "Framed", {300, 200}, {160, 100});
+  w->ShowWindow();
+  services->Sync();
+  system.ProcessPendingMessages();
+  const ZPoint place = w->position;
+  ASSERT_NE(place, (ZPoint{0, 0}));
+  manager->Frame(w->NativeRecord()->handle);
+  services->Sync();
+  system.ProcessPendingMessages();
+  EXPECT_EQ(w->position, place);
+  w->Close();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "dsp/convolution/ZConvolutionGain.h"
 #include "io/ZXMLItem.h"
+#include "platform/ipp/IppFFTPlanner.h"
 
 namespace {
 
@@ -191,6 +192,50 @@ TEST_F(CabinetProcessorTest, ImpulseTracksTheProfileAndIsTrimmedAndLoudnessMatch
     ASSERT_EQ(impulse.GetChannel(0)[n], impulse.GetChannel(1)[n]);
   EXPECT_TRUE(processor.TakeImpulseDisplayRefresh());
   EXPECT_FALSE(processor.TakeImpulseDisplayRefresh());
+}
+
+// An impulse is a function of the settings: transforms planned another way, or a profile that
+// differs by rounding, move it by rounding only. (The bins outside the profile's range hold
+// -300 dB; read at float resolution they are the transform's rounding, and the minimum phase
+// made from them moved the whole response by a few per cent of its peak.)
+TEST_F(CabinetProcessorTest, RoundingOfTheBuildMovesTheImpulseByRoundingOnly) {
+  StereoResonator(source.settings, 77);
+  const auto build = [this](ipp::FFTPlanning planning, float nudge, ZSampleBuffer& out) {
+    const ipp::FFTPlanning was = ipp::FFTGetPlanning();
+    ipp::FFTSetPlanning(planning);
+    FixedSettings settings;
+    settings.settings = source.settings;
+    ZCabinetProcessor fresh;
+    Prepare(fresh, settings);
+    for (float& db : fresh.GetProfiles().Profiles[0]->Tables[0])
+      db = std::nextafter(db, db + nudge);
+    fresh.Setup(2, 44100.0, true);
+    ipp::FFTSetPlanning(was);
+    fresh.CopyPublishedImpulse(out);
+  };
+  ZSampleBuffer reference, other;
+  build(ipp::FFTPlanning::Estimated, 0.0f, reference);
+  const struct {
+    const char* name;
+    ipp::FFTPlanning planning;
+    float nudge;
+  } cases[] = {{"measured plans", ipp::FFTPlanning::Measured, 0.0f},
+               {"profile one step up", ipp::FFTPlanning::Estimated, 1.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    build(c.planning, c.nudge, other);
+    ASSERT_EQ(other.GetLength(), reference.GetLength());
+    for (int32_t channel = 0; channel < 2; ++channel) {
+      const float* a = reference.GetChannel(channel);
+      const float* b = other.GetChannel(channel);
+      float peak = 0.0f, difference = 0.0f;
+      for (int32_t n = 0; n < reference.GetLength(); ++n) {
+        peak = std::max(peak, std::fabs(a[n]));
+        difference = std::max(difference, std::fabs(a[n] - b[n]));
+      }
+      EXPECT_LT(difference, 1e-5f * peak) << "channel " << channel;
+    }
+  }
 }
 
 TEST_F(CabinetProcessorTest, HostRateResamplesAndExtraChannelsRepeatTheFirstTwo) {
