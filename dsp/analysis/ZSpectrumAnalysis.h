@@ -28,7 +28,6 @@
 #include "dsp/filters/ZFFT.h"
 #include "dsp/filters/ZFilter.h"
 #include "dsp/filters/ZSignalWindow.h"
-#include "platform/ipp/IppMemory.h"
 
 class ZSpectrumAnalysis {
  public:
@@ -130,10 +129,10 @@ class ZSpectrumAnalysis {
 
   ZLogSpectrumMap mainMap_;
   ZLogSpectrumMap levelMaps_[kLevels];
-  // The display's own copies of the averagers' outputs (one row of N / 2 per level), its
-  // spectrum, Deharmonize's work and the cross-fade's work.
-  ipp::AlignedArray<float> displayRows_;
-  ipp::AlignedArray<float> displayWork_;
-  ipp::AlignedArray<float> harmonicWork_;
+  // The display's own copies of the averagers' outputs (one row of N / 2 per level) and
+  // Deharmonize's work. Unset: a curve read copies every row it reads and Deharmonize writes its
+  // work before it reads it, so their pages stay out of memory until a display reads a curve.
+  ZAlignedArray<float> displayRows_;
+  ZAlignedArray<float> harmonicWork_;
   alignas(32) float curveWork_[kCurvePoints] = {};
 };
