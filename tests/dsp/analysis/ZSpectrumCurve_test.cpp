@@ -136,3 +136,28 @@ TEST(ZSpectrumCurve, TwoSinesSixDecibelsApartReadSoAtEveryFFTSize) {
     EXPECT_NEAR(loud - quiet, 6.02f, 0.2f) << size;
   }
 }
+
+// The display's copies keep nothing of an earlier set-up: after a curve read at another size the
+// engine reads what a fresh one reads, for every mode that fills them.
+TEST(ZSpectrumCurve, ASetUpAgainReadsAsAFreshEngine) {
+  const std::vector<float> noise = Noise(48000 * 6, 5);
+  const auto curveAfter = [&noise](ZSpectrumAnalysis& engine, bool multi, bool log) {
+    ZSpectrumChannel channel;
+    engine.ConfigureChannel(channel, CurveOptions(multi, log));
+    engine.FeedChannel(channel, noise.data(), static_cast<int32_t>(noise.size()));
+    std::vector<float> curve(1024);
+    engine.GetSpectrumCurve(channel, curve.data(), ZSpectrumAverager::MovingAverage, 0.5);
+    return curve;
+  };
+  for (const bool multi : {false, true})
+    for (const bool log : {false, true}) {
+      ZSpectrumAnalysis reused;
+      reused.SetupAnalysis(48000.0, 1024, 20000, 0.0);
+      curveAfter(reused, !multi, !log);
+      reused.SetupAnalysis(48000.0, 4096, 20000, 0.0);
+      ZSpectrumAnalysis fresh;
+      fresh.SetupAnalysis(48000.0, 4096, 20000, 0.0);
+      EXPECT_EQ(curveAfter(reused, multi, log), curveAfter(fresh, multi, log))
+          << "multi-resolution " << multi << ", log averaging " << log;
+    }
+}
