@@ -100,8 +100,15 @@ class ZSpectrumAnalysis {
   void Emphasize(float* spectrum, int32_t h) const;
   bool FetchCurve(ZSpectrumChannel& channel, float* out, int32_t kind, double amount, bool wait);
   // The averagers' output of level into the display's copy; false without such an averager.
-  bool CopyOut(ZSpectrumChannel& channel, int32_t level, int32_t kind);
-  void MultiResolutionCurve(float* out, double amount, bool logAveraging);
+  // logarithms: whether the copy holds logarithms, as with log averaging or an empty averager.
+  bool CopyOut(ZSpectrumChannel& channel, int32_t level, int32_t kind, bool& logarithms);
+  float* DisplayRow(int32_t level) {
+    const auto h = static_cast<size_t>(fft_.GetSize() / 2);
+    return displayRows_.Data() + static_cast<size_t>(level) * h;
+  }
+  // Turns level's copy into the magnitudes that the maps read, after Deharmonize.
+  void PrepareRow(int32_t level, bool logarithms, double amount);
+  void MultiResolutionCurve(float* out, double amount, const bool* logarithms);
 
   // Waited for by set-up, configuration and curve reads; never taken by the audio thread.
   ZCriticalSection setupLock_;
