@@ -77,7 +77,6 @@ void ZSpectrumAnalysis::SetupAnalysis(double sampleRate, int32_t fftSize, int32_
     levelMaps_[level].Setup(n, kLast[level] - kFirst[level] + 1, effectiveRate_ / (1 << level),
                             f[kFirst[level]], f[kLast[level]]);
   displayRows_.Resize(kLevels * (n / 2));
-  displayWork_.Resize(n / 2);
   harmonicWork_.Resize(n / 2 + 3);
 }
 

@@ -28,7 +28,6 @@
 #include "dsp/filters/ZFFT.h"
 #include "dsp/filters/ZFilter.h"
 #include "dsp/filters/ZSignalWindow.h"
-#include "platform/ipp/IppMemory.h"
 
 class ZSpectrumAnalysis {
  public:
@@ -101,8 +100,15 @@ class ZSpectrumAnalysis {
   void Emphasize(float* spectrum, int32_t h) const;
   bool FetchCurve(ZSpectrumChannel& channel, float* out, int32_t kind, double amount, bool wait);
   // The averagers' output of level into the display's copy; false without such an averager.
-  bool CopyOut(ZSpectrumChannel& channel, int32_t level, int32_t kind);
-  void MultiResolutionCurve(float* out, double amount, bool logAveraging);
+  // logarithms: whether the copy holds logarithms, as with log averaging or an empty averager.
+  bool CopyOut(ZSpectrumChannel& channel, int32_t level, int32_t kind, bool& logarithms);
+  float* DisplayRow(int32_t level) {
+    const auto h = static_cast<size_t>(fft_.GetSize() / 2);
+    return displayRows_.Data() + static_cast<size_t>(level) * h;
+  }
+  // Turns level's copy into the magnitudes that the maps read, after Deharmonize.
+  void PrepareRow(int32_t level, bool logarithms, double amount);
+  void MultiResolutionCurve(float* out, double amount, const bool* logarithms);
 
   // Waited for by set-up, configuration and curve reads; never taken by the audio thread.
   ZCriticalSection setupLock_;
@@ -130,10 +136,10 @@ class ZSpectrumAnalysis {
 
   ZLogSpectrumMap mainMap_;
   ZLogSpectrumMap levelMaps_[kLevels];
-  // The display's own copies of the averagers' outputs (one row of N / 2 per level), its
-  // spectrum, Deharmonize's work and the cross-fade's work.
-  ipp::AlignedArray<float> displayRows_;
-  ipp::AlignedArray<float> displayWork_;
-  ipp::AlignedArray<float> harmonicWork_;
+  // The display's own copies of the averagers' outputs (one row of N / 2 per level) and
+  // Deharmonize's work. Unset: a curve read copies every row it reads and Deharmonize writes its
+  // work before it reads it, so their pages stay out of memory until a display reads a curve.
+  ZAlignedArray<float> displayRows_;
+  ZAlignedArray<float> harmonicWork_;
   alignas(32) float curveWork_[kCurvePoints] = {};
 };

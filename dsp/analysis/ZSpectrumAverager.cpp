@@ -9,10 +9,6 @@ namespace {
 // ln(1e-4): quieter frames stay out of the long-term average.
 constexpr float kLongTermGate = -9.210340372f;
 
-void HoldLargest(float* held, const float* s, int32_t h) {
-  for (int32_t i = 0; i < h; ++i) held[i] = std::max(held[i], s[i]);
-}
-
 // The mean of frames summed spectra, or the floor before the first.
 void OutputMean(const float* sum, int32_t frames, float* out, int32_t h) {
   if (frames < 1)
@@ -101,26 +97,36 @@ void ZSpectrumLongTermAverage::Output(float* out) const {
   OutputMean(bins_.Data(), frames_, out, bins_.Size());
 }
 
-void ZSpectrumDecayingPeak::Setup(int32_t, int32_t fftSize, double frameRate) {
-  Resize(fftSize / 2, kEmptyHold);
-  decay_ = static_cast<float>(-1.0 / frameRate);
+void ZSpectrumHold::Reset() {
+  ipp::Set(kEmptyHold, bins_.Data(), bins_.Size());
+  empty_ = true;
 }
 
-void ZSpectrumDecayingPeak::Reset() { ipp::Set(kEmptyHold, bins_.Data(), bins_.Size()); }
+void ZSpectrumHold::Output(float* out) const { ipp::Copy(bins_.Data(), out, bins_.Size()); }
+
+void ZSpectrumHold::SetupHold(int32_t fftSize) {
+  if (Resize(fftSize / 2, kEmptyHold)) empty_ = true;
+}
+
+void ZSpectrumHold::Hold(const float* s) {
+  float* held = bins_.Data();
+  const int32_t h = bins_.Size();
+  for (int32_t i = 0; i < h; ++i) held[i] = std::max(held[i], s[i]);
+  empty_ = false;
+}
+
+void ZSpectrumDecayingPeak::Setup(int32_t, int32_t fftSize, double frameRate) {
+  SetupHold(fftSize);
+  decay_ = static_cast<float>(-1.0 / frameRate);
+}
 
 void ZSpectrumDecayingPeak::Process(const float* s) {
   float* held = bins_.Data();
   const int32_t h = bins_.Size();
   for (int32_t i = 0; i < h; ++i) held[i] += decay_;
-  HoldLargest(held, s, h);
+  Hold(s);
 }
 
-void ZSpectrumDecayingPeak::Output(float* out) const { ipp::Copy(bins_.Data(), out, bins_.Size()); }
+void ZSpectrumMaximum::Setup(int32_t, int32_t fftSize, double) { SetupHold(fftSize); }
 
-void ZSpectrumMaximum::Setup(int32_t, int32_t fftSize, double) { Resize(fftSize / 2, kEmptyHold); }
-
-void ZSpectrumMaximum::Reset() { ipp::Set(kEmptyHold, bins_.Data(), bins_.Size()); }
-
-void ZSpectrumMaximum::Process(const float* s) { HoldLargest(bins_.Data(), s, bins_.Size()); }
-
-void ZSpectrumMaximum::Output(float* out) const { ipp::Copy(bins_.Data(), out, bins_.Size()); }
+void ZSpectrumMaximum::Process(const float* s) { Hold(s); }

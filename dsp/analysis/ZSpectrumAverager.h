@@ -13,9 +13,9 @@ class ZSpectrumAverager {
  public:
   enum Kind : int32_t { MovingAverage = 0, LongTermAverage = 1, DecayingPeak = 2, Maximum = 3 };
   static constexpr int32_t kKindCount = 4;
-  // ln(1e-10) in single precision: what the averages report before their first frame.
+  // What the kinds report before their first frame. Both are logarithms in either averaging
+  // mode: ln(1e-10) in single precision for the averages, and a hold of nothing.
   static constexpr float kLogFloor = -23.025850296020508f;
-  // What the peak holds report before their first frame.
   static constexpr float kEmptyHold = -400.0f;
 
   static std::unique_ptr<ZSpectrumAverager> Create(int32_t kind);
@@ -27,6 +27,9 @@ class ZSpectrumAverager {
   virtual void Reset() = 0;
   virtual void Process(const float* spectrum) = 0;
   virtual void Output(float* out) const = 0;
+  // True until the first frame after a reset or a set-up that sized the bins: Output then
+  // reports the empty value.
+  virtual bool IsEmpty() const = 0;
 
   int32_t GetBinCount() const noexcept { return bins_.Size(); }
 
@@ -46,6 +49,7 @@ class ZSpectrumMovingAverage final : public ZSpectrumAverager {
   void Reset() override;
   void Process(const float* spectrum) override;
   void Output(float* out) const override;
+  bool IsEmpty() const override { return filled_ < 1; }
 
   int32_t GetCount() const noexcept { return count_; }
 
@@ -63,28 +67,42 @@ class ZSpectrumLongTermAverage final : public ZSpectrumAverager {
   void Reset() override;
   void Process(const float* spectrum) override;
   void Output(float* out) const override;
+  bool IsEmpty() const override { return frames_ < 1; }
 
  private:
   int32_t frames_ = 0;
 };
 
+// What the two peak holds share: the held values, kEmptyHold until the first frame.
+class ZSpectrumHold : public ZSpectrumAverager {
+ public:
+  void Reset() override;
+  void Output(float* out) const override;
+  bool IsEmpty() const override { return empty_; }
+
+ protected:
+  // Sizes the held values for N and empties them when the size changes.
+  void SetupHold(int32_t fftSize);
+  // held = max(held, spectrum) per bin.
+  void Hold(const float* spectrum);
+
+ private:
+  bool empty_ = true;
+};
+
 // The largest value per bin, falling by one unit per second.
-class ZSpectrumDecayingPeak final : public ZSpectrumAverager {
+class ZSpectrumDecayingPeak final : public ZSpectrumHold {
  public:
   void Setup(int32_t count, int32_t fftSize, double frameRate) override;
-  void Reset() override;
   void Process(const float* spectrum) override;
-  void Output(float* out) const override;
 
  private:
   float decay_ = 0.0f;
 };
 
 // The largest value per bin since the last reset.
-class ZSpectrumMaximum final : public ZSpectrumAverager {
+class ZSpectrumMaximum final : public ZSpectrumHold {
  public:
   void Setup(int32_t count, int32_t fftSize, double frameRate) override;
-  void Reset() override;
   void Process(const float* spectrum) override;
-  void Output(float* out) const override;
 };

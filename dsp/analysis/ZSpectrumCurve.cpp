@@ -22,12 +22,25 @@ void FadeRamp(float* v, int32_t count, float start, float step) {
 
 }  // namespace
 
-bool ZSpectrumAnalysis::CopyOut(ZSpectrumChannel& channel, int32_t level, int32_t kind) {
+bool ZSpectrumAnalysis::CopyOut(ZSpectrumChannel& channel, int32_t level, int32_t kind,
+                                bool& logarithms) {
   const int32_t h = fft_.GetSize() / 2;
   const ZSpectrumAverager* averager = channel.averagers_[level][kind].get();
   if (averager == nullptr || averager->GetBinCount() != h) return false;
-  averager->Output(displayRows_.Data() + static_cast<size_t>(level) * static_cast<size_t>(h));
+  averager->Output(DisplayRow(level));
+  logarithms = channel.logAveraging_ || averager->IsEmpty();
   return true;
+}
+
+void ZSpectrumAnalysis::PrepareRow(int32_t level, bool logarithms, double amount) {
+  const int32_t h = fft_.GetSize() / 2;
+  float* row = DisplayRow(level);
+  if (logarithms) ipp::Exp(row, h);
+  Deharmonize(row, h, amount, harmonicWork_.Data());
+  // A linear moving average's running sum can end a little below 0 once its window holds only
+  // silence, and the maps take logarithms of what they read.
+  if (!logarithms)
+    for (int32_t i = 0; i < h; ++i) row[i] = std::max(row[i], 0.0f);
 }
 
 void ZSpectrumAnalysis::GetSpectrumCurve(ZSpectrumChannel& channel, float* out, int32_t kind,
@@ -46,43 +59,37 @@ bool ZSpectrumAnalysis::FetchCurve(ZSpectrumChannel& channel, float* out, int32_
   if (!setup.Held()) return false;
   const int32_t h = fft_.GetSize() / 2;
   bool multi = false;
-  bool logAveraging = false;
+  bool logarithms[kLevels] = {};
   bool copied = false;
   if (h > 0 && kind >= 0 && kind < ZSpectrumChannel::kKinds) {
     // Only the copy is made under the channel's lock, so that feeding is kept out briefly.
     const ZWaitOrTryLockGuard guard(&channel.lock_, wait, true);
     if (!guard.Held()) return false;
     multi = channel.multiResolution_;
-    logAveraging = channel.logAveraging_;
     copied = channel.GetFrameSize() == 2 * h;
     for (int32_t level = 0; copied && level < (multi ? kLevels : 1); ++level)
-      copied = CopyOut(channel, level, kind);
+      copied = CopyOut(channel, level, kind, logarithms[level]);
   }
   if (!copied) {
     ipp::Zero(out, kCurvePoints);
   } else if (multi) {
-    MultiResolutionCurve(out, amount, logAveraging);
+    MultiResolutionCurve(out, amount, logarithms);
   } else {
-    float* spectrum = displayRows_.Data();
-    if (logAveraging) ipp::Exp(spectrum, h);
-    Deharmonize(spectrum, h, amount, harmonicWork_.Data());
-    mainMap_.Map(spectrum, out, true, false);
+    PrepareRow(0, logarithms[0], amount);
+    mainMap_.Map(DisplayRow(0), out, true, false);
   }
   return true;
 }
 
-void ZSpectrumAnalysis::MultiResolutionCurve(float* out, double amount, bool logAveraging) {
-  const int32_t h = fft_.GetSize() / 2;
+void ZSpectrumAnalysis::MultiResolutionCurve(float* out, double amount, const bool* logarithms) {
   float* work = curveWork_;
   ipp::Zero(out, kCurvePoints);
   for (int32_t level = 0; level < kLevels; ++level) {
     const int32_t t = kFirst[level];
     const int32_t u = kLast[level];
-    float* spectrum = displayRows_.Data() + static_cast<size_t>(level) * static_cast<size_t>(h);
-    if (logAveraging) ipp::Exp(spectrum, h);
-    Deharmonize(spectrum, h, amount, harmonicWork_.Data());
+    PrepareRow(level, logarithms[level], amount);
     ipp::Zero(work, kCurvePoints);
-    levelMaps_[level].Map(spectrum, work + t, true, false);
+    levelMaps_[level].Map(DisplayRow(level), work + t, true, false);
     FloorLogCurve(work, kCurvePoints);
     if (level > 0)
       for (int32_t i = t; i <= u; ++i) work[i] += static_cast<float>(level) * kLevelOffset;

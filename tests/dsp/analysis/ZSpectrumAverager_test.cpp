@@ -30,8 +30,10 @@ TEST(ZSpectrumAverager, MovingAverageMeansTheLastFrames) {
   }
   a.Setup(3, kN, 46.875);  // the same sizes keep the history
   EXPECT_FLOAT_EQ(Out(a), 3.0f);
+  EXPECT_FALSE(a.IsEmpty());
   a.Reset();
   EXPECT_EQ(Out(a), ZSpectrumAverager::kLogFloor);
+  EXPECT_TRUE(a.IsEmpty());
   // The window after a reset holds only frames since: the rows from before never leave it.
   const float afterReset[] = {5.0f, 5.5f, 6.0f, 7.0f};
   for (int32_t i = 0; i < 4; ++i) {
@@ -45,6 +47,7 @@ TEST(ZSpectrumAverager, LongTermAverageLeavesQuietFramesOut) {
   a.Setup(1, kN, 46.875);
   a.Process(Flat(-10.0f).data());  // below ln(1e-4)
   EXPECT_EQ(Out(a), ZSpectrumAverager::kLogFloor);
+  EXPECT_TRUE(a.IsEmpty());
   a.Process(Flat(-2.0f).data());
   a.Process(Flat(-4.0f).data());
   EXPECT_FLOAT_EQ(Out(a), -3.0f);
@@ -64,8 +67,10 @@ TEST(ZSpectrumAverager, PeaksHoldAndTheDecayingOneFallsOneUnitPerSecond) {
   maximum.Process(Flat(1.0f).data());
   maximum.Setup(9, kN, 10.0);  // the same FFT size keeps the maximum
   EXPECT_EQ(Out(maximum), 2.0f);
+  EXPECT_FALSE(maximum.IsEmpty());
   maximum.Reset();
   EXPECT_EQ(Out(maximum), ZSpectrumAverager::kEmptyHold);
+  EXPECT_TRUE(maximum.IsEmpty());
   maximum.Setup(1, 2 * kN, 10.0);
   EXPECT_EQ(maximum.GetBinCount(), kN);
 }

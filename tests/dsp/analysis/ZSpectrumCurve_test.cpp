@@ -34,6 +34,12 @@ float PeakNear(const ZSpectrumAnalysis& engine, const std::vector<float>& db, do
   return peak;
 }
 
+// How many points of the curve fail the test.
+template <class Test>
+std::ptrdiff_t Miss(const std::vector<float>& curve, Test test) {
+  return std::count_if(curve.begin(), curve.end(), [&test](float v) { return !test(v); });
+}
+
 }  // namespace
 
 TEST(ZSpectrumCurve, LevelsCrossFadeInTheLogDomain) {
@@ -135,4 +141,72 @@ TEST(ZSpectrumCurve, TwoSinesSixDecibelsApartReadSoAtEveryFFTSize) {
     EXPECT_NEAR(loud, -12.04f, 0.2f) << size;  // a sine of amplitude a reads a / 2
     EXPECT_NEAR(loud - quiet, 6.02f, 0.2f) << size;
   }
+}
+
+// The display's copies keep nothing of an earlier set-up: after a curve read at another size the
+// engine reads what a fresh one reads, for every mode that fills them.
+TEST(ZSpectrumCurve, ASetUpAgainReadsAsAFreshEngine) {
+  const std::vector<float> noise = Noise(48000 * 6, 5);
+  const auto curveAfter = [&noise](ZSpectrumAnalysis& engine, bool multi, bool log) {
+    ZSpectrumChannel channel;
+    engine.ConfigureChannel(channel, CurveOptions(multi, log));
+    engine.FeedChannel(channel, noise.data(), static_cast<int32_t>(noise.size()));
+    std::vector<float> curve(1024);
+    engine.GetSpectrumCurve(channel, curve.data(), ZSpectrumAverager::MovingAverage, 0.5);
+    return curve;
+  };
+  for (const bool multi : {false, true})
+    for (const bool log : {false, true}) {
+      ZSpectrumAnalysis reused;
+      reused.SetupAnalysis(48000.0, 1024, 20000, 0.0);
+      curveAfter(reused, !multi, !log);
+      reused.SetupAnalysis(48000.0, 4096, 20000, 0.0);
+      ZSpectrumAnalysis fresh;
+      fresh.SetupAnalysis(48000.0, 4096, 20000, 0.0);
+      EXPECT_EQ(curveAfter(reused, multi, log), curveAfter(fresh, multi, log))
+          << "multi-resolution " << multi << ", log averaging " << log;
+    }
+}
+
+// A magnitude is never negative, and what an averager holds before its level's first frame is a
+// logarithm in either averaging mode. Every kind must read finite levels of at least 0 with a
+// level still empty and with a moving average's window left holding only silence, and an empty
+// channel the same curve in both modes: the floor of 1e-10 for an average, nothing for a hold.
+TEST(ZSpectrumCurve, EveryKindReadsFiniteLevelsInBothAveragingModes) {
+  std::vector<float> burst = Noise(48000 * 2, 9);
+  burst.resize(48000 * 6, 0.0f);
+  const struct {
+    const char* name;
+    std::vector<float> x;
+  } inputs[] = {{"nothing", {}}, {"1 s, the lowest levels empty", Noise(48000, 9)},
+                {"2 s of noise, 4 s of silence", burst}};
+  const auto curves = [](const std::vector<float>& x, bool multi, bool log) {
+    ZSpectrumAnalysis engine;
+    engine.SetupAnalysis(48000.0, 4096, 20000, 0.0);
+    ZSpectrumChannel channel;
+    engine.ConfigureChannel(channel, CurveOptions(multi, log));
+    engine.FeedChannel(channel, x.data(), static_cast<int32_t>(x.size()));
+    std::vector<std::vector<float>> c(ZSpectrumAverager::kKindCount, std::vector<float>(1024));
+    for (int32_t kind = 0; kind < ZSpectrumAverager::kKindCount; ++kind)
+      engine.GetSpectrumCurve(channel, c[static_cast<size_t>(kind)].data(), kind, 0.5);
+    return c;
+  };
+  for (const auto& input : inputs)
+    for (const bool multi : {false, true}) {
+      const auto linear = curves(input.x, multi, false);
+      const auto log = curves(input.x, multi, true);
+      for (size_t kind = 0; kind < linear.size(); ++kind) {
+        SCOPED_TRACE(::testing::Message() << input.name << ", multi-resolution " << multi
+                                          << ", kind " << kind);
+        for (const std::vector<float>* curve : {&linear[kind], &log[kind]})
+          EXPECT_EQ(Miss(*curve, [](float v) { return v >= 0.0f && std::isfinite(v); }), 0);
+        if (!input.x.empty()) continue;
+        EXPECT_EQ(linear[kind], log[kind]);
+        if (multi) continue;
+        const auto empty = [hold = kind >= ZSpectrumAverager::DecayingPeak](float v) {
+          return hold ? v < 1e-14f : std::fabs(v / 1e-10f - 1.0f) < 1e-4f;
+        };
+        EXPECT_EQ(Miss(linear[kind], empty), 0);
+      }
+    }
 }
