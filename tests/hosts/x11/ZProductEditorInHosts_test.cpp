@@ -646,21 +646,37 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     std::vector<ShotStep> steps;
     for (const RackStep& step : walk->steps) steps.push_back(step.step);
     const std::map<std::filesystem::path, std::string> states = WindowStates();
-    const std::vector<X11Peer::WindowShot> shots =
+    std::vector<X11Peer::WindowShot> shots =
         OpenFromFace(peer, kRackX * scale, kRackY * scale, 0, steps, pass);
     RestoreWindowStates(states);
     ASSERT_EQ(shots.size(), steps.size()) << "a step's window did not come or change";
     // Each shot is the Rack as the step before it left it; the first, the Rack as it opens.
     for (size_t i = 0; i < shots.size(); ++i) {
       const char* picture = i > 0 ? walk->steps[i - 1].picture : nullptr;
+      if (picture != nullptr) MaskScreenEdges(shots[i]);
       SCOPED_TRACE("step " + std::to_string(i) + (picture != nullptr ? std::string(" ") + picture : ""));
       ExpectShownPainted(shots[i],
                          picture != nullptr ? std::string("hosts/windows/rack/x11-rack-") + picture +
                                                   "-" + std::to_string(scale) + "x"
                                             : std::string(),
-                         0);
+                         kRoundedCurvePixels);
     }
   }
+  // The Rack is fitted to the screen: its outermost rows and columns may lie off the screen,
+  // where the server keeps no pixels, so they are set to one colour before the comparison.
+  static void MaskScreenEdges(X11Peer::WindowShot& shot) {
+    for (int32_t y = 0; y < shot.height; ++y) {
+      for (int32_t x = 0; x < shot.width; ++x) {
+        const bool edge = x < kScreenEdge || y < kScreenEdge || x >= shot.width - kScreenEdge ||
+                          y >= shot.height - kScreenEdge;
+        if (edge) shot.pixels[size_t(y) * size_t(shot.width) + size_t(x)] = 0xFF000000u;
+      }
+    }
+  }
+  static constexpr int32_t kScreenEdge = 2;
+  // The Cabinet's impulse is drawn from a float transform, whose rounding moves with the FFT
+  // plan a process was given: a few of its pixels may differ.
+  static constexpr int64_t kRoundedCurvePixels = 64;
   // The windows' state files (path and bytes).
   std::map<std::filesystem::path, std::string> WindowStates() const {
     std::map<std::filesystem::path, std::string> states;
