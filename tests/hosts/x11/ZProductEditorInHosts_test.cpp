@@ -645,6 +645,10 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     ASSERT_NE(walk, std::end(kRackKindsWalks));
     std::vector<ShotStep> steps;
     for (const RackStep& step : walk->steps) steps.push_back(step.step);
+    // The pointer rests in the screen's corner, not where the walks before left it over the
+    // Rack: a control under it paints itself hovered.
+    host_->MovePointer(host_->Handle(), kScreenCorner.x, kScreenCorner.y);
+    host_->Sync();
     const std::map<std::filesystem::path, std::string> states = WindowStates();
     std::vector<X11Peer::WindowShot> shots =
         OpenFromFace(peer, kRackX * scale, kRackY * scale, 0, steps, pass);
@@ -674,6 +678,8 @@ class ProductEditorInHosts : public ZVST3BundleFixture {
     }
   }
   static constexpr int32_t kScreenEdge = 2;
+  // The host window's corner at the screen's bottom right (the test displays are 1280 x 1024).
+  static constexpr ZPoint kScreenCorner{1279, 1023};
   // The Cabinet's impulse is drawn from a float transform, whose rounding moves with the FFT
   // plan a process was given: a few of its pixels may differ.
   static constexpr int64_t kRoundedCurvePixels = 64;
