@@ -189,6 +189,10 @@ void ZRackWindow::AdjustLayoutSize(ZPoint& extent) {
 
 void ZRackWindow::Relayout() {
   UpdateLayout();
+  // The measure places again only what changed size, each by the minimums of its moment (the
+  // panel area measured whole among them): the whole tree is placed by the final sizes. What
+  // this moves lies in a parent that the size change invalidated.
+  UpdatePlacementTree();
   // A window that grew past the edge of its screen comes back inside it.
   if (IsTopLevel() && NativeRecord() != nullptr) MoveToPointInWorkArea(position);
 }

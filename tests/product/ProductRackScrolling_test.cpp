@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "editor/rack/ZModulatorShapeDisplay.h"
 #include "editor/rack/ZModulePanel.h"
@@ -228,6 +230,29 @@ TEST_P(ProductRackOnASmallScreen, AWheelNotchWithAModifierKeyScrollsThePanel) {
     }
   }
   fake_->SetModifierState(0);
+}
+
+// Each plug-in's panel in turn after the modulator's, which the screen cuts most: the tree keeps
+// at least its minimal width and the panel area lies beside it, never over its captions.
+TEST_P(ProductRackOnASmallScreen, TheTreeKeepsItsWidthBesideEachPanelThatOpens) {
+  std::vector<ZRackTreeItem*> items;
+  const std::function<void(ZRackTreeItem&)> collect = [&](ZRackTreeItem& item) {
+    items.push_back(&item);
+    for (int32_t i = 0; i < item.ChildCount(); ++i)
+      collect(static_cast<ZRackTreeItem&>(*item.GetChild(i)));
+  };
+  collect(rack_->RootItem());
+  const ZRackTree& tree = rack_->Tree();
+  const ZRackPanelArea& area = rack_->PanelArea();
+  for (ZRackTreeItem* item : items) {
+    SCOPED_TRACE(item->CaptionText().ToUtf8());
+    rack_->Select(item);
+    rack_->Tick();
+    EXPECT_GE(tree.size.x, tree.minimalSize.x);
+    EXPECT_GE(area.windowPosition.x, tree.windowPosition.x + tree.size.x)
+        << "the panel area covers the tree's right edge";
+    EXPECT_LE(area.windowPosition.x + area.size.x, rack_->size.x);
+  }
 }
 
 // 1280 by 1024 pixels at 1x and at 2x; at 2x the panel is wider than the screen too.
