@@ -192,7 +192,7 @@ const ShapePresetsWalk kShapePresetsWalks[] = {
       {ShotStep::kClick, 202, 462, 0, kOnRack},
       // 25 notches down over the vertical bar, then past the end of the horizontal one.
       {ShotStep::kWheel, 1236, 500, -25, kOnRack},
-      {ShotStep::kWheel, 700, 981, 30, kOnRack},
+      {ShotStep::kWheel, 700, 981, 40, kOnRack},
       {ShotStep::kClick, 1003, 579, 0, kOnRack},
       kClose,
       kCloseRack}},
