@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "modulation/ZFollowerAnalyzer.h"
 #include "modulation/ZLFOSections.h"
@@ -287,8 +288,11 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // budget with everything else the instance holds. Otherwise each time that grew goes back to
   // the value last admitted, or, when that no longer fits (a higher rate), to the largest that
   // does, in the order of RoomTimes; the load report and the log name each time set
-  // back.
-  AnalysisLengths AdmitAnalysisLengths(double rate);
+  // back. None when not even the shortest times fit: the room stays as it is, the times that
+  // take room go back to those last admitted, each told, and the same need is not asked again.
+  std::optional<AnalysisLengths> AdmitAnalysisLengths(double rate);
+  // [any thread] Whether the budget refused the room for the lengths in force at rate.
+  bool AnalysisRoomRefused(double rate) const;
   // Sets time back to seconds and reports it.
   void RefuseRoomTime(ZLFOTimeParameter& time, double seconds);
   // The growth, when the lengths in force lack room: at once off the audio thread.
@@ -321,6 +325,9 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The times whose room the budget last admitted, and the room's claim.
   RoomTimes admittedTimes_{};
   ZMemoryBudgetShare roomShare_;
+  // The bytes of the room the budget refused whole, -1 while none is: read by the audio thread,
+  // which must not ask for it again.
+  std::atomic<int64_t> refusedRoomBytes_{-1};
   // The pitch detector's storage, claimed as its frame is set up.
   ZMemoryBudgetShare pitchShare_;
   // [not the audio thread] A frame ("FFT size") whose storage at rate (Hz) would take the

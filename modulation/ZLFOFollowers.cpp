@@ -249,8 +249,10 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
   }
   a.Detector.SetTimes(d);
   const bool fits = a.Detector.WindowsFit(a.DetectorChannel) && a.Delay.HasRoomFor(delay);
-  windowsHeld_.store(!fits, std::memory_order_relaxed);
-  if (!fits && roomGrowth_ != nullptr) roomGrowth_->Defer();
+  // Room the budget refused is not asked for again until the lengths change.
+  const bool held = !fits && !AnalysisRoomRefused(rate);
+  windowsHeld_.store(held, std::memory_order_relaxed);
+  if (held && roomGrowth_ != nullptr) roomGrowth_->Defer();
   a.Detector.AttachChannel(a.DetectorChannel, fits);
   if (fits) a.Delay.SetLength(delay);
   a.Enabled = true;
@@ -275,10 +277,11 @@ ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::LengthsInForce(double ra
 }
 
 void ZAudioPlugin::ZLFO::ReserveAnalysisLengths(double rate) {
-  const AnalysisLengths lengths = AdmitAnalysisLengths(rate);
-  ZDynamicsDetector::ReserveWindows(analyzer_->DetectorChannel, lengths.RMSLength,
-                                    lengths.PeakHold, rate);
-  analyzer_->Delay.Reserve(std::max(lengths.Delay, 1));
+  const std::optional<AnalysisLengths> lengths = AdmitAnalysisLengths(rate);
+  if (!lengths) return;
+  ZDynamicsDetector::ReserveWindows(analyzer_->DetectorChannel, lengths->RMSLength,
+                                    lengths->PeakHold, rate);
+  analyzer_->Delay.Reserve(std::max(lengths->Delay, 1));
   // What the storage really holds; it only grows, so the count is the most it ever held.
   const int64_t held = ZDynamicsDetector::WindowBytes(analyzer_->DetectorChannel) +
                        analyzer_->Delay.GetStorageBytes();

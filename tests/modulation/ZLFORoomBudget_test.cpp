@@ -161,4 +161,28 @@ TEST_F(ZLFORoomBudgetTest, APitchFrameThatWouldPassTheBudgetIsRefused) {
   EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
 }
 
+// With the budget left only for the pitch detector's smallest frame, a set switched on gets no
+// analysis room at all, not even for its times' shortest: the instance stays within its budget
+// and the load report names each time set back, once, however often the set is prepared again.
+TEST_F(ZLFORoomBudgetTest, ASetTheBudgetCannotHoldAtAllGrowsNoAnalysisRoom) {
+  Start(true);
+  const int32_t smallest = Set().Pitch.FFTSize.GetValue().GetMin();
+  ZMemoryBudgetShare filler;
+  plugin->ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - Used() -
+                                        ZPitchDetectorBytes(ZPitchFrameSize(48000.0, smallest)));
+  Set().Enabled.SetOn(true);
+  plugin->RunDeferredWork();
+  Set().Prepare();
+  plugin->RunDeferredWork();
+  EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
+  EXPECT_FALSE(Set().HasAnalysisRoom());
+  const std::string report = Report();
+  for (const char* told : {"\"RMS length\" of \"Modulators - Mod 1 - Follower\" at 10 ms",
+                           "\"RMS length\" of \"Modulators - Mod 1 - Envelope\" at 20 ms"}) {
+    ASSERT_NE(report.find(told), std::string::npos) << report;
+    EXPECT_EQ(report.find(told, report.find(told) + 1), std::string::npos) << report;
+  }
+  EXPECT_DOUBLE_EQ(Set().Follower.RMSLength.GetValue().Get(), 0.0);
+}
+
 }  // namespace
