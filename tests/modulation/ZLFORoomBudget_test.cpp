@@ -11,6 +11,7 @@
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "tests/modulation/ZLFOFixtures.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 
 namespace {
 
@@ -176,12 +177,9 @@ TEST_F(ZLFORoomBudgetTest, ASetTheBudgetCannotHoldAtAllGrowsNoAnalysisRoom) {
   plugin->RunDeferredWork();
   EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
   EXPECT_FALSE(Set().HasAnalysisRoom());
-  const std::string report = Report();
   for (const char* told : {"\"RMS length\" of \"Modulators - Mod 1 - Follower\" at 10 ms",
-                           "\"RMS length\" of \"Modulators - Mod 1 - Envelope\" at 20 ms"}) {
-    ASSERT_NE(report.find(told), std::string::npos) << report;
-    EXPECT_EQ(report.find(told, report.find(told) + 1), std::string::npos) << report;
-  }
+                           "\"RMS length\" of \"Modulators - Mod 1 - Envelope\" at 20 ms"})
+    EXPECT_TRUE(RefusedOnce(Report(), told));
   EXPECT_DOUBLE_EQ(Set().Follower.RMSLength.GetValue().Get(), 0.0);
 }
 

@@ -17,6 +17,7 @@
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZBusyLock.h"
 #include "tests/modules/surgesieve/ZSurgeSieveTestUnit.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 #include "tests/plugin/algorithm/ZAlgorithmHarness.h"
 
 namespace {
@@ -284,14 +285,8 @@ TEST(SurgeSieveFollower, AFollowerRoomTheBudgetCannotHoldIsRefusedAndTold) {
   EXPECT_LE(sieve.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
   sieve.ResetProcessing();
   EXPECT_LE(sieve.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
-  const std::string report = sieve.GetSharedSettings().LoadMessages.ToUtf8();
-  const std::string told = "\"Peak hold\" of \"";
-  ASSERT_NE(report.find(told), std::string::npos) << report;
-  EXPECT_EQ(report.find(told, report.find(told) + 1), std::string::npos) << report;
-  EXPECT_NE(report.find(" was refused: the instance would need more than 1024 MB for its "
-                        "settings; it runs at "),
-            std::string::npos)
-      << report;
+  EXPECT_TRUE(
+      RefusedOnce(sieve.GetSharedSettings().LoadMessages.ToUtf8(), "\"Peak hold\" of \""));
   sieve.Uninitialize();
 }
 
