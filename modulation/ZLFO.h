@@ -332,8 +332,13 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   ZMemoryBudgetShare pitchShare_;
   // [not the audio thread] A frame ("FFT size") whose storage at rate (Hz) would take the
   // instance past its memory budget is refused: the setting goes down to the largest that fits,
-  // reported.
-  void AdmitPitchFrame(double rate);
+  // reported. False when not even the smallest fits: the detector keeps what it has, the
+  // refusal told once.
+  bool AdmitPitchFrame(double rate);
+  // [any thread] Whether the budget refused the frame in force at rate.
+  bool PitchFrameRefused(double rate) const;
+  // The frame the budget refused whole, 0 while none is.
+  std::atomic<int32_t> refusedPitchFrame_{0};
   // What the pitch detector's frame for rate (Hz) would add to the storage it claims.
   int64_t PitchGrowthAt(double rate) const;
   bool refusingRoom_ = false;

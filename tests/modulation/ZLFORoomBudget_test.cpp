@@ -162,15 +162,13 @@ TEST_F(ZLFORoomBudgetTest, APitchFrameThatWouldPassTheBudgetIsRefused) {
   EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
 }
 
-// With the budget left only for the pitch detector's smallest frame, a set switched on gets no
-// analysis room at all, not even for its times' shortest: the instance stays within its budget
-// and the load report names each time set back, once, however often the set is prepared again.
+// With nothing left of the budget a set switched on gets no analysis room and no pitch frame,
+// not even for its settings' smallest: the instance stays within its budget and the load report
+// names each setting set back, once, however often the set is prepared again.
 TEST_F(ZLFORoomBudgetTest, ASetTheBudgetCannotHoldAtAllGrowsNoAnalysisRoom) {
   Start(true);
-  const int32_t smallest = Set().Pitch.FFTSize.GetValue().GetMin();
   ZMemoryBudgetShare filler;
-  plugin->ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - Used() -
-                                        ZPitchDetectorBytes(ZPitchFrameSize(48000.0, smallest)));
+  plugin->ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - Used());
   Set().Enabled.SetOn(true);
   plugin->RunDeferredWork();
   Set().Prepare();
@@ -178,7 +176,8 @@ TEST_F(ZLFORoomBudgetTest, ASetTheBudgetCannotHoldAtAllGrowsNoAnalysisRoom) {
   EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
   EXPECT_FALSE(Set().HasAnalysisRoom());
   for (const char* told : {"\"RMS length\" of \"Modulators - Mod 1 - Follower\" at 10 ms",
-                           "\"RMS length\" of \"Modulators - Mod 1 - Envelope\" at 20 ms"})
+                           "\"RMS length\" of \"Modulators - Mod 1 - Envelope\" at 20 ms",
+                           "\"FFT size\" of \"Modulators - Mod 1 - Pitch\" at 4096"})
     EXPECT_TRUE(RefusedOnce(Report(), told));
   EXPECT_DOUBLE_EQ(Set().Follower.RMSLength.GetValue().Get(), 0.0);
 }
