@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "modulation/ZFollowerAnalyzer.h"
 #include "modulation/ZLFOSections.h"
@@ -287,8 +288,11 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // budget with everything else the instance holds. Otherwise each time that grew goes back to
   // the value last admitted, or, when that no longer fits (a higher rate), to the largest that
   // does, in the order of RoomTimes; the load report and the log name each time set
-  // back.
-  AnalysisLengths AdmitAnalysisLengths(double rate);
+  // back. None when not even the shortest times fit: the room stays as it is, the times that
+  // take room go back to those last admitted, each told, and the same need is not asked again.
+  std::optional<AnalysisLengths> AdmitAnalysisLengths(double rate);
+  // [any thread] Whether the budget refused the room for the lengths in force at rate.
+  bool AnalysisRoomRefused(double rate) const;
   // Sets time back to seconds and reports it.
   void RefuseRoomTime(ZLFOTimeParameter& time, double seconds);
   // The growth, when the lengths in force lack room: at once off the audio thread.
@@ -321,12 +325,20 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   // The times whose room the budget last admitted, and the room's claim.
   RoomTimes admittedTimes_{};
   ZMemoryBudgetShare roomShare_;
+  // The bytes of the room the budget refused whole, -1 while none is: read by the audio thread,
+  // which must not ask for it again.
+  std::atomic<int64_t> refusedRoomBytes_{-1};
   // The pitch detector's storage, claimed as its frame is set up.
   ZMemoryBudgetShare pitchShare_;
   // [not the audio thread] A frame ("FFT size") whose storage at rate (Hz) would take the
   // instance past its memory budget is refused: the setting goes down to the largest that fits,
-  // reported.
-  void AdmitPitchFrame(double rate);
+  // reported. False when not even the smallest fits: the detector keeps what it has, the
+  // refusal told once.
+  bool AdmitPitchFrame(double rate);
+  // [any thread] Whether the budget refused the frame in force at rate.
+  bool PitchFrameRefused(double rate) const;
+  // The frame the budget refused whole, 0 while none is.
+  std::atomic<int32_t> refusedPitchFrame_{0};
   // What the pitch detector's frame for rate (Hz) would add to the storage it claims.
   int64_t PitchGrowthAt(double rate) const;
   bool refusingRoom_ = false;

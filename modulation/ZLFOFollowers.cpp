@@ -249,8 +249,10 @@ void ZAudioPlugin::ZLFO::SetupFollowerDetector() {
   }
   a.Detector.SetTimes(d);
   const bool fits = a.Detector.WindowsFit(a.DetectorChannel) && a.Delay.HasRoomFor(delay);
-  windowsHeld_.store(!fits, std::memory_order_relaxed);
-  if (!fits && roomGrowth_ != nullptr) roomGrowth_->Defer();
+  // Room the budget refused is not asked for again until the lengths change.
+  const bool held = !fits && !AnalysisRoomRefused(rate);
+  windowsHeld_.store(held, std::memory_order_relaxed);
+  if (held && roomGrowth_ != nullptr) roomGrowth_->Defer();
   a.Detector.AttachChannel(a.DetectorChannel, fits);
   if (fits) a.Delay.SetLength(delay);
   a.Enabled = true;
@@ -275,10 +277,11 @@ ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::LengthsInForce(double ra
 }
 
 void ZAudioPlugin::ZLFO::ReserveAnalysisLengths(double rate) {
-  const AnalysisLengths lengths = AdmitAnalysisLengths(rate);
-  ZDynamicsDetector::ReserveWindows(analyzer_->DetectorChannel, lengths.RMSLength,
-                                    lengths.PeakHold, rate);
-  analyzer_->Delay.Reserve(std::max(lengths.Delay, 1));
+  const std::optional<AnalysisLengths> lengths = AdmitAnalysisLengths(rate);
+  if (!lengths) return;
+  ZDynamicsDetector::ReserveWindows(analyzer_->DetectorChannel, lengths->RMSLength,
+                                    lengths->PeakHold, rate);
+  analyzer_->Delay.Reserve(std::max(lengths->Delay, 1));
   // What the storage really holds; it only grows, so the count is the most it ever held.
   const int64_t held = ZDynamicsDetector::WindowBytes(analyzer_->DetectorChannel) +
                        analyzer_->Delay.GetStorageBytes();
@@ -314,7 +317,7 @@ void ZAudioPlugin::ZLFO::SetupPitchDetector() {
   const double rate = owner_.GetProcessingSampleRate();
   if (p.Detector == nullptr || rate < 1.0) return;
   PitchSetupPending.store(false, std::memory_order_relaxed);
-  AdmitPitchFrame(rate);
+  if (!AdmitPitchFrame(rate)) return;
   ZPitchDetector& detector = *p.Detector;
   const int32_t size = FollowerPitchFrame(p, rate);
   detector.SetOverlap(FollowerPitchOverlap(p.DetectionAccuracy.GetProcessing()));
@@ -325,20 +328,32 @@ void ZAudioPlugin::ZLFO::SetupPitchDetector() {
   owner_.ClaimMemoryBudget(pitchShare_, std::max(pitchShare_.Bytes(), ZPitchDetectorBytes(size)));
 }
 
-void ZAudioPlugin::ZLFO::AdmitPitchFrame(double rate) {
+bool ZAudioPlugin::ZLFO::AdmitPitchFrame(double rate) {
   ZPowerOfTwoParameter& size = Pitch.FFTSize;
   const int64_t others = owner_.MemoryBudgetUsed() - pitchShare_.Bytes();
   const auto fits = [&] {
     const int64_t bytes = ZPitchDetectorBytes(FollowerPitchFrame(Pitch, rate));
     return bytes <= pitchShare_.Bytes() || others + bytes <= detail::kOversamplingBudgetBytes;
   };
-  if (fits()) return;
+  if (fits()) {
+    refusedPitchFrame_.store(0, std::memory_order_relaxed);
+    return true;
+  }
+  // Told when it was refused; asked again when the frame or the rate changes.
+  if (PitchFrameRefused(rate)) return false;
   // The largest frame that fits, down to the smallest the setting offers.
   const ZString wanted = size.GetValueText();
   auto& value = size.GetValue();
   while (value.Get() > value.GetMin() && !fits()) value.Set(value.Get() - 1);
   size.NotifyChanged(false, true, true);
   owner_.ReportRefusedSetting(size, wanted, size.GetValueText(), ZString("its settings"));
+  const bool fitted = fits();
+  refusedPitchFrame_.store(fitted ? 0 : FollowerPitchFrame(Pitch, rate), std::memory_order_relaxed);
+  return fitted;
+}
+
+bool ZAudioPlugin::ZLFO::PitchFrameRefused(double rate) const {
+  return refusedPitchFrame_.load(std::memory_order_relaxed) == FollowerPitchFrame(Pitch, rate);
 }
 
 int64_t ZAudioPlugin::ZLFO::PitchGrowthAt(double rate) const {
@@ -359,8 +374,9 @@ void ZAudioPlugin::ZLFO::ProcessUpdate() {
 
 double ZAudioPlugin::ZLFO::ProcessPitch(float** inputs, int32_t n, bool linear) {
   ZLFOPitch& p = Pitch;
-  if (p.Detector == nullptr) return PitchOutput;
   const double rate = owner_.GetProcessingSampleRate();
+  // A frame the budget refused is not set up: no pitch, and no asking again every block.
+  if (p.Detector == nullptr || PitchFrameRefused(rate)) return PitchOutput;
   ZPitchDetector& detector = *p.Detector;
   ZPitchEstimator& e = detector.GetEstimator();
   // Setting the frame up allocates: it waits for a thread that may.

@@ -31,7 +31,8 @@ int64_t ZAudioPlugin::ZLFO::RoomBytesFor(const AnalysisLengths& lengths, double 
          ZDelayLine::StorageBytesFor(std::max(lengths.Delay, 1));
 }
 
-ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::AdmitAnalysisLengths(double rate) {
+std::optional<ZAudioPlugin::ZLFO::AnalysisLengths> ZAudioPlugin::ZLFO::AdmitAnalysisLengths(
+    double rate) {
   const RoomTimes wanted = RoomTimesInForce();
   const int64_t held = HeldRoomBytes();
   // Room already held costs nothing more; beyond it, what the rest of the instance leaves once
@@ -45,20 +46,39 @@ ZAudioPlugin::ZLFO::AnalysisLengths ZAudioPlugin::ZLFO::AdmitAnalysisLengths(dou
   const auto bytes = [&](const RoomTimes& times) {
     return RoomBytesFor(LengthsOf(times, rate), rate);
   };
-  if (bytes(wanted) <= room) {
+  const int64_t need = bytes(wanted);
+  if (need <= room) {
+    refusedRoomBytes_.store(-1, std::memory_order_relaxed);
     admittedTimes_ = wanted;
     return LengthsOf(wanted, rate);
   }
+  if (need == refusedRoomBytes_.load(std::memory_order_relaxed)) return std::nullopt;
   const auto parameters = RoomTimeParametersOf(*this);
   RoomTimes kept = wanted;
   for (size_t i = 0; i < kRoomTimeCount; ++i) kept[i] = std::min(wanted[i], admittedTimes_[i]);
   RoomTimes shortest{};
   for (size_t i = 0; i < kRoomTimeCount; ++i) shortest[i] = parameters[i]->GetValue().GetMin();
   detail::ShortenToFit(kept, shortest, bytes, room);
+  if (bytes(kept) > room) {
+    // Not even the shortest times fit beside the rest of the instance: nothing grows.
+    for (size_t i = 0; i < kRoomTimeCount; ++i) {
+      RoomTimes without = wanted;
+      without[i] = shortest[i];
+      if (bytes(without) < need || wanted[i] > admittedTimes_[i])
+        RefuseRoomTime(*parameters[i], std::min(wanted[i], admittedTimes_[i]));
+    }
+    refusedRoomBytes_.store(bytes(RoomTimesInForce()), std::memory_order_relaxed);
+    return std::nullopt;
+  }
   for (size_t i = 0; i < kRoomTimeCount; ++i)
     if (kept[i] < wanted[i]) RefuseRoomTime(*parameters[i], kept[i]);
   admittedTimes_ = RoomTimesInForce();
   return LengthsOf(admittedTimes_, rate);
+}
+
+bool ZAudioPlugin::ZLFO::AnalysisRoomRefused(double rate) const {
+  return analyzer_ != nullptr && refusedRoomBytes_.load(std::memory_order_relaxed) ==
+                                     RoomBytesFor(LengthsInForce(rate), rate);
 }
 
 void ZAudioPlugin::ZLFO::RefuseRoomTime(ZLFOTimeParameter& time, double seconds) {

@@ -45,9 +45,13 @@ void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& want
       WithinBudget({std::max(room_.RMSLength, times.RMSLength),
                     std::max(room_.PeakHold, times.PeakHold), std::max(room_.Delay, times.Delay)},
                    wanted, channels.Count(), lineCount);
+  const ZFollowerTimes before = room_;
   room_.RMSLength = std::max(room_.RMSLength, grown.RMSLength);
   room_.PeakHold = std::max(room_.PeakHold, grown.PeakHold);
   room_.Delay = std::max(room_.Delay, grown.Delay);
+  // A room the budget refused any growth stays as it is, and so does its claim: not even a
+  // window's least storage is taken.
+  if (SameFollowerTimes(before, room_)) return;
   for (int32_t c = 0; c < channels.Count(); ++c)
     ZDynamicsDetector::ReserveWindows(channels[c], room_.RMSLength, room_.PeakHold, rate_);
   for (ZDelayLine& line : lines) line.Reserve(room_.Delay);
@@ -81,16 +85,23 @@ ZFollowerTimes ZFollowerRoom::WithinBudget(const ZFollowerTimes& times,
     refused_ = ZFollowerTimes{-1.0, -1.0, -1};
     return times;
   }
-  // The delay in seconds, so that all three shorten alike; the short ranges stay whole.
-  const ZFollowerTimes whole = Wanted(ZFollowerTimes{});
+  // The delay in seconds, so that all three shorten alike. The short ranges' whole room gives
+  // way first, down to the times in use; then those, down to the room held: a refusal keeps
+  // what the room had, never more than the budget leaves.
   using Times = std::array<double, 3>;
-  Times kept{times.RMSLength, times.PeakHold, times.Delay / rate_};
-  const Times shortest{whole.RMSLength, whole.PeakHold, whole.Delay / rate_};
+  const auto inSeconds = [this](const ZFollowerTimes& t) {
+    return Times{t.RMSLength, t.PeakHold, t.Delay / rate_};
+  };
   const auto samples = [this](double seconds) { return static_cast<int32_t>(seconds * rate_); };
-  detail::ShortenToFit(
-      kept, shortest,
-      [&](const Times& t) { return BytesFor({t[0], t[1], samples(t[2])}, channels, lines); },
-      room);
+  const auto bytes = [&](const Times& t) {
+    return BytesFor({t[0], t[1], samples(t[2])}, channels, lines);
+  };
+  Times kept = inSeconds(times);
+  const Times had = inSeconds(room_);
+  Times inUse = inSeconds(wanted);
+  for (size_t i = 0; i < inUse.size(); ++i) inUse[i] = std::clamp(inUse[i], had[i], kept[i]);
+  detail::ShortenToFit(kept, inUse, bytes, room);
+  detail::ShortenToFit(kept, had, bytes, room);
   const ZFollowerTimes shortened{kept[0], kept[1], samples(kept[2])};
   if (SameFollowerTimes(wanted, refused_)) return shortened;
   refused_ = wanted;

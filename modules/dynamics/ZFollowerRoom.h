@@ -7,8 +7,9 @@
 // a thread that may allocate (the owner's deferred redesign) and apply the time then.
 //
 // Storage that would take the instance past its memory budget is refused: the times run at
-// the longest that fit (the settings keep theirs, as they keep times held back), and the load
-// report and the log name each time refused.
+// the longest that fit (the settings keep theirs, as they keep times held back), down to the
+// room already held, and the load report and the log name each time refused. A room the budget
+// cannot grow at all keeps what it had; the refusal stands until the times change.
 
 #include <array>
 #include <cstdint>
@@ -57,7 +58,8 @@ class ZFollowerRoom {
   // Grows the room for times (from wanted, the times in use), within the budget.
   void Grow(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
             ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines);
-  // The room, grown for times, shortened to what the budget leaves; refusals reported.
+  // The room, grown for times, shortened to what the budget leaves (the short ranges' whole
+  // room first, then the times in use, never below the room held); refusals reported.
   ZFollowerTimes WithinBudget(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
                               int32_t channels, int32_t lines);
   int64_t BytesFor(const ZFollowerTimes& times, int32_t channels, int32_t lines) const;

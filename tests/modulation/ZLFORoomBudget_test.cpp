@@ -11,6 +11,7 @@
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "tests/modulation/ZLFOFixtures.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 
 namespace {
 
@@ -159,6 +160,26 @@ TEST_F(ZLFORoomBudgetTest, APitchFrameThatWouldPassTheBudgetIsRefused) {
       << Report();
   EXPECT_EQ(plugin->OversamplingFactor, 32);
   EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
+}
+
+// With nothing left of the budget a set switched on gets no analysis room and no pitch frame,
+// not even for its settings' smallest: the instance stays within its budget and the load report
+// names each setting set back, once, however often the set is prepared again.
+TEST_F(ZLFORoomBudgetTest, ASetTheBudgetCannotHoldAtAllGrowsNoAnalysisRoom) {
+  Start(true);
+  ZMemoryBudgetShare filler;
+  plugin->ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - Used());
+  Set().Enabled.SetOn(true);
+  plugin->RunDeferredWork();
+  Set().Prepare();
+  plugin->RunDeferredWork();
+  EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
+  EXPECT_FALSE(Set().HasAnalysisRoom());
+  for (const char* told : {"\"RMS length\" of \"Modulators - Mod 1 - Follower\" at 10 ms",
+                           "\"RMS length\" of \"Modulators - Mod 1 - Envelope\" at 20 ms",
+                           "\"FFT size\" of \"Modulators - Mod 1 - Pitch\" at 4096"})
+    EXPECT_TRUE(RefusedOnce(Report(), told));
+  EXPECT_DOUBLE_EQ(Set().Follower.RMSLength.GetValue().Get(), 0.0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/ZTestPaths.h"
 #include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 
 namespace {
 
@@ -192,14 +193,7 @@ TEST_F(SurgePressUnit, AFollowerDelayPastTheMemoryBudgetRunsAtTheLongestThatFits
   // Asked again, the refused time runs where it ran, untold.
   press.ResetProcessing();
   EXPECT_EQ(press.FollowerDelay(0, 0).GetLength(), length);
-  const std::string report = press.GetSharedSettings().LoadMessages.ToUtf8();
-  const std::string told = "\"Delay\" of \"";
-  ASSERT_NE(report.find(told), std::string::npos) << report;
-  EXPECT_EQ(report.find(told, report.find(told) + 1), std::string::npos) << report;
-  EXPECT_NE(report.find(" was refused: the instance would need more than 1024 MB for its "
-                        "settings; it runs at "),
-            std::string::npos)
-      << report;
+  EXPECT_TRUE(RefusedOnce(press.GetSharedSettings().LoadMessages.ToUtf8(), "\"Delay\" of \""));
 }
 
 TEST_F(SurgePressUnit, TheParameterListMatchesItsSnapshotWhole) {

@@ -12,9 +12,12 @@
 #include "core/ZLockable.h"
 #include "modules/surgesieve/ZSurgeSieve.h"
 #include "plugin/algorithm/ZAlgorithmParser.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZBusyLock.h"
 #include "tests/modules/surgesieve/ZSurgeSieveTestUnit.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 #include "tests/plugin/algorithm/ZAlgorithmHarness.h"
 
 namespace {
@@ -264,6 +267,27 @@ TEST(SurgeSieveFollower, SetUpAndResetPrepareItsChannels) {
   const double hi = std::exp(-39.0 * 0.11512925464970228);
   unit.Run(SieveBoth(std::vector<float>(512, static_cast<float>(amplitude))));
   EXPECT_NEAR(follower.Output.Channel(0)[511], (amplitude - lo) / (hi - lo), 1e-3);
+}
+
+// With nothing left of the budget a follower's room does not grow at all, not even by a
+// window's least storage: the instance stays within its budget and the load report names the
+// hold in use, once.
+TEST(SurgeSieveFollower, AFollowerRoomTheBudgetCannotHoldIsRefusedAndTold) {
+  ZSurgeSieve sieve{ZPluginCreationContext{nullptr, ZString("SurgeSieve"), ZString()}};
+  sieve.Initialize();
+  sieve.SetSampleRate(48000.0);
+  sieve.SetChannelCount(2);
+  sieve.HostMaxBlockSize = 512;
+  SieveSet(sieve.Followers[0].PeakHold, 0.5);
+  ZMemoryBudgetShare filler;
+  sieve.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - sieve.MemoryBudgetUsed());
+  sieve.Setup();
+  EXPECT_LE(sieve.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  sieve.ResetProcessing();
+  EXPECT_LE(sieve.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  EXPECT_TRUE(
+      RefusedOnce(sieve.GetSharedSettings().LoadMessages.ToUtf8(), "\"Peak hold\" of \""));
+  sieve.Uninitialize();
 }
 
 TEST(SurgeSieveChain, BlocksAllocateNothingOnceWarm) {
