@@ -366,6 +366,9 @@ TEST_F(ZModularVariableDelayThreads, DelaysMovedWhileTheAudioThreadProcesses) {
   done.store(true);
   audio.join();
   EXPECT_EQ(wrong.load(), 0);
+  // A move the last block left to the deferred work is routed before the silent block that
+  // clears the lines: a block that finds the rack being routed passes its input through.
+  container.RunDeferredWork();
   Run({}, kRoutingBlock);
   container.RunDeferredWork();
   EXPECT_EQ(container.GetLatency(), 9);
