@@ -70,7 +70,8 @@ void ZMinimumPhase::Convert(const T* ir, int32_t irLength, float* out, int32_t o
   void* const w = work.Require(static_cast<std::size_t>(workSize_));
   std::complex<double>* x = values.Data();
   std::complex<double>* y = transformed.Data();
-  for (int32_t i = 0; i < n; ++i) x[i] = i < irLength ? std::complex<double>(static_cast<double>(ir[i]), 0.0) : 0.0;
+  for (int32_t i = 0; i < n; ++i)
+    x[i] = i < irLength ? std::complex<double>(static_cast<double>(ir[i]), 0.0) : 0.0;
 
   Forward(x, y, w);
   // Floored so that the logarithm of a spectral zero stays finite.
