@@ -34,6 +34,9 @@ void SendButtonEvent(Display* display, ::Window window, int32_t button, int32_t 
                      bool press, uint64_t timeMs, uint8_t modifiers);
 void SendKeyEvent(Display* display, ::Window window, uint32_t keySym, bool press);
 std::vector<uint32_t> ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect);
+// The same into pixels, whose room is kept for the next read (empty when it cannot be read).
+void ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect,
+                      std::vector<uint32_t>& pixels);
 // The top-level windows that are shown, bottom to top.
 std::vector<::Window> ShownTopLevels(Display* display);
 // The part of a window on the screen, in its own coordinates, and where the window's origin

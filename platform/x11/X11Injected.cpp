@@ -2,6 +2,8 @@
 // and the peer act as a user and a screenshot tool would.
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "platform/x11/X11Connection.h"
 
@@ -56,19 +58,36 @@ void SendKeyEvent(Display* display, ::Window window, uint32_t keySym, bool press
   Deliver(display, window, press ? KeyPressMask : KeyReleaseMask, event);
 }
 
-std::vector<uint32_t> ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect) {
-  std::vector<uint32_t> pixels;
+void ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect,
+                      std::vector<uint32_t>& pixels) {
+  pixels.clear();
   XSync(display, False);
   XImage* image = XGetImage(display, window, rect.x1, rect.y1, unsigned(rect.Width()),
                             unsigned(rect.Height()), AllPlanes, ZPixmap);
-  if (image == nullptr) return pixels;
-  pixels.reserve(size_t(rect.Width()) * size_t(rect.Height()));
-  for (int32_t y = 0; y < rect.Height(); ++y) {
-    for (int32_t x = 0; x < rect.Width(); ++x) {
-      pixels.push_back(uint32_t(XGetPixel(image, x, y)) | 0xFF000000u);
+  if (image == nullptr) return;
+  const size_t width = size_t(image->width);
+  const size_t height = size_t(image->height);
+  pixels.resize(width * height);
+  // A true-colour image in this machine's byte order holds the pixels as they are: rows are
+  // copied whole, as a screenshot tool reads the screen many times a second.
+  const bool asStored = image->bits_per_pixel == 32 && image->depth >= 24 &&
+                        image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+  for (size_t y = 0; y < height; ++y) {
+    uint32_t* row = pixels.data() + y * width;
+    if (asStored) {
+      std::memcpy(row, image->data + y * size_t(image->bytes_per_line), width * sizeof(uint32_t));
+      for (size_t x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+    } else {
+      for (size_t x = 0; x < width; ++x)
+        row[x] = uint32_t(XGetPixel(image, int(x), int(y))) | 0xFF000000u;
     }
   }
   XDestroyImage(image);
+}
+
+std::vector<uint32_t> ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect) {
+  std::vector<uint32_t> pixels;
+  ReadWindowPixels(display, window, rect, pixels);
   return pixels;
 }
 

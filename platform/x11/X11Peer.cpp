@@ -218,7 +218,7 @@ struct X11Peer::Impl {
     shot.window = WindowHandle(shown);
     shot.width = area.Width();
     shot.height = area.Height();
-    shot.pixels = ReadWindowPixels(display, shown, area);
+    ReadWindowPixels(display, shown, area, shot.pixels);
     left = x + area.x1;
     top = y + area.y1;
     return shot.pixels.size() == size_t(shot.width) * size_t(shot.height);
@@ -241,6 +241,7 @@ struct X11Peer::Impl {
     constexpr size_t kCaretPixels = 64;
     if (now.window != last.window || now.width != last.width || now.height != last.height)
       return false;
+    if (now.pixels == last.pixels) return true;
     size_t differing = 0;
     for (size_t i = 0; i < now.pixels.size() && differing <= kCaretPixels; ++i)
       differing += now.pixels[i] != last.pixels[i] ? 1 : 0;
@@ -257,11 +258,12 @@ struct X11Peer::Impl {
     constexpr int kReadIntervalMs = 20;
     constexpr int kSettledReads = 15;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // Two reads in turn, whose rooms the next reads reuse.
     WindowShot last;
+    WindowShot now;
     int settled = 0;
     bool changed = before == nullptr;
     while (std::chrono::steady_clock::now() < deadline) {
-      WindowShot now;
       if (read(now)) {
         seen = ::Window(now.window);
         changed = changed || !Settled(now, *before);
@@ -272,7 +274,7 @@ struct X11Peer::Impl {
           shot = std::move(now);
           return true;
         }
-        last = std::move(now);
+        std::swap(last, now);
       } else {
         settled = 0;
       }

@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -314,7 +315,7 @@ void ExpectShownPainted(const X11Peer::WindowShot& shot, const std::string& pict
   const size_t count = size_t(shot.width) * size_t(shot.height);
   ASSERT_GT(count, 0u);
   ASSERT_EQ(shot.pixels.size(), count);
-  std::map<uint32_t, size_t> colours;
+  std::unordered_map<uint32_t, size_t> colours;
   for (const uint32_t pixel : shot.pixels) ++colours[pixel];
   size_t background = 0;
   for (const auto& [colour, n] : colours) background = std::max(background, n);
