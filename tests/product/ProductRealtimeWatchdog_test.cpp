@@ -466,6 +466,8 @@ TEST_P(ProductRealtimeWatchdog, BlocksLongerThanTheSetUpsMaximumStayRealtime) {
 
 // Under ThreadSanitizer only the *Threads suites run.
 using ProductRealtimeWatchdogThreads = ProductRealtimeWatchdog;
+// The editor sits above both adapters: its cases run through one format.
+using ProductRealtimeWatchdogEditorThreads = ProductRealtimeWatchdog;
 
 // An editor changes every parameter on its own thread while the host automates and plays. Each
 // moves a quarter of its range and back: the far ends (oversampling at its highest factor) set
@@ -517,9 +519,7 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
 // The open editor ticks at 40 Hz of the audio's time on its own thread while the host automates
 // twenty of the face's controls and plays a minute (ten seconds under ThreadSanitizer, 400 ticks
 // of the editor against 937 blocks): the audio thread never allocates or waits for the editor.
-// The editor sits above both adapters: one format is enough.
-TEST_P(ProductRealtimeWatchdogThreads, AnOpenEditorTicksWhileTheHostAutomatesAndPlays) {
-  if (GetParam() != Format::kVST3) GTEST_SKIP() << "the editor is the same above every adapter";
+TEST_P(ProductRealtimeWatchdogEditorThreads, AnOpenEditorTicksWhileTheHostAutomatesAndPlays) {
   WatchedProduct& product = *product_;
   auto* plugin = dynamic_cast<ZAudioPlugin*>(&product.Plugin());
   ASSERT_NE(plugin, nullptr);
@@ -584,8 +584,7 @@ TEST_P(ProductRealtimeWatchdogThreads, StatesLoadBackToBackWhileTheAudioThreadPl
 // The host loads states on its main thread while it automates and plays, and the open editor
 // paints the whole face, the preset names with it, on the GUI thread: what a load names anew is
 // never read while it is written, and the audio thread neither allocates nor waits.
-TEST_P(ProductRealtimeWatchdogThreads, StatesLoadWhileTheOpenEditorPaintsAndTheHostAutomates) {
-  if (GetParam() != Format::kVST3) GTEST_SKIP() << "the editor is the same above every adapter";
+TEST_P(ProductRealtimeWatchdogEditorThreads, StatesLoadWhileTheOpenEditorPaintsAndTheHostAutomates) {
   WatchedProduct& product = *product_;
   auto* plugin = dynamic_cast<CustomPlugin*>(&product.Plugin());
   ASSERT_NE(plugin, nullptr);
@@ -624,5 +623,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdog,
 INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdogThreads,
                          ::testing::Values(Format::kVST3, Format::kVST2),
                          producttest::FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, ProductRealtimeWatchdogEditorThreads,
+                         ::testing::Values(Format::kVST3), producttest::FormatName);
 
 }  // namespace
