@@ -149,7 +149,9 @@ bool ZGraphEditor::PaintScaleAxis(ZDrawer& drawer, ZGraphScaleInterface* scale, 
     return false;
 
   const ZRect savedClip = drawer.GetClipRect();
-  drawer.SetClipRect(horizontal ? ZRect{p.x1, p.y1, p.x2, c.y2} : savedClip);
+  // The bottom labels stay within the plot's columns, and like all painting within the part of
+  // the control that shows (a panel scrolled or cut by its window).
+  drawer.SetClipRect(horizontal ? ZRect{p.x1, p.y1, p.x2, c.y2}.Intersect(savedClip) : savedClip);
   if (labels) {
     // The layout places the last label even over the first; on an axis too short for both
     // the last is left out.

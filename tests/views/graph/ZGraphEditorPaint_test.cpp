@@ -251,6 +251,29 @@ TEST_F(ZGraphPaintTest, BottomLabelsNeverOverlapAndStayInsideThePlot) {
   editor->AxisScaleX = nullptr;
 }
 
+// A panel scrolled or cut by its window shows part of the graph: nothing lands outside that
+// part, the bottom labels of a scale included.
+TEST_F(ZGraphPaintTest, NothingIsPaintedOutsideTheShownPartTheLabelsIncluded) {
+  ZFrequencyScale frequencies(20, 20000);
+  editor->AxisScaleX = &frequencies;
+  constexpr uint32_t kUntouched = 0xFF123456u;
+  const ZRect shown{0, 0, 300, 222};
+  std::fill(target->Pixels(), target->Pixels() + 446 * 223, kUntouched);
+  drawer->SetClipRect(shown);
+  Paint();
+  int32_t outside = 0;
+  int32_t inside = 0;
+  for (int32_t y = 0; y < 223; ++y) {
+    for (int32_t x = 0; x < 446; ++x) {
+      const bool touched = target->Pixels()[y * 446 + x] != kUntouched;
+      (shown.Contains(x, y) ? inside : outside) += touched ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(inside, 0);
+  editor->AxisScaleX = nullptr;
+}
+
 TEST_F(ZGraphPaintTest, LayerTooltipReplacesTheValueTooltipForOnePaint) {
   ZTooltipLayer layer;
   editor->AddLayer(layer, false);
