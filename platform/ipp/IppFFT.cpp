@@ -158,9 +158,10 @@ Spec* PlaceSpec(void* specBuffer, const Spec& spec) {
   return new (at) Spec(spec);
 }
 
-// The real transform's twiddles W^k = exp(-2 pi i k / N), k = 0 .. N/4, as (re, im) pairs: one
-// table per order for the life of the process. A table is made under the planner lock before
-// the order's first plan is published, so a set-up that finds the plans finds it too.
+// The real transform's twiddles U^k = -i W^k, W^k = exp(-2 pi i k / N), k = 0 .. N/4, as
+// (re, im) pairs (IppFFTPackingLoops.h says why): one table per order for the life of the
+// process. A table is made under the planner lock before the order's first plan is published,
+// so a set-up that finds the plans finds it too.
 template <typename T>
 class TwiddleTable {
  public:
@@ -173,13 +174,13 @@ class TwiddleTable {
     if (!w) return false;
     const double step = -std::numbers::pi / m;
     for (int k = 0; k < count; ++k) {
-      w[2 * k] = static_cast<T>(std::cos(step * k));
-      w[2 * k + 1] = static_cast<T>(std::sin(step * k));
+      w[2 * k] = static_cast<T>(std::sin(step * k));
+      w[2 * k + 1] = static_cast<T>(-std::cos(step * k));
     }
-    // Exact where the split's middle bin relies on it: W^(N/4) = -i.
+    // Exact where the split's middle bin relies on it: U^(N/4) = -1.
     if (m >= 2) {
-      w[m] = 0;
-      w[m + 1] = -1;
+      w[m] = -1;
+      w[m + 1] = 0;
     }
     tables_[order].store(w.get(), std::memory_order_release);
     storage_[order] = std::move(w);

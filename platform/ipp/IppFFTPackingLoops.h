@@ -8,7 +8,11 @@
 // With Z the complex spectrum, the spectra of the even and the odd samples are
 // E[k] = (Z[k] + conj Z[M-k]) / 2 and O[k] = -i (Z[k] - conj Z[M-k]) / 2, and the real spectrum
 // is X[k] = E[k] + W^k O[k], X[M-k] = conj(E[k] - W^k O[k]), W = exp(-2 pi i / N). The twiddles
-// hold W^k for k = 0 .. M/2 as (re, im) pairs.
+// hold U^k = -i W^k for k = 0 .. M/2 as (re, im) pairs: with D = Z[k] - conj Z[M-k], 2O is -i D,
+// so 2 W^k O is one complex product U^k D, and so is the merge's i conj(W^k) D = conj(U^k) D.
+// Against W^k itself this spares the vector bodies a lane swap and a sign flip each way; the
+// table holds W^k's own values, swapped and one negated, so the products keep their bits (but
+// for the sign of a zero).
 
 namespace ipp::detail {
 
@@ -24,9 +28,9 @@ template <typename T>
 inline void SplitPair(const T* z, T* perm, const T* __restrict w, int k, int j) noexcept {
   const T ar = z[2 * k], ai = z[2 * k + 1], br = z[2 * j], bi = z[2 * j + 1];
   const T er = ar + br, ei = ai - bi;  // 2E
-  const T pr = ai + bi, pi = br - ar;  // 2O
-  const T wr = w[2 * k], wi = w[2 * k + 1];
-  const T tr = wr * pr - wi * pi, ti = wr * pi + wi * pr;  // 2 W^k O
+  const T dr = ar - br, di = ai + bi;  // D
+  const T ur = w[2 * k], ui = w[2 * k + 1];
+  const T tr = ur * dr - ui * di, ti = ur * di + ui * dr;  // 2 W^k O
   perm[2 * k] = T(0.5) * (er + tr);
   perm[2 * k + 1] = T(0.5) * (ei + ti);
   perm[2 * j] = T(0.5) * (er - tr);
@@ -34,7 +38,7 @@ inline void SplitPair(const T* z, T* perm, const T* __restrict w, int k, int j) 
 }
 
 // The pairs k .. j of the step back, from perm into z, scaled: 2E = X[k] + conj X[M-k] and
-// 2O = conj(W^k) (X[k] - conj X[M-k]) give Z[k] = 2E + 2iO and Z[M-k] = conj(2E - 2iO), which
+// 2iO = conj(U^k) (X[k] - conj X[M-k]) give Z[k] = 2E + 2iO and Z[M-k] = conj(2E - 2iO), which
 // is twice the pairs' spectrum: the complex inverse then gives N x, as a real inverse does.
 template <typename T>
 inline void MergePair(const T* __restrict perm, T* __restrict z, const T* __restrict w, int k,
@@ -42,17 +46,17 @@ inline void MergePair(const T* __restrict perm, T* __restrict z, const T* __rest
   const T ar = perm[2 * k], ai = perm[2 * k + 1], br = perm[2 * j], bi = perm[2 * j + 1];
   const T er = ar + br, ei = ai - bi;
   const T dr = ar - br, di = ai + bi;
-  const T wr = w[2 * k], wi = w[2 * k + 1];
-  const T pr = wr * dr + wi * di, pi = wr * di - wi * dr;
-  z[2 * k] = (er - pi) * scale;
-  z[2 * k + 1] = (ei + pr) * scale;
-  z[2 * j] = (er + pi) * scale;
-  z[2 * j + 1] = (pr - ei) * scale;
+  const T ur = w[2 * k], ui = w[2 * k + 1];
+  const T qr = ur * dr + ui * di, qi = ur * di - ui * dr;  // 2iO
+  z[2 * k] = (er + qr) * scale;
+  z[2 * k + 1] = (ei + qi) * scale;
+  z[2 * j] = (er - qr) * scale;
+  z[2 * j + 1] = (qi - ei) * scale;
 }
 
 // The real spectrum of N = 2M points in the Perm form from the complex spectrum z of its pairs,
 // in place when perm is z: each step reads the pairs it writes and no others. With M / 2 whole,
-// the middle bin k = j = M / 2 is written twice with the same values: its twiddle is exactly -i.
+// the middle bin k = j = M / 2 is written twice with the same values: its twiddle U is exactly -1.
 template <class Level, typename T>
 void SplitLoop(const T* z, T* perm, const T* __restrict w, int m) noexcept {
   const T z0 = z[0], z1 = z[1];

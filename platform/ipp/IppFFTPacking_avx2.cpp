@@ -3,6 +3,7 @@
 
 #include <immintrin.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "platform/ipp/IppFFTPacking.h"
@@ -47,9 +48,6 @@ struct Floats {
   static V FlipOdd(V v) {
     return _mm256_xor_ps(v, _mm256_setr_ps(0, -0.f, 0, -0.f, 0, -0.f, 0, -0.f));
   }
-  static V FlipEven(V v) {
-    return _mm256_xor_ps(v, _mm256_setr_ps(-0.f, 0, -0.f, 0, -0.f, 0, -0.f, 0));
-  }
   static V Swap(V v) { return _mm256_permute_ps(v, 0xB1); }
   static V Re(V v) { return _mm256_moveldup_ps(v); }
   static V Im(V v) { return _mm256_movehdup_ps(v); }
@@ -72,7 +70,6 @@ struct Doubles {
   static V AddSub(V a, V b) { return _mm256_addsub_pd(a, b); }
   static V Set(double x) { return _mm256_set1_pd(x); }
   static V FlipOdd(V v) { return _mm256_xor_pd(v, _mm256_setr_pd(0, -0.0, 0, -0.0)); }
-  static V FlipEven(V v) { return _mm256_xor_pd(v, _mm256_setr_pd(-0.0, 0, -0.0, 0)); }
   static V Swap(V v) { return _mm256_permute_pd(v, 0x5); }
   static V Re(V v) { return _mm256_movedup_pd(v); }
   static V Im(V v) { return _mm256_permute_pd(v, 0xF); }
@@ -80,6 +77,18 @@ struct Doubles {
   static V LoadReversed(const double* p) { return _mm256_loadu2_m128d(p, p + 2); }
   static void StoreReversed(double* p, V v) { _mm256_storeu2_m128d(p, p + 2, v); }
 };
+
+// Runs step(up, down) for every whole register of pairs from k = 1 up and from j = m - 1 down
+// while the two do not meet (j - k + 1 >= 2L), up and down being the registers' value offsets;
+// the first k left to the single pairs. The steps are counted first and walked with offsets as
+// wide as pointers: int indices widened at every step cost the loop a third of its work.
+template <int L, class Step>
+int WholeRegisterSteps(int m, Step step) noexcept {
+  const int steps = (m - 1) / (2 * L);
+  std::ptrdiff_t up = 2, down = 2 * static_cast<std::ptrdiff_t>(m - L);
+  for (int s = 0; s < steps; ++s, up += 2 * L, down -= 2 * L) step(up, down);
+  return 1 + L * steps;
+}
 
 // The bodies of SplitPair and MergePair on a register of pairs from k up and one from j down,
 // operation for operation (a sign flip and an added negation round as the subtraction does).
@@ -89,19 +98,17 @@ void Split(const T* z, T* perm, const T* __restrict w, int m) noexcept {
   const T z0 = z[0], z1 = z[1];
   perm[0] = z0 + z1;
   perm[1] = z0 - z1;
-  constexpr int L = R::kPairs;
-  int k = 1, j = m - 1;
   const typename R::V half = R::Set(T(0.5));
-  for (; j - k + 1 >= 2 * L; k += L, j -= L) {
-    const auto a = R::Load(z + 2 * k), b = R::LoadReversed(z + 2 * (j - L + 1));
-    const auto t = R::Load(w + 2 * k);
+  int k = WholeRegisterSteps<R::kPairs>(m, [&](std::ptrdiff_t up, std::ptrdiff_t down) {
+    const auto a = R::Load(z + up), b = R::LoadReversed(z + down);
+    const auto t = R::Load(w + up);
     const auto e = R::Add(a, R::FlipOdd(b));
-    const auto p = R::FlipOdd(R::Swap(R::AddSub(a, b)));
-    const auto wp = R::AddSub(R::Mul(R::Re(t), p), R::Mul(R::Im(t), R::Swap(p)));
-    R::Store(perm + 2 * k, R::Mul(half, R::Add(e, wp)));
-    R::StoreReversed(perm + 2 * (j - L + 1), R::Mul(half, R::FlipOdd(R::Sub(e, wp))));
-  }
-  for (; k <= j; ++k, --j) detail::SplitPair(z, perm, w, k, j);
+    const auto d = R::AddSub(a, b);
+    const auto wp = R::AddSub(R::Mul(R::Re(t), d), R::Mul(R::Im(t), R::Swap(d)));
+    R::Store(perm + up, R::Mul(half, R::Add(e, wp)));
+    R::StoreReversed(perm + down, R::Mul(half, R::FlipOdd(R::Sub(e, wp))));
+  });
+  for (int j = m - k; k <= j; ++k, --j) detail::SplitPair(z, perm, w, k, j);
 }
 
 template <class R, typename T>
@@ -109,20 +116,17 @@ void Merge(const T* __restrict perm, T* __restrict z, const T* __restrict w, int
            T scale) noexcept {
   z[0] = (perm[0] + perm[1]) * scale;
   z[1] = (perm[0] - perm[1]) * scale;
-  constexpr int L = R::kPairs;
-  int k = 1, j = m - 1;
   const typename R::V s = R::Set(scale);
-  for (; j - k + 1 >= 2 * L; k += L, j -= L) {
-    const auto a = R::Load(perm + 2 * k), b = R::LoadReversed(perm + 2 * (j - L + 1));
-    const auto t = R::Load(w + 2 * k);
+  int k = WholeRegisterSteps<R::kPairs>(m, [&](std::ptrdiff_t up, std::ptrdiff_t down) {
+    const auto a = R::Load(perm + up), b = R::LoadReversed(perm + down);
+    const auto t = R::Load(w + up);
     const auto e = R::Add(a, R::FlipOdd(b));
     const auto d = R::AddSub(a, b);
-    const auto p = R::Add(R::Mul(R::Re(t), d), R::FlipOdd(R::Mul(R::Im(t), R::Swap(d))));
-    const auto ip = R::FlipEven(R::Swap(p));
-    R::Store(z + 2 * k, R::Mul(R::Add(e, ip), s));
-    R::StoreReversed(z + 2 * (j - L + 1), R::Mul(R::FlipOdd(R::Sub(e, ip)), s));
-  }
-  for (; k <= j; ++k, --j) detail::MergePair(perm, z, w, k, j, scale);
+    const auto ip = R::Add(R::Mul(R::Re(t), d), R::FlipOdd(R::Mul(R::Im(t), R::Swap(d))));
+    R::Store(z + up, R::Mul(R::Add(e, ip), s));
+    R::StoreReversed(z + down, R::Mul(R::FlipOdd(R::Sub(e, ip)), s));
+  });
+  for (int j = m - k; k <= j; ++k, --j) detail::MergePair(perm, z, w, k, j, scale);
 }
 
 }  // namespace
