@@ -237,8 +237,13 @@ ZString ZEntityTable::Decode(const ZString& text) const {
 }
 
 namespace {
+// With its map: every saved document's texts pass through it, one pass each.
 const ZEntityTable& SharedEntities() {
-  static const ZEntityTable kShared;
+  static const ZEntityTable& kShared = *[] {
+    static ZEntityTable table;
+    table.BuildEncodeMap();
+    return &table;
+  }();
   return kShared;
 }
 }  // namespace
