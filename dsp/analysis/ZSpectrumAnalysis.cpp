@@ -39,12 +39,13 @@ int32_t InputDecimationFor(double rate) {
 
 }  // namespace
 
-ZSpectrumAnalysis::ZSpectrumAnalysis() { window_.SetKaiserAttenuation(170.0); }
+ZSpectrumAnalysis::ZSpectrumAnalysis()
+    : window_(ZSignalWindow::Shared(0, ZSignalWindow::kHann, false, kaiserAttenuation_)) {}
 
 void ZSpectrumAnalysis::SetWindow(int32_t type, double kaiserAttenuation) {
   const ZLockGuard setup(setupLock_, true, true);
   windowType_ = type;
-  window_.SetKaiserAttenuation(kaiserAttenuation);
+  kaiserAttenuation_ = kaiserAttenuation;
 }
 
 void ZSpectrumAnalysis::SetupAnalysis(double sampleRate, int32_t fftSize, int32_t highest,
@@ -63,8 +64,10 @@ void ZSpectrumAnalysis::SetupAnalysis(double sampleRate, int32_t fftSize, int32_
   const double t = 1.0 - timeResolution;
   int32_t length = e + static_cast<int32_t>(t * t * (n - e));
   length = std::max(std::min(n, length), e);
-  window_.Ensure(length, windowType_, false);
-  fftGain_ = 1.0f / window_.GetSum();
+  // As ZSignalWindow::Ensure: made again only for another length or type.
+  if (length != window_->GetCount() || windowType_ != window_->GetType())
+    window_ = ZSignalWindow::Shared(length, windowType_, false, kaiserAttenuation_);
+  fftGain_ = 1.0f / window_->GetSum();
 
   frame_.Resize(n);
   spectrum_.Resize(n / 2);
@@ -189,9 +192,9 @@ void ZSpectrumAnalysis::ProcessFrame(ZSpectrumChannel& channel, int32_t level) {
   ZSpectrumLevel& l = channel.levels_[level];
   if (level < kLevels - 1 && channel.multiResolution_) HandDown(channel, level);
   // The oldest samples of the buffer are analysed.
-  const int32_t length = window_.GetCount();
+  const int32_t length = window_->GetCount();
   float* frame = frame_.Data();
-  ipp::Mul(l.frame.Data(), window_.GetValues(), frame, length);
+  ipp::Mul(l.frame.Data(), window_->GetValues(), frame, length);
   ipp::Zero(frame + length, n - length);
   fft_.Forward(frame);
   ComputeSpectrum(channel, frame, level);

@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/ZArray.h"
 #include "core/ZLockable.h"
@@ -73,7 +74,7 @@ class ZSpectrumAnalysis {
   void SetWindow(int32_t type, double kaiserAttenuation);
 
   int32_t GetFFTSize() const { return fft_.GetSize(); }
-  int32_t GetWindowLength() const { return window_.GetCount(); }
+  int32_t GetWindowLength() const { return window_->GetCount(); }
   int32_t GetDecimationFactor() const { return decimation_; }
   double GetInputSampleRate() const { return inputRate_; }
   double GetEffectiveSampleRate() const { return effectiveRate_; }
@@ -121,8 +122,10 @@ class ZSpectrumAnalysis {
   std::atomic<double> peakDetection_{0.0};
   std::atomic<double> peakThreshold_{-40.0};
   ZFFT fft_;
-  ZSignalWindow window_;
   int32_t windowType_ = ZSignalWindow::kHann;
+  double kaiserAttenuation_ = 170.0;
+  // Shared with the analyses that use the same window; never null.
+  std::shared_ptr<const ZSignalWindow> window_;
   float fftGain_ = 0.0f;
   // Unset: every frame, spectrum and scratch run writes what it then reads.
   ZAlignedArray<float> frame_;

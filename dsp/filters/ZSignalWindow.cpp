@@ -1,10 +1,13 @@
 #include "dsp/filters/ZSignalWindow.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "core/ZException.h"
+#include "core/ZSharedTables.h"
 #include "platform/ipp/IppVector.h"
 #include "platform/ipp/IppWindow.h"
 
@@ -110,4 +113,19 @@ void ZSignalWindow::Build(int32_t count, int32_t type, bool complementary) {
 
 void ZSignalWindow::Ensure(int32_t count, int32_t type, bool complementary) {
   if (count != count_ || type != type_) Build(count, type, complementary);
+}
+
+std::shared_ptr<const ZSignalWindow> ZSignalWindow::Shared(int32_t count, int32_t type,
+                                                           bool complementary,
+                                                           double kaiserAttenuation) {
+  // The attenuation by its bits: exact.
+  using Key = std::tuple<int32_t, int32_t, bool, uint64_t>;
+  static ZSharedTables<Key, ZSignalWindow> windows;
+  return windows.Get(Key{count, type, complementary, std::bit_cast<uint64_t>(kaiserAttenuation)},
+                     [&] {
+                       auto window = std::make_shared<ZSignalWindow>();
+                       window->SetKaiserAttenuation(kaiserAttenuation);
+                       window->Build(count, type, complementary);
+                       return window;
+                     });
 }

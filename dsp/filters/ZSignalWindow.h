@@ -18,6 +18,7 @@
 // value and the one half a window later add up to 1.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/ipp/IppMemory.h"
 
@@ -39,6 +40,11 @@ class ZSignalWindow {
   void Build(int32_t count, int32_t type, bool complementary);
   // Builds only when the count or the type differs from the stored ones.
   void Ensure(int32_t count, int32_t type, bool complementary);
+  // [not the audio thread] The window that Build makes with these values after
+  // SetKaiserAttenuation(kaiserAttenuation), one copy for every caller that asks for the same
+  // (read-only, freed with its last holder); Build's exception for an unknown type.
+  static std::shared_ptr<const ZSignalWindow> Shared(int32_t count, int32_t type,
+                                                     bool complementary, double kaiserAttenuation);
 
   const float* GetValues() const noexcept { return values_.Data(); }
   int32_t GetType() const noexcept { return type_; }

@@ -69,3 +69,49 @@ TEST(ZLogSpectrumMap, DensePeaksFollowTheCubicAndSparsePointsReduceTheirBins) {
     EXPECT_NEAR(mean[static_cast<size_t>(i)], sum / (b - a), 1e-5) << i;
   }
 }
+
+TEST(ZLogSpectrumMap, MapsSetUpAlikeShareTablesAndASetUpOfOneLeavesTheOthers) {
+  struct SetUp {
+    int32_t fftSize;
+    int32_t count;
+    double rate;
+    double lowest;
+    double highest;
+  };
+  const SetUp kFirst{4096, 1024, 48000.0, 20.0, 20000.0};
+  const SetUp kSecond{8192, 411, 24000.0, 35.5, 9000.0};
+  const auto setUp = [](ZLogSpectrumMap& map, const SetUp& s) {
+    map.Setup(s.fftSize, s.count, s.rate, s.lowest, s.highest);
+  };
+  // What a map reads: its tables and what it maps a spectrum to.
+  const auto reading = [](ZLogSpectrumMap& map, int32_t fftSize) {
+    std::vector<float> bins(static_cast<size_t>(fftSize / 2));
+    for (size_t k = 0; k < bins.size(); ++k) bins[k] = 1.0f + static_cast<float>((k * 7919) % 23);
+    std::vector<float> out(static_cast<size_t>(map.GetCount()));
+    map.Map(bins.data(), out.data(), true, false);
+    std::vector<double> read(map.GetPositions(), map.GetPositions() + map.GetCount());
+    read.insert(read.end(), map.GetFrequencies(), map.GetFrequencies() + map.GetCount());
+    read.insert(read.end(), out.begin(), out.end());
+    read.push_back(map.GetPointsPerDecade());
+    read.push_back(map.GetFirstSparsePoint());
+    read.push_back(map.GetDenseBinCount());
+    return read;
+  };
+  ZLogSpectrumMap freshFirst, freshSecond;
+  setUp(freshFirst, kFirst);
+  const std::vector<double> first = reading(freshFirst, kFirst.fftSize);
+  setUp(freshSecond, kSecond);
+  const std::vector<double> second = reading(freshSecond, kSecond.fftSize);
+
+  ZLogSpectrumMap a, b;
+  setUp(a, kFirst);
+  setUp(b, kFirst);
+  EXPECT_EQ(a.GetPositions(), b.GetPositions());
+  EXPECT_EQ(a.GetFrequencies(), b.GetFrequencies());
+  setUp(b, kSecond);
+  EXPECT_EQ(reading(a, kFirst.fftSize), first);
+  EXPECT_EQ(reading(b, kSecond.fftSize), second);
+  // Taken back to the first set-up, it reads as before.
+  setUp(b, kFirst);
+  EXPECT_EQ(reading(b, kFirst.fftSize), first);
+}

@@ -152,6 +152,24 @@ TEST(ZSignalWindow, EnsureRebuildsOnlyOnChange) {
   EXPECT_EQ(w.GetValues()[0], 1.0f);
 }
 
+TEST(ZSignalWindow, ASharedWindowIsTheBuiltOneAndOneCopyPerSetting) {
+  for (const int32_t type : {ZSignalWindow::kHann, ZSignalWindow::kKaiser}) {
+    for (const double attenuation : {60.0, 170.0}) {
+      ZSignalWindow built;
+      built.SetKaiserAttenuation(attenuation);
+      built.Build(1000, type, false);
+      const auto shared = ZSignalWindow::Shared(1000, type, false, attenuation);
+      EXPECT_EQ(Values(*shared), Values(built)) << type << " " << attenuation;
+      EXPECT_EQ(shared->GetSum(), built.GetSum());
+      EXPECT_EQ(shared->GetEnergy(), built.GetEnergy());
+      EXPECT_EQ(ZSignalWindow::Shared(1000, type, false, attenuation), shared);
+    }
+  }
+  EXPECT_NE(ZSignalWindow::Shared(1000, ZSignalWindow::kKaiser, false, 60.0),
+            ZSignalWindow::Shared(1000, ZSignalWindow::kKaiser, false, 170.0));
+  EXPECT_THROW(ZSignalWindow::Shared(8, 9, false, 170.0), ZException);
+}
+
 TEST(ZSignalWindow, BesselI0Series) {
   EXPECT_EQ(BesselI0(0.0), 1.0);
   EXPECT_NEAR(BesselI0(1.0), 1.266065878, 1e-9);
