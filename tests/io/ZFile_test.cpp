@@ -173,6 +173,21 @@ TEST(ZFile, AReplaceInAReadOnlyFolderFailsAndKeepsTheOldFile) {
   EXPECT_EQ(temp.Get("locked/target"), "old");
 }
 
+// A pipe (or a device) named as the file to replace stays what it is: the replace is refused
+// before anything is written, and nothing is left beside it.
+TEST(ZFile, AReplaceOfAPipeIsRefusedAndThePipeStays) {
+  ZTempFolder temp;
+  ASSERT_EQ(::mkfifo(temp.Native("pipe").c_str(), 0600), 0);
+  bool wrote = false;
+  const ZException e =
+      Caught([&] { ZFile::ReplaceFile(temp.Path("pipe"), [&](ZStream&) { wrote = true; }); });
+  EXPECT_EQ(e.GetCode(), ZException::kCannotOpen);
+  EXPECT_NE(e.GetMessage().ToUtf8().find("is not a regular file"), std::string::npos);
+  EXPECT_FALSE(wrote);
+  EXPECT_TRUE(std::filesystem::is_fifo(temp.Native("pipe")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(temp.Root()), {}), 1);
+}
+
 // A small tree: files at two levels, a hidden file, names a dot and one character long.
 class ZFileListTest : public ::testing::Test {
  protected:

@@ -1,6 +1,7 @@
 // lowdrift-render run as a user runs it, against the test plug-ins' bundles and the product's.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -271,6 +272,7 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
        "there is no folder none"},
       {{"--plugin", kGain, "in.wav", "none/out.wav"}, "there is no folder none"},
       {{"--plugin", kGain, "in.wav", ".."}, "The output .. is a folder"},
+      {{"--plugin", kGain, "in.wav", "pipe"}, "The output pipe is not a regular file"},
       {{"--plugin", kGain, "--plot", "none/x.png"}, "there is no folder none"},
   };
   for (const Case& test : cases) {
@@ -278,6 +280,7 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
     const ZTempFolder folder;
     folder.Put("work/in.wav", WAV(Sine(1), 48000));
     folder.Put("work/garbage.state", "this is no plug-in state");
+    ASSERT_EQ(::mkfifo(folder.Native("work/pipe").c_str(), 0600), 0);
     std::vector<std::string> arguments = {"--save-state", "new.state", "--plot", "new.png"};
     arguments.insert(arguments.end(), test.arguments.begin(), test.arguments.end());
     const ToolRun run = RunTool(folder, arguments);
@@ -286,7 +289,8 @@ TEST(ZRenderTool, BadInputIsRefusedAndNothingIsWritten) {
     std::set<std::string> files;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Native("work")))
       files.insert(entry.path().filename().string());
-    EXPECT_EQ(files, (std::set<std::string>{"in.wav", "garbage.state"}));
+    EXPECT_EQ(files, (std::set<std::string>{"in.wav", "garbage.state", "pipe"}));
+    EXPECT_TRUE(std::filesystem::is_fifo(folder.Native("work/pipe")));
   }
 }
 
