@@ -293,8 +293,8 @@ class ZAudioPlugin::ZLFO : public ZPluginModulationPart,
   std::optional<AnalysisLengths> AdmitAnalysisLengths(double rate);
   // [any thread] Whether the budget refused the room for the lengths in force at rate.
   bool AnalysisRoomRefused(double rate) const;
-  // Sets time back to seconds and reports it.
-  void RefuseRoomTime(ZLFOTimeParameter& time, double seconds);
+  // Sets time back to seconds and reports it: as running at seconds, or with off as off.
+  void RefuseRoomTime(ZLFOTimeParameter& time, double seconds, bool off);
   // The growth, when the lengths in force lack room: at once off the audio thread.
   void RequestAnalysisRoom();
   // The sections' keys; the Reset forms bring a section that a load does not read back to

@@ -10,6 +10,7 @@
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
+#include "plugin/audioplugin/ZRefusalReport.h"
 
 namespace {
 
@@ -346,8 +347,12 @@ bool ZAudioPlugin::ZLFO::AdmitPitchFrame(double rate) {
   auto& value = size.GetValue();
   while (value.Get() > value.GetMin() && !fits()) value.Set(value.Get() - 1);
   size.NotifyChanged(false, true, true);
-  owner_.ReportRefusedSetting(size, wanted, size.GetValueText(), ZString("its settings"));
   const bool fitted = fits();
+  // A frame that does not fit at its smallest is not set up at all.
+  if (fitted)
+    owner_.ReportRefusedSetting(size, wanted, size.GetValueText(), ZString("its settings"));
+  else
+    ZReportRefusal(owner_, size, wanted, ZString("its settings"), ZString("it gives no pitch"));
   refusedPitchFrame_.store(fitted ? 0 : FollowerPitchFrame(Pitch, rate), std::memory_order_relaxed);
   return fitted;
 }

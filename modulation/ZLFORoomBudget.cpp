@@ -7,6 +7,7 @@
 #include "core/ZString.h"
 #include "modulation/ZLFO.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
+#include "plugin/audioplugin/ZRefusalReport.h"
 
 namespace {
 
@@ -60,18 +61,20 @@ std::optional<ZAudioPlugin::ZLFO::AnalysisLengths> ZAudioPlugin::ZLFO::AdmitAnal
   for (size_t i = 0; i < kRoomTimeCount; ++i) shortest[i] = parameters[i]->GetValue().GetMin();
   detail::ShortenToFit(kept, shortest, bytes, room);
   if (bytes(kept) > room) {
-    // Not even the shortest times fit beside the rest of the instance: nothing grows.
+    // Not even the shortest times fit beside the rest of the instance: nothing grows, and a
+    // set that holds no room yet has no analysis at all.
+    const bool off = held == 0;
     for (size_t i = 0; i < kRoomTimeCount; ++i) {
       RoomTimes without = wanted;
       without[i] = shortest[i];
       if (bytes(without) < need || wanted[i] > admittedTimes_[i])
-        RefuseRoomTime(*parameters[i], std::min(wanted[i], admittedTimes_[i]));
+        RefuseRoomTime(*parameters[i], std::min(wanted[i], admittedTimes_[i]), off);
     }
     refusedRoomBytes_.store(bytes(RoomTimesInForce()), std::memory_order_relaxed);
     return std::nullopt;
   }
   for (size_t i = 0; i < kRoomTimeCount; ++i)
-    if (kept[i] < wanted[i]) RefuseRoomTime(*parameters[i], kept[i]);
+    if (kept[i] < wanted[i]) RefuseRoomTime(*parameters[i], kept[i], false);
   admittedTimes_ = RoomTimesInForce();
   return LengthsOf(admittedTimes_, rate);
 }
@@ -81,7 +84,7 @@ bool ZAudioPlugin::ZLFO::AnalysisRoomRefused(double rate) const {
                                      RoomBytesFor(LengthsInForce(rate), rate);
 }
 
-void ZAudioPlugin::ZLFO::RefuseRoomTime(ZLFOTimeParameter& time, double seconds) {
+void ZAudioPlugin::ZLFO::RefuseRoomTime(ZLFOTimeParameter& time, double seconds, bool off) {
   const ZString wanted = time.GetValueText();
   refusingRoom_ = true;
   time.GetValue().Set(seconds);
@@ -90,5 +93,8 @@ void ZAudioPlugin::ZLFO::RefuseRoomTime(ZLFOTimeParameter& time, double seconds)
   // The processing side takes the number itself, not its round trip through the position.
   time.ApplyNow();
   refusingRoom_ = false;
-  owner_.ReportRefusedSetting(time, wanted, time.GetValueText(), ZString("its settings"));
+  if (off)
+    ZReportRefusal(owner_, time, wanted, ZString("its settings"), ZString("it is off"));
+  else
+    owner_.ReportRefusedSetting(time, wanted, time.GetValueText(), ZString("its settings"));
 }

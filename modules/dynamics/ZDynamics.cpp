@@ -10,6 +10,7 @@
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modules/bases/ZModulePattern.h"
+#include "modules/dynamics/ZDynamicsChannelStorage.h"
 #include "modules/dynamics/ZDynamicsSignals.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 
@@ -98,7 +99,7 @@ ZDynamics::ZDynamics(const ZPluginCreationContext& context)
   SetBusConfiguration(GetChannelStride(), 2, GetOutputBusCount());
 }
 
-ZDynamics::~ZDynamics() { curveGrowth_.Disarm(); }
+ZDynamics::~ZDynamics() { growth_.Disarm(); }
 
 std::unique_ptr<ZAudioPlugin> ZDynamics::CreateDynamics(const ZPluginCreationContext& context) {
   return ZCreateModule<ZDynamics>(context);
@@ -113,8 +114,13 @@ int32_t ZDynamics::GetLatency() const {
 }
 
 int32_t ZDynamics::GetLatencyCeiling() const {
-  return LatencyInForceFor(static_cast<int32_t>(
-      std::lround(GetProcessingSampleRate() * LookAhead.GetValue().GetMax())));
+  // Once set up, no more than the look-ahead lines have room for.
+  const int32_t top = DetectorTimes(GetProcessingSampleRate(), true).Delay;
+  return LatencyInForceFor(channelPointers_.empty() ? top : std::min(top, room_.GetRoom().Delay));
+}
+
+ZFollowerTimes ZDynamics::DetectorTimes(double rate, bool top) const {
+  return ZFollowerTimesOf(RMSLength, PeakHold, LookAhead, rate, top);
 }
 
 void ZDynamics::ResetBeforeSetup() {
@@ -124,15 +130,17 @@ void ZDynamics::ResetBeforeSetup() {
   const auto count = static_cast<size_t>(std::max(ProcessChannelCount, 0));
   channels_.resize(count);
   channelPointers_.assign(count, nullptr);
-  // Everything the parameter ranges can ask of a channel, so that re-setups find it reserved.
-  const int32_t lookAhead = static_cast<int32_t>(std::lround(rate * kLookAheadMaxSeconds)) + 1;
   for (size_t i = 0; i < count; ++i) {
     if (channels_[i] == nullptr) channels_[i] = std::make_unique<ZDynamicsChannel>();
-    ZDynamicsChannel& channel = *channels_[i];
-    channelPointers_[i] = &channel;
-    ZDynamicsDetector::ReserveWindows(channel, RMSLength.GetValue().GetMax(),
-                                      PeakHold.GetValue().GetMax(), rate);
-    channel.LookAheadLine.Reserve(lookAhead);
+    channelPointers_[i] = channels_[i].get();
+  }
+  // The windows and look-ahead lines for everything the parameter ranges can ask, so that
+  // re-setups find it reserved, as far as the instance's budget holds it.
+  ZDynamicsChannelStorage storage(channelPointers_);
+  room_.Setup(*this, {&RMSLength, &PeakHold, &LookAhead}, DetectorTimes(rate, true),
+              DetectorTimes(rate, false), rate, storage);
+  for (ZDynamicsChannel* pointer : channelPointers_) {
+    ZDynamicsChannel& channel = *pointer;
     ZReserveDynamicsTraces(channel);
     ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
@@ -141,7 +149,7 @@ void ZDynamics::ResetBeforeSetup() {
   Processor.KeepEnvelope = true;
   Processor.KeepGain = true;
   Processor.OwnerLock = &GetAutomationLock();
-  curveGrowth_.Arm();
+  growth_.Arm();
 }
 
 void ZDynamics::ReserveCurves(int32_t points) {
@@ -158,7 +166,7 @@ bool ZDynamics::AdmitCustomShape() {
     ReserveCurves(points);
     return true;
   }
-  curveGrowth_.Request();
+  growth_.Request();
   return false;
 }
 
@@ -214,8 +222,13 @@ void ZDynamics::UpdateSettings(double rate, double latencyRate) {
 
   s.Attack = Attack.GetProcessing();
   s.Release = Release.GetProcessing();
-  s.RMSLength = RMSLength.GetProcessing();
-  s.PeakHold = PeakHold.GetProcessing();
+  // The detector and the look-ahead take the times the room admits; the settings the
+  // parameters' own.
+  ZFollowerTimes times = DetectorTimes(rate, false);
+  ZDynamicsChannelStorage storage(channelPointers_);
+  if (!room_.Admit(times, storage)) growth_.Request();
+  s.RMSLength = times.RMSLength;
+  s.PeakHold = times.PeakHold;
   s.AttackMode = Shapes.AttackMode;
   s.ReleaseMode = Shapes.ReleaseMode;
   s.TrueHold = Shapes.TrueHold;
@@ -248,7 +261,7 @@ void ZDynamics::UpdateSettings(double rate, double latencyRate) {
     Processor.SyncChannels(GetChannelStateCount(), channelPointers_.data());
   s.ReleaseTimeMode = ReleaseMode.GetValue().GetIndex();
   s.AutoReleaseSpeed = AutoSpeed.GetProcessing();
-  Processor.LookAheadDelay = LookAheadSamples(latencyRate);
+  Processor.LookAheadDelay = std::min(LookAheadSamples(latencyRate), times.Delay);
 
   Processor.Configure(s);
   for (ZDynamicsChannel* channel : channelPointers_) Processor.AttachChannel(*channel);

@@ -105,7 +105,7 @@ class ZDynamics : public ZAudioPlugin {
   static ZString FormatCustomShapePoint(double x, double y);
 
   // [not the audio thread] Runs a pending growth of the curves' room now, as its timer would.
-  void RunPendingGrowth() { curveGrowth_.RunPending(); }
+  void RunPendingGrowth() { growth_.RunPending(); }
 
   // Whether the processor is idle (no stage, gate or custom shape on).
   bool IsIdle() const noexcept { return Processor.StaticGainOnly; }
@@ -203,6 +203,9 @@ class ZDynamics : public ZAudioPlugin {
   ZDynamicsStoredSetup StoredSetup() const;
   // The look-ahead delay in samples at the rate (the one latencies are reported at).
   int32_t LookAheadSamples(double rate) const;
+  // RMS length, peak hold and look-ahead (samples at rate): their ranges' tops, or with top
+  // false the values in use.
+  ZFollowerTimes DetectorTimes(double rate, bool top) const;
   // [audio thread] Detector, side-chain filters and look-ahead line back to silence, storage
   // kept.
   void ClearChannelStates();
@@ -217,7 +220,10 @@ class ZDynamics : public ZAudioPlugin {
   ZTransferCurveWork curveWork_;
   // Points the settings' curves and the processor's renders have room for.
   int32_t curveRoom_ = 0;
-  ZDeferredRedesign curveGrowth_{*this, [this](uint32_t) { return ZResetFollowersLocked(*this); }};
+  // The room of the detector windows and look-ahead lines within the instance's budget.
+  ZFollowerRoom room_;
+  // Grows the curves' room or the windows' and lines' when a block found them short.
+  ZDeferredRedesign growth_{*this, [this](uint32_t) { return ZResetFollowersLocked(*this); }};
   // Whether the re-setup may write the display curve now (the GUI thread took the last one).
   bool BeginDisplay();
 

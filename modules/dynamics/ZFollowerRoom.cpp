@@ -18,13 +18,13 @@ bool SameFollowerTimes(const ZFollowerTimes& a, const ZFollowerTimes& b) {
 
 void ZFollowerRoom::Setup(ZAudioPlugin& owner, const Parameters& parameters,
                           const ZFollowerTimes& top, const ZFollowerTimes& inUse, double rate,
-                          ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines) {
+                          ZFollowerStorage& storage) {
   owner_ = &owner;
   parameters_ = parameters;
   top_ = top;
   rate_ = rate;
   room_ = applied_ = ZFollowerTimes{};
-  Grow(Wanted(inUse), inUse, channels, lines);
+  Grow(Wanted(inUse), inUse, storage);
 }
 
 ZFollowerTimes ZFollowerRoom::Wanted(const ZFollowerTimes& times) const {
@@ -39,12 +39,13 @@ ZFollowerTimes ZFollowerRoom::Wanted(const ZFollowerTimes& times) const {
 }
 
 void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
-                         ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines) {
-  const int32_t lineCount = static_cast<int32_t>(lines.size());
+                         ZFollowerStorage& storage) {
+  const int32_t channels = storage.ChannelCount();
+  const int32_t lines = storage.LineCount();
   const ZFollowerTimes grown =
       WithinBudget({std::max(room_.RMSLength, times.RMSLength),
                     std::max(room_.PeakHold, times.PeakHold), std::max(room_.Delay, times.Delay)},
-                   wanted, channels.Count(), lineCount);
+                   wanted, channels, lines);
   const ZFollowerTimes before = room_;
   room_.RMSLength = std::max(room_.RMSLength, grown.RMSLength);
   room_.PeakHold = std::max(room_.PeakHold, grown.PeakHold);
@@ -52,14 +53,13 @@ void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& want
   // A room the budget refused any growth stays as it is, and so does its claim: not even a
   // window's least storage is taken.
   if (SameFollowerTimes(before, room_)) return;
-  for (int32_t c = 0; c < channels.Count(); ++c)
-    ZDynamicsDetector::ReserveWindows(channels[c], room_.RMSLength, room_.PeakHold, rate_);
-  for (ZDelayLine& line : lines) line.Reserve(room_.Delay);
+  for (int32_t c = 0; c < channels; ++c)
+    ZDynamicsDetector::ReserveWindows(storage.Channel(c), room_.RMSLength, room_.PeakHold, rate_);
+  for (int32_t l = 0; l < lines; ++l) storage.Line(l).Reserve(room_.Delay);
   // What the storage really holds; it only grows, so the count is the most it ever held.
   int64_t held = 0;
-  for (int32_t c = 0; c < channels.Count(); ++c)
-    held += ZDynamicsDetector::WindowBytes(channels[c]);
-  for (const ZDelayLine& line : lines) held += line.GetStorageBytes();
+  for (int32_t c = 0; c < channels; ++c) held += ZDynamicsDetector::WindowBytes(storage.Channel(c));
+  for (int32_t l = 0; l < lines; ++l) held += storage.Line(l).GetStorageBytes();
   if (owner_ != nullptr) owner_->ClaimMemoryBudget(share_, std::max(GetHeldBytes(), held));
 }
 
@@ -108,8 +108,10 @@ ZFollowerTimes ZFollowerRoom::WithinBudget(const ZFollowerTimes& times,
   refusedTo_ = {std::min(wanted.RMSLength, shortened.RMSLength),
                 std::min(wanted.PeakHold, shortened.PeakHold),
                 std::min(wanted.Delay, shortened.Delay)};
-  const Times asked{wanted.RMSLength, wanted.PeakHold, wanted.Delay / rate_};
-  const Times given{refusedTo_.RMSLength, refusedTo_.PeakHold, refusedTo_.Delay / rate_};
+  // The delay as its setting counts it.
+  const double unit = delayUnit_ > 0.0 ? delayUnit_ * rate_ : rate_;
+  const Times asked{wanted.RMSLength, wanted.PeakHold, wanted.Delay / unit};
+  const Times given{refusedTo_.RMSLength, refusedTo_.PeakHold, refusedTo_.Delay / unit};
   for (size_t i = 0; i < parameters_.size(); ++i) {
     ZParameter* parameter = parameters_[i];
     ZNormalizedValue* value = parameter != nullptr ? parameter->GetValueObject() : nullptr;
@@ -122,16 +124,15 @@ ZFollowerTimes ZFollowerRoom::WithinBudget(const ZFollowerTimes& times,
   return shortened;
 }
 
-bool ZFollowerRoom::Admit(ZFollowerTimes& times, ZFollowerChannelList& channels,
-                          std::vector<ZDelayLine>& lines) {
-  if (!ZAudioThreadScope::Active()) Grow(Wanted(times), times, channels, lines);
+bool ZFollowerRoom::Admit(ZFollowerTimes& times, ZFollowerStorage& storage) {
+  if (!ZAudioThreadScope::Active()) Grow(Wanted(times), times, storage);
   // Times the budget refused run at the longest it let them.
   if (SameFollowerTimes(times, refused_)) times = refusedTo_;
   // Window lengths grow with the time, so comparing times compares lengths. A delay line can
   // give storage back when it shrinks, so its own storage is asked.
-  const bool delayFits = std::all_of(lines.begin(), lines.end(), [&](const ZDelayLine& line) {
-    return line.HasRoomFor(times.Delay);
-  });
+  bool delayFits = true;
+  for (int32_t l = 0; l < storage.LineCount(); ++l)
+    delayFits = delayFits && storage.Line(l).HasRoomFor(times.Delay);
   bool fits = true;
   const auto admit = [&fits](auto& time, auto applied, bool room) {
     if (room) return;

@@ -12,6 +12,7 @@
 // cannot grow at all keeps what it had; the refusal stands until the times change.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -22,12 +23,55 @@
 class ZAudioPlugin;
 class ZParameter;
 
+// What a room sizes: the detector records of a follower's channels and its delay lines, by
+// index. A view over the owner's own storage, so that owners that keep their records and lines
+// in their own way share the room's rules.
+class ZFollowerStorage {
+ public:
+  virtual int32_t ChannelCount() noexcept = 0;
+  virtual ZDetectorChannel& Channel(int32_t index) noexcept = 0;
+  virtual int32_t LineCount() noexcept = 0;
+  virtual ZDelayLine& Line(int32_t index) noexcept = 0;
+
+ protected:
+  ~ZFollowerStorage() = default;
+};
+
+// The storage of a follower that keeps its records in a ZFollowerChannelList and its lines in a
+// vector of their own.
+class ZFollowerListStorage final : public ZFollowerStorage {
+ public:
+  ZFollowerListStorage(ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines)
+      : channels_(channels), lines_(lines) {}
+  int32_t ChannelCount() noexcept override { return channels_.Count(); }
+  ZDetectorChannel& Channel(int32_t index) noexcept override { return channels_[index]; }
+  int32_t LineCount() noexcept override { return static_cast<int32_t>(lines_.size()); }
+  ZDelayLine& Line(int32_t index) noexcept override {
+    return lines_[static_cast<size_t>(index)];
+  }
+
+ private:
+  ZFollowerChannelList& channels_;
+  std::vector<ZDelayLine>& lines_;
+};
+
 // RMS length and peak hold in seconds, the delay in samples.
 struct ZFollowerTimes {
   double RMSLength = 0.0;
   double PeakHold = 0.0;
   int32_t Delay = 0;
 };
+
+// The times of a follower's RMS length, peak hold and delay settings (seconds) at rate: their
+// ranges' tops, or with top false the values in use.
+template <class RMS, class Hold, class Delay>
+ZFollowerTimes ZFollowerTimesOf(const RMS& rmsLength, const Hold& peakHold, const Delay& delay,
+                                double rate, bool top) {
+  const auto at = [top](const auto& parameter) -> double {
+    return top ? parameter.GetValue().GetMax() : parameter.GetProcessing();
+  };
+  return {at(rmsLength), at(peakHold), static_cast<int32_t>(std::lround(rate * at(delay)))};
+}
 
 class ZFollowerRoom {
  public:
@@ -40,14 +84,29 @@ class ZFollowerRoom {
   // [set-up] For the ranges' tops at rate: room in every channel and line for the short ranges
   // whole and for the times in use, within owner's memory budget; nothing applied yet.
   void Setup(ZAudioPlugin& owner, const Parameters& parameters, const ZFollowerTimes& top,
+             const ZFollowerTimes& inUse, double rate, ZFollowerStorage& storage);
+  void Setup(ZAudioPlugin& owner, const Parameters& parameters, const ZFollowerTimes& top,
              const ZFollowerTimes& inUse, double rate, ZFollowerChannelList& channels,
-             std::vector<ZDelayLine>& lines);
+             std::vector<ZDelayLine>& lines) {
+    ZFollowerListStorage storage(channels, lines);
+    Setup(owner, parameters, top, inUse, rate, storage);
+  }
   // [re-setup] Narrows times to what may be applied now (see above) and remembers them as
   // applied. False when a time was held back for want of room that may still come.
+  bool Admit(ZFollowerTimes& times, ZFollowerStorage& storage);
   bool Admit(ZFollowerTimes& times, ZFollowerChannelList& channels,
-             std::vector<ZDelayLine>& lines);
+             std::vector<ZDelayLine>& lines) {
+    ZFollowerListStorage storage(channels, lines);
+    return Admit(times, storage);
+  }
+
+  // Seconds of delay per unit of the delay's setting, for the report of a refused delay: 1
+  // (the default) for a setting in seconds.
+  void SetDelayUnit(double seconds) noexcept { delayUnit_ = seconds; }
 
   const ZFollowerTimes& GetApplied() const noexcept { return applied_; }
+  // The times the storage has room for.
+  const ZFollowerTimes& GetRoom() const noexcept { return room_; }
   // [any thread] The bytes of storage the room holds, the most it ever did: its claim on the
   // owner's memory budget.
   int64_t GetHeldBytes() const noexcept { return share_.Bytes(); }
@@ -56,8 +115,7 @@ class ZFollowerRoom {
   // times, raised to the whole of the short ranges.
   ZFollowerTimes Wanted(const ZFollowerTimes& times) const;
   // Grows the room for times (from wanted, the times in use), within the budget.
-  void Grow(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
-            ZFollowerChannelList& channels, std::vector<ZDelayLine>& lines);
+  void Grow(const ZFollowerTimes& times, const ZFollowerTimes& wanted, ZFollowerStorage& storage);
   // The room, grown for times, shortened to what the budget leaves (the short ranges' whole
   // room first, then the times in use, never below the room held); refusals reported.
   ZFollowerTimes WithinBudget(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
@@ -70,6 +128,7 @@ class ZFollowerRoom {
   ZFollowerTimes room_;
   ZFollowerTimes applied_;
   double rate_ = 0.0;
+  double delayUnit_ = 1.0;
   ZMemoryBudgetShare share_;
   // The times in use the budget last refused, and the longest it let them run at.
   ZFollowerTimes refused_{-1.0, -1.0, -1};

@@ -44,7 +44,7 @@ ZLimiter::ZLimiter(const ZPluginCreationContext& context)
   OptionFlagsL |= kHasOutputCeiling;
 }
 
-ZLimiter::~ZLimiter() = default;
+ZLimiter::~ZLimiter() { growth_.Disarm(); }
 
 std::unique_ptr<ZAudioPlugin> ZLimiter::CreateLimiter(const ZPluginCreationContext& context) {
   return ZCreateModule<ZLimiter>(context);

@@ -20,8 +20,10 @@
 #include "dsp/dynamics/ZDynamicsProcessor.h"
 #include "modules/dynamics/ZDetectorShapeState.h"
 #include "modules/dynamics/ZDynamicsParameterKinds.h"
+#include "modules/dynamics/ZFollowerRoom.h"
 #include "modules/dynamics/ZGainReductionMeters.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/audioplugin/ZProcessState.h"
 #include "plugin/equalizer/ZEqBandParameterList.h"
 #include "plugin/parameters/ZNumberParameters.h"
@@ -44,6 +46,8 @@ class ZLimiter : public ZAudioPlugin {
     std::vector<ZDynamicsChannel*> pointers;
     ZWaveshaper shaper;
     std::vector<ZShaperAntialiasState> memories;
+    // The room of the detector windows and look-ahead lines within the instance's budget.
+    ZFollowerRoom room;
   };
 
   explicit ZLimiter(const ZPluginCreationContext& context);
@@ -138,11 +142,15 @@ class ZLimiter : public ZAudioPlugin {
   double ComputeLimitLevel() const;
   // The look-ahead delay the parameters give, in samples.
   int32_t LookAheadSamples() const;
+  // Seconds of look-ahead per unit of "Look-ahead": the longer of attack and peak hold.
+  double LookAheadUnit() const;
   // The processor's stored members as the re-setup sets them from the parameters, so that a
   // store before the first block writes what one after it does.
   ZDynamicsStoredSetup StoredSetup() const;
   // The look-ahead delay at the longest times the parameter ranges allow, in samples.
   int32_t LongestLookAhead() const;
+  // Peak hold and look-ahead (samples): their ranges' tops, or with top false the values in use.
+  ZFollowerTimes LookAheadTimes(bool top) const;
   void SetupState(ProcessState& state);
   // With metering, the level and gain traces go to the container afterwards.
   void ProcessBlock(ProcessState& state, float** inputs, float** outputs, int32_t count,
@@ -161,4 +169,6 @@ class ZLimiter : public ZAudioPlugin {
   ProcessState state_;
   // Reused by every re-setup, so that its curves keep their storage.
   ZFollowerSettings settings_;
+  // Grows the own state's room when a block found it short.
+  ZDeferredRedesign growth_{*this, [this](uint32_t) { return ZResetFollowersLocked(*this); }};
 };

@@ -7,6 +7,7 @@
 
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "modules/bases/ZModulePattern.h"
+#include "modules/dynamics/ZDynamicsChannelStorage.h"
 #include "modules/dynamics/ZDynamicsSignals.h"
 #include "modules/dynamics/ZLimiter.h"
 #include "platform/ipp/IppVector.h"
@@ -26,6 +27,7 @@ void ZLimiter::ResetBeforeSetup() {
   Processor.KeepEnvelope = true;
   Processor.KeepGain = true;
   Processor.OwnerLock = &GetAutomationLock();
+  growth_.Arm();
 }
 
 int32_t ZLimiter::LongestLookAhead() const {
@@ -34,22 +36,34 @@ int32_t ZLimiter::LongestLookAhead() const {
   return static_cast<int32_t>(std::lround(GetProcessingSampleRate() * longest));
 }
 
-int32_t ZLimiter::GetLatencyCeiling() const { return LatencyInForceFor(LongestLookAhead()); }
+int32_t ZLimiter::GetLatencyCeiling() const {
+  // Once set up, no more than the look-ahead lines have room for.
+  const int32_t top = LongestLookAhead();
+  return LatencyInForceFor(state_.pointers.empty() ? top
+                                                   : std::min(top, state_.room.GetRoom().Delay));
+}
+
+ZFollowerTimes ZLimiter::LookAheadTimes(bool top) const {
+  // The limiter detects peaks: no RMS window.
+  return {0.0, top ? PeakHold.GetValue().GetMax() : PeakHold.GetProcessing(),
+          top ? LongestLookAhead() : LookAheadSamples()};
+}
 
 void ZLimiter::SetupState(ProcessState& state) {
   const auto count = static_cast<size_t>(std::max(ProcessChannelCount, 0));
-  // Re-setups find the longest look-ahead reserved.
-  const int32_t reserve = LongestLookAhead() + 1;
   state.channels.resize(count);
   state.pointers.assign(count, nullptr);
   for (size_t i = 0; i < count; ++i) {
     if (state.channels[i] == nullptr) state.channels[i] = std::make_unique<ZDynamicsChannel>();
-    ZDynamicsChannel& channel = *state.channels[i];
-    state.pointers[i] = &channel;
-    channel.LookAheadLine.Reserve(reserve);
-    // The limiter detects peaks: no RMS window.
-    ZDynamicsDetector::ReserveWindows(channel, 0.0, PeakHold.GetValue().GetMax(),
-                                      GetProcessingSampleRate());
+    state.pointers[i] = state.channels[i].get();
+  }
+  // Re-setups find the longest times reserved, as far as the instance's budget holds them.
+  ZDynamicsChannelStorage storage(state.pointers);
+  state.room.SetDelayUnit(LookAheadUnit());
+  state.room.Setup(*this, {nullptr, &PeakHold, &LookAhead}, LookAheadTimes(true),
+                   LookAheadTimes(false), GetProcessingSampleRate(), storage);
+  for (ZDynamicsChannel* pointer : state.pointers) {
+    ZDynamicsChannel& channel = *pointer;
     ZReserveDynamicsTraces(channel);
     ZEnvelopeFollower::ReserveCopies(channel, GetMaxProcessLength());
     Processor.ResetChannel(channel);
@@ -99,7 +113,12 @@ void ZLimiter::ResetProcessing() {
   s.Release = Release.GetProcessing();
   s.Threshold = 0.3;
   s.RMSLength = 0.0;
-  s.PeakHold = PeakHold.GetProcessing();
+  // The detector and the look-ahead take the times the room admits.
+  ZFollowerTimes times = LookAheadTimes(false);
+  ZDynamicsChannelStorage storage(state_.pointers);
+  state_.room.SetDelayUnit(LookAheadUnit());
+  if (!state_.room.Admit(times, storage)) growth_.Request();
+  s.PeakHold = times.PeakHold;
   s.TrueHold = Shapes.TrueHold;
   s.AttackMode = Shapes.AttackMode;
   s.ReleaseMode = Shapes.ReleaseMode;
@@ -139,17 +158,20 @@ void ZLimiter::ResetProcessing() {
   Processor.LinkChannels = 0.0;
   if (wasFull)
     Processor.SyncChannels(static_cast<int32_t>(state_.pointers.size()), state_.pointers.data());
-  Processor.LookAheadDelay = LookAheadSamples();
+  Processor.LookAheadDelay = times.Delay;
 
   Processor.Configure(s);
   for (ZDynamicsChannel* channel : state_.pointers) Processor.AttachChannel(*channel);
   RefreshEditorValues();
 }
 
+double ZLimiter::LookAheadUnit() const {
+  return std::max(Attack.GetProcessing(), PeakHold.GetProcessing());
+}
+
 int32_t ZLimiter::LookAheadSamples() const {
   return static_cast<int32_t>(
-      std::nearbyint(std::max(Attack.GetProcessing(), PeakHold.GetProcessing()) *
-                     LookAhead.GetProcessing() * GetProcessingSampleRate()));
+      std::nearbyint(LookAheadUnit() * LookAhead.GetProcessing() * GetProcessingSampleRate()));
 }
 
 ZDynamicsStoredSetup ZLimiter::StoredSetup() const {

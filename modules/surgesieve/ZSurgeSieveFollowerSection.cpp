@@ -128,10 +128,7 @@ void ZSurgeSieveFollowerSection::Setup(ZAudioPlugin& owner, int32_t maxBlock) {
 }
 
 ZFollowerTimes ZSurgeSieveFollowerSection::Times(double rate, bool top) const {
-  const auto at = [top](const auto& parameter) -> double {
-    return top ? parameter.GetValue().GetMax() : parameter.GetProcessing();
-  };
-  return {at(RMSLength), at(PeakHold), static_cast<int32_t>(std::lround(rate * at(Delay)))};
+  return ZFollowerTimesOf(RMSLength, PeakHold, Delay, rate, top);
 }
 
 bool ZSurgeSieveFollowerSection::Reset(ZAudioPlugin& owner) {

@@ -10,6 +10,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
+#include "plugin/audioplugin/ZRefusalReport.h"
 
 int64_t ZAudioPlugin::OversamplingNeedAt(int32_t factor) const {
   return OversamplingNeedAtRate(factor, GetSampleRate());
@@ -79,11 +80,18 @@ void ZAudioPlugin::RefuseOversamplingFactor(int32_t admitted) {
 
 void ZAudioPlugin::ReportRefusedSetting(const ZParameter& setting, const ZString& wanted,
                                         const ZString& admitted, const ZString& use) {
+  ZString outcome("it runs at ");
+  outcome.Append(admitted);
+  ZReportRefusal(*this, setting, wanted, use, outcome);
+}
+
+void ZReportRefusal(ZAudioPlugin& plugin, const ZParameter& setting, const ZString& wanted,
+                    const ZString& use, const ZString& outcome) {
   constexpr int64_t kMiB = int64_t{1} << 20;
   // The module as the user finds it in the product's list ("Order 1 - Amp - MidDIst -
   // Crossover 1"), not by its type: a rack holds many modules of one type.
-  ZString module = GetDisplayName();
-  ZAudioPlugin& root = *GetRoot();
+  ZString module = plugin.GetDisplayName();
+  ZAudioPlugin& root = *plugin.GetRoot();
   const int32_t entry = root.FindParameterIndexByObject(&setting);
   if (entry >= 0) {
     const ZString listed = root.GetParameterName(entry);
@@ -92,15 +100,15 @@ void ZAudioPlugin::ReportRefusedSetting(const ZParameter& setting, const ZString
     const int32_t cut = listed.Length() - suffix.Length();
     if (cut > 0 && listed.Mid(cut, suffix.Length()) == suffix) module = listed.Mid(0, cut);
   }
-  AddLoadMessage(
+  plugin.AddLoadMessage(
       ZStringFormatter(ZString("\"{0}\" of \"{1}\" at {2} was refused: the instance would need "
-                               "more than {3} MB for {4}; it runs at {5}."))
+                               "more than {3} MB for {4}; {5}."))
           .AppendString(setting.GetDisplayName())
           .AppendString(module)
           .AppendString(wanted)
           .AppendInt(detail::kOversamplingBudgetBytes / kMiB)
           .AppendString(use)
-          .AppendString(admitted)
+          .AppendString(outcome)
           .GetOutput(),
-      GetRoot()->GetDisplayName());
+      root.GetDisplayName());
 }

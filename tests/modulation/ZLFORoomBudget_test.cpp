@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "dsp/blocks/ZPitchDetector.h"
 #include "plugin/audioplugin/ZMemoryBudgetShare.h"
@@ -175,10 +176,13 @@ TEST_F(ZLFORoomBudgetTest, ASetTheBudgetCannotHoldAtAllGrowsNoAnalysisRoom) {
   plugin->RunDeferredWork();
   EXPECT_LE(Used(), detail::kOversamplingBudgetBytes);
   EXPECT_FALSE(Set().HasAnalysisRoom());
-  for (const char* told : {"\"RMS length\" of \"Modulators - Mod 1 - Follower\" at 10 ms",
-                           "\"RMS length\" of \"Modulators - Mod 1 - Envelope\" at 20 ms",
-                           "\"FFT size\" of \"Modulators - Mod 1 - Pitch\" at 4096"})
-    EXPECT_TRUE(RefusedOnce(Report(), told));
+  // Refused at its first preparation, the set does not run: the report says so.
+  const std::pair<const char*, const char*> cases[] = {
+      {"\"RMS length\" of \"Modulators - Mod 1 - Follower\" at 10 ms", "its settings; it is off."},
+      {"\"RMS length\" of \"Modulators - Mod 1 - Envelope\" at 20 ms", "its settings; it is off."},
+      {"\"FFT size\" of \"Modulators - Mod 1 - Pitch\" at 4096",
+       "its settings; it gives no pitch."}};
+  for (const auto& [told, outcome] : cases) EXPECT_TRUE(RefusedOnce(Report(), told, outcome));
   EXPECT_DOUBLE_EQ(Set().Follower.RMSLength.GetValue().Get(), 0.0);
 }
 

@@ -10,8 +10,11 @@
 
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 
 namespace {
 
@@ -581,6 +584,58 @@ TEST_F(DynamicsRack, OutputStaysFiniteForEveryParameter) {
   Module().Gate.SetOn(true);
   Module().Stages[1].Panel.SetOn(true);
   moduletest::SweepParameters(rack);
+}
+
+// The detector windows and look-ahead lines ask the instance's budget before they grow. With
+// room for the times in use but not for the ranges' tops, the set-up reserves what fits; with
+// nothing left, a longer look-ahead runs at the room held (the setting keeps its value, the
+// latency and its ceiling stay within the lines) and is told once.
+TEST(DynamicsBudget, LookAheadAndDetectorWindowsGrowOnlyAsFarAsTheBudgetHolds) {
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  module.Initialize();
+  module.SetSampleRate(kDynamicsTestRate);
+  module.SetChannelCount(2);
+  module.Stages[0].Panel.SetOn(true);
+  SetNow(module.LookAhead, 0.1);
+  const int32_t inUse = static_cast<int32_t>(std::lround(0.1 * kDynamicsTestRate));
+  const int32_t top = static_cast<int32_t>(std::lround(kDynamicsTestRate));
+  // Less than one line at the top of the range, more than both at the value in use.
+  ZMemoryBudgetShare filler;
+  module.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - module.MemoryBudgetUsed() -
+                                       ZDelayLine::StorageBytesFor(top));
+  module.Setup();
+  const auto held = [&] {
+    int64_t bytes = 0;
+    for (int32_t c = 0; c < module.GetChannelStateCount(); ++c) {
+      const ZDynamicsChannel& channel = module.GetChannelState(c);
+      bytes += ZDynamicsDetector::WindowBytes(channel) + channel.LookAheadLine.GetStorageBytes();
+    }
+    return bytes;
+  };
+  ASSERT_EQ(module.GetChannelStateCount(), 2);
+  EXPECT_LE(filler.Bytes() + held(), detail::kOversamplingBudgetBytes);
+  const int32_t room = module.GetChannelState(0).LookAheadLine.GetStorageCapacity();
+  EXPECT_GE(room, inUse);
+  EXPECT_LT(room, top);
+  EXPECT_EQ(module.GetLatency(), inUse);
+  EXPECT_LE(module.GetLatencyCeiling(), room);
+
+  module.ClaimMemoryBudget(filler, filler.Bytes() + detail::kOversamplingBudgetBytes -
+                                       module.MemoryBudgetUsed());
+  SetNow(module.LookAhead, 1.0);
+  module.ResetProcessing();
+  EXPECT_LE(module.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  EXPECT_EQ(module.GetChannelState(0).LookAheadLine.GetStorageCapacity(), room);
+  EXPECT_GE(module.GetLatency(), inUse);
+  EXPECT_LE(module.GetLatency(), room);
+  EXPECT_DOUBLE_EQ(module.LookAhead.GetValue().Get(), 1.0);
+  // Asked again, the refused look-ahead runs where it ran, untold.
+  const int32_t latency = module.GetLatency();
+  module.ResetProcessing();
+  EXPECT_EQ(module.GetLatency(), latency);
+  EXPECT_TRUE(
+      RefusedOnce(module.GetSharedSettings().LoadMessages.ToUtf8(), "\"Look-ahead\" of \""));
+  module.Uninitialize();
 }
 
 }  // namespace
