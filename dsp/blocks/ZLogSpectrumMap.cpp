@@ -52,7 +52,8 @@ std::shared_ptr<const ZLogSpectrumMap::Bins> ZLogSpectrumMap::MakeBins(int32_t f
     const double step = count > 1 ? (std::log10(highest) - logLow) / (count - 1) : 0.0;
     for (int32_t i = 0; i < count; ++i) {
       const double f = std::pow(10.0, logLow + i * step);
-      positions[static_cast<size_t>(i)] = std::min(f, sampleRate / 2.0 - 1.0) * fftSize / sampleRate;
+      positions[static_cast<size_t>(i)] =
+          std::min(f, sampleRate / 2.0 - 1.0) * fftSize / sampleRate;
     }
     bins->firstSparse = count;
     for (int32_t i = 1; i < count; ++i)

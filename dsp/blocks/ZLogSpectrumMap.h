@@ -36,7 +36,9 @@ class ZLogSpectrumMap {
   void Map(const float* bins, float* out, bool maximum, bool logInput);
 
   int32_t GetCount() const { return bins_ != nullptr ? bins_->count : 0; }
-  const double* GetPositions() const { return bins_ != nullptr ? bins_->positions.data() : nullptr; }
+  const double* GetPositions() const {
+    return bins_ != nullptr ? bins_->positions.data() : nullptr;
+  }
   const float* GetFrequencies() const {
     return range_ != nullptr ? range_->frequencies.Data() : nullptr;
   }

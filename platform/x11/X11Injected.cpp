@@ -70,8 +70,9 @@ void ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect,
   pixels.resize(width * height);
   // A true-colour image in this machine's byte order holds the pixels as they are: rows are
   // copied whole, as a screenshot tool reads the screen many times a second.
+  const int nativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   const bool asStored = image->bits_per_pixel == 32 && image->depth >= 24 &&
-                        image->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
+                        image->byte_order == nativeOrder;
   for (size_t y = 0; y < height; ++y) {
     uint32_t* row = pixels.data() + y * width;
     if (asStored) {

@@ -584,7 +584,8 @@ TEST_P(ProductRealtimeWatchdogThreads, StatesLoadBackToBackWhileTheAudioThreadPl
 // The host loads states on its main thread while it automates and plays, and the open editor
 // paints the whole face, the preset names with it, on the GUI thread: what a load names anew is
 // never read while it is written, and the audio thread neither allocates nor waits.
-TEST_P(ProductRealtimeWatchdogEditorThreads, StatesLoadWhileTheOpenEditorPaintsAndTheHostAutomates) {
+TEST_P(ProductRealtimeWatchdogEditorThreads,
+       StatesLoadWhileTheOpenEditorPaintsAndTheHostAutomates) {
   WatchedProduct& product = *product_;
   auto* plugin = dynamic_cast<CustomPlugin*>(&product.Plugin());
   ASSERT_NE(plugin, nullptr);
