@@ -239,12 +239,12 @@ ZString ZEntityTable::Decode(const ZString& text) const {
 namespace {
 // With its map: every saved document's texts pass through it, one pass each.
 const ZEntityTable& SharedEntities() {
-  static const ZEntityTable& kShared = *[] {
-    static ZEntityTable table;
-    table.BuildEncodeMap();
-    return &table;
+  static const std::unique_ptr<const ZEntityTable> kShared = [] {
+    auto table = std::make_unique<ZEntityTable>();
+    table->BuildEncodeMap();
+    return table;
   }();
-  return kShared;
+  return *kShared;
 }
 }  // namespace
 

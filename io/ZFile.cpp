@@ -101,14 +101,16 @@ void ZFile::CopyFile(const ZString& source, const ZString& destination) {
   });
 }
 
-void ZFile::ReplaceFile(const ZString& path, const std::function<void(ZStream&)>& write) {
-  // A device, a pipe or a folder is no file to replace: the rename would put a regular file in
-  // its place (a device node itself, for a process allowed to write to its folder). A link is
-  // replaced as a link, its target left alone.
+bool ZFile::IsReplaceable(const ZString& path) {
   const std::string target = detail::SystemPath(path);
   const platform::FileKind kind = platform::GetFileKind(target);
-  if (kind != platform::FileKind::kMissing && kind != platform::FileKind::kRegular &&
-      !platform::IsSymbolicLink(target)) {
+  return kind == platform::FileKind::kMissing || kind == platform::FileKind::kRegular ||
+         platform::IsSymbolicLink(target);
+}
+
+void ZFile::ReplaceFile(const ZString& path, const std::function<void(ZStream&)>& write) {
+  // A device node itself would go, for a process allowed to write to its folder.
+  if (!IsReplaceable(path)) {
     const ZString reason("\"{0}\" is not a regular file: it cannot be replaced.");
     throw ZException(ZString(), ZStringFormatter(reason).AppendString(path).GetOutput(),
                      ZException::kCannotOpen);
@@ -121,7 +123,8 @@ void ZFile::ReplaceFile(const ZString& path, const std::function<void(ZStream&)>
   // first at the last flush or at the close.
   output.FlushToDisk();
   output.Close();
-  if (const int error = platform::RenameReplace(detail::SystemPath(partialPath), target))
+  if (const int error = platform::RenameReplace(detail::SystemPath(partialPath),
+                                                detail::SystemPath(path)))
     throw MakeFileError(ZStringFormatter("Could not rename file \"{0}\" to \"{1}\".")
                             .AppendString(partialPath)
                             .AppendString(path),

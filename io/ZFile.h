@@ -44,7 +44,12 @@ class ZFile {
   static void CopyFile(const ZString& source, const ZString& destination);
   // Hands write a new file made exclusively next to path, then renames it over path once write
   // returned and the bytes are flushed, so that a failure leaves the old file as it was.
+  // Throws, writing nothing, when path is not replaceable (below).
   static void ReplaceFile(const ZString& path, const std::function<void(ZStream&)>& write);
+  // Whether a replace may take path: nothing there yet, a regular file, or a link (replaced as
+  // a link, its target left alone). A device, a pipe or a folder is no file to replace: the
+  // rename would put a regular file in its place.
+  static bool IsReplaceable(const ZString& path);
 
   // Listing.
   struct DirectoryEntry {

@@ -65,7 +65,7 @@ void ZSpectrumAnalysis::SetupAnalysis(double sampleRate, int32_t fftSize, int32_
   int32_t length = e + static_cast<int32_t>(t * t * (n - e));
   length = std::max(std::min(n, length), e);
   // As ZSignalWindow::Ensure: made again only for another length or type.
-  if (length != window_->GetCount() || windowType_ != window_->GetType())
+  if (!window_->IsBuiltFor(length, windowType_))
     window_ = ZSignalWindow::Shared(length, windowType_, false, kaiserAttenuation_);
   fftGain_ = 1.0f / window_->GetSum();
 

@@ -112,7 +112,7 @@ void ZSignalWindow::Build(int32_t count, int32_t type, bool complementary) {
 }
 
 void ZSignalWindow::Ensure(int32_t count, int32_t type, bool complementary) {
-  if (count != count_ || type != type_) Build(count, type, complementary);
+  if (!IsBuiltFor(count, type)) Build(count, type, complementary);
 }
 
 std::shared_ptr<const ZSignalWindow> ZSignalWindow::Shared(int32_t count, int32_t type,

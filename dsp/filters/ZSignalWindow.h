@@ -40,6 +40,10 @@ class ZSignalWindow {
   void Build(int32_t count, int32_t type, bool complementary);
   // Builds only when the count or the type differs from the stored ones.
   void Ensure(int32_t count, int32_t type, bool complementary);
+  // Whether the window stands as Ensure leaves it for count and type.
+  bool IsBuiltFor(int32_t count, int32_t type) const noexcept {
+    return count == count_ && type == type_;
+  }
   // [not the audio thread] The window that Build makes with these values after
   // SetKaiserAttenuation(kaiserAttenuation), one copy for every caller that asks for the same
   // (read-only, freed with its last holder); Build's exception for an unknown type.

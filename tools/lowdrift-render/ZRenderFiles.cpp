@@ -72,11 +72,10 @@ void ZCheckOutputPaths(const std::vector<std::string>& paths) {
   namespace fs = std::filesystem;
   for (const std::string& path : paths) {
     if (path.empty()) continue;
-    const platform::FileKind kind = platform::GetFileKind(path);
-    if (kind == platform::FileKind::kDirectory)
+    if (platform::GetFileKind(path) == platform::FileKind::kDirectory)
       ThrowRenderError("The output " + path + " is a folder. Name a file.");
     // A device or a pipe would be replaced by the written file, not written into.
-    if (kind == platform::FileKind::kOther && !platform::IsSymbolicLink(path))
+    if (!ZFile::IsReplaceable(ZString::FromUtf8(path)))
       ThrowRenderError("The output " + path + " is not a regular file. Name a file.");
     const fs::path parent = fs::path(path).parent_path();
     const std::string folder = parent.empty() ? std::string(".") : parent.string();
