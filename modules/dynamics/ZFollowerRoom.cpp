@@ -147,14 +147,25 @@ bool ZFollowerRoom::Admit(ZFollowerTimes& times, ZFollowerStorage& storage) {
 }
 
 bool ZResetFollowersLocked(ZAudioPlugin& owner) {
-  // The instance's parameter list first, in the lock order: a refusal names its setting by the
-  // list's entry, which a rack building its modules rebuilds.
-  const ZTryLockGuard list(owner.GetRoot()->GetParameterListLock(), true);
-  if (!list.Held()) return false;
-  const ZTryLockGuard processing(owner.GetProcessingLock(), true);
-  if (!processing.Held()) return false;
-  const ZTryLockGuard automation(owner.GetAutomationLock(), true);
-  if (!automation.Held()) return false;
-  owner.ResetProcessing();
+  bool moved = false;
+  {
+    // The instance's parameter list first, in the lock order: a refusal names its setting by
+    // the list's entry, which a rack building its modules rebuilds.
+    const ZTryLockGuard list(owner.GetRoot()->GetParameterListLock(), true);
+    if (!list.Held()) return false;
+    const ZTryLockGuard processing(owner.GetProcessingLock(), true);
+    if (!processing.Held()) return false;
+    const ZTryLockGuard automation(owner.GetAutomationLock(), true);
+    if (!automation.Held()) return false;
+    const int32_t before = owner.GetLatency();
+    owner.ResetProcessing();
+    moved = owner.GetLatency() != before;
+  }
+  // A delay line that grew lets a look-ahead held back run at last: the host hears of the new
+  // latency as of any other, once the locks are free for its listeners.
+  if (moved) {
+    ZPluginEvent payload{nullptr, nullptr, nullptr};
+    owner.LatencyChanged.ExecuteImmediately(&payload);
+  }
   return true;
 }

@@ -14,6 +14,7 @@
 #include "core/ZParkedEventSource.h"
 #include "core/ZValueTexts.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/modules/ZLatencyAnnouncements.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -358,12 +359,6 @@ TEST_F(SubwardenUnit, ACrossoverChangeInsideABlockIsBuiltByTheTimerToTheSameSoun
     for (size_t i = 0; i < 512; ++i) ASSERT_NEAR(out[c][i], expected[c][i], 1e-5f) << c << " " << i;
   reference.Uninitialize();
 }
-
-// A listener that counts the module's latency announcements.
-struct LatencyAnnouncements : ZEventLinks {
-  void On(ZPluginEvent*) { ++count; }
-  int count = 0;
-};
 
 // The host hears of every change (it then sets the rack up again, as here); the module's own
 // answer is right after the next block's re-setup.

@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/ZAudioThreadScope.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "plugin/audioplugin/ZMemoryBudgetShare.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
+#include "tests/modules/ZLatencyAnnouncements.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
@@ -635,6 +637,39 @@ TEST(DynamicsBudget, LookAheadAndDetectorWindowsGrowOnlyAsFarAsTheBudgetHolds) {
   EXPECT_EQ(module.GetLatency(), latency);
   EXPECT_TRUE(
       RefusedOnce(module.GetSharedSettings().LoadMessages.ToUtf8(), "\"Look-ahead\" of \""));
+  module.Uninitialize();
+}
+
+// A look-ahead held back for want of room runs once the budget has room again and its line has
+// grown off the audio thread; the host hears of the new latency.
+TEST(DynamicsBudget, ALookAheadThatGrowsLaterAnnouncesItsLatency) {
+  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
+  module.Initialize();
+  module.SetSampleRate(kDynamicsTestRate);
+  module.SetChannelCount(2);
+  module.Stages[0].Panel.SetOn(true);
+  SetNow(module.LookAhead, 0.1);
+  const int32_t top = static_cast<int32_t>(std::lround(kDynamicsTestRate));
+  ZMemoryBudgetShare filler;
+  module.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - module.MemoryBudgetUsed() -
+                                       ZDelayLine::StorageBytesFor(top));
+  module.Setup();
+  module.ClaimMemoryBudget(filler, filler.Bytes() + detail::kOversamplingBudgetBytes -
+                                       module.MemoryBudgetUsed());
+  SetNow(module.LookAhead, 1.0);
+  {
+    // As a block's re-setup does it: no growth there.
+    const ZAudioThreadScope block;
+    module.ResetProcessing();
+  }
+  const int32_t heldBack = module.GetLatency();
+  ASSERT_LT(heldBack, top);
+  LatencyAnnouncements announcements;
+  module.LatencyChanged.AddListener(&announcements, &LatencyAnnouncements::On);
+  module.ClaimMemoryBudget(filler, 0);
+  module.RunPendingGrowth();
+  EXPECT_EQ(module.GetLatency(), top);
+  EXPECT_EQ(announcements.count, 1);
   module.Uninitialize();
 }
 
