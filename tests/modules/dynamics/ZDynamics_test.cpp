@@ -592,20 +592,35 @@ TEST_F(DynamicsRack, OutputStaysFiniteForEveryParameter) {
 // room for the times in use but not for the ranges' tops, the set-up reserves what fits; with
 // nothing left, a longer look-ahead runs at the room held (the setting keeps its value, the
 // latency and its ceiling stay within the lines) and is told once.
-TEST(DynamicsBudget, LookAheadAndDetectorWindowsGrowOnlyAsFarAsTheBudgetHolds) {
+// A dynamics module with a look-ahead of 0.1 s, set up with the instance's budget holding less
+// than one line at the top of the range, more than both at the value in use.
+class DynamicsBudget : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    module.Initialize();
+    module.SetSampleRate(kDynamicsTestRate);
+    module.SetChannelCount(2);
+    module.Stages[0].Panel.SetOn(true);
+    SetNow(module.LookAhead, 0.1);
+    module.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes -
+                                         module.MemoryBudgetUsed() -
+                                         ZDelayLine::StorageBytesFor(top));
+    module.Setup();
+  }
+  void TearDown() override { module.Uninitialize(); }
+  // Leaves the budget nothing more.
+  void FillTheBudget() {
+    module.ClaimMemoryBudget(filler, filler.Bytes() + detail::kOversamplingBudgetBytes -
+                                         module.MemoryBudgetUsed());
+  }
+
   ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
-  module.Initialize();
-  module.SetSampleRate(kDynamicsTestRate);
-  module.SetChannelCount(2);
-  module.Stages[0].Panel.SetOn(true);
-  SetNow(module.LookAhead, 0.1);
+  ZMemoryBudgetShare filler;
   const int32_t inUse = static_cast<int32_t>(std::lround(0.1 * kDynamicsTestRate));
   const int32_t top = static_cast<int32_t>(std::lround(kDynamicsTestRate));
-  // Less than one line at the top of the range, more than both at the value in use.
-  ZMemoryBudgetShare filler;
-  module.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - module.MemoryBudgetUsed() -
-                                       ZDelayLine::StorageBytesFor(top));
-  module.Setup();
+};
+
+TEST_F(DynamicsBudget, LookAheadAndDetectorWindowsGrowOnlyAsFarAsTheBudgetHolds) {
   const auto held = [&] {
     int64_t bytes = 0;
     for (int32_t c = 0; c < module.GetChannelStateCount(); ++c) {
@@ -622,8 +637,7 @@ TEST(DynamicsBudget, LookAheadAndDetectorWindowsGrowOnlyAsFarAsTheBudgetHolds) {
   EXPECT_EQ(module.GetLatency(), inUse);
   EXPECT_LE(module.GetLatencyCeiling(), room);
 
-  module.ClaimMemoryBudget(filler, filler.Bytes() + detail::kOversamplingBudgetBytes -
-                                       module.MemoryBudgetUsed());
+  FillTheBudget();
   SetNow(module.LookAhead, 1.0);
   module.ResetProcessing();
   EXPECT_LE(module.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
@@ -637,25 +651,12 @@ TEST(DynamicsBudget, LookAheadAndDetectorWindowsGrowOnlyAsFarAsTheBudgetHolds) {
   EXPECT_EQ(module.GetLatency(), latency);
   EXPECT_TRUE(
       RefusedOnce(module.GetSharedSettings().LoadMessages.ToUtf8(), "\"Look-ahead\" of \""));
-  module.Uninitialize();
 }
 
 // A look-ahead held back for want of room runs once the budget has room again and its line has
 // grown off the audio thread; the host hears of the new latency.
-TEST(DynamicsBudget, ALookAheadThatGrowsLaterAnnouncesItsLatency) {
-  ZDynamics module{ZPluginCreationContext{nullptr, ZString("Dynamics"), ZString()}};
-  module.Initialize();
-  module.SetSampleRate(kDynamicsTestRate);
-  module.SetChannelCount(2);
-  module.Stages[0].Panel.SetOn(true);
-  SetNow(module.LookAhead, 0.1);
-  const int32_t top = static_cast<int32_t>(std::lround(kDynamicsTestRate));
-  ZMemoryBudgetShare filler;
-  module.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - module.MemoryBudgetUsed() -
-                                       ZDelayLine::StorageBytesFor(top));
-  module.Setup();
-  module.ClaimMemoryBudget(filler, filler.Bytes() + detail::kOversamplingBudgetBytes -
-                                       module.MemoryBudgetUsed());
+TEST_F(DynamicsBudget, ALookAheadThatGrowsLaterAnnouncesItsLatency) {
+  FillTheBudget();
   SetNow(module.LookAhead, 1.0);
   {
     // As a block's re-setup does it: no growth there.
@@ -670,7 +671,6 @@ TEST(DynamicsBudget, ALookAheadThatGrowsLaterAnnouncesItsLatency) {
   module.RunPendingGrowth();
   EXPECT_EQ(module.GetLatency(), top);
   EXPECT_EQ(announcements.count, 1);
-  module.Uninitialize();
 }
 
 }  // namespace
