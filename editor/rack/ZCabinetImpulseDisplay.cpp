@@ -1,5 +1,6 @@
 #include "editor/rack/ZCabinetImpulseDisplay.h"
 
+#include "core/ZValueTexts.h"
 #include "views/graph/ZGraphEditor.h"
 
 namespace {
@@ -43,6 +44,14 @@ void ZCabinetImpulseDisplay::ImpulseChanged(double seconds) {
   seconds_ = seconds;
   editor_->FullRange.minX = 0.0;
   editor_->FullRange.maxX = seconds;
-  timeScale_.BuildTimeTicks(0.0, seconds, TimeStep(seconds));
+  if (seconds > 0.0) {
+    timeScale_.BuildTimeTicks(0.0, seconds, TimeStep(seconds));
+  } else {
+    // No impulse yet (a host that has not started the effect): the axis is still one of time,
+    // with nothing past its origin, rather than the graph's default percent labels.
+    timeScale_.BuildTimeTicks(0.0, 0.0, 1.0);
+    timeScale_.AddTick(0.0, ZCaptionRef::FromString(FormatSecondsLabel(0, true),
+                                                     ZGraphScale::kLabelFlags));
+  }
   waveform_.SetSamples(editor_, &impulse_, {}, false);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "editor/rack/ZCabinetImpulseDisplay.h"
@@ -18,6 +19,7 @@
 #include "tests/draw/ZRecordingDrawer.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/views/graph/ZGraphFixture.h"
+#include "tests/views/graph/ZPaintNotingDrawer.h"
 
 namespace {
 
@@ -218,6 +220,31 @@ TEST_F(ZCabinetProfileViewTest, TheImpulseDisplayShowsEachPublishedBuildUntilItC
   cabinet.Pitch.Changed(0.0);
   rack.Run(silence);
   cabinet.ProcessUpdate();  // a build with no display shows nothing (ASan)
+}
+
+TEST_F(ZCabinetProfileViewTest, AnImpulseNotBuiltYetKeepsATimeAxis) {
+  auto displays = ZModuleDisplay::Create(Cabinet(), *root);
+  auto* impulse = dynamic_cast<ZCabinetImpulseDisplay*>(displays[2].get());
+  ASSERT_NE(impulse, nullptr);
+  ZGraphEditor& graph = impulse->Editor();
+  Place(graph, {0, 0}, {480, 120});
+  graph.Relayout();
+  ZBitmap target(ZSize{480, 120});
+  ZPaintNotingDrawer drawer(target, &style, &graph);
+  const auto bottomLabels = [&] {
+    drawer.calls.clear();
+    graph.Paint(drawer);
+    std::vector<std::string> texts;
+    for (const auto& call : drawer.Of("text"))
+      if (call.rect.y1 > graph.PlotRect.y2) texts.push_back(call.text);
+    return texts;
+  };
+  const std::vector<std::string> built = bottomLabels();
+  ASSERT_GT(built.size(), 2u);
+  EXPECT_EQ(built.front(), "0 s");
+  // A display opened before the host starts the effect: nothing built, no length to show.
+  impulse->ImpulseChanged(0.0);
+  EXPECT_EQ(bottomLabels(), std::vector<std::string>{"0 s"});
 }
 
 // Fills a profile preset with a stream of channels curves of length samples: the magnitude -6 dB and
