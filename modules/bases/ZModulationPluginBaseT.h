@@ -80,7 +80,8 @@ class ZModulationPluginBaseT : public ZLFOPluginBase {
   // never waits: a shape whose lock is busy stays marked and renders at a later block.
   void PrepareLFOShape(int32_t count);
 
-  ZSignalGenerator LFOShape;
+  // Renders handed off, so it borrows the process's working memory instead of holding its own.
+  ZSignalGenerator LFOShape{ZSignalGenerator::RenderRoom::Reserved};
   ZShapeGenerator ShapeSettings;
   ZSignalGenerator* ShapeInUse = &LFOShape;
   uint8_t ShapeCollapsed = 0;

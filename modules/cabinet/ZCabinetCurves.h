@@ -66,8 +66,8 @@ struct ZCabinetBlockValues {
   double trebleFrequency = 20000.0;
 };
 
-// What one block keeps between builds: its smoothing kernel (algorithm A), its FFT
-// (algorithm E) and the scratch of the curve synthesis.
+// What one block's curve synthesis works in during a build: its smoothing kernel (algorithm A),
+// its FFT (algorithm E) and its scratch.
 struct ZCabinetBlockRecord {
   static constexpr int32_t kMargin = 512;
   static constexpr int32_t kScratch = ZCabinetAxis::kPoints + 2 * kMargin;

@@ -70,6 +70,9 @@ struct ZCabinetProcessor::BuildWork {
   std::vector<float> phase;
   std::vector<float> sines;
   std::vector<float> cosines;
+  // The blocks' curve synthesis, needed only while a build runs.
+  std::array<ZCabinetBlockRecord, ZCabinetSettings::kResonators + ZCabinetSettings::kWideners>
+      records;
 };
 
 ZCabinetProcessor::ZCabinetProcessor() {
@@ -245,7 +248,8 @@ void ZCabinetProcessor::AddResonators(int32_t channel, const ZCabinetSettings& s
     if (!block.enabled) continue;
     float* curve = work.blockCurves[r].data();
     if (channel == 0) {
-      ZCabinetGenerateBlockCurve(block.values, ZCabinetBlockMode::kResonator, records_[r], curve);
+      ZCabinetGenerateBlockCurve(block.values, ZCabinetBlockMode::kResonator, work.records[r],
+                                 curve);
       ZCabinetApplyDecay(block.values, deviation_.data(), work.scratch.data());
       const auto depth = static_cast<float>(block.depth * block.depth);
       for (int32_t i = 0; i < kPoints; ++i) curve[i] *= work.scratch[i] * depth;
@@ -344,7 +348,7 @@ void ZCabinetProcessor::Widen(int32_t channel, const ZCabinetSettings& settings,
     if (!block.enabled) continue;
     float* curve = work.blockCurves[v].data();
     if (channel == 0)
-      ZCabinetGenerateBlockCurve(block.values, ZCabinetBlockMode::kWidener, records_[v], curve);
+      ZCabinetGenerateBlockCurve(block.values, ZCabinetBlockMode::kWidener, work.records[v], curve);
     // Channel 0 turns where the curve is positive, channel 1 where it is negative.
     const float sign = channel == 0 ? 1.0f : -1.0f;
     for (int32_t i = 0; i < kPoints; ++i) scratch[i] = std::max(sign * curve[i], 0.0f);

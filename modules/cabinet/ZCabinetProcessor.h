@@ -151,8 +151,6 @@ class ZCabinetProcessor final : public ZConvolutionProcessor {
 
   ZVariableSmoother smoother_;
   ZSmoothingKernel profileKernel_{1.0};
-  std::array<ZCabinetBlockRecord, ZCabinetSettings::kResonators + ZCabinetSettings::kWideners>
-      records_;
 
   // The minimum-phase conversions used last, by their bins: a set-up mostly rebuilds an impulse
   // built before (a load's after-load set-up, a recalled preset), two channels of two states.

@@ -60,7 +60,8 @@ class ZSurgeSieveLFOSection : public ZSurgeSieveSection {
   ZRateParameter Rate;
   ZPhaseParameter Width;
   ZSyncSettings Sync;
-  ZSignalGenerator Generator;
+  // Renders handed off (from the set-up on), so it borrows the process's working memory.
+  ZSignalGenerator Generator{ZSignalGenerator::RenderRoom::Reserved};
   ZShapeGenerator ShapeSettings;
   ZSurgeSieveLFORetrigger MIDIReset;
   ZLFOVoiceArray Voices;

@@ -420,16 +420,19 @@ TEST(ChorusBlock, SingleShotHoldsTheMainPhaseAtItsEnd) {
 }
 
 // A changed shape renders off the audio thread: the block only asks for it, the owner's deferred
-// work (the timer thread's) renders it, and the block after that fades to it, once.
+// work (the timer thread's) renders it, and the block after that fades to it, once. The shape
+// keeps no render memory of its own: the render borrows the process's.
 TEST(ChorusBlock, RendersAChangedShapeOffTheAudioThread) {
   ChorusUnit unit(2);
   ZChorus& m = unit.module;
+  EXPECT_FALSE(m.LFOShape.HasRenderRoom());
   m.LFOShape.MarkChanged(true);
   Channels io = ChorusNoise(2, 64, 2);
   unit.Process(io);
   EXPECT_FALSE(m.LFOShape.IsChanged());
   EXPECT_EQ(m.ShapeChangedInBlock, 0);
   m.RunDeferredWork();
+  EXPECT_FALSE(m.LFOShape.HasRenderRoom());
   unit.Process(io);
   EXPECT_EQ(m.ShapeChangedInBlock, 1);
   unit.Process(io);
