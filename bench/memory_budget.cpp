@@ -8,8 +8,10 @@
 // the resident size with the instance set up at its defaults before the first entry,
 // "above_base_MB" the peak minus that base: what the budget bounds, since it is defined on top of
 // what the rack at 1x uses. "budget_MB" is the instance's budget, "counted_MB" what the budget
-// counts as given out at the end; "largest_entry_MB" the most one entry left resident beyond the
-// base while it stood at its highest (its index in "largest_entry").
+// counts as given out at the end; "routing_lines_MB" what the routing lines (the racks' stage
+// delays, the latency-compensation lines, the gain control's delay) hold at the end, and
+// "base_routing_lines_MB" what they held at the defaults; "largest_entry_MB" the most one entry
+// left resident beyond the base while it stood at its highest (its index in "largest_entry").
 //
 // BM_LargestEntriesTogether: every entry moved to its highest position at once, then 16 blocks
 // played; the same counters but the largest entry, and "refused_settings" the lines of the load
@@ -120,9 +122,23 @@ class BudgetProduct : public detail::BenchProduct {
   }
 };
 
-void Report(benchmark::State &state, double base, ZAudioPlugin &plugin) {
+// The instance as it stands before the entries move: its resident size and what its routing
+// lines hold.
+struct Base {
+  double resident;
+  double routingLines;
+};
+
+Base Measure(ZAudioPlugin &plugin) {
+  return {detail::ResidentBytes(), static_cast<double>(plugin.RoutingLinesHeld())};
+}
+
+void Report(benchmark::State &state, const Base &at, ZAudioPlugin &plugin) {
+  const double base = at.resident;
   const double peak = detail::PeakResidentBytes();
   state.counters["base_resident_MB"] = base / 1e6;
+  state.counters["base_routing_lines_MB"] = at.routingLines / 1e6;
+  state.counters["routing_lines_MB"] = static_cast<double>(plugin.RoutingLinesHeld()) / 1e6;
   state.counters["peak_resident_MB"] = peak / 1e6;
   state.counters["above_base_MB"] = (peak - base) / 1e6;
   state.counters["budget_MB"] = static_cast<double>(detail::kOversamplingBudgetBytes) / 1e6;
@@ -191,7 +207,7 @@ void BM_LargestEntriesOneByOne(benchmark::State &state) {
   for (auto _ : state) {
     BudgetProduct product;
     product.Play(2);
-    const double base = detail::ResidentBytes();
+    const Base base = Measure(*product.plugin);
     double largest = 0.0;
     int32_t largestEntry = -1;
     // The list may change while entries move (a module switched in or out): its count is read
@@ -200,7 +216,7 @@ void BM_LargestEntriesOneByOne(benchmark::State &state) {
       const double before = product.Move(i, 1.0);
       if (before < 0.0) continue;
       product.Play(2);
-      const double grown = detail::ResidentBytes() - base;
+      const double grown = detail::ResidentBytes() - base.resident;
       if (grown > largest) {
         largest = grown;
         largestEntry = i;
@@ -218,7 +234,7 @@ void BM_LargestEntriesTogether(benchmark::State &state) {
   for (auto _ : state) {
     BudgetProduct product;
     product.Play(2);
-    const double base = detail::ResidentBytes();
+    const Base base = Measure(*product.plugin);
     for (int32_t i = 0; i < product.plugin->GetParameterEntryCount(); ++i) product.Move(i, 1.0);
     product.Play(16);
     Report(state, base, *product.plugin);
@@ -241,7 +257,7 @@ void BM_StateWithEveryModuleAtItsLargestFactor(benchmark::State &state) {
     }
     BudgetHost host;
     host.Play(2);
-    const double base = detail::ResidentBytes();
+    const Base base = Measure(host.Plugin());
     const bool loaded = host.LoadState(saved.data(), static_cast<int64_t>(saved.size()));
     host.Play(16);
     Report(state, base, host.Plugin());

@@ -60,6 +60,9 @@ class ZAutoGainControl {
   double GetGain() const noexcept { return gain_; }
   int32_t GetChannels() const noexcept { return channels_; }
   double GetSampleRate() const noexcept { return sampleRate_; }
+  // The bytes of the samples the input's delay lines delay by (their storage beyond stays
+  // unwritten).
+  int64_t GetDelayBytes() const noexcept;
 
  private:
   using WeightingStates = std::array<ZFilterState, kLoudnessSectionCount>;

@@ -22,6 +22,9 @@ void ZFollowerRoom::Setup(ZAudioPlugin& owner, const Parameters& parameters,
   owner_ = &owner;
   parameters_ = parameters;
   top_ = top;
+  // The routing's lines delay by the delay applied last at the same rate until they are laid
+  // again for the new one.
+  if (rate != rate_) routedDelay_ = 0;
   rate_ = rate;
   room_ = applied_ = ZFollowerTimes{};
   Grow(Wanted(inUse), inUse, storage);
@@ -42,6 +45,8 @@ void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& want
                          ZFollowerStorage& storage) {
   const int32_t channels = storage.ChannelCount();
   const int32_t lines = storage.LineCount();
+  // Storage only grows (but a very long line's): what it holds counts however short the times.
+  held_ = HeldBy(storage);
   const ZFollowerTimes grown =
       WithinBudget({std::max(room_.RMSLength, times.RMSLength),
                     std::max(room_.PeakHold, times.PeakHold), std::max(room_.Delay, times.Delay)},
@@ -57,16 +62,29 @@ void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& want
     ZDynamicsDetector::ReserveWindows(storage.Channel(c), room_.RMSLength, room_.PeakHold, rate_);
   for (int32_t l = 0; l < lines; ++l) storage.Line(l).Reserve(room_.Delay);
   // What the storage really holds; it only grows, so the count is the most it ever held.
-  int64_t held = 0;
-  for (int32_t c = 0; c < channels; ++c) held += ZDynamicsDetector::WindowBytes(storage.Channel(c));
-  for (int32_t l = 0; l < lines; ++l) held += storage.Line(l).GetStorageBytes();
-  if (owner_ != nullptr) owner_->ClaimMemoryBudget(share_, std::max(GetHeldBytes(), held));
+  const StorageBytes held = HeldBy(storage);
+  if (owner_ != nullptr)
+    owner_->ClaimMemoryBudget(share_, std::max(GetHeldBytes(), held.Windows + held.Lines));
+}
+
+ZFollowerRoom::StorageBytes ZFollowerRoom::HeldBy(ZFollowerStorage& storage) {
+  StorageBytes held;
+  for (int32_t c = 0; c < storage.ChannelCount(); ++c)
+    held.Windows += ZDynamicsDetector::WindowBytes(storage.Channel(c));
+  for (int32_t l = 0; l < storage.LineCount(); ++l) held.Lines += storage.Line(l).GetStorageBytes();
+  return held;
 }
 
 int64_t ZFollowerRoom::BytesFor(const ZFollowerTimes& times, int32_t channels,
-                                int32_t lines) const {
-  return channels * ZDynamicsDetector::WindowBytesFor(times.RMSLength, times.PeakHold, rate_) +
-         lines * ZDelayLine::StorageBytesFor(times.Delay);
+                                 int32_t lines) const {
+  // A longer delay is a longer latency: the lines that align the rest of the instance with it
+  // grow too, and may run as long as the room inside blocks.
+  const int64_t routing = owner_ != nullptr ? owner_->RoutingGrowthFor(times.Delay - routedDelay_)
+                                            : 0;
+  const int64_t windows =
+      channels * ZDynamicsDetector::WindowBytesFor(times.RMSLength, times.PeakHold, rate_);
+  return std::max(windows, held_.Windows) +
+         std::max(lines * ZDelayLine::StorageBytesFor(times.Delay), held_.Lines) + routing;
 }
 
 ZFollowerTimes ZFollowerRoom::WithinBudget(const ZFollowerTimes& times,
@@ -143,6 +161,7 @@ bool ZFollowerRoom::Admit(ZFollowerTimes& times, ZFollowerStorage& storage) {
   admit(times.PeakHold, applied_.PeakHold, times.PeakHold <= room_.PeakHold);
   admit(times.Delay, applied_.Delay, delayFits);
   applied_ = times;
+  routedDelay_ = times.Delay;
   return fits;
 }
 

@@ -8,7 +8,8 @@
 //
 // Storage that would take the instance past its memory budget is refused: the times run at
 // the longest that fit (the settings keep theirs, as they keep times held back), down to the
-// room already held, and the load report and the log name each time refused. A room the budget
+// room already held, and the load report and the log name each time refused. A delay counts
+// with the routing lines its latency adds to the instance. A room the budget
 // cannot grow at all keeps what it had; the refusal stands until the times change.
 
 #include <array>
@@ -120,6 +121,8 @@ class ZFollowerRoom {
   // room first, then the times in use, never below the room held); refusals reported.
   ZFollowerTimes WithinBudget(const ZFollowerTimes& times, const ZFollowerTimes& wanted,
                               int32_t channels, int32_t lines);
+  // What the storage would hold for times (never less than it holds, held_) and what the
+  // routing lines would add for the delay beyond routedDelay_.
   int64_t BytesFor(const ZFollowerTimes& times, int32_t channels, int32_t lines) const;
 
   ZAudioPlugin* owner_ = nullptr;
@@ -128,6 +131,15 @@ class ZFollowerRoom {
   ZFollowerTimes room_;
   ZFollowerTimes applied_;
   double rate_ = 0.0;
+  // The delay applied last at this rate: what the routing's lines delay by for it.
+  int32_t routedDelay_ = 0;
+  // What the storage's windows and lines held when the growth began.
+  struct StorageBytes {
+    int64_t Windows = 0;
+    int64_t Lines = 0;
+  };
+  static StorageBytes HeldBy(ZFollowerStorage& storage);
+  StorageBytes held_;
   double delayUnit_ = 1.0;
   ZMemoryBudgetShare share_;
   // The times in use the budget last refused, and the longest it let them run at.

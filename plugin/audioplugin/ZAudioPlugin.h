@@ -273,12 +273,30 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // add to what they hold, run at processingRate (Hz); the factor's admission counts it.
   virtual int64_t RoomGrowthAt(double /*processingRate*/) { return 0; }
   // [any thread] What the instance's memory budget (detail::kOversamplingBudgetBytes) has given
-  // out: every module's factor in force, and the room that every module and modulation part
-  // holds for its settings, as their shares claim it. A claim that grows asks with its own share
-  // taken off.
+  // out: every module's factor in force, the room that every module and modulation part holds
+  // for its settings, as their shares claim it, and the routing lines' share
+  // (RoutingLinesShare), or what they hold when that is more. A claim that grows asks with its
+  // own share taken off.
   int64_t MemoryBudgetUsed() noexcept;
   // [the holder's set-up or growth] Makes share claim bytes of the instance's budget.
   void ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) noexcept;
+  // [any thread] What the instance's routing lines hold: every rack's stage delays, and every
+  // plug-in's latency-compensation lines and gain control delay.
+  int64_t RoutingLinesHeld() noexcept;
+  // [any thread] The routing lines' share of the budget at the instance's host rate
+  // (detail::RoutingLinesShare).
+  int64_t RoutingLinesShare() noexcept;
+  // [the lines' sizing] Makes share claim bytes of routing lines.
+  void ClaimRoutingLines(ZMemoryBudgetShare& share, int64_t bytes) noexcept;
+  // [set-up] What samples more of this plug-in's latency (at its processing rate) would add to
+  // the instance's count through the routing lines that delay by it: estimated from above (its
+  // own compensation lines and gain control delay, and at every level above it the container's
+  // stage delay rings of every line and channel and the container's compensation lines, each at
+  // its level's rate), past the unused part of the routing lines' share only.
+  int64_t RoutingGrowthFor(int32_t samples);
+  // [set-up] The channel lines of this container's routing that a module's latency delays: none
+  // but a rack's stage delays.
+  virtual int32_t StageDelayLines() const { return 0; }
   // [set-up] Tells the load report and the log that setting was refused at wanted (its text)
   // for want of memory for use ("oversampling"), and runs at admitted; the setting named by its
   // module as the product's list shows it.
@@ -841,6 +859,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // What the shares of the instance claim of its memory budget, read at the root. Before
   // everything that holds a share, which gives its claim back here when it goes.
   std::atomic<int64_t> MemoryBudgetClaimed{0};
+  // What the routing lines' shares claim, read at the root: counted apart, as the routing's own
+  // share of the budget holds them.
+  std::atomic<int64_t> RoutingLinesClaimed{0};
   std::vector<std::unique_ptr<ZPluginModulationPart>> MultiParameterList;
   std::vector<std::unique_ptr<ZPluginModulationPart>> LFOList;
   // The modulator sets of a module get a side-chain input.
@@ -921,6 +942,11 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void ReserveBlockScratch();
   // The figures and channel counts the compensation lines' shapes follow from.
   detail::LatencyCompensationInput LatencyCompensationFigures();
+  // The same for an own latency of ownLatency and a total of totalLatency samples.
+  detail::LatencyCompensationInput LatencyCompensationFiguresFor(int32_t ownLatency,
+                                                                 int32_t totalLatency) const;
+  // How many channel lines the latency compensation and the gain control delay by the latency.
+  int32_t CompensationLines() const;
   // [set-up] Takes the "Limiter" setting over and prepares the limiter for the channels.
   void SetupLimiter();
   // [set-up] Sizes the oversampler's states for the host's largest block.
@@ -1009,6 +1035,11 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZSharedSettings OwnSharedSettings;
   // The memory the factor in force adds, claimed by the set-up.
   ZMemoryBudgetShare oversamplingShare_;
+  // What the latency-compensation lines and the gain control's delay delay by, claimed of the
+  // routing lines as they are sized and retuned.
+  ZMemoryBudgetShare latencyCompensationShare_;
+  // [set-up, or with the processing lock] Claims what the latency compensation delays by.
+  void ClaimLatencyCompensation() noexcept;
   bool ChildPlugin = false;
   bool ParameterTableAllowed = true;
   // An oversampling change made on the audio thread (a link or a macro moving the switch) sets

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 #include "core/ZStringFormatter.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
+#include "plugin/audioplugin/ZPluginFigures.h"
 #include "plugin/audioplugin/ZRefusalReport.h"
 
 int64_t ZAudioPlugin::OversamplingNeedAt(int32_t factor) const {
@@ -25,7 +27,45 @@ int64_t ZAudioPlugin::OversamplingNeedAtRate(int32_t factor, double rate) const 
 }
 
 int64_t ZAudioPlugin::MemoryBudgetUsed() noexcept {
-  return GetRoot()->MemoryBudgetClaimed.load(std::memory_order_relaxed);
+  return GetRoot()->MemoryBudgetClaimed.load(std::memory_order_relaxed) +
+         std::max(RoutingLinesHeld(), RoutingLinesShare());
+}
+
+int64_t ZAudioPlugin::RoutingLinesShare() noexcept {
+  return detail::RoutingLinesShare(GetRoot()->GetSampleRate());
+}
+
+int64_t ZAudioPlugin::RoutingLinesHeld() noexcept {
+  return GetRoot()->RoutingLinesClaimed.load(std::memory_order_relaxed);
+}
+
+void ZAudioPlugin::ClaimRoutingLines(ZMemoryBudgetShare& share, int64_t bytes) noexcept {
+  share.Claim(&GetRoot()->RoutingLinesClaimed, bytes);
+}
+
+int32_t ZAudioPlugin::CompensationLines() const {
+  const detail::LatencyCompensationShape shape =
+      detail::ShapeLatencyCompensation(LatencyCompensationFiguresFor(1, 1));
+  return shape.passThrough.count + shape.bypass.count + shape.audition.count + shape.dry.count +
+         (AGC != 0 ? ProcessChannelCount : 0);
+}
+
+int64_t ZAudioPlugin::RoutingGrowthFor(int32_t samples) {
+  if (samples <= 0) return 0;
+  // Lines per sample of the latency at this plug-in's rate: a level's lines run at its own
+  // rate, a factor below the one above it.
+  double lines = 0.0;
+  double scale = 1.0;
+  for (ZAudioPlugin* plugin = this; plugin != nullptr; plugin = plugin->Parent) {
+    lines += scale * plugin->CompensationLines();
+    scale /= std::max(plugin->OversamplingFactor, 1);
+    if (plugin->Parent != nullptr) lines += scale * plugin->Parent->StageDelayLines();
+  }
+  const int64_t grown = static_cast<int64_t>(
+      std::ceil(lines * samples * static_cast<double>(sizeof(float))));
+  const int64_t held = RoutingLinesHeld();
+  const int64_t share = RoutingLinesShare();
+  return std::max(held + grown, share) - std::max(held, share);
 }
 
 void ZAudioPlugin::ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) noexcept {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include "core/ZAudioThreadScope.h"
@@ -99,9 +100,14 @@ int32_t ZAudioPlugin::GetTailSize() {
 }
 
 detail::LatencyCompensationInput ZAudioPlugin::LatencyCompensationFigures() {
+  return LatencyCompensationFiguresFor(GetLatency(), GetTotalLatency());
+}
+
+detail::LatencyCompensationInput ZAudioPlugin::LatencyCompensationFiguresFor(
+    int32_t ownLatency, int32_t totalLatency) const {
   detail::LatencyCompensationInput in;
-  in.ownLatency = GetLatency();
-  in.totalLatency = GetTotalLatency();
+  in.ownLatency = ownLatency;
+  in.totalLatency = totalLatency;
   in.inputBuses = GetInputBusCount();
   in.outputBuses = GetOutputBusCount();
   in.hostChannels = GetChannelCount();
@@ -132,6 +138,15 @@ void ZAudioPlugin::SizeLatencyCompensation() {
   size(AuditionDelays, room.audition, LatencyCompensation.audition);
   size(BypassDelays, room.bypass, LatencyCompensation.bypass);
   if (AGCOn) AGCProcessor.ReserveLatency(in.totalLatency, LatencyCompensationRoom);
+  ClaimLatencyCompensation();
+}
+
+void ZAudioPlugin::ClaimLatencyCompensation() noexcept {
+  int64_t bytes = AGCOn ? AGCProcessor.GetDelayBytes() : 0;
+  for (const ZDelayLineList* list :
+       {&PassThroughDelays, &DryDelays, &AuditionDelays, &BypassDelays})
+    bytes += DelayLinesBytes(*list);
+  ClaimRoutingLines(latencyCompensationShare_, bytes);
 }
 
 void ZAudioPlugin::RetuneLatencyCompensation() {
@@ -145,13 +160,17 @@ void ZAudioPlugin::RetuneLatencyCompensation() {
       {&DryDelays, &shape.dry},
       {&AuditionDelays, &shape.audition},
       {&BypassDelays, &shape.bypass}};
-  for (const auto& [list, lines] : lists)
-    if (!DelayLinesFit(*list, lines->count, lines->length)) return;
-  for (const auto& [list, lines] : lists)
-    for (const std::unique_ptr<ZDelayLine>& line : *list)
-      line->SetLength(lines->count > 0 ? lines->length : 0);
-  OwnLatency = in.ownLatency;
-  LatencyCompensation = shape;
+  const bool fit = std::all_of(std::begin(lists), std::end(lists), [](const auto& entry) {
+    return DelayLinesFit(*entry.first, entry.second->count, entry.second->length);
+  });
+  if (fit) {
+    for (const auto& [list, lines] : lists)
+      for (const std::unique_ptr<ZDelayLine>& line : *list)
+        line->SetLength(lines->count > 0 ? lines->length : 0);
+    OwnLatency = in.ownLatency;
+    LatencyCompensation = shape;
+  }
+  ClaimLatencyCompensation();
 }
 
 void ZAudioPlugin::UpdateLatencyCompensation() {
@@ -161,6 +180,7 @@ void ZAudioPlugin::UpdateLatencyCompensation() {
     AGCProcessor.SetLatency(GetTotalLatency());
     AGCProcessor.SetLatencyRoom(LatencyCompensationRoom);
     AGCProcessor.Setup(ProcessChannelCount, GetSampleRate());
+    ClaimLatencyCompensation();
   }
 }
 

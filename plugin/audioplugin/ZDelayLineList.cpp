@@ -22,3 +22,9 @@ bool DelayLinesFit(const ZDelayLineList& list, int32_t count, int32_t length) no
     return line->HasRoomFor(length);
   });
 }
+
+int64_t DelayLinesBytes(const ZDelayLineList& list) noexcept {
+  int64_t bytes = 0;
+  for (const std::unique_ptr<ZDelayLine>& line : list) bytes += line->GetLength();
+  return bytes * static_cast<int64_t>(sizeof(float));
+}

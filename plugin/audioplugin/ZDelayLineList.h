@@ -17,3 +17,5 @@ void ResizeDelayLines(ZDelayLineList& list, int32_t count, int32_t length, int32
 // Whether the list has count lines (or more), each with storage for length samples; no lines
 // are needed for a count of 0.
 bool DelayLinesFit(const ZDelayLineList& list, int32_t count, int32_t length) noexcept;
+// The bytes of the samples the list's lines delay by: their storage beyond stays unwritten.
+int64_t DelayLinesBytes(const ZDelayLineList& list) noexcept;

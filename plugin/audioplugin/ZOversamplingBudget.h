@@ -2,12 +2,12 @@
 // The memory one instance may spend on oversampling, and the estimate of what a factor asks for:
 // a module's own factor, and the product's own, which runs the whole rack at the higher rate.
 //
-// The figure: 1 GiB at any host rate for every factor of the instance together, on top of what
-// the rack at 1x uses. It admits the product's own factor, with its modules at 1x, up to 64x at
-// 44.1 and 48 kHz, 32x at 88.2 and 96 kHz and 16x at 176.4 and 192 kHz (at 192 kHz the rack at
-// 32x holds about 1.6 GB resident, at 1024x it would pass 40 GB); for one stereo module at
-// 192 kHz under the product at 1x, factors up to 64x, and under the product at 16x one module at
-// 2x.
+// The figure: 1 GiB at any host rate for every factor of the instance together and the routing
+// lines' share (below), on top of what the rack at 1x uses. It admits the product's own factor,
+// with its modules at 1x, up to 64x at 44.1 and 48 kHz, 32x at 88.2 and 96 kHz and 16x at 176.4
+// and 192 kHz (at 192 kHz the rack at 32x holds about 1.6 GB resident, at 1024x it would pass
+// 40 GB), the routing lines' share beside it; for one stereo module at 192 kHz under the
+// product at 1x, factors up to 64x, and under the product at 16x one module at 2x.
 //
 // The same budget holds the room that settings size by their values at the processing rate (the
 // detector windows and delay lines of a modulator set and of a follower): a factor or a setting
@@ -28,6 +28,27 @@
 namespace detail {
 
 inline constexpr int64_t kOversamplingBudgetBytes = int64_t{1} << 30;
+
+// The routing lines' share of the budget: the racks' stage delays, the latency-compensation
+// lines and the gain control's delay, counted by the samples they delay by (the room they keep
+// beyond stays unwritten until a retune reaches it). Measured at 192 kHz, stereo, in the
+// default rack: 0.2 KB at the defaults, at most 12.3 MB with one entry of the list at its top,
+// 51.4 MB with every entry at its top together (the look-aheads, the equalisers' and
+// crossovers' linear phases, the oversampling filters); set at 64 MiB there, about a quarter
+// above the largest, for the stages that retune within their room inside blocks, and in
+// proportion to the host rate below it (16 MiB at 48 kHz), as the lines' samples are; never
+// more, so that a higher rate leaves the budget to the factors. The other claims leave its
+// unused part to the routing lines; lines beyond it take from the rest of the budget, and a
+// look-ahead whose lines would pass the budget is refused (ZFollowerRoom).
+inline constexpr double kRoutingLinesShareRate = 192000.0;
+inline constexpr int64_t kRoutingLinesShareBytes = int64_t{64} << 20;
+
+// The routing lines' share at a host rate (Hz).
+constexpr int64_t RoutingLinesShare(double rate) noexcept {
+  if (!(rate > 0.0)) return 0;
+  return static_cast<int64_t>(static_cast<double>(kRoutingLinesShareBytes) *
+                              std::min(rate / kRoutingLinesShareRate, 1.0));
+}
 
 // What a module sizes by its processing rate (delay lines, look-ahead and band buffers, filter
 // states), in bytes per channel and per sample of one second: set above the largest module's,

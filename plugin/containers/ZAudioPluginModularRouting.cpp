@@ -473,6 +473,7 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
         state.IsBuffer = true;
         state.Bus = -1;
       }
+      delay->ClaimFrom(&GetRoot()->RoutingLinesClaimed);
       members.back()->StageDelay = std::move(delay);
       if (stageMoves) compensationRoom += room - stageMaximum;
       total += stageMaximum;

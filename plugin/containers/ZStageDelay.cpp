@@ -47,6 +47,18 @@ void ZStageDelay::SetLine(int32_t line, int32_t writer, std::vector<float*> chan
   }
 }
 
+void ZStageDelay::ClaimFrom(std::atomic<int64_t>* routingLines) noexcept {
+  routingLines_ = routingLines;
+  share_.Claim(routingLines_, DelayedBytes());
+}
+
+int64_t ZStageDelay::DelayedBytes() const noexcept {
+  int64_t floats = 0;
+  for (const Line& line : lines_)
+    for (const DelayLine& ring : line.Rings) floats += ring.Delay;
+  return floats * static_cast<int64_t>(sizeof(float));
+}
+
 int32_t ZStageDelay::ReadAnnounced(std::vector<int32_t>& announced) const {
   int32_t maximum = 0;
   for (size_t m = 0; m < members_.size(); ++m) {
@@ -93,6 +105,7 @@ ZStageDelay::Retuning ZStageDelay::Retune() {
     line.Delay = amount;
     for (DelayLine& ring : line.Rings) Restart(ring, amount);
   }
+  share_.Claim(routingLines_, DelayedBytes());
   return Retuning::kRetuned;
 }
 

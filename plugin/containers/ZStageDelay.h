@@ -9,10 +9,15 @@
 // modules change their latency. The audio thread retunes it to the figures its members have in
 // force after their block, within that room, so that a module's new delay and the stage's
 // compensation change in the same block; it never allocates.
+//
+// It claims of its instance's routing lines the samples its rings delay by: the room beyond
+// them stays unwritten, out of memory, until a retune reaches it.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
 #include "plugin/containers/ZLineBuffers.h"
 
 class ZAudioPluginBase;
@@ -69,6 +74,11 @@ class ZStageDelay {
     return members_[static_cast<size_t>(member)].Latency;
   }
   int32_t LineCount() const { return static_cast<int32_t>(lines_.size()); }
+  // [routing] Claims what the rings delay by of routingLines (the instance's sum), now and at
+  // every retune.
+  void ClaimFrom(std::atomic<int64_t>* routingLines) noexcept;
+  // The bytes of the rings' samples that the delays run over.
+  int64_t DelayedBytes() const noexcept;
   const Line& GetLine(int32_t line) const { return lines_[static_cast<size_t>(line)]; }
 
  private:
@@ -92,4 +102,6 @@ class ZStageDelay {
   // change clears it.
   static constexpr uint64_t kNotRead = ~uint64_t{0};
   uint64_t announcementsRead_ = kNotRead;
+  std::atomic<int64_t>* routingLines_ = nullptr;
+  ZMemoryBudgetShare share_;
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/ZAudioThreadScope.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "plugin/audioplugin/ZDelayLineList.h"
 #include "plugin/audioplugin/ZMemoryBudgetShare.h"
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "tests/modules/ZLatencyAnnouncements.h"
@@ -671,6 +673,39 @@ TEST_F(DynamicsBudget, ALookAheadThatGrowsLaterAnnouncesItsLatency) {
   module.RunPendingGrowth();
   EXPECT_EQ(module.GetLatency(), top);
   EXPECT_EQ(announcements.count, 1);
+}
+
+// The lines that align the instance with a look-ahead count as its own line does. With the
+// routing lines' share full and the budget holding the look-ahead's own lines at the top of
+// the range but not its compensation lines as well, the look-ahead is refused and told once,
+// runs at what fits, and the compensation delays by the latency the module reports.
+TEST_F(DynamicsBudget, ALookAheadWhoseCompensationLinesWouldPassTheBudgetIsRefused) {
+  const auto compensationLines = [&] {
+    return module.PassThroughDelays.size() + module.DryDelays.size() +
+           module.AuditionDelays.size() + module.BypassDelays.size();
+  };
+  ASSERT_GT(compensationLines(), size_t{0});
+  ZMemoryBudgetShare routing;
+  module.ClaimRoutingLines(routing, module.RoutingLinesShare() - module.RoutingLinesHeld());
+  FillTheBudget();
+  int64_t ownGrowth = 0;
+  for (int32_t c = 0; c < module.GetChannelStateCount(); ++c)
+    ownGrowth += ZDelayLine::StorageBytesFor(top) -
+                 module.GetChannelState(c).LookAheadLine.GetStorageBytes();
+  const int64_t compensationGrowth =
+      static_cast<int64_t>(compensationLines()) * (top - inUse) * int64_t{sizeof(float)};
+  module.ClaimMemoryBudget(filler, filler.Bytes() - ownGrowth - compensationGrowth / 2);
+
+  SetNow(module.LookAhead, 1.0);
+  module.Setup();
+  EXPECT_LE(module.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  EXPECT_GT(module.GetLatency(), inUse);
+  EXPECT_LT(module.GetLatency(), top);
+  EXPECT_TRUE(
+      RefusedOnce(module.GetSharedSettings().LoadMessages.ToUtf8(), "\"Look-ahead\" of \""));
+  for (const ZDelayLineList* list : {&module.PassThroughDelays, &module.DryDelays})
+    for (const std::unique_ptr<ZDelayLine>& line : *list)
+      EXPECT_EQ(line->GetLength(), module.GetTotalLatency());
 }
 
 }  // namespace

@@ -79,14 +79,15 @@ TEST(ZFollowerRoomThreads, DeferredGrowthAsksTheBudgetWhileTheRackBuildsItsModul
   ASSERT_NE(report.find(told), std::string::npos) << report;
   EXPECT_EQ(report.find(told, report.find(told) + 1), std::string::npos) << report;
 
-  // Every module that goes gives its claim back: what stays is the rest of the instance's.
+  // Every module that goes gives its claim back: what stays is the rest of the instance's and
+  // the routing lines' share.
   {
     const ZLockGuard list(container.GetParameterListLock(), true, true);
     const ZLockGuard processing(container.GetProcessingLock(), true, true);
     const ZLockGuard automation(container.GetAutomationLock(), true, true);
     container.RemoveAllModules();
   }
-  EXPECT_EQ(container.MemoryBudgetUsed(), others.Bytes());
+  EXPECT_EQ(container.MemoryBudgetUsed(), others.Bytes() + container.RoutingLinesShare());
 }
 
 }  // namespace
