@@ -264,6 +264,8 @@ INSTANTIATE_TEST_SUITE_P(Screens, ProductRackOnASmallScreen,
 
 using ProductRackOnALargeScreen = ProductRackScrolling;
 
+// The window is as wide as the panel asks and keeps the height that the root's taller panel gave
+// it when it opened (a window that may be resized keeps a size above its minimum).
 TEST_P(ProductRackOnALargeScreen, TheWindowShowsTheWholePanelWithoutScrolling) {
   ZRackPanelArea& area = rack_->PanelArea();
   EXPECT_FALSE(area.verticalBar->HasFlag(ZControlFlag::Enabled));
@@ -274,7 +276,8 @@ TEST_P(ProductRackOnALargeScreen, TheWindowShowsTheWholePanelWithoutScrolling) {
   const ZPoint end = FarEnd(*rack_->Panel());
   EXPECT_LE(end.x, middle.x2 + 1);
   EXPECT_LE(end.y, middle.y2 + 1);
-  EXPECT_EQ(rack_->size, rack_->minimalSize);
+  EXPECT_EQ(rack_->size.x, rack_->minimalSize.x);
+  EXPECT_GT(rack_->size.y, rack_->minimalSize.y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ProductRackOnALargeScreen,
