@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,14 +18,15 @@
 #include "gui/ZControlFlags.h"
 #include "io/ZXMLItem.h"
 #include "modules/equalizer/ZDynamicEq.h"
-#include "platform/WindowServices.h"
-#include "tests/product/ZHostedProductEditor.h"
+#include "tests/product/ZProductOnAScreen.h"
 #include "widgets/controls/ZSplitter.h"
 
 namespace {
 
 std::string LayoutText(ZPoint p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
-std::string LayoutText(const ZRect& r) { return LayoutText(ZPoint{r.x1, r.y1}) + "-" + LayoutText(ZPoint{r.x2, r.y2}); }
+std::string LayoutText(const ZRect& r) {
+  return LayoutText(ZPoint{r.x1, r.y1}) + "-" + LayoutText(ZPoint{r.x2, r.y2});
+}
 
 // One line a shown control: its path of kinds and names, where it lies, how large it is and
 // asks to be, and the rectangles its placement computed. Sorted, since the order in which
@@ -56,20 +56,8 @@ void CollectItems(ZRackTreeItem& item, std::vector<ZRackTreeItem*>& items) {
     CollectItems(static_cast<ZRackTreeItem&>(*item.GetChild(i)), items);
 }
 
-// A monitor of the given size in pixels at 96 dpi times the scale, its work area the whole.
-struct RackScreen {
-  int32_t scale, width, height;
-};
-
-class ProductRackLayout : public ZHostedProductEditor, public ::testing::WithParamInterface<RackScreen> {
+class ProductRackLayout : public ZProductOnAScreen {
  protected:
-  void SetUp() override {
-    const RackScreen screen = GetParam();
-    const platform::NativeRect whole{0, 0, screen.width - 1, screen.height - 1};
-    fake_->SetMonitors({{whole, whole, uint32_t(96 * screen.scale)}});
-    ZHostedProductEditor::SetUp();
-  }
-
   // The split between the tree and the panel.
   struct Split {
     std::vector<ZSplitter::Size> columns, rows;
@@ -104,34 +92,30 @@ class ProductRackLayout : public ZHostedProductEditor, public ::testing::WithPar
 TEST_P(ProductRackLayout, APanelShownAfterTheOthersLiesAsInARackOpenedOnIt) {
   std::unique_ptr<ZRackWindow> rack = Open();
   std::vector<ZRackTreeItem*> items;
-  CollectItems(rack->RootItem(), items);
+  // Every panel in turn, as a user clicks down the tree (the items of the Rack now open).
+  const auto walk = [&] {
+    items.clear();
+    CollectItems(rack->RootItem(), items);
+    for (ZRackTreeItem* item : items) {
+      rack->Select(item);
+      rack->Tick();
+    }
+  };
+  walk();
+  const auto first = [&](auto test) {
+    return size_t(std::find_if(items.begin(), items.end(), test) - items.begin());
+  };
   // The panels the comparison ends on: the root's, the first equaliser's (a graph with its own
   // bars), and the first modulator's (tabs over sections, the tallest).
-  std::vector<ZRackTreeItem*> ends{items.front()};
-  for (ZRackTreeItem* item : items) {
-    if (item->Modulator() == nullptr && dynamic_cast<ZDynamicEq*>(&item->Plugin()) != nullptr) {
-      ends.push_back(item);
-      break;
-    }
-  }
-  for (ZRackTreeItem* item : items) {
-    if (item->Modulator() != nullptr) {
-      ends.push_back(item);
-      break;
-    }
-  }
-  ASSERT_EQ(ends.size(), 3u);
-  std::vector<size_t> endIndices;
-  for (ZRackTreeItem* end : ends)
-    endIndices.push_back(size_t(std::find(items.begin(), items.end(), end) - items.begin()));
-  for (ZRackTreeItem* item : items) {
-    rack->Select(item);
-    rack->Tick();
-  }
-  for (const size_t index : endIndices) {
-    ZRackTreeItem* const end = items[index];
-    SCOPED_TRACE(end->CaptionText().ToUtf8());
-    rack->Select(end);
+  const size_t ends[] = {
+      0, first([](ZRackTreeItem* item) {
+        return item->Modulator() == nullptr && dynamic_cast<ZDynamicEq*>(&item->Plugin()) != nullptr;
+      }),
+      first([](ZRackTreeItem* item) { return item->Modulator() != nullptr; })};
+  for (const size_t end : ends) {
+    ASSERT_LT(end, items.size());
+    SCOPED_TRACE(items[end]->CaptionText().ToUtf8());
+    rack->Select(items[end]);
     rack->Tick();
     ASSERT_NE(rack->Panel(), nullptr);
     const std::vector<std::string> walked = LayoutDump(*rack);
@@ -149,21 +133,15 @@ TEST_P(ProductRackLayout, APanelShownAfterTheOthersLiesAsInARackOpenedOnIt) {
       if (++differing <= 3) ADD_FAILURE() << "walked " << walked[i] << "\nfresh  " << fresh[i];
     }
     EXPECT_EQ(differing, 0) << "of " << fresh.size() << " controls";
-    // The next panels come after this one's history again.
-    items.clear();
-    CollectItems(rack->RootItem(), items);
-    for (ZRackTreeItem* item : items) {
-      rack->Select(item);
-      rack->Tick();
-    }
+    walk();  // the next panel comes after this one's history again
   }
   rack->Close();
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ProductRackLayout,
-                         ::testing::Values(RackScreen{1, 1920, 1080}, RackScreen{2, 3840, 2160},
-                                           RackScreen{2, 1280, 1024}),
-                         [](const ::testing::TestParamInfo<RackScreen>& info) {
+// Screens that hold the window at 1x and 2x, and one that cuts it at 2x.
+constexpr ZScreenSize kLayoutScreens[] = {{1, 1920, 1080}, {2, 3840, 2160}, {2, 1280, 1024}};
+INSTANTIATE_TEST_SUITE_P(Screens, ProductRackLayout, ::testing::ValuesIn(kLayoutScreens),
+                         [](const ::testing::TestParamInfo<ZScreenSize>& info) {
                            return std::to_string(info.param.scale) + "x" +
                                   std::to_string(info.param.width) + "x" +
                                   std::to_string(info.param.height);
