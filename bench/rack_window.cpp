@@ -113,7 +113,7 @@ BENCHMARK(BM_IdleRackTickWithEqualizer)->Unit(benchmark::kMicrosecond);
 
 void BM_ShowEachPanelInLaidOutRack(benchmark::State& state) {
   RackBench bench;
-  // As in an open window: every size change of a panel's layout pass places what it moves.
+  // As in an open window: each panel shown is laid out again and placed in the laid-out rack.
   bench.root->SetFlag(ZControlFlag::WindowLaidOut, true);
   std::vector<ZRackTreeItem*> items;
   std::function<void(ZTreeItem&)> collect = [&](ZTreeItem& item) {

@@ -286,6 +286,11 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   // --- Layout and placement ---
   // The recursive layout pass: minimal sizes bottom-up through the layouts.
   void UpdateLayout();
+  // Lays a control of a laid-out window out again as the window's update would, so that the
+  // result depends on the tree and the window's size alone: managed sizes start from zero, the
+  // pass's size changes place nothing, and what the pass changed is placed once at its end.
+  // Before the window's first update it is the layout pass alone.
+  void RedoLayout();
   // The placement alone: rectangles, window position, the layouts' arrangement, the primary
   // child.
   void ComputePlacement();
@@ -596,6 +601,9 @@ class ZControl : public ZEventLinks, public ZPresetTarget, public ZWindowClient 
   float plasticScale = 1.0f;
   ZCollapsedState ownCollapsedState;
   std::atomic<int32_t> sizeUpdateGuard{0};
+  // Set on a window while RedoLayout measures one of its controls: size changes then wait for
+  // the one placement at the end.
+  bool placementDeferred = false;
   ZControl* nextSharingCollapsedState = nullptr;
   // The holding layout's value: grid spans, or a stack's extra space.
   int32_t layoutCell = 0;

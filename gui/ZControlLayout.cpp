@@ -166,6 +166,37 @@ void ZControl::UpdateLayout() {
   SetSize(next.x, next.y);
 }
 
+void ZControl::RedoLayout() {
+  // Inside an enclosing redo this is a part of its pass, placed at its end.
+  if (window == nullptr || !window->HasFlag(ZControlFlag::WindowLaidOut) ||
+      window->placementDeferred) {
+    UpdateLayout();
+    return;
+  }
+  // Placing while measuring would hand children not measured yet the sizes of the moment, which
+  // the rest of the pass keeps, and would place a parent's subtree once per changed child.
+  const ZPoint before = size;
+  ResetManagedSizes();
+  {
+    struct Deferral {
+      ZControl& window;
+      bool was;
+      ~Deferral() { window.placementDeferred = was; }
+    } deferral{*window, window->placementDeferred};
+    window->placementDeferred = true;
+    UpdateLayout();
+  }
+  if (size != before && IsTopLevel()) {
+    UpdateWindow();
+    return;
+  }
+  // As a size change would: a managed control that changed size is placed by its parent.
+  ZControl& placed =
+      size != before && HasFlag(ZControlFlag::ManagedPosition) && parent != nullptr ? *parent : *this;
+  placed.UpdatePlacementTree();
+  placed.Invalidate();
+}
+
 void ZControl::ComputePlacement() {
   if (!Visible(*this)) return;
   ZStyleServices::ComputeRects(*this, activeRect, clientRect);

@@ -163,7 +163,7 @@ void ZControl::SetSize(int32_t width, int32_t height) {
   if (size == ZPoint{width, height}) return;
   size = {width, height};
   if (IsTopLevel()) {
-    const bool laidOut = HasFlag(ZControlFlag::WindowLaidOut);
+    const bool laidOut = HasFlag(ZControlFlag::WindowLaidOut) && !placementDeferred;
     if (laidOut) UpdateWindow();
     if (ZNativeWindow* record = NativeRecord()) {
       ZRect area;
@@ -173,7 +173,10 @@ void ZControl::SetSize(int32_t width, int32_t height) {
     }
     return;
   }
-  if (window == nullptr || !window->HasFlag(ZControlFlag::WindowLaidOut)) return;
+  if (window == nullptr || !window->HasFlag(ZControlFlag::WindowLaidOut) ||
+      window->placementDeferred) {
+    return;
+  }
   if (HasFlag(ZControlFlag::ManagedPosition) && parent != nullptr) {
     parent->UpdatePlacementTree();
     parent->Invalidate();

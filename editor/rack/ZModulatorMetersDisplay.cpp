@@ -136,7 +136,7 @@ void ZModulatorMetersDisplay::SetTimeGraphMode(bool on) {
   mode_->SetState(ZCheckStateRef::Of(on ? 1 : 0));
   host_.UpdateTimeGraphLayout();
   // The view now shown takes the switcher's place (without a style nothing is laid out yet).
-  if (frame_->GetStyle() != nullptr) host_.viewSwitcher->UpdateLayout();
+  if (frame_->GetStyle() != nullptr) host_.viewSwitcher->RedoLayout();
   // The histories at the graph's width from now on.
   host_.UpdateHistories();
   KeepSettings();

@@ -348,7 +348,7 @@ void ZModulePanel::SelectTab(int32_t tabSet, int32_t index) {
     panel.SetVisible(static_cast<int32_t>(i) == index && headerVisible);
   }
   // Without a style the panel is not laid out yet; its first layout places it.
-  if (GetStyle() != nullptr) UpdateLayout();
+  if (GetStyle() != nullptr) RedoLayout();
 }
 
 void ZModulePanel::OnTabChanged(ZControlEventPayload* payload) {

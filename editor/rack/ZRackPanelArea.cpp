@@ -11,7 +11,10 @@ ZRackPanelArea::ZRackPanelArea(ZControl* parent)
   SetFlag(ZControlFlag::Visible, true);
   content->SetFlag(ZControlFlag::Visible, true);
   content->controlType = kNoBackground;
+  SetFlag(ZControlFlag::FitChildren, false);
 }
+
+ZPoint ZRackPanelArea::GetMinimalClientSize() { return content->minimalSize; }
 
 void ZRackPanelArea::SetRoom(ZPoint pixels) {
   room_ = pixels;

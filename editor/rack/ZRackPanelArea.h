@@ -15,6 +15,9 @@ class ZRackPanelArea : public ZScrollerContainer {
   // zoom, never more); 0 on an axis: the whole panel. Takes effect with the next layout pass.
   void SetRoom(ZPoint pixels);
   ZPoint Room() const noexcept { return room_; }
+  // The panel's whole minimal size: the area measures the panel, never the extent it last
+  // placed it at (which is at least the area's own, so the area could never shrink again).
+  ZPoint GetMinimalClientSize() override;
 
  private:
   ZPoint room_;

@@ -52,6 +52,9 @@ ZRackWindow::ZRackWindow(ZControl* parent, ZAudioPlugin& root, ZXMLItem& state,
   // Children: the window owns them.
   splitter_ = new ZSplitter(this, ZString("RackSplitter"), false);
   splitter_->SetFlag(ZControlFlag::Visible, true);
+  // The splitter places its cells itself: it asks for its columns' and rows' minimums, never for
+  // the extents it last gave the cells (which are the window's, so the window could not shrink).
+  splitter_->SetFlag(ZControlFlag::FitChildren, false);
   (new ZStackLayout(*this, 1))->Attach(*splitter_);
   tree_ = new ZRackTree(splitter_, ZString("RackTree"));
   tree_->SetFlag(ZControlFlag::Visible, true);
@@ -188,11 +191,7 @@ void ZRackWindow::AdjustLayoutSize(ZPoint& extent) {
 }
 
 void ZRackWindow::Relayout() {
-  UpdateLayout();
-  // The measure places again only what changed size, each by the minimums of its moment (the
-  // panel area measured whole among them): the whole tree is placed by the final sizes. What
-  // this moves lies in a parent that the size change invalidated.
-  UpdatePlacementTree();
+  RedoLayout();
   // A window that grew past the edge of its screen comes back inside it.
   if (IsTopLevel() && NativeRecord() != nullptr) MoveToPointInWorkArea(position);
 }

@@ -253,6 +253,52 @@ TEST_F(ZWindowLayout, RelayoutRunsAtOnceBeforeTheFirstUpdateAndIsDeferredAfterIt
   EXPECT_EQ(w.size, (ZPoint{50, 40}));
 }
 
+// A column of rows whose placements are counted.
+class ZCountedColumn : public ZLayoutBox {
+ public:
+  using ZLayoutBox::ZLayoutBox;
+  void ApplyStyle() override {
+    ++placements;
+    ZLayoutBox::ApplyStyle();
+  }
+  int32_t placements = 0;
+};
+
+// A window: a column of rows that keep their heights (ratio 0 down), each row holding a box.
+struct ZColumnWindow {
+  explicit ZColumnWindow(int32_t rowHeight) {
+    (new ZStackLayout(window, 1))->Attach(*column);
+    auto* rows = new ZStackLayout(*column, 1);
+    for (int32_t i = 0; i < 6; ++i) {
+      auto* row = new ZLayoutBox(column, "row");
+      row->layoutRatio = {100, 0};
+      (new ZStackLayout(*row, 0))->Attach(*new ZLayoutBox(row, "box", {20 + i, rowHeight}));
+      rows->Attach(*row);
+    }
+  }
+  ZLayoutWindow window;
+  ZCountedColumn* column = new ZCountedColumn(&window, "column");
+};
+
+TEST_F(ZWindowLayout, ALayoutRedoneInALaidOutWindowEqualsAFreshOneAndPlacesOnce) {
+  ZColumnWindow walked(40);
+  Open(walked.window);
+  walked.window.SetFlag(ZControlFlag::Visible, true);
+  walked.window.UpdateWindow();
+  for (ZControl* row : walked.column->children)
+    static_cast<ZLayoutBox&>(*row->children.front()).own.y = 10;
+  walked.column->placements = 0;
+  walked.window.RedoLayout();
+  EXPECT_EQ(walked.column->placements, 1);
+
+  ZColumnWindow fresh(10);
+  Open(fresh.window);
+  fresh.window.SetFlag(ZControlFlag::Visible, true);
+  fresh.window.size = walked.window.size;
+  fresh.window.UpdateWindow();
+  EXPECT_EQ(TreeOf(walked.window), TreeOf(fresh.window));
+}
+
 TEST_F(ZWindowLayout, RepaintNowPresentsTheControlBeforeReturning) {
   ZLayoutWindow w;
   Open(w);

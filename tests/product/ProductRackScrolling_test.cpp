@@ -21,7 +21,7 @@
 #include "gui/ZNativeWindow.h"
 #include "platform/WindowServices.h"
 #include "tests/gui/ZPointerEvent.h"
-#include "tests/product/ZHostedProductEditor.h"
+#include "tests/product/ZProductOnAScreen.h"
 #include "tests/product/ZFindShown.h"
 #include "core/ZEvent.h"
 #include "views/graph/ZGraphEditor.h"
@@ -63,19 +63,10 @@ T* FirstShown(ZControl& control) {
   return nullptr;
 }
 
-// A monitor of the given size in pixels at 96 dpi times the scale, its work area the whole.
-struct Screen {
-  int32_t scale, width, height;
-};
-
-class ProductRackScrolling : public ZHostedProductEditor,
-                             public ::testing::WithParamInterface<Screen> {
+class ProductRackScrolling : public ZProductOnAScreen {
  protected:
   void SetUp() override {
-    const Screen screen = GetParam();
-    const platform::NativeRect whole{0, 0, screen.width - 1, screen.height - 1};
-    fake_->SetMonitors({{whole, whole, uint32_t(96 * screen.scale)}});
-    ZHostedProductEditor::SetUp();
+    ZProductOnAScreen::SetUp();
     root_->OpenRackWindow();
     rack_ = root_->GetRackWindow();
     ASSERT_NE(rack_, nullptr);
@@ -103,7 +94,7 @@ class ProductRackScrolling : public ZHostedProductEditor,
 using ProductRackOnASmallScreen = ProductRackScrolling;
 
 TEST_P(ProductRackOnASmallScreen, TheWindowFitsTheScreenAndItsBarsReachTheWholePanel) {
-  const Screen screen = GetParam();
+  const ZScreenSize screen = GetParam();
   // Grown for the modulator's panel, the window stays on the screen.
   EXPECT_GE(rack_->position.x, 0);
   EXPECT_GE(rack_->position.y, 0);
@@ -256,14 +247,16 @@ TEST_P(ProductRackOnASmallScreen, TheTreeKeepsItsWidthBesideEachPanelThatOpens) 
 }
 
 // 1280 by 1024 pixels at 1x and at 2x; at 2x the panel is wider than the screen too.
-INSTANTIATE_TEST_SUITE_P(Screens, ProductRackOnASmallScreen,
-                         ::testing::Values(Screen{1, 1280, 1024}, Screen{2, 1280, 1024}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
+constexpr ZScreenSize kSmallScreens[] = {{1, 1280, 1024}, {2, 1280, 1024}};
+INSTANTIATE_TEST_SUITE_P(Screens, ProductRackOnASmallScreen, ::testing::ValuesIn(kSmallScreens),
+                         [](const ::testing::TestParamInfo<ZScreenSize>& info) {
                            return std::to_string(info.param.scale) + "x";
                          });
 
 using ProductRackOnALargeScreen = ProductRackScrolling;
 
+// The window is as wide as the panel asks and keeps the height that the root's taller panel gave
+// it when it opened (a window that may be resized keeps a size above its minimum).
 TEST_P(ProductRackOnALargeScreen, TheWindowShowsTheWholePanelWithoutScrolling) {
   ZRackPanelArea& area = rack_->PanelArea();
   EXPECT_FALSE(area.verticalBar->HasFlag(ZControlFlag::Enabled));
@@ -274,12 +267,13 @@ TEST_P(ProductRackOnALargeScreen, TheWindowShowsTheWholePanelWithoutScrolling) {
   const ZPoint end = FarEnd(*rack_->Panel());
   EXPECT_LE(end.x, middle.x2 + 1);
   EXPECT_LE(end.y, middle.y2 + 1);
-  EXPECT_EQ(rack_->size, rack_->minimalSize);
+  EXPECT_EQ(rack_->size.x, rack_->minimalSize.x);
+  EXPECT_GT(rack_->size.y, rack_->minimalSize.y);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, ProductRackOnALargeScreen,
-                         ::testing::Values(Screen{1, 1920, 4000}, Screen{2, 3840, 8000}),
-                         [](const ::testing::TestParamInfo<Screen>& info) {
+constexpr ZScreenSize kLargeScreens[] = {{1, 1920, 4000}, {2, 3840, 8000}};
+INSTANTIATE_TEST_SUITE_P(Screens, ProductRackOnALargeScreen, ::testing::ValuesIn(kLargeScreens),
+                         [](const ::testing::TestParamInfo<ZScreenSize>& info) {
                            return std::to_string(info.param.scale) + "x";
                          });
 
