@@ -191,8 +191,9 @@ void ZControl::RedoLayout() {
     return;
   }
   // As a size change would: a managed control that changed size is placed by its parent.
-  ZControl& placed =
-      size != before && HasFlag(ZControlFlag::ManagedPosition) && parent != nullptr ? *parent : *this;
+  const bool byParent =
+      size != before && HasFlag(ZControlFlag::ManagedPosition) && parent != nullptr;
+  ZControl& placed = byParent ? *parent : *this;
   placed.UpdatePlacementTree();
   placed.Invalidate();
 }

@@ -109,7 +109,8 @@ TEST_P(ProductRackLayout, APanelShownAfterTheOthersLiesAsInARackOpenedOnIt) {
   // bars), and the first modulator's (tabs over sections, the tallest).
   const size_t ends[] = {
       0, first([](ZRackTreeItem* item) {
-        return item->Modulator() == nullptr && dynamic_cast<ZDynamicEq*>(&item->Plugin()) != nullptr;
+        return item->Modulator() == nullptr &&
+               dynamic_cast<ZDynamicEq*>(&item->Plugin()) != nullptr;
       }),
       first([](ZRackTreeItem* item) { return item->Modulator() != nullptr; })};
   for (const size_t end : ends) {
