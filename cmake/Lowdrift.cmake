@@ -37,6 +37,11 @@ endif()
 # programs keep -O1 (tests/CMakeLists.txt): their loops over inline code of the libraries ran up
 # to nine times slower at -O0. Clang's warnings do not depend on the optimiser; GCC's do, so its
 # builds keep -O1 everywhere.
+#
+# A few library sources (lowdrift_unoptimised_when_sanitized) instantiate their templates for
+# every case: optimising them under the sanitizers costs minutes each, far more than the tests
+# lose running their code unoptimised, so the Clang sanitized build compiles them at -O0 as well.
+# GCC's builds keep them at -O1 for its warnings.
 if(LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN)
   set(driver "$<BOOL:$<TARGET_PROPERTY:LOWDRIFT_DRIVER>>")
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -49,6 +54,13 @@ endif()
 # lowdrift_driver(target...): marks fuzz replays, benchmarks and short test programs (see above).
 function(lowdrift_driver)
   set_target_properties(${ARGN} PROPERTIES LOWDRIFT_DRIVER ON)
+endfunction()
+# lowdrift_unoptimised_when_sanitized(source...): library sources of the calling folder that the
+# Clang sanitized build compiles at -O0 (see above). A source with options of its own joins no batch.
+function(lowdrift_unoptimised_when_sanitized)
+  if((LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0>")
+  endif()
 endfunction()
 
 find_program(LOWDRIFT_MOLD mold)
