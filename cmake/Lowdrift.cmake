@@ -56,7 +56,8 @@ function(lowdrift_driver)
   set_target_properties(${ARGN} PROPERTIES LOWDRIFT_DRIVER ON)
 endfunction()
 # lowdrift_unoptimised_when_sanitized(source...): library sources of the calling folder that the
-# Clang sanitized build compiles at -O0 (see above). A source with options of its own joins no batch.
+# Clang sanitized build compiles at -O0 (see above). A source with options of its own joins no
+# batch.
 function(lowdrift_unoptimised_when_sanitized)
   if((LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0>")
