@@ -1,28 +1,15 @@
 // ZBitmap::LoadFromFile on outside bytes: the first byte picks the file name's extension (png,
 // zimg, jpg or none), the rest is the file. The loader's choice of reader and its TGA attempt
 // run as they would on a skin's files.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/ImageFuzz.h"
 
 namespace {
 
-// A folder of this process's own, removed at exit.
-const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/lowdrift_image_fuzz_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    std::string path = made != nullptr ? made : "/tmp";
-    static const std::string removed = path;
-    std::atexit([] { rmdir(removed.c_str()); });
-    return path;
-  }();
-  return folder;
-}
+const std::string& Folder() { return fuzz::ProcessFolder("lowdrift_image_fuzz_"); }
 
 }  // namespace
 

@@ -2,8 +2,6 @@
 // preset file: the trailer, the index and the block table come from the input. The restore
 // gives a result or a ZException and never writes outside the user folder; inflation stays
 // within the archive's limits.
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,18 +9,12 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "fuzz/FuzzFolder.h"
 #include "plugin/presets/ZPresetBackup.h"
 
 namespace {
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/lowdrift_presetbackup_fuzz_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp/lowdrift_presetbackup_fuzz");
-  }();
-  return folder;
-}
+const std::string& Folder() { return fuzz::ProcessFolder("lowdrift_presetbackup_fuzz_"); }
 
 }  // namespace
 

@@ -4,9 +4,6 @@
 // folder tree, merging and the compaction of a save run on whatever was read. Every expanded
 // preset is also read as a colour scheme of a style and as a colour of the colour editor, as
 // the style settings and the colour presets read theirs.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +11,7 @@
 #include <string>
 
 #include "core/ZException.h"
+#include "fuzz/FuzzFolder.h"
 #include "io/ZPresetTarget.h"
 #include "plugin/presets/ZPresetFolderNode.h"
 #include "plugin/presets/ZPresetManager.h"
@@ -23,21 +21,7 @@
 
 namespace {
 
-// A folder of this process's own, removed at exit.
-const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/lowdrift_presets_fuzz_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    std::string path = made != nullptr ? made : "/tmp";
-    static const std::string removed = path;
-    std::atexit([] {
-      std::remove((removed + "/fuzz.presets.lock").c_str());
-      rmdir(removed.c_str());
-    });
-    return path;
-  }();
-  return folder;
-}
+const std::string& Folder() { return fuzz::ProcessFolder("lowdrift_presets_fuzz_"); }
 
 // Takes every preset it is given.
 class AcceptingTarget : public ZPresetTarget {

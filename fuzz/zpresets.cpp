@@ -1,7 +1,5 @@
 // A ".zpresets" file of outside origin imported into a folder: it is read as a document or
 // refused with ZException, and both the replace and the add import run on whatever was read.
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -9,19 +7,13 @@
 
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
+#include "fuzz/FuzzFolder.h"
 #include "io/ZXMLItem.h"
 #include "plugin/presets/ZPresetFolderOps.h"
 
 namespace {
 
-const std::string& Folder() {
-  static const std::string folder = [] {
-    char pattern[] = "/tmp/lowdrift_zpresets_fuzz_XXXXXX";
-    const char* made = mkdtemp(pattern);
-    return std::string(made != nullptr ? made : "/tmp");
-  }();
-  return folder;
-}
+const std::string& Folder() { return fuzz::ProcessFolder("lowdrift_zpresets_fuzz_"); }
 
 void LoadDatabase(ZXMLItem& database) {
   static const char kText[] =
