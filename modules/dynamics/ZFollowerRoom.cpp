@@ -76,7 +76,7 @@ ZFollowerRoom::StorageBytes ZFollowerRoom::HeldBy(ZFollowerStorage& storage) {
 }
 
 int64_t ZFollowerRoom::BytesFor(const ZFollowerTimes& times, int32_t channels,
-                                 int32_t lines) const {
+                                int32_t lines) const {
   // A longer delay is a longer latency: the lines that align the rest of the instance with it
   // grow too, and may run as long as the room inside blocks.
   const int64_t routing = owner_ != nullptr ? owner_->RoutingGrowthFor(times.Delay - routedDelay_)
