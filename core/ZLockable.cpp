@@ -3,13 +3,23 @@
 #include "core/ZException.h"
 #include "platform/RealtimeWatch.h"
 
-bool ZCriticalSection::Lock(bool wait, bool /*exclusive*/, bool /*spin*/) {
-  if (!wait) return section_.TryEnter();
+namespace {
+
+// Out of line: the audio thread tries a section per lock of every module in every block, and
+// with the waiting form inlined beside it each try paid that form's register saves.
+[[gnu::noinline]] void EnterWaiting(platform::CriticalSection& section) {
   // The waiting form, free or not, unless the thread holds the section already: inside an
   // audio block only the tried one is allowed.
-  if (!section_.HeldByCaller())
+  if (!section.HeldByCaller())
     platform::realtime::Report(platform::realtime::Offence::kBlockingWait);
-  section_.Enter();
+  section.Enter();
+}
+
+}  // namespace
+
+bool ZCriticalSection::Lock(bool wait, bool /*exclusive*/, bool /*spin*/) {
+  if (!wait) return section_.TryEnter();
+  EnterWaiting(section_);
   return true;
 }
 
