@@ -236,7 +236,23 @@ bool ZAudioPluginMB::ApplyLatencyCompensation(bool grow) {
     else
       DryDelays.inUse = false;
   }
+  ClaimBandLines(grow);
   return applied;
+}
+
+void ZAudioPluginMB::ClaimBandLines(bool sized) noexcept {
+  const int64_t bytes = BandDelays.DelayedBytes() + DryDelays.DelayedBytes();
+  // A block that retuned nothing leaves the instance's sum alone.
+  if (sized || bytes != bandLinesShare_.Bytes()) ClaimRoutingLines(bandLinesShare_, bytes);
+}
+
+int32_t ZAudioPluginMB::LatencyAlignedLines() const {
+  if ((MBFlags2 & kBandLatencyCompensation) == 0) return 0;
+  // A band's latency lengthens the band lines of every other band and its own dry lines; a
+  // compensation that starts gives every line in use its least length: from above, every line.
+  const int32_t bands = std::min(BandCount, GetBandSlotCount());
+  const int32_t lines = bands * GetInputBusCount() * ProcessChannelCount;
+  return (bands >= 2 ? lines : 0) + ((MBFlags & kHasDryWet) != 0 ? lines : 0);
 }
 
 void ZAudioPluginMB::InitMultiBandLatencyCompensation() {

@@ -401,6 +401,36 @@ TEST(ZAudioPluginMB, BandLatencyCompensationDelaysTheFasterBandsAndTheDryPaths) 
   EXPECT_EQ(rig.mb.GetLatency(), 64);
 }
 
+// The band and dry lines claim what they delay by of the instance's routing lines, at set-up
+// and as blocks retune them within their storage; lines out of use claim nothing.
+TEST(ZAudioPluginMB, BandAndDryLinesClaimWhatTheyDelayByOfTheRoutingLines) {
+  // Without the compensation: what the rest of the instance's routing holds.
+  MultibandRig plain;
+  MultibandRig rig(6, 2, 1, 0x68, 0x41 | ZAudioPluginMB::kBandLatencyCompensation);
+  const auto bandLines = [&] { return rig.mb.RoutingLinesHeld() - plain.mb.RoutingLinesHeld(); };
+  const std::vector<float> block(MultibandRig::kBlock, 0.25f);
+  const auto both = [&](auto&& change) {
+    for (MultibandRig* r : {&plain, &rig}) {
+      change(*r);
+      r->Run(block, block);
+    }
+  };
+  both([](MultibandRig& r) {
+    r.mb.BandCount = 2;
+    r.mb.Band(1).Latency = 64;
+    r.mb.Setup();
+  });
+  // Two bands of two buses by two channels: band 0's lines and band 1's dry lines delay by the
+  // latency, the others by a line's least, one sample.
+  constexpr int64_t kLines = 2 * 2 * 2;
+  constexpr auto kFloat = static_cast<int64_t>(sizeof(float));
+  EXPECT_EQ(bandLines(), kLines * (64 + 1) * kFloat);
+  both([](MultibandRig& r) { r.mb.Band(1).Latency = 32; });
+  EXPECT_EQ(bandLines(), kLines * (32 + 1) * kFloat);
+  both([](MultibandRig& r) { r.mb.BandBypassParameters[1]->SetOn(true); });
+  EXPECT_EQ(bandLines(), 0);
+}
+
 // Host automation on the audio thread: blocks in which the band limits, the spectral
 // resolution and the type change allocate nothing for any kind. What they can't build in place
 // follows off that thread, exactly as a set-up with those parameters builds it, and the
