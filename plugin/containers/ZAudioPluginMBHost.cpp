@@ -8,14 +8,6 @@
 
 namespace {
 
-// A child's latency in samples of its container's rate.
-int32_t MBLatencySamples(const ZAudioPlugin& child) {
-  const int32_t factor = std::max(child.GetOversamplingFactor(), 1);
-  int32_t latency = child.GetLatency() / factor;
-  if (factor >= 2) latency += child.OversamplingLatency;
-  return latency;
-}
-
 float MBDecibelsToFactor(double decibels) {
   return static_cast<float>(std::exp(decibels * 0.11512925464970228));
 }
@@ -210,7 +202,7 @@ bool ZAudioPluginMB::ApplyLatencyCompensation(bool grow) {
   for (int32_t i = 0; i < c; ++i)
     latency[i] = BandBypassParameters[static_cast<size_t>(i)]->IsOn()
                      ? 0
-                     : MBLatencySamples(*Bands[static_cast<size_t>(i)]);
+                     : Bands[static_cast<size_t>(i)]->GetLatencyInForce();
   const int32_t n = GetInputBusCount() * ProcessChannelCount;
   const bool dryWet = (MBFlags & kHasDryWet) != 0;
   bool applied = true;

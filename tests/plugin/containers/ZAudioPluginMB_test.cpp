@@ -401,6 +401,32 @@ TEST(ZAudioPluginMB, BandLatencyCompensationDelaysTheFasterBandsAndTheDryPaths) 
   EXPECT_EQ(rig.mb.GetLatency(), 64);
 }
 
+// An oversampled band's latency in container samples is the oversampling filter's in host
+// samples (its bands pass through at once); the plain band is delayed to it, so their impulses
+// coincide.
+TEST(ZAudioPluginMB, BandLatencyCompensationAlignsAnOversampledBandWithAPlainOne) {
+  for (const int32_t factor : {2, 4, 8}) {
+    MultibandRig rig(6, 2, 1, 0x68, 0x41 | ZAudioPluginMB::kBandLatencyCompensation);
+    rig.mb.BandCount = 2;
+    rig.SetType(ZAudioPluginMB::kParallel);
+    rig.mb.Band(0).SetOversamplingFactor(factor);
+    rig.mb.Setup();
+    const auto peakOf = [&](int32_t heard) {
+      for (int32_t b = 0; b < 2; ++b)
+        rig.mb.BandMuteParameters[static_cast<size_t>(b)]->SetOn(b != heard);
+      std::vector<float> impulse(4096, 0.0f);
+      impulse[0] = 1.0f;
+      const std::vector<float> out = rig.Run(impulse, impulse)[0];
+      return std::max_element(out.begin(), out.end(),
+                              [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -
+             out.begin();
+    };
+    const auto oversampled = peakOf(0);
+    EXPECT_EQ(oversampled, rig.mb.Band(0).GetLatencyInForce()) << factor;
+    EXPECT_EQ(peakOf(1), oversampled) << factor;
+  }
+}
+
 // The band and dry lines claim what they delay by of the instance's routing lines, at set-up
 // and as blocks retune them within their storage; lines out of use claim nothing.
 TEST(ZAudioPluginMB, BandAndDryLinesClaimWhatTheyDelayByOfTheRoutingLines) {
