@@ -43,6 +43,17 @@ double MBDelayedNullDb(MultibandRig& rig, int32_t latency) {
   return 10.0 * std::log10(error / energy + 1e-30);
 }
 
+// Where the left output of an impulse through both channels peaks.
+int32_t MBImpulsePeak(MultibandRig& rig) {
+  std::vector<float> impulse(4096, 0.0f);
+  impulse[0] = 1.0f;
+  const std::vector<float> out = rig.Run(impulse, impulse)[0];
+  return static_cast<int32_t>(
+      std::max_element(out.begin(), out.end(),
+                       [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -
+      out.begin());
+}
+
 // What a host does from its audio thread: moves the value and applies it at once.
 void MBHostChange(ZParameter& parameter) { parameter.Changed(parameter.GetNormalized()); }
 
@@ -414,17 +425,26 @@ TEST(ZAudioPluginMB, BandLatencyCompensationAlignsAnOversampledBandWithAPlainOne
     const auto peakOf = [&](int32_t heard) {
       for (int32_t b = 0; b < 2; ++b)
         rig.mb.BandMuteParameters[static_cast<size_t>(b)]->SetOn(b != heard);
-      std::vector<float> impulse(4096, 0.0f);
-      impulse[0] = 1.0f;
-      const std::vector<float> out = rig.Run(impulse, impulse)[0];
-      return std::max_element(out.begin(), out.end(),
-                              [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -
-             out.begin();
+      return MBImpulsePeak(rig);
     };
     const auto oversampled = peakOf(0);
     EXPECT_EQ(oversampled, rig.mb.Band(0).GetLatencyInForce()) << factor;
     EXPECT_EQ(peakOf(1), oversampled) << factor;
   }
+}
+
+// The master runs on the bands' sum at the container's rate: an oversampled master adds its
+// filter's latency in host samples to what the container reports, as an impulse measures it.
+TEST(ZAudioPluginMB, AnOversampledMasterAddsItsLatencyInForce) {
+  MultibandRig rig(6, 2, 1, 0x68, 0x41, true);
+  rig.mb.BandCount = 2;
+  rig.SetType(ZAudioPluginMB::kParallel);
+  rig.mb.Master->SetOversamplingFactor(4);
+  rig.mb.Setup();
+  const int32_t peak = MBImpulsePeak(rig);
+  EXPECT_GT(peak, 0);
+  EXPECT_EQ(rig.mb.GetLatency(), peak);
+  EXPECT_EQ(rig.mb.GetLatencyInForce(), peak);
 }
 
 // The band and dry lines claim what they delay by of the instance's routing lines, at set-up
