@@ -28,6 +28,9 @@ ZLimiterMB::ZLimiterMB(const ZPluginCreationContext& context)
   BandColour = 0xFF7F0000;
   MBFlags = static_cast<uint8_t>((MBFlags & ~kHasDryWet) | kHasInputGain | kHasOutputGain |
                                  kHasTempGain);
+  // Bands whose attacks differ look ahead by different times: the faster ones are delayed to
+  // the slowest, so that the bands still sum to the input's shape.
+  MBFlags2 |= kBandLatencyCompensation;
   SetNameField(2, ZString("ZMultiBandLimiter"));
   SetNameField(1, GetNameField(2));
   MasterName = ZString("Saturation");

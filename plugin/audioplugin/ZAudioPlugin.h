@@ -280,8 +280,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int64_t MemoryBudgetUsed() noexcept;
   // [the holder's set-up or growth] Makes share claim bytes of the instance's budget.
   void ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) noexcept;
-  // [any thread] What the instance's routing lines hold: every rack's stage delays, and every
-  // plug-in's latency-compensation lines and gain control delay.
+  // [any thread] What the instance's routing lines hold: every rack's stage delays, every
+  // multiband container's band and dry delays, and every plug-in's latency-compensation lines
+  // and gain control delay.
   int64_t RoutingLinesHeld() noexcept;
   // [any thread] The routing lines' share of the budget at the instance's host rate
   // (detail::RoutingLinesShare).
@@ -290,13 +291,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void ClaimRoutingLines(ZMemoryBudgetShare& share, int64_t bytes) noexcept;
   // [set-up] What samples more of this plug-in's latency (at its processing rate) would add to
   // the instance's count through the routing lines that delay by it: estimated from above (its
-  // own compensation lines and gain control delay, and at every level above it the container's
-  // stage delay rings of every line and channel and the container's compensation lines, each at
-  // its level's rate), past the unused part of the routing lines' share only.
+  // own compensation lines and gain control delay, and at every level above it the lines the
+  // container aligns by a member's latency (LatencyAlignedLines) and its compensation lines,
+  // each at its level's rate), past the unused part of the routing lines' share only.
   int64_t RoutingGrowthFor(int32_t samples);
   // [set-up] The channel lines of this container's routing that a module's latency delays: none
-  // but a rack's stage delays.
-  virtual int32_t StageDelayLines() const { return 0; }
+  // but a rack's stage delays and a multiband container's band and dry delays.
+  virtual int32_t LatencyAlignedLines() const { return 0; }
   // [set-up] Tells the load report and the log that setting was refused at wanted (its text)
   // for want of memory for use ("oversampling"), and runs at admitted; the setting named by its
   // module as the product's list shows it.

@@ -59,7 +59,7 @@ int64_t ZAudioPlugin::RoutingGrowthFor(int32_t samples) {
   for (ZAudioPlugin* plugin = this; plugin != nullptr; plugin = plugin->Parent) {
     lines += scale * plugin->CompensationLines();
     scale /= std::max(plugin->OversamplingFactor, 1);
-    if (plugin->Parent != nullptr) lines += scale * plugin->Parent->StageDelayLines();
+    if (plugin->Parent != nullptr) lines += scale * plugin->Parent->LatencyAlignedLines();
   }
   const int64_t grown = static_cast<int64_t>(
       std::ceil(lines * samples * static_cast<double>(sizeof(float))));

@@ -29,17 +29,18 @@ namespace detail {
 
 inline constexpr int64_t kOversamplingBudgetBytes = int64_t{1} << 30;
 
-// The routing lines' share of the budget: the racks' stage delays, the latency-compensation
-// lines and the gain control's delay, counted by the samples they delay by (the room they keep
-// beyond stays unwritten until a retune reaches it). Measured at 192 kHz, stereo, in the
-// default rack: 0.2 KB at the defaults, at most 12.3 MB with one entry of the list at its top,
-// 51.4 MB with every entry at its top together (the look-aheads, the equalisers' and
-// crossovers' linear phases, the oversampling filters); set at 64 MiB there, about a quarter
-// above the largest, for the stages that retune within their room inside blocks, and in
-// proportion to the host rate below it (16 MiB at 48 kHz), as the lines' samples are; never
-// more, so that a higher rate leaves the budget to the factors. The other claims leave its
-// unused part to the routing lines; lines beyond it take from the rest of the budget, and a
-// look-ahead whose lines would pass the budget is refused (ZFollowerRoom).
+// The routing lines' share of the budget: the racks' stage delays, the multiband containers'
+// band and dry delays, the latency-compensation lines and the gain control's delay, counted by
+// the samples they delay by (the room they keep beyond stays unwritten until a retune reaches
+// it). Measured at 192 kHz, stereo, in the default rack: 0.2 KB at the defaults, at most
+// 12.3 MB with one entry of the list at its top, 51.4 MB with every entry at its top together
+// (the look-aheads, the equalisers' and crossovers' linear phases, the oversampling filters);
+// set at 64 MiB there, about a quarter above the largest, for the stages that retune within
+// their room inside blocks, and in proportion to the host rate below it (16 MiB at 48 kHz), as
+// the lines' samples are; never more, so that a higher rate leaves the budget to the factors.
+// The other claims leave its unused part to the routing lines; lines beyond it take from the
+// rest of the budget, and a look-ahead whose lines would pass the budget is refused
+// (ZFollowerRoom).
 inline constexpr double kRoutingLinesShareRate = 192000.0;
 inline constexpr int64_t kRoutingLinesShareBytes = int64_t{64} << 20;
 

@@ -17,6 +17,7 @@
 // storage) waits for ApplyDeferredChanges, which runs on the spot off the audio thread and
 // otherwise from the container's deferred redesign timer, with or without an editor.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -32,6 +33,7 @@
 #include "dsp/filters/ZPanCrossover.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
 #include "plugin/audioplugin/ZSignalChannels.h"
 #include "plugin/containers/ZBandLimitParameter.h"
 #include "plugin/parameters/ZNumberParameters.h"
@@ -79,6 +81,14 @@ class ZAudioPluginMB : public ZAudioPlugin {
 
     ZDelayLine& Line(int32_t band, int32_t k) {
       return lines[static_cast<size_t>(band * linesPerBand + k)];
+    }
+    // The bytes of the samples the lines in use delay by: their storage beyond stays unwritten.
+    int64_t DelayedBytes() const noexcept {
+      if (!inUse) return 0;
+      const size_t count = std::min(lines.size(), static_cast<size_t>(bands * linesPerBand));
+      int64_t samples = 0;
+      for (size_t i = 0; i < count; ++i) samples += lines[i].GetLength();
+      return samples * static_cast<int64_t>(sizeof(float));
     }
   };
 
@@ -141,6 +151,8 @@ class ZAudioPluginMB : public ZAudioPlugin {
   // Band and dry delay lines for the current band latencies. When a line would need more
   // storage than set-up reserved, nothing changes until ApplyDeferredChanges grows it.
   void InitMultiBandLatencyCompensation();
+  // The band and dry lines a band's latency delays: every line of every band in use.
+  int32_t LatencyAlignedLines() const override;
 
   // --- Processing [audio thread] (ZAudioPluginMBProcessing.cpp, ZAudioPluginMBSplit.cpp) ---
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;
@@ -286,6 +298,9 @@ class ZAudioPluginMB : public ZAudioPlugin {
   double CrossoverSampleRate() const;
   // Delay lines for the band latencies, within the storage reserved at set-up unless grow.
   bool ApplyLatencyCompensation(bool grow);
+  // [set-up, or with the processing lock] Claims what the band and dry lines delay by of the
+  // instance's routing lines: when sized (the lines were grown), else when it changed.
+  void ClaimBandLines(bool sized) noexcept;
   void ResetCrossoverState();
   // [audio thread] The band's dry/wet mix after its child wrote the wet signal into outputs.
   void MixBandDryWet(const BlockGains& gains, int32_t band, float** dryInputs, float** outputs,
@@ -295,8 +310,9 @@ class ZAudioPluginMB : public ZAudioPlugin {
   // [audio thread] The level crossover's gain of band for level x in dB.
   float LevelGain(int32_t band, float x) const;
   // The bands' figures (summed in series, else the largest), the master's and crossover's.
-  template <class Query>
-  int32_t CombineChildren(Query&& query, int32_t crossover) const;
+  template <class BandQuery, class MasterQuery>
+  int32_t CombineChildren(BandQuery&& bandQuery, MasterQuery&& masterQuery,
+                          int32_t crossover) const;
 
   // Set-up storage for the block: channel buffers, level, dry scratch.
   std::vector<float> blockStorage_;
@@ -304,6 +320,8 @@ class ZAudioPluginMB : public ZAudioPlugin {
   std::vector<float> dryScratch_;
   int32_t blockCapacity_ = 0;
   std::atomic<bool> latencyCompensationPending_{false};
+  // What the band and dry lines delay by, claimed as they are sized and retuned.
+  ZMemoryBudgetShare bandLinesShare_;
   // The host input of the block being processed (the serial split feeds side chains from it).
   float** blockInputs_ = nullptr;
   // The kind whose presentation the band limits show; -1 before the first rebuild.

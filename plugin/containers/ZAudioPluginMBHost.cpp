@@ -8,14 +8,6 @@
 
 namespace {
 
-// A child's latency in samples of its container's rate.
-int32_t MBLatencySamples(const ZAudioPlugin& child) {
-  const int32_t factor = std::max(child.GetOversamplingFactor(), 1);
-  int32_t latency = child.GetLatency() / factor;
-  if (factor >= 2) latency += child.OversamplingLatency;
-  return latency;
-}
-
 float MBDecibelsToFactor(double decibels) {
   return static_cast<float>(std::exp(decibels * 0.11512925464970228));
 }
@@ -63,19 +55,23 @@ void ZAudioPluginMB::Uninitialize() {
   for (std::unique_ptr<ZAudioPlugin>& band : Bands) band->Uninitialize();
 }
 
-template <class Query>
-int32_t ZAudioPluginMB::CombineChildren(Query&& query, int32_t crossover) const {
+template <class BandQuery, class MasterQuery>
+int32_t ZAudioPluginMB::CombineChildren(BandQuery&& bandQuery, MasterQuery&& masterQuery,
+                                        int32_t crossover) const {
   int32_t total = 0;
   for (int32_t i = 0; i < BandCount && i < GetBandSlotCount(); ++i) {
-    const int32_t value = query(*Bands[static_cast<size_t>(i)]);
+    const int32_t value = bandQuery(*Bands[static_cast<size_t>(i)]);
     total = CrossoverType == kSerial ? total + value : std::max(total, value);
   }
-  if (Master && MasterEnabled) total += query(*Master);
+  if (Master && MasterEnabled) total += masterQuery(*Master);
   return total + crossover;
 }
 
 int32_t ZAudioPluginMB::GetLatency() const {
+  // The master runs at the container's rate through its own oversampling, so it adds what it
+  // delays by there.
   return CombineChildren([](ZAudioPlugin& child) { return child.GetLatency(); },
+                         [](ZAudioPlugin& master) { return master.GetLatencyInForce(); },
                          CrossoverLatency);
 }
 
@@ -86,6 +82,9 @@ int32_t ZAudioPluginMB::GetLatencyCeiling() const {
                                                                  kCrossoverModeCount - 1));
   return LatencyInForceFor(CombineChildren(
       [](ZAudioPlugin& child) { return std::max(child.GetLatencyCeiling(), child.GetLatency()); },
+      [](ZAudioPlugin& master) {
+        return std::max(master.GetLatencyCeiling(), master.GetLatencyInForce());
+      },
       crossover));
 }
 
@@ -103,8 +102,8 @@ void ZAudioPluginMB::RunDeferredWork() {
 }
 
 int32_t ZAudioPluginMB::GetSleepDelay() {
-  return CombineChildren([](ZAudioPlugin& child) { return child.GetSilenceTail(); },
-                         CrossoverLatency);
+  const auto tail = [](ZAudioPlugin& child) { return child.GetSilenceTail(); };
+  return CombineChildren(tail, tail, CrossoverLatency);
 }
 
 int32_t ZAudioPluginMB::GetSilenceTail() { return std::max(SilenceTail, GetSleepDelay()); }
@@ -210,7 +209,7 @@ bool ZAudioPluginMB::ApplyLatencyCompensation(bool grow) {
   for (int32_t i = 0; i < c; ++i)
     latency[i] = BandBypassParameters[static_cast<size_t>(i)]->IsOn()
                      ? 0
-                     : MBLatencySamples(*Bands[static_cast<size_t>(i)]);
+                     : Bands[static_cast<size_t>(i)]->GetLatencyInForce();
   const int32_t n = GetInputBusCount() * ProcessChannelCount;
   const bool dryWet = (MBFlags & kHasDryWet) != 0;
   bool applied = true;
@@ -236,7 +235,23 @@ bool ZAudioPluginMB::ApplyLatencyCompensation(bool grow) {
     else
       DryDelays.inUse = false;
   }
+  ClaimBandLines(grow);
   return applied;
+}
+
+void ZAudioPluginMB::ClaimBandLines(bool sized) noexcept {
+  const int64_t bytes = BandDelays.DelayedBytes() + DryDelays.DelayedBytes();
+  // A block that retuned nothing leaves the instance's sum alone.
+  if (sized || bytes != bandLinesShare_.Bytes()) ClaimRoutingLines(bandLinesShare_, bytes);
+}
+
+int32_t ZAudioPluginMB::LatencyAlignedLines() const {
+  if ((MBFlags2 & kBandLatencyCompensation) == 0) return 0;
+  // A band's latency lengthens the band lines of every other band and its own dry lines; a
+  // compensation that starts gives every line in use its least length: from above, every line.
+  const int32_t bands = std::min(BandCount, GetBandSlotCount());
+  const int32_t lines = bands * GetInputBusCount() * ProcessChannelCount;
+  return (bands >= 2 ? lines : 0) + ((MBFlags & kHasDryWet) != 0 ? lines : 0);
 }
 
 void ZAudioPluginMB::InitMultiBandLatencyCompensation() {

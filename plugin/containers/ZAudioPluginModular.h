@@ -114,7 +114,7 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   void Setup_Locked() override;
   int32_t GetLatency() const override { return Latency.load(std::memory_order_relaxed); }
   // Every line's channels: any of them may lag behind a module of its stage.
-  int32_t StageDelayLines() const override { return LineCount * GetChannelStride(); }
+  int32_t LatencyAlignedLines() const override { return LineCount * GetChannelStride(); }
 
   int32_t StageCount = 16;
   // LineCount rows of StageCount cells; a cell points at a record of Modules or is null.

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 
 #include "modules/dynamics/ZDynamics.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 
@@ -163,6 +167,68 @@ TEST(ZDynamicsMB, StateRoundTripsAndItsLatencyIsMeasured) {
   EXPECT_EQ(stored, reloaded);
 
   moduletest::ExpectSplitLatenciesMeasured(rack, mb);
+}
+
+// The lines that align the container's other bands and its dry path with a band's look-ahead
+// count as the look-ahead's own line does. With the routing lines' share full and the budget
+// holding what the rest of the routing adds at the top of the look-ahead's range but only half
+// of what the band and dry lines add, the look-ahead is refused and told once, runs at what
+// fits, the lines claim what they grow by, and they delay by the latency the band reports.
+TEST(ZDynamicsMB, ABandLookAheadWhoseAlignmentLinesWouldPassTheBudgetIsRefused) {
+  constexpr double kRate = 48000.0;
+  const auto inUse = static_cast<int32_t>(std::lround(0.1 * kRate));
+  const auto top = static_cast<int32_t>(std::lround(kRate));
+  ZDynamicsMB mb(MultiBandContext("DynamicsMB"));
+  mb.MBFlags2 |= ZAudioPluginMB::kBandLatencyCompensation;
+  mb.Initialize();
+  mb.SetSampleRate(kRate);
+  mb.SetChannelCount(2);
+  mb.SetBandCount(2);
+  ZDynamics& band = mb.Band(0);
+  band.Stages[0].Panel.SetOn(true);
+  band.LookAhead.GetValue().Set(0.1);
+  band.LookAhead.ApplyNow();
+  mb.Setup();
+  // Every band's room holds its range whole: only the lines grow.
+  ASSERT_GE(band.GetChannelState(0).LookAheadLine.GetStorageCapacity(), top);
+  ASSERT_EQ(band.GetLatency(), inUse);
+  // Counted from the lines: band 1's and band 0's dry lines delay by the latency.
+  const auto alignedBytes = [&mb] {
+    int64_t samples = 0;
+    for (ZAudioPluginMB::BandDelayLines* delays : {&mb.BandDelays, &mb.DryDelays})
+      for (int32_t b = 0; delays->inUse && b < delays->bands; ++b)
+        for (int32_t k = 0; k < delays->linesPerBand; ++k)
+          samples += delays->Line(b, k).GetLength();
+    return samples * static_cast<int64_t>(sizeof(float));
+  };
+  const int64_t alignedBefore = alignedBytes();
+
+  ZMemoryBudgetShare routing;
+  mb.ClaimRoutingLines(routing, mb.RoutingLinesShare() - mb.RoutingLinesHeld());
+  const int64_t routingBefore = mb.RoutingLinesHeld();
+  mb.MBFlags2 &= static_cast<uint8_t>(~ZAudioPluginMB::kBandLatencyCompensation);
+  const int64_t unaligned = band.RoutingGrowthFor(top - inUse);
+  mb.MBFlags2 |= ZAudioPluginMB::kBandLatencyCompensation;
+  const int64_t aligned = 2 * mb.ProcessChannelCount * (top - inUse) *
+                          static_cast<int64_t>(sizeof(float));
+  ZMemoryBudgetShare filler;
+  mb.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - mb.MemoryBudgetUsed() -
+                                   unaligned - aligned / 2);
+
+  band.LookAhead.GetValue().Set(1.0);
+  band.LookAhead.ApplyNow();
+  mb.Setup();
+  const int32_t latency = band.GetLatency();
+  EXPECT_GT(latency, inUse);
+  EXPECT_LT(latency, top);
+  EXPECT_TRUE(RefusedOnce(mb.GetSharedSettings().LoadMessages.ToUtf8(), "\"Look-ahead\" of \""));
+  EXPECT_GE(mb.RoutingLinesHeld() - routingBefore, alignedBytes() - alignedBefore);
+  EXPECT_LE(mb.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  for (int32_t k = 0; k < mb.BandDelays.linesPerBand; ++k) {
+    EXPECT_EQ(mb.BandDelays.Line(1, k).GetLength(), latency);
+    EXPECT_EQ(mb.DryDelays.Line(0, k).GetLength(), latency);
+  }
+  mb.Uninitialize();
 }
 
 }  // namespace

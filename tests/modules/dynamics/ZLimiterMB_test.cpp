@@ -5,8 +5,10 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 #include "modules/dynamics/ZLimiter.h"
@@ -295,6 +297,32 @@ TEST(LimiterMBRack, LatencyStateAndFiniteOutput) {
           << moduletest::SweepLabel(*parameter) << " at " << position;
     }
   }
+}
+
+// Bands of different attacks look ahead by different times: the faster band is delayed to the
+// slowest, whose latency the container reports.
+TEST(LimiterMBRack, BandsOfDifferentLookAheadsLeaveAligned) {
+  moduletest::ModuleRack rack("LimiterMB", &ZLimiterMB::Create);
+  auto& mb = static_cast<ZLimiterMB&>(*rack.module);
+  mb.SetBandCount(2);
+  for (const auto& [band, attack] : {std::pair{0, 0.002}, std::pair{1, 0.01}}) {
+    mb.Band(band).Attack.GetValue().Set(attack);
+    mb.Band(band).Attack.ApplyNow();
+    mb.Band(band).RequestReset();
+  }
+  // The block after the bands took their attacks finds the lines short.
+  rack.Run(moduletest::Noise(1024, 0.1f));
+  {
+    // They grow off the audio thread, as the container's timer grows them.
+    const ZLockGuard processing(mb.GetProcessingLock(), true, true);
+    mb.ApplyDeferredChanges();
+  }
+  const int32_t fast = mb.Band(0).GetLatency();
+  const int32_t slow = mb.Band(1).GetLatency();
+  ASSERT_LT(fast, slow);
+  EXPECT_EQ(mb.GetLatency(), slow);
+  ASSERT_TRUE(mb.BandDelays.inUse);
+  EXPECT_EQ(mb.BandDelays.Line(0, 0).GetLength(), slow - fast);
 }
 
 TEST(LimiterMBStore, SlopeAndModeKeys) {

@@ -43,6 +43,17 @@ double MBDelayedNullDb(MultibandRig& rig, int32_t latency) {
   return 10.0 * std::log10(error / energy + 1e-30);
 }
 
+// Where the left output of an impulse through both channels peaks.
+int32_t MBImpulsePeak(MultibandRig& rig) {
+  std::vector<float> impulse(4096, 0.0f);
+  impulse[0] = 1.0f;
+  const std::vector<float> out = rig.Run(impulse, impulse)[0];
+  return static_cast<int32_t>(
+      std::max_element(out.begin(), out.end(),
+                       [](float a, float b) { return std::fabs(a) < std::fabs(b); }) -
+      out.begin());
+}
+
 // What a host does from its audio thread: moves the value and applies it at once.
 void MBHostChange(ZParameter& parameter) { parameter.Changed(parameter.GetNormalized()); }
 
@@ -399,6 +410,71 @@ TEST(ZAudioPluginMB, BandLatencyCompensationDelaysTheFasterBandsAndTheDryPaths) 
   EXPECT_FALSE(rig.mb.BandDelays.inUse);
   EXPECT_FALSE(rig.mb.DryDelays.inUse);
   EXPECT_EQ(rig.mb.GetLatency(), 64);
+}
+
+// An oversampled band's latency in container samples is the oversampling filter's in host
+// samples (its bands pass through at once); the plain band is delayed to it, so their impulses
+// coincide.
+TEST(ZAudioPluginMB, BandLatencyCompensationAlignsAnOversampledBandWithAPlainOne) {
+  for (const int32_t factor : {2, 4, 8}) {
+    MultibandRig rig(6, 2, 1, 0x68, 0x41 | ZAudioPluginMB::kBandLatencyCompensation);
+    rig.mb.BandCount = 2;
+    rig.SetType(ZAudioPluginMB::kParallel);
+    rig.mb.Band(0).SetOversamplingFactor(factor);
+    rig.mb.Setup();
+    const auto peakOf = [&](int32_t heard) {
+      for (int32_t b = 0; b < 2; ++b)
+        rig.mb.BandMuteParameters[static_cast<size_t>(b)]->SetOn(b != heard);
+      return MBImpulsePeak(rig);
+    };
+    const auto oversampled = peakOf(0);
+    EXPECT_EQ(oversampled, rig.mb.Band(0).GetLatencyInForce()) << factor;
+    EXPECT_EQ(peakOf(1), oversampled) << factor;
+  }
+}
+
+// The master runs on the bands' sum at the container's rate: an oversampled master adds its
+// filter's latency in host samples to what the container reports, as an impulse measures it.
+TEST(ZAudioPluginMB, AnOversampledMasterAddsItsLatencyInForce) {
+  MultibandRig rig(6, 2, 1, 0x68, 0x41, true);
+  rig.mb.BandCount = 2;
+  rig.SetType(ZAudioPluginMB::kParallel);
+  rig.mb.Master->SetOversamplingFactor(4);
+  rig.mb.Setup();
+  const int32_t peak = MBImpulsePeak(rig);
+  EXPECT_GT(peak, 0);
+  EXPECT_EQ(rig.mb.GetLatency(), peak);
+  EXPECT_EQ(rig.mb.GetLatencyInForce(), peak);
+}
+
+// The band and dry lines claim what they delay by of the instance's routing lines, at set-up
+// and as blocks retune them within their storage; lines out of use claim nothing.
+TEST(ZAudioPluginMB, BandAndDryLinesClaimWhatTheyDelayByOfTheRoutingLines) {
+  // Without the compensation: what the rest of the instance's routing holds.
+  MultibandRig plain;
+  MultibandRig rig(6, 2, 1, 0x68, 0x41 | ZAudioPluginMB::kBandLatencyCompensation);
+  const auto bandLines = [&] { return rig.mb.RoutingLinesHeld() - plain.mb.RoutingLinesHeld(); };
+  const std::vector<float> block(MultibandRig::kBlock, 0.25f);
+  const auto both = [&](auto&& change) {
+    for (MultibandRig* r : {&plain, &rig}) {
+      change(*r);
+      r->Run(block, block);
+    }
+  };
+  both([](MultibandRig& r) {
+    r.mb.BandCount = 2;
+    r.mb.Band(1).Latency = 64;
+    r.mb.Setup();
+  });
+  // Two bands of two buses by two channels: band 0's lines and band 1's dry lines delay by the
+  // latency, the others by a line's least, one sample.
+  constexpr int64_t kLines = 2 * 2 * 2;
+  constexpr auto kFloat = static_cast<int64_t>(sizeof(float));
+  EXPECT_EQ(bandLines(), kLines * (64 + 1) * kFloat);
+  both([](MultibandRig& r) { r.mb.Band(1).Latency = 32; });
+  EXPECT_EQ(bandLines(), kLines * (32 + 1) * kFloat);
+  both([](MultibandRig& r) { r.mb.BandBypassParameters[1]->SetOn(true); });
+  EXPECT_EQ(bandLines(), 0);
 }
 
 // Host automation on the audio thread: blocks in which the band limits, the spectral

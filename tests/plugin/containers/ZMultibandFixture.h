@@ -1,6 +1,7 @@
 #pragma once
-// A multiband container with six pass-through band children of adjustable latency, set up at
-// 48 kHz for stereo blocks, and a runner that feeds it blocks.
+// A multiband container with six pass-through band children of adjustable latency (and, when
+// asked, a pass-through master), set up at 48 kHz for stereo blocks, and a runner that feeds it
+// blocks.
 
 #include <cstdint>
 #include <memory>
@@ -44,13 +45,14 @@ class BandModule : public TestModule {
 class TestMultiband : public ZAudioPluginMB {
  public:
   TestMultiband(int32_t slots, int32_t inputBuses, int32_t outputBuses, uint8_t flags,
-                uint8_t flags2)
+                uint8_t flags2, bool master = false)
       : ZAudioPluginMB(Context("Multiband")) {
     MBFlags = flags;
     MBFlags2 = flags2;
     SetBusConfiguration(GetChannelStride(), inputBuses, outputBuses);
     OptionFlagsE |= kModulesKeepInputBuses;
     CreateBands(slots, [](int32_t) { return std::make_unique<BandModule>(Context("Band")); });
+    if (master) Master = std::make_unique<BandModule>(Context("Master"));
   }
   BandModule& Band(int32_t i) { return static_cast<BandModule&>(*Bands[static_cast<size_t>(i)]); }
 };
@@ -59,8 +61,8 @@ struct MultibandRig {
   static constexpr int32_t kBlock = 64;
 
   explicit MultibandRig(int32_t slots = 6, int32_t inputBuses = 2, int32_t outputBuses = 1,
-                        uint8_t flags = 0x68, uint8_t flags2 = 0x41)
-      : mb(slots, inputBuses, outputBuses, flags, flags2) {
+                        uint8_t flags = 0x68, uint8_t flags2 = 0x41, bool master = false)
+      : mb(slots, inputBuses, outputBuses, flags, flags2, master) {
     mb.Initialize();
     mb.SetSampleRate(48000.0);
     mb.HostMaxBlockSize = kBlock;
