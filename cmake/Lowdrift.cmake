@@ -124,6 +124,49 @@ function(lowdrift_add_library folder)
   set_property(GLOBAL APPEND PROPERTY LOWDRIFT_LIBRARIES ${target})
 endfunction()
 
+# lowdrift_link_every_library(target...): the programs link every library built so far. In the
+# sanitized builds they link one shared library that holds them all, linked once: nearly every
+# such program (a benchmark, a fuzz replay) pulls in most of the libraries, and the links of over
+# a hundred sanitized programs of a hundred megabytes each took most of a build whose objects came
+# from the compiler cache. Other builds link the static libraries: a release build's benchmarks
+# are timed optimised across them, and a libFuzzer build links only the targets it fuzzes.
+function(lowdrift_link_every_library)
+  get_property(libraries GLOBAL PROPERTY LOWDRIFT_LIBRARIES)
+  if(NOT (LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN) OR LOWDRIFT_LIBFUZZER)
+    foreach(target IN LISTS ARGN)
+      target_link_libraries(${target} PRIVATE ${libraries})
+    endforeach()
+    return()
+  endif()
+  if(NOT TARGET lowdrift_every)
+    set(archives "")
+    foreach(library IN LISTS libraries)
+      get_target_property(type ${library} TYPE)
+      if(type STREQUAL "STATIC_LIBRARY")
+        list(APPEND archives ${library})
+      endif()
+    endforeach()
+    set(source "${CMAKE_BINARY_DIR}/lowdrift_every.cpp")
+    file(GENERATE OUTPUT "${source}" CONTENT "// The libraries' objects come whole from their archives.\n")
+    add_library(lowdrift_every SHARED "${source}")
+    list(JOIN archives "," joined)
+    target_link_libraries(lowdrift_every PUBLIC lowdrift_options
+      PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${joined}>")
+    # The libraries below them, which each library links as it is, are linked whole as well.
+    set_property(TARGET lowdrift_every PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${joined}")
+    # The static FFTW (platform/CMakeLists.txt) stays private to the library, as it does in the
+    # bundles: its threads code is not position independent for symbols that others could see.
+    foreach(fftw IN ITEMS libfftw3f_threads.a libfftw3_threads.a libfftw3f.a libfftw3.a)
+      target_link_options(lowdrift_every PRIVATE "LINKER:--exclude-libs=${fftw}")
+    endforeach()
+  endif()
+  # The static libraries after it give the programs their compile options and the system
+  # libraries they link; the linker takes no archive member for a name the shared library holds.
+  foreach(target IN LISTS ARGN)
+    target_link_libraries(${target} PRIVATE lowdrift_every ${libraries})
+  endforeach()
+endfunction()
+
 # lowdrift_add_plugin_bundle(name SOURCES source...)
 # The plug-in shared library around the given sources, which define the product's creation
 # function. The entry points come from lowdrift_hosts, linked whole so that every format's

@@ -37,6 +37,8 @@ std::vector<uint32_t> ReadWindowPixels(Display* display, ::Window window, const 
 // The same into pixels, whose room is kept for the next read (empty when it cannot be read).
 void ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect,
                       std::vector<uint32_t>& pixels);
+// An image's pixels (BGRA, alpha 255) into pixels, whose room is kept.
+void CopyImagePixels(XImage& image, std::vector<uint32_t>& pixels);
 // The top-level windows that are shown, bottom to top.
 std::vector<::Window> ShownTopLevels(Display* display);
 // The part of a window on the screen, in its own coordinates, and where the window's origin

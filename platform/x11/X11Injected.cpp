@@ -58,6 +58,27 @@ void SendKeyEvent(Display* display, ::Window window, uint32_t keySym, bool press
   Deliver(display, window, press ? KeyPressMask : KeyReleaseMask, event);
 }
 
+void CopyImagePixels(XImage& image, std::vector<uint32_t>& pixels) {
+  const size_t width = size_t(image.width);
+  const size_t height = size_t(image.height);
+  pixels.resize(width * height);
+  // A true-colour image in this machine's byte order holds the pixels as they are: rows are
+  // copied whole, as a screenshot tool reads the screen many times a second.
+  const int nativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+  const bool asStored = image.bits_per_pixel == 32 && image.depth >= 24 &&
+                        image.byte_order == nativeOrder;
+  for (size_t y = 0; y < height; ++y) {
+    uint32_t* row = pixels.data() + y * width;
+    if (asStored) {
+      std::memcpy(row, image.data + y * size_t(image.bytes_per_line), width * sizeof(uint32_t));
+      for (size_t x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+    } else {
+      for (size_t x = 0; x < width; ++x)
+        row[x] = uint32_t(XGetPixel(&image, int(x), int(y))) | 0xFF000000u;
+    }
+  }
+}
+
 void ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect,
                       std::vector<uint32_t>& pixels) {
   pixels.clear();
@@ -65,24 +86,7 @@ void ReadWindowPixels(Display* display, ::Window window, const NativeRect& rect,
   XImage* image = XGetImage(display, window, rect.x1, rect.y1, unsigned(rect.Width()),
                             unsigned(rect.Height()), AllPlanes, ZPixmap);
   if (image == nullptr) return;
-  const size_t width = size_t(image->width);
-  const size_t height = size_t(image->height);
-  pixels.resize(width * height);
-  // A true-colour image in this machine's byte order holds the pixels as they are: rows are
-  // copied whole, as a screenshot tool reads the screen many times a second.
-  const int nativeOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  const bool asStored = image->bits_per_pixel == 32 && image->depth >= 24 &&
-                        image->byte_order == nativeOrder;
-  for (size_t y = 0; y < height; ++y) {
-    uint32_t* row = pixels.data() + y * width;
-    if (asStored) {
-      std::memcpy(row, image->data + y * size_t(image->bytes_per_line), width * sizeof(uint32_t));
-      for (size_t x = 0; x < width; ++x) row[x] |= 0xFF000000u;
-    } else {
-      for (size_t x = 0; x < width; ++x)
-        row[x] = uint32_t(XGetPixel(image, int(x), int(y))) | 0xFF000000u;
-    }
-  }
+  CopyImagePixels(*image, pixels);
   XDestroyImage(image);
 }
 

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "platform/x11/X11Connection.h"
+#include "platform/x11/X11PixelReader.h"
 
 namespace platform::x11 {
 
@@ -58,6 +59,8 @@ struct X11Peer::Impl {
   ::Window window = 0;
   std::unique_ptr<X11Selection> clipboard;
   std::unique_ptr<X11Selection> dnd;
+  // The shots' reads, on the peer's thread.
+  std::unique_ptr<X11PixelReader> reader;
   Atom uriList = 0;
   Atom xdndEnter = 0;
   Atom xdndPosition = 0;
@@ -107,6 +110,7 @@ struct X11Peer::Impl {
     if (thread.joinable()) thread.join();
     clipboard.reset();
     dnd.reset();
+    reader.reset();
     if (window != 0) XDestroyWindow(display, window);
     if (target != 0) XDestroyWindow(display, target);
     XSync(display, False);
@@ -218,7 +222,7 @@ struct X11Peer::Impl {
     shot.window = WindowHandle(shown);
     shot.width = area.Width();
     shot.height = area.Height();
-    ReadWindowPixels(display, shown, area, shot.pixels);
+    reader->Read(shown, area, shot.pixels);
     left = x + area.x1;
     top = y + area.y1;
     return shot.pixels.size() == size_t(shot.width) * size_t(shot.height);
@@ -397,6 +401,7 @@ std::unique_ptr<X11Peer> X11Peer::Open(const char* displayName) {
   x.xdndFinished = XInternAtom(display, "XdndFinished", False);
   x.xdndActionCopy = XInternAtom(display, "XdndActionCopy", False);
   x.xdndAware = XInternAtom(display, "XdndAware", False);
+  x.reader = std::make_unique<X11PixelReader>(display);
   XSync(display, False);
   x.thread = std::thread([&x] { x.Run(); });
   return std::unique_ptr<X11Peer>(new X11Peer(std::move(impl)));
@@ -519,9 +524,8 @@ void X11Peer::StartShots(std::vector<ShotStep> steps, int32_t timeoutMs) {
     const std::vector<::Window> shown = ShownTopLevels(x.display);
     const int screen = DefaultScreen(x.display);
     x.screenWidth = DisplayWidth(x.display, screen);
-    x.screenBefore = ReadWindowPixels(
-        x.display, DefaultRootWindow(x.display),
-        {0, 0, x.screenWidth - 1, DisplayHeight(x.display, screen) - 1});
+    x.reader->Read(DefaultRootWindow(x.display),
+                   {0, 0, x.screenWidth - 1, DisplayHeight(x.display, screen) - 1}, x.screenBefore);
     started.set_value();
     x.RunShots(steps, std::set<::Window>(shown.begin(), shown.end()), timeoutMs);
   });
