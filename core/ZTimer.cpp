@@ -100,12 +100,15 @@ class ZTimerThread {
       if (requests_.exchange(false, std::memory_order_acq_rel)) {
         schedule_.RequestEach(
             [](ZTimer& timer) {
-              return timer.tickRequested_.exchange(false, std::memory_order_acq_rel);
+              return timer.tickRequested_.load(std::memory_order_acquire);
             },
             now);
       }
       if (ZTimer* timer = schedule_.TakeDue(now)) {
         ticking_ = timer;
+        // The request stays marked until its tick, so that the requests made before it wake
+        // no one; one made from here on asks for the next tick.
+        timer->tickRequested_.exchange(false, std::memory_order_acq_rel);
         lock.unlock();
         Tick(*timer);
         lock.lock();
@@ -160,7 +163,8 @@ void ZTimer::Stop() { ZTimerThread::Get().Remove(this); }
 bool ZTimer::IsRunning() const { return ZTimerThread::Get().Contains(this); }
 
 void ZTimer::RequestTick() noexcept {
-  tickRequested_.store(true, std::memory_order_seq_cst);
+  // A request already waiting for its tick has the thread's schedule: nothing to wake.
+  if (tickRequested_.exchange(true, std::memory_order_seq_cst)) return;
   // A timer the thread holds was started, so the thread's object exists and Get() only reads.
   if (scheduled_.load(std::memory_order_seq_cst)) ZTimerThread::Get().Wake();
 }

@@ -16,11 +16,15 @@ class ZCountingTimer : public ZTimer {
   ~ZCountingTimer() override { Stop(); }
   std::atomic<int> ticks{0};
   std::atomic<bool> stopInTick{false};
+  // Ticks that ask for the next tick from inside the tick, as a redesign that found its module
+  // busy does.
+  std::atomic<int> askAgainInTicks{0};
 
  protected:
   void OnTimer() override {
     ++ticks;
     if (stopInTick.load()) Stop();
+    if (askAgainInTicks.fetch_sub(1) > 0) RequestTick();
   }
 };
 
@@ -90,6 +94,18 @@ TEST(ZTimerThreads, TimersOnRequestTickOnlyWhenAsked) {
   EXPECT_EQ(asked.ticks.load(), 2);
   EXPECT_EQ(early.ticks.load(), 1);
   for (const ZCountingTimer& timer : silent) EXPECT_EQ(timer.ticks.load(), 0);
+}
+
+// A request stays marked until its tick; one made inside the tick asks for the next tick and is
+// not lost with the mark.
+TEST(ZTimerThreads, ARequestMadeInsideTheTickBringsTheNextTick) {
+  ZCountingTimer timer;
+  timer.askAgainInTicks.store(2);
+  timer.StartOnRequest(1);
+  timer.RequestTick();
+  ASSERT_TRUE(WaitForTicks(timer, 3));
+  timer.Stop();
+  EXPECT_EQ(timer.ticks.load(), 3);
 }
 
 }  // namespace
