@@ -84,7 +84,6 @@ ZFreeformEqualizer::ZFreeformEqualizer(const ZPluginCreationContext& context)
 }
 
 ZFreeformEqualizer::~ZFreeformEqualizer() {
-  tableStopping_.store(true, std::memory_order_release);
   ZStopTask(tableBuild_, "ZFreeformEqualizer::~ZFreeformEqualizer");
 }
 
@@ -381,6 +380,9 @@ void ZFreeformEqualizer::ServeTableBuild() noexcept {
   if (tableRequested_.load(std::memory_order_acquire) == 0 ||
       tableInFlight_.load(std::memory_order_acquire) != 0)
     return;
+  // The block renders the curve under the lock it holds already: a build that took the lock
+  // on a worker would leave the blocks that meet it busy unprocessed.
+  if (!RenderCurveInBlock()) return;
   if (IsOffline()) {
     // Offline the block that asks for a table builds and uses it, so the render does not depend
     // on when the pool would have finished.
@@ -392,8 +394,7 @@ void ZFreeformEqualizer::ServeTableBuild() noexcept {
     }
     return;
   }
-  // A request made while a build runs waits for it: that build may have rendered the curve
-  // before the change.
+  // A request made while a build runs waits for it: the curve it renders is the block's.
   tableRequested_.store(0, std::memory_order_release);
   tableInFlight_.store(1, std::memory_order_release);
   // Refused: the next block asks again.
@@ -403,32 +404,22 @@ void ZFreeformEqualizer::ServeTableBuild() noexcept {
   }
 }
 
+bool ZFreeformEqualizer::RenderCurveInBlock() noexcept {
+  try {
+    if (rendered_.BuildReserved(Curve, false)) return true;
+  } catch (const ZException&) {
+    return false;  // an invalid point: asked again by the next block
+  }
+  // Unchanged since the last render, or not rendered: the curve's room is on its way.
+  const int32_t revision = Curve.GetRevision();
+  return revision != 0 && revision == rendered_.GetBuiltRevision();
+}
+
 bool ZFreeformEqualizer::BuildTable() noexcept {
   try {
-    // A set-up stops this build while it holds the curve's lock, so the lock is only tried,
-    // again and again until it is had or a stop is pending; the render then takes it once more
-    // (it is re-entrant). Blocks hold it briefly: the first tries only yield.
-    ZLockable* curveLock = Curve.GetLock();
-    bool rendered = false;
-    for (int32_t attempt = 0;; ++attempt) {
-      {
-        const ZWaitOrTryLockGuard held(curveLock, false, false);
-        if (held.Held()) {
-          rendered = RenderCurve();
-          break;
-        }
-      }
-      if (tableStopping_.load(std::memory_order_acquire)) break;
-      if (attempt < kCurveLockSpins) {
-        std::this_thread::yield();
-      } else {
-        platform::SleepMs(1);
-      }
-    }
-    if (!rendered) return false;
     FillKernel(frameKernels_[1 - activeKernel_]);
   } catch (...) {
-    // Out of memory while rendering: the frames keep their kernel.
+    // Out of memory: the frames keep their kernel.
     return false;
   }
   if (minimumPhaseActive_) convolution_.RequestRebuild();
@@ -437,7 +428,7 @@ bool ZFreeformEqualizer::BuildTable() noexcept {
 
 void ZFreeformEqualizer::RunTableBuild() noexcept {
   if (!BuildTable()) {
-    // The curve's lock was busy or a point is invalid: the next block asks again.
+    // No memory: the next block asks again.
     tableInFlight_.store(0, std::memory_order_release);
     tableRequested_.store(1, std::memory_order_release);
     return;
@@ -446,9 +437,7 @@ void ZFreeformEqualizer::RunTableBuild() noexcept {
 }
 
 void ZFreeformEqualizer::StopTableBuild() {
-  tableStopping_.store(true, std::memory_order_release);
   ZStopTask(tableBuild_, "ZFreeformEqualizer::StopTableBuild");
-  tableStopping_.store(false, std::memory_order_release);
   tableRequested_.store(0, std::memory_order_release);
   tableInFlight_.store(0, std::memory_order_release);
   tableReady_.store(0, std::memory_order_release);

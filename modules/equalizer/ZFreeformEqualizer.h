@@ -157,17 +157,19 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   // and the kernel under the kernel lock.
   bool RenderCurve();
   void FillKernel(ipp::AlignedArray<float>& kernel);
-  // How many times a table build yields between tries for the curve's lock before it sleeps
-  // between them.
-  static constexpr int32_t kCurveLockSpins = 1000;
   bool LatencyFreeContext();
   // The 2N-point spectrum of the table's zero-phase kernel, for the linear-phase frames; the
   // caller holds the kernel lock.
   void BuildFrameKernel(ipp::AlignedArray<float>& kernel);
-  // [audio thread] Adopts a finished table build, then queues a requested one.
+  // [audio thread] Adopts a finished table build, then renders the curve for a requested one
+  // and queues it.
   void ServeTableBuild() noexcept;
-  // The table into the spare kernel; false when the curve could not be rendered (its lock
-  // stayed busy until a stop, an invalid point, no memory). [worker, or the offline block]
+  // [audio thread, the block holding the curve's lock] The curve rendered as it is now; false
+  // when it could not be (an invalid point, or a curve that outgrew its room, which is on its
+  // way): the request stays for a later block.
+  bool RenderCurveInBlock() noexcept;
+  // The table from the rendered curve into the spare kernel; false without memory. It takes
+  // no lock that a block tries. [worker, or the offline block]
   bool BuildTable() noexcept;
   // [worker] BuildTable, then hands the result to the next block.
   void RunTableBuild() noexcept;
@@ -186,6 +188,7 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
 
   std::array<std::atomic<bool>, 6> switches_{};
   std::array<bool, kCommands> lastCommand_{};
+  // Rendered by a block or a set-up, read by the build it hands the table to.
   ZEnvelopeCurve rendered_;
   std::mutex kernelLock_;
   ipp::AlignedArray<float> gainTable_;
@@ -197,9 +200,6 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   std::atomic<uint8_t> tableRequested_{0};
   std::atomic<uint8_t> tableInFlight_{0};
   std::atomic<uint8_t> tableReady_{0};
-  // Set while a set-up stops the build: the build then stops trying for the curve's lock,
-  // which the set-up holds.
-  std::atomic<bool> tableStopping_{false};
   ZFFT tableFft_;
   ZFFT frameKernelFft_;
   std::vector<double> binLog_;

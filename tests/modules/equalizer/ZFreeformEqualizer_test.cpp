@@ -105,6 +105,7 @@ class FreeformRack : public ::testing::Test {
         << "flat curve: unity";
     DrawCurve({{ZFreeformEqualizer::kMinX, 0.5}, {ZFreeformEqualizer::kMaxX, 0.5}});
     const ZConvolution::Glitches before = ZConvolution::GetGlitchTotals();
+    const int64_t dryBefore = m.GetDryBlockCount();
     std::vector<float> out;
     for (int32_t block = 0; block < 5000 && more(block); ++block) {
       const Stereo result = rack.Run(TonePiece(lead + 512 * static_cast<size_t>(block)));
@@ -114,12 +115,15 @@ class FreeformRack : public ::testing::Test {
     }
     const ZConvolution::Glitches after = ZConvolution::GetGlitchTotals();
     starved_ = after.late != before.late || after.dropped != before.dropped;
+    dryBlocks_ = m.GetDryBlockCount() - dryBefore;
     return out;
   }
 
   // A stage that a starved worker leaves late is left out at the block's deadline, by design
   // (the convolution's own tests cover that), and its gap would read as a click here.
+  // A block the rebuild left unprocessed (its lock busy on a worker) would read as a click too.
   void ExpectNoClickUnlessStarved(const std::vector<float>& out) {
+    EXPECT_EQ(dryBlocks_, 0);
     if (starved_) GTEST_SKIP() << "a convolution stage ran late on a starved worker";
     EXPECT_TRUE(NoClick(out));
   }
@@ -131,6 +135,7 @@ class FreeformRack : public ::testing::Test {
 
   ModuleRack rack{"Free Eq", &ZFreeformEqualizer::Create, 512, 2};
   bool starved_ = false;
+  int64_t dryBlocks_ = 0;
 };
 
 TEST(FreeformTables, FrameSizeAndOverlapFollowQualityAndRate) {
@@ -262,21 +267,27 @@ TEST_F(FreeformRack, ShapeParametersMoveTheCurveThroughATableBuildOnThePool) {
   EXPECT_DOUBLE_EQ(m.Curve.GetPoint(1).y, 0.5);
 }
 
-// A set-up holds the curve's lock (the automation lock) while it stops a table build, which
-// needs that lock to render: the build gives way instead of waiting for ever.
-TEST_F(FreeformRack, ASetUpHoldingTheCurveLockStopsABuildWaitingForIt) {
+// A table build takes no lock that a block or a set-up holds: the block renders the curve
+// under the curve's lock (the automation lock), which it holds already, and the build on the
+// pool makes the table from that. It finishes while the lock stays held, and a set-up holding
+// the lock stops it.
+TEST_F(FreeformRack, ATableBuildFinishesWhileTheCurveLockIsHeld) {
   ZFreeformEqualizer& m = Module();
   Turn(m.Range, (12.0 - 1.0) / 63.0);
   rack.Run(moduletest::Noise(512, 0.1f));
+  const float flat = m.CopyGainTable()[100];
   MoveShape(4 * 0 + ZEnvelopeParameters::kY, 0.75);
   {
     const ZLockGuard hold(*m.Curve.GetLock(), true, true);
-    // The first block asks for the build, the second queues it on the pool.
-    rack.Run(moduletest::Noise(512, 0.1f));
     rack.Run(moduletest::Noise(512, 0.1f));
     ASSERT_TRUE(m.IsTableBuildPending());
-    // Long enough for a worker to take the build up and meet the held lock.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // Blocks go on meanwhile (this thread holds the lock), and ask again where the pool was busy.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m.CopyGainTable()[100] == flat && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::yield();
+      rack.Run(moduletest::Noise(512, 0.1f));
+    }
+    EXPECT_NE(m.CopyGainTable()[100], flat);
     m.Setup();
   }
   // The change is not lost: the next blocks build it.
