@@ -310,9 +310,8 @@ class ZAudioPluginMB : public ZAudioPlugin {
   // [audio thread] The level crossover's gain of band for level x in dB.
   float LevelGain(int32_t band, float x) const;
   // The bands' figures (summed in series, else the largest), the master's and crossover's.
-  template <class BandQuery, class MasterQuery>
-  int32_t CombineChildren(BandQuery&& bandQuery, MasterQuery&& masterQuery,
-                          int32_t crossover) const;
+  template <class Query>
+  int32_t CombineChildren(Query&& query, int32_t crossover) const;
 
   // Set-up storage for the block: channel buffers, level, dry scratch.
   std::vector<float> blockStorage_;

@@ -55,23 +55,21 @@ void ZAudioPluginMB::Uninitialize() {
   for (std::unique_ptr<ZAudioPlugin>& band : Bands) band->Uninitialize();
 }
 
-template <class BandQuery, class MasterQuery>
-int32_t ZAudioPluginMB::CombineChildren(BandQuery&& bandQuery, MasterQuery&& masterQuery,
-                                        int32_t crossover) const {
+template <class Query>
+int32_t ZAudioPluginMB::CombineChildren(Query&& query, int32_t crossover) const {
   int32_t total = 0;
   for (int32_t i = 0; i < BandCount && i < GetBandSlotCount(); ++i) {
-    const int32_t value = bandQuery(*Bands[static_cast<size_t>(i)]);
+    const int32_t value = query(*Bands[static_cast<size_t>(i)]);
     total = CrossoverType == kSerial ? total + value : std::max(total, value);
   }
-  if (Master && MasterEnabled) total += masterQuery(*Master);
+  if (Master && MasterEnabled) total += query(*Master);
   return total + crossover;
 }
 
 int32_t ZAudioPluginMB::GetLatency() const {
-  // The master runs at the container's rate through its own oversampling, so it adds what it
-  // delays by there.
-  return CombineChildren([](ZAudioPlugin& child) { return child.GetLatency(); },
-                         [](ZAudioPlugin& master) { return master.GetLatencyInForce(); },
+  // Bands and master run at the container's rate through their own oversampling, so each adds
+  // what it delays by there.
+  return CombineChildren([](ZAudioPlugin& child) { return child.GetLatencyInForce(); },
                          CrossoverLatency);
 }
 
@@ -81,9 +79,8 @@ int32_t ZAudioPluginMB::GetLatencyCeiling() const {
       std::max(CrossoverLatency, detail::CrossoverLatencyCeiling(CrossoverSampleRate(),
                                                                  kCrossoverModeCount - 1));
   return LatencyInForceFor(CombineChildren(
-      [](ZAudioPlugin& child) { return std::max(child.GetLatencyCeiling(), child.GetLatency()); },
-      [](ZAudioPlugin& master) {
-        return std::max(master.GetLatencyCeiling(), master.GetLatencyInForce());
+      [](ZAudioPlugin& child) {
+        return std::max(child.GetLatencyCeiling(), child.GetLatencyInForce());
       },
       crossover));
 }
@@ -102,8 +99,8 @@ void ZAudioPluginMB::RunDeferredWork() {
 }
 
 int32_t ZAudioPluginMB::GetSleepDelay() {
-  const auto tail = [](ZAudioPlugin& child) { return child.GetSilenceTail(); };
-  return CombineChildren(tail, tail, CrossoverLatency);
+  return CombineChildren([](ZAudioPlugin& child) { return child.GetSilenceTail(); },
+                         CrossoverLatency);
 }
 
 int32_t ZAudioPluginMB::GetSilenceTail() { return std::max(SilenceTail, GetSleepDelay()); }

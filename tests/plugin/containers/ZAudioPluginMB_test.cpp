@@ -430,6 +430,8 @@ TEST(ZAudioPluginMB, BandLatencyCompensationAlignsAnOversampledBandWithAPlainOne
     const auto oversampled = peakOf(0);
     EXPECT_EQ(oversampled, rig.mb.Band(0).GetLatencyInForce()) << factor;
     EXPECT_EQ(peakOf(1), oversampled) << factor;
+    // What the container reports is what the impulse measures.
+    EXPECT_EQ(rig.mb.GetLatency(), oversampled) << factor;
   }
 }
 
