@@ -49,12 +49,6 @@ void ZAutoGainControl::ReserveLatency(int32_t samples, int32_t room) {
   RetuneLatency(samples);
 }
 
-int64_t ZAutoGainControl::GetDelayBytes() const noexcept {
-  int64_t bytes = 0;
-  for (const ZDelayLine& line : delays_) bytes += line.GetLength();
-  return bytes * static_cast<int64_t>(sizeof(float));
-}
-
 bool ZAutoGainControl::RetuneLatency(int32_t samples) noexcept {
   samples = std::max(samples, 0);
   if (samples == latency_) return true;

@@ -62,7 +62,7 @@ class ZAutoGainControl {
   double GetSampleRate() const noexcept { return sampleRate_; }
   // The bytes of the samples the input's delay lines delay by (their storage beyond stays
   // unwritten).
-  int64_t GetDelayBytes() const noexcept;
+  int64_t GetDelayBytes() const noexcept { return DelayedBytes(delays_); }
 
  private:
   using WeightingStates = std::array<ZFilterState, kLoudnessSectionCount>;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "platform/ipp/IppMemory.h"
 
@@ -67,6 +68,8 @@ class ZDelayLine {
   }
 
   int32_t GetLength() const noexcept { return length_; }
+  // The bytes of the samples the line delays by: its storage beyond stays unwritten.
+  int64_t GetDelayedBytes() const noexcept { return int64_t{length_} * int64_t{sizeof(float)}; }
   int32_t GetRequestedLength() const noexcept { return requestedLength_; }
   int32_t GetPosition() const noexcept { return position_; }
   bool IsBypassed() const noexcept { return requestedLength_ <= 0; }
@@ -88,3 +91,10 @@ class ZDelayLine {
   int32_t position_ = 0;
   int32_t reserved_ = 0;
 };
+
+// The bytes of the samples the lines delay by (ZDelayLine::GetDelayedBytes).
+inline int64_t DelayedBytes(std::span<const ZDelayLine> lines) noexcept {
+  int64_t bytes = 0;
+  for (const ZDelayLine& line : lines) bytes += line.GetDelayedBytes();
+  return bytes;
+}

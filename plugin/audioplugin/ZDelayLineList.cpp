@@ -25,6 +25,6 @@ bool DelayLinesFit(const ZDelayLineList& list, int32_t count, int32_t length) no
 
 int64_t DelayLinesBytes(const ZDelayLineList& list) noexcept {
   int64_t bytes = 0;
-  for (const std::unique_ptr<ZDelayLine>& line : list) bytes += line->GetLength();
-  return bytes * static_cast<int64_t>(sizeof(float));
+  for (const std::unique_ptr<ZDelayLine>& line : list) bytes += line->GetDelayedBytes();
+  return bytes;
 }

@@ -21,6 +21,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <span>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -86,9 +87,7 @@ class ZAudioPluginMB : public ZAudioPlugin {
     int64_t DelayedBytes() const noexcept {
       if (!inUse) return 0;
       const size_t count = std::min(lines.size(), static_cast<size_t>(bands * linesPerBand));
-      int64_t samples = 0;
-      for (size_t i = 0; i < count; ++i) samples += lines[i].GetLength();
-      return samples * static_cast<int64_t>(sizeof(float));
+      return ::DelayedBytes(std::span<const ZDelayLine>(lines).first(count));
     }
   };
 
