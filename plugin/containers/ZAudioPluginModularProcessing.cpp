@@ -128,8 +128,45 @@ void ZAudioPluginModular::ProcessUpdate() {
 }
 
 void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessCall& call) {
+  // The switch is heard in the block that brings it; the routing it ordered follows at a
+  // block's start. Until then a module switched off leaves its lines as its empty cell would.
+  if (!Enabled.IsOn()) {
+    PassCarried(entry, call);
+  } else if (!RunModule(entry, call)) {
+    return;
+  }
+  if (entry.StageDelay != nullptr) {
+    Container->RetuneStage(entry);
+    entry.StageDelay->Process(call);
+  }
+}
+
+void ZAudioPluginModular::Processor::PassCarried(ZModuleSlot& entry,
+                                                 const ZProcessCall& call) const {
+  const int32_t outputs =
+      std::min(TypeOutputCount, static_cast<int32_t>(entry.OutputLines.size()));
+  const bool mono = call.Channels == 1 && call.Stride > 1;
+  if (entry.OutputsMapped || mono)
+    RefreshMappedPointers(entry.Outputs, entry.OutputMap, call.Outputs, outputs, call);
+  if (entry.CarriedMapped || mono)
+    RefreshMappedPointers(entry.Carried, entry.CarriedMap, call.Inputs, outputs, call);
+  for (int32_t o = 0; o < outputs; ++o) {
+    for (int32_t c = 0; c < call.Channels; ++c) {
+      const auto slot = static_cast<size_t>(o * call.Stride + c);
+      float* target = entry.Outputs[slot];
+      const float* source = entry.Carried[slot];
+      if (target == nullptr || target == source) continue;
+      if (source != nullptr)
+        std::copy(source, source + call.Count, target);
+      else
+        std::fill(target, target + call.Count, 0.0f);
+    }
+  }
+}
+
+bool ZAudioPluginModular::Processor::RunModule(ZModuleSlot& entry, const ZProcessCall& call) {
   const bool bypassed = Plugin->IsBypassOn();
-  if (bypassed && DWB) return;
+  if (bypassed && DWB) return false;
   const int32_t inputs = std::min(TypeInputCount, static_cast<int32_t>(entry.InputLines.size()));
   const int32_t outputs =
       std::min(TypeOutputCount, static_cast<int32_t>(entry.OutputLines.size()));
@@ -176,10 +213,7 @@ void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessC
         VecAddScaled(target, source, length, gain);
     }
   }
-  if (entry.StageDelay != nullptr) {
-    Container->RetuneStage(entry);
-    entry.StageDelay->Process(call);
-  }
+  return true;
 }
 
 void ZAudioPluginModular::RetuneStage(ZModuleSlot& entry) {
