@@ -26,6 +26,17 @@ void RefreshMappedPointers(std::vector<float*>& pointers, const std::vector<int3
   }
 }
 
+// An entry's mapped pointers for the block: the side it reads (count buses, from the
+// container's inputs) and its outputs (outputs buses).
+void RefreshEntryPointers(std::vector<float*>& reads, const std::vector<int32_t>& map,
+                          bool mapped, int32_t count, ZModuleSlot& entry, int32_t outputs,
+                          const ZProcessCall& call) {
+  const bool mono = call.Channels == 1 && call.Stride > 1;
+  if (mapped || mono) RefreshMappedPointers(reads, map, call.Inputs, count, call);
+  if (entry.OutputsMapped || mono)
+    RefreshMappedPointers(entry.Outputs, entry.OutputMap, call.Outputs, outputs, call);
+}
+
 }  // namespace
 
 void ZAudioPluginModular::ClearOutputBus(float** outputs, int32_t bus, int32_t count) const {
@@ -145,11 +156,8 @@ void ZAudioPluginModular::Processor::PassCarried(ZModuleSlot& entry,
                                                  const ZProcessCall& call) const {
   const int32_t outputs =
       std::min(TypeOutputCount, static_cast<int32_t>(entry.OutputLines.size()));
-  const bool mono = call.Channels == 1 && call.Stride > 1;
-  if (entry.OutputsMapped || mono)
-    RefreshMappedPointers(entry.Outputs, entry.OutputMap, call.Outputs, outputs, call);
-  if (entry.CarriedMapped || mono)
-    RefreshMappedPointers(entry.Carried, entry.CarriedMap, call.Inputs, outputs, call);
+  RefreshEntryPointers(entry.Carried, entry.CarriedMap, entry.CarriedMapped, outputs, entry,
+                       outputs, call);
   for (int32_t o = 0; o < outputs; ++o) {
     for (int32_t c = 0; c < call.Channels; ++c) {
       const auto slot = static_cast<size_t>(o * call.Stride + c);
@@ -171,10 +179,8 @@ bool ZAudioPluginModular::Processor::RunModule(ZModuleSlot& entry, const ZProces
   const int32_t outputs =
       std::min(TypeOutputCount, static_cast<int32_t>(entry.OutputLines.size()));
   const bool mono = call.Channels == 1 && call.Stride > 1;
-  if (entry.InputsMapped || mono)
-    RefreshMappedPointers(entry.Inputs, entry.InputMap, call.Inputs, inputs, call);
-  if (entry.OutputsMapped || mono)
-    RefreshMappedPointers(entry.Outputs, entry.OutputMap, call.Outputs, outputs, call);
+  RefreshEntryPointers(entry.Inputs, entry.InputMap, entry.InputsMapped, inputs, entry, outputs,
+                       call);
   // A stereo module writing a mono output: its second channel goes to scratch and is dropped.
   if (mono && Plugin->GetChannelCount() >= 2) {
     float* scratch = Container->monoScratch_.data();
