@@ -634,6 +634,38 @@ TEST_F(ZModularRoutingTest, ADormantEntryPlaysAsItsEmptyCell) {
 // Under ThreadSanitizer only the *Threads suites run.
 using ZModularRoutingThreads = ZModularRoutingTest;
 
+// Whenever the worker makes and the blocks bring in the routings the switches order, each
+// block plays the switch as it stands at its start. (A block that finds the worker holding the
+// rack's locks passes its input unprocessed, as any busy plug-in does: it is left out.)
+TEST_F(ZModularRoutingThreads, EachBlockPlaysTheSwitchWhateverTheWorkerHasDone) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);
+  ZAudioPluginModular::Processor& module = Create(0, 1);
+  container.RebuildRoutingLocked();
+  Run({0}, kRoutingBlock);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    while (!done.load()) {
+      container.RunDeferredWork();
+      std::this_thread::yield();
+    }
+  });
+  int32_t processed = 0;
+  for (int32_t block = 0; block < 120; ++block) {
+    // Runs of one to three blocks each way.
+    const bool on = (block / (1 + block % 3)) % 2 == 0;
+    module.Enabled.SetNormalized(on ? 1.0 : 0.0);
+    const int64_t dry = container.GetDryBlockCount();
+    const float played = Run({0}, kRoutingBlock)[0][0];
+    if (container.GetDryBlockCount() != dry) continue;
+    ++processed;
+    EXPECT_EQ(played, on ? kG * kG : kG) << "block " << block;
+  }
+  done.store(true);
+  worker.join();
+  EXPECT_GT(processed, 0);
+}
+
 TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
   SetUpProcessing(kRoutingBlock);
   ZAudioPluginModular::Processor& module = Create(0, 0);
