@@ -137,6 +137,62 @@ void BM_GridOfSixteenModules(benchmark::State& state) {
 }
 BENCHMARK(BM_GridOfSixteenModules);
 
+// What a switched-off module costs a block: 8 modules along line 0 in every other stage, with
+// the stages between them empty (range 0) or holding a switched-off module (range 1), whose
+// entry passes the line. Both racks give the same samples (checked before timing), on noise
+// that does not repeat within 64 blocks.
+void BM_GridOfEightModulesAndEightCells(benchmark::State& state) {
+  constexpr int32_t kNoiseBlocks = 64;
+  std::vector<float> noise(static_cast<size_t>(kNoiseBlocks + 1) * kBenchBlock);
+  uint32_t seed = 1;
+  for (float& sample : noise) {
+    seed = seed * 1664525u + 1013904223u;
+    sample = static_cast<float>(seed >> 8) / 16777216.0f - 0.5f;
+  }
+  // The first block of each rack, left channel, with the cells empty or switched off.
+  const auto play = [&](bool switchedOff, std::vector<float>* first,
+                        benchmark::State* timed) {
+    ZAudioPluginModular rack(kBenchContext);
+    const ZModuleTypeEntry& filter = rack.AddModuleType(BenchFilterType());
+    SetUpForBench(rack);
+    for (int32_t stage = 0; stage < 16; ++stage) {
+      if (stage % 2 == 1 && !switchedOff) continue;
+      auto& module = rack.CreateModule({0, stage}, filter);
+      if (stage % 2 == 1) module.Enabled.SetNormalized(0.0);
+    }
+    rack.RebuildRoutingLocked();
+    BenchBuffers buffers;
+    float side[kBenchBlock] = {};
+    const auto block = [&](int32_t index) {
+      const size_t at = static_cast<size_t>(index % kNoiseBlocks) * kBenchBlock;
+      float* inputs[4] = {noise.data() + at, noise.data() + at + kBenchBlock / 2, side, side};
+      rack.ProcessBlock(inputs, buffers.outputs, kBenchBlock, ZTransportInfo());
+    };
+    if (first != nullptr) {
+      block(0);
+      *first = buffers.out[0];
+    }
+    if (timed != nullptr) {
+      int32_t index = 0;
+      for (auto _ : *timed) {
+        block(index++);
+        benchmark::DoNotOptimize(buffers.out[0].data());
+      }
+    }
+    rack.Uninitialize();
+  };
+  std::vector<float> empty, off;
+  play(false, &empty, nullptr);
+  play(true, &off, nullptr);
+  if (empty != off) {
+    state.SkipWithError("the switched-off modules change the samples");
+    return;
+  }
+  play(state.range(0) != 0, nullptr, &state);
+  ReportPerSample(state);
+}
+BENCHMARK(BM_GridOfEightModulesAndEightCells)->Arg(0)->Arg(1);
+
 // A routing rebuild of a full 6 x 16 grid: the silence gap an edit causes.
 void BM_UpdateRoutingFullGrid(benchmark::State& state) {
   ZAudioPluginModular rack(kBenchContext);

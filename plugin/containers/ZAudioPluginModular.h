@@ -182,14 +182,17 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // routed figures. [with the locks exclusive, or on the audio thread inside the rack's block]
   void InstallRouting(ZRoutingTables& tables) noexcept;
   // --- A routing a block orders ---
-  // A switch reached on the audio thread is not routed there (the tables allocate), nor by a
-  // rebuild under the locks whenever a thread gets to it, which would make when the switch
-  // is heard depend on the clock. The block orders the routing with the switches as they stand
-  // (OrderRouting); off the audio thread it is made under the locks held shared, so that the
-  // blocks go on meanwhile (PrepareRouting: the timer thread in real time, the render's own
-  // thread before the next block offline); the first block after the ordering one brings it in
-  // force at its start (InstallPreparedRouting). A real-time routing not ready by then comes in
-  // force at the start of the first block after it is ready.
+  // A switch is heard in the block that brings it: an entry whose module is now off passes
+  // its lines, and a module switched off that passes its own line keeps a dormant entry that
+  // runs it as soon as it is on (ZModuleSlot::Dormant). The routing that follows the switch
+  // (latency, the other modules' places) is not made on the audio thread (the tables
+  // allocate), nor by a rebuild under the locks whenever a thread gets to it, which would make
+  // when it comes in force depend on the clock. The block orders the routing with the switches
+  // as they stand (OrderRouting); off the audio thread it is made under the locks held shared,
+  // so that the blocks go on meanwhile (PrepareRouting: the timer thread in real time, the
+  // render's own thread before the next block offline); the first block after the ordering one
+  // brings it in force at its start (InstallPreparedRouting). A real-time routing not ready by
+  // then comes in force at the start of the first block after it is ready.
   // [audio thread]
   void OrderRouting() noexcept;
   // [not the audio thread] False when the locks were busy: the order stays for a later try.

@@ -65,7 +65,8 @@ bool ZAudioPluginModular::AcceptsNote(int32_t index, const ZMIDINoteEvent& note)
   if (!(IsSustainDown() ? record.AcceptWhileSustained : record.AcceptWhileReleased)) return false;
   const long velocity = std::lround(note.Velocity * 127.0);
   if (velocity < record.TVelocityOn || velocity > record.TVelocityMax) return false;
-  return !record.Plugin->IsBypassOn();
+  // Switched off (a dormant entry, or one whose routing is not made yet): no note.
+  return record.Enabled.IsOn() && !record.Plugin->IsBypassOn();
 }
 
 int32_t ZAudioPluginModular::BuildProcessContext(void* buffer) {
@@ -128,7 +129,9 @@ int32_t ZAudioPluginModular::Processor::ProcessInContext(const ZModuleSlot& entr
                                                          ZLineBuffers& buffers,
                                                          bool useContextBuffers) {
   const bool bypassed = Plugin->IsBypassOn();
-  if (bypassed && DWB) return 1;
+  // Switched off, the module passes like one that takes no part.
+  const bool on = Enabled.IsOn();
+  if (on && bypassed && DWB) return 1;
   const int32_t inputs = std::min(TypeInputCount, static_cast<int32_t>(entry.InputLines.size()));
   const int32_t outputs =
       std::min(TypeOutputCount, static_cast<int32_t>(entry.OutputLines.size()));
@@ -146,7 +149,7 @@ int32_t ZAudioPluginModular::Processor::ProcessInContext(const ZModuleSlot& entr
           std::fill(out[static_cast<size_t>(slot)], out[static_cast<size_t>(slot)] + call.Count,
                     0.0f);
     };
-    if (context.TakingPart != 0 && !bypassed) {
+    if (context.TakingPart != 0 && !bypassed && on) {
       Plugin->UpdateTransport(Container->GetPluginTransport());
       const int32_t result = Plugin->ProcessChildLocked(
           token, &context, inputs > 0 ? in.data() : nullptr, out.data(), call.Count,

@@ -26,6 +26,17 @@ void RefreshMappedPointers(std::vector<float*>& pointers, const std::vector<int3
   }
 }
 
+// An entry's mapped pointers for the block: the side it reads (count buses, from the
+// container's inputs) and its outputs (outputs buses).
+void RefreshEntryPointers(std::vector<float*>& reads, const std::vector<int32_t>& map,
+                          bool mapped, int32_t count, ZModuleSlot& entry, int32_t outputs,
+                          const ZProcessCall& call) {
+  const bool mono = call.Channels == 1 && call.Stride > 1;
+  if (mapped || mono) RefreshMappedPointers(reads, map, call.Inputs, count, call);
+  if (entry.OutputsMapped || mono)
+    RefreshMappedPointers(entry.Outputs, entry.OutputMap, call.Outputs, outputs, call);
+}
+
 }  // namespace
 
 void ZAudioPluginModular::ClearOutputBus(float** outputs, int32_t bus, int32_t count) const {
@@ -128,16 +139,48 @@ void ZAudioPluginModular::ProcessUpdate() {
 }
 
 void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessCall& call) {
+  // The switch is heard in the block that brings it; the routing it ordered follows at a
+  // block's start. Until then a module switched off leaves its lines as its empty cell would.
+  if (!Enabled.IsOn()) {
+    PassCarried(entry, call);
+  } else if (!RunModule(entry, call)) {
+    return;
+  }
+  if (entry.StageDelay != nullptr) {
+    Container->RetuneStage(entry);
+    entry.StageDelay->Process(call);
+  }
+}
+
+void ZAudioPluginModular::Processor::PassCarried(ZModuleSlot& entry,
+                                                 const ZProcessCall& call) const {
+  const int32_t outputs =
+      std::min(TypeOutputCount, static_cast<int32_t>(entry.OutputLines.size()));
+  RefreshEntryPointers(entry.Carried, entry.CarriedMap, entry.CarriedMapped, outputs, entry,
+                       outputs, call);
+  for (int32_t o = 0; o < outputs; ++o) {
+    for (int32_t c = 0; c < call.Channels; ++c) {
+      const auto slot = static_cast<size_t>(o * call.Stride + c);
+      float* target = entry.Outputs[slot];
+      const float* source = entry.Carried[slot];
+      if (target == nullptr || target == source) continue;
+      if (source != nullptr)
+        std::copy(source, source + call.Count, target);
+      else
+        std::fill(target, target + call.Count, 0.0f);
+    }
+  }
+}
+
+bool ZAudioPluginModular::Processor::RunModule(ZModuleSlot& entry, const ZProcessCall& call) {
   const bool bypassed = Plugin->IsBypassOn();
-  if (bypassed && DWB) return;
+  if (bypassed && DWB) return false;
   const int32_t inputs = std::min(TypeInputCount, static_cast<int32_t>(entry.InputLines.size()));
   const int32_t outputs =
       std::min(TypeOutputCount, static_cast<int32_t>(entry.OutputLines.size()));
   const bool mono = call.Channels == 1 && call.Stride > 1;
-  if (entry.InputsMapped || mono)
-    RefreshMappedPointers(entry.Inputs, entry.InputMap, call.Inputs, inputs, call);
-  if (entry.OutputsMapped || mono)
-    RefreshMappedPointers(entry.Outputs, entry.OutputMap, call.Outputs, outputs, call);
+  RefreshEntryPointers(entry.Inputs, entry.InputMap, entry.InputsMapped, inputs, entry, outputs,
+                       call);
   // A stereo module writing a mono output: its second channel goes to scratch and is dropped.
   if (mono && Plugin->GetChannelCount() >= 2) {
     float* scratch = Container->monoScratch_.data();
@@ -176,10 +219,7 @@ void ZAudioPluginModular::Processor::Process(ZModuleSlot& entry, const ZProcessC
         VecAddScaled(target, source, length, gain);
     }
   }
-  if (entry.StageDelay != nullptr) {
-    Container->RetuneStage(entry);
-    entry.StageDelay->Process(call);
-  }
+  return true;
 }
 
 void ZAudioPluginModular::RetuneStage(ZModuleSlot& entry) {

@@ -39,12 +39,18 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
   // The line input k reads when the module sits on line: InputIndex[k], the own line when
   // negative, and for a two-input type's second input at -1 the first input's line.
   int32_t InputLine(int32_t k, int32_t line) const;
+  // One input and one output, both the own line: switched off, the module is what its empty
+  // cell is, a line that passes.
+  bool PassesOwnLine(int32_t line) const {
+    return TypeEntry->InputCount == 1 && InputCount == 1 && OutputCount == 1 &&
+           InputLine(0, line) == line;
+  }
   // The module plug-in takes the container's MIDI by the record's switch, channel and notes.
   void ApplyMIDIFilter();
 
   // [audio thread] One block of the module through its routing entry: the mapped channel
   // pointers refreshed, meters, the module's own block, mute, the audio feed and the stage
-  // delay. Never throws.
+  // delay; with the switch off only the lines' passing and the stage delay. Never throws.
   void Process(ZModuleSlot& entry, const ZProcessCall& call);
   // [audio thread] The context form, on copies of the entry's tables: the module runs on its
   // sub-context when that takes part; otherwise its inputs pass (or silence when muted). Line
@@ -163,6 +169,11 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
   std::atomic<bool> BankPending{false};
 
  private:
+  // [audio thread] The outputs take what their lines held where the entry runs (Carried).
+  void PassCarried(ZModuleSlot& entry, const ZProcessCall& call) const;
+  // [audio thread] Process's module part, up to the audio feed; false when bypassed and
+  // skipped (DWB), which skips the stage delay too.
+  bool RunModule(ZModuleSlot& entry, const ZProcessCall& call);
   void OnBankParameterChanged(ZParameterEvent* event);
   // A latency change of the module: a stage without room is routed again at once from the
   // thread that made the change, before the module's next block puts the new figure in force;

@@ -100,7 +100,7 @@ void ZAudioPluginModular::InstallRouting(ZRoutingTables& tables) noexcept {
       if (record != nullptr) record->Routed.store(false, std::memory_order_relaxed);
   for (const std::unique_ptr<ZModuleSlot>& slot : RoutingEntries) {
     Processor& record = *slot->Processor;
-    record.Routed.store(true, std::memory_order_relaxed);
+    record.Routed.store(!slot->Dormant, std::memory_order_relaxed);
     record.TypeInputCount = static_cast<int32_t>(slot->InputLines.size());
     record.TypeOutputCount = static_cast<int32_t>(slot->OutputLines.size());
     record.ModuleLatency = slot->ModuleLatency;
@@ -222,7 +222,9 @@ bool ZAudioPluginModular::RecomputeLatency() {
     if (!processing.Held()) return false;
     for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries) {
       Processor& record = *entry->Processor;
-      if (record.ModuleLatency == record.Plugin->GetAnnouncedLatency()) continue;
+      // A dormant entry runs uncompensated until the routing its switch ordered.
+      if (entry->Dormant || record.ModuleLatency == record.Plugin->GetAnnouncedLatency())
+        continue;
       // A stage with room takes the figure at its next block; any other needs a new routing,
       // which gives a module seen moving its latency that room from now on.
       if (entry->Stage != nullptr && entry->Stage->Fits()) continue;
@@ -256,6 +258,8 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
   std::vector<uint64_t> stageWritten(static_cast<size_t>(stages) + 1, 0);
 
   bool anyActive = false;
+  // Per cell: a module switched off that would pass its line as its empty cell does.
+  std::vector<uint8_t> switchedOff(static_cast<size_t>(lines * stages), 0);
   for (size_t line = 0; line < Grid.size(); ++line) {
     for (size_t stage = 0; stage < Grid[line].size(); ++stage) {
       Processor* record = Grid[line][stage];
@@ -265,6 +269,9 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
           shared ? ((enabled[cell / 64].load(std::memory_order_relaxed) >> (cell % 64)) & 1) != 0
                  : record->Enabled.IsOn();
       anyActive = anyActive || record->Active;
+      if (!record->Active && cell < switchedOff.size() &&
+          record->PassesOwnLine(static_cast<int32_t>(line)))
+        switchedOff[cell] = 1;
     }
   }
   if (!anyActive) {
@@ -344,7 +351,9 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
   std::vector<RoutingLineState> states = InitialLineStates(lines, GetInputBusCount());
   std::vector<int32_t> writer(static_cast<size_t>(lines));
   std::vector<uint8_t> readInStage(static_cast<size_t>(lines));
+  // The stage's entries that count in its delay, and all its entries.
   std::vector<ZModuleSlot*> members;
+  std::vector<ZModuleSlot*> stageSlots;
   int32_t total = 0;
   bool anyDelay = false;
   int32_t compensationRoom = 0;
@@ -355,11 +364,28 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
           LineBuffers.Cell(line * stride + c).Halves[half].Data();
     return pointers;
   };
+  // Points pointers (from first) at what source carries into the stage: its current half, or
+  // the container input it still carries, named in map (true then); nothing when it carries
+  // neither.
+  const auto bindCarried = [&](int32_t source, std::vector<float*>& pointers,
+                               std::vector<int32_t>& map, size_t first) {
+    const RoutingLineState& state = states[static_cast<size_t>(source)];
+    if (state.IsBuffer) {
+      const std::vector<float*> half = halfPointers(source, state.Half);
+      std::copy(half.begin(), half.end(), pointers.begin() + static_cast<ptrdiff_t>(first));
+      return false;
+    }
+    if (state.Bus < 0) return false;
+    for (int32_t c = 0; c < stride; ++c)
+      map[first + static_cast<size_t>(c)] = state.Bus * stride + c;
+    return true;
+  };
   for (int32_t k = 0; k < stages; ++k) {
     std::vector<RoutingLineState> next = states;
     std::fill(writer.begin(), writer.end(), -1);
     std::fill(readInStage.begin(), readInStage.end(), 0);
     members.clear();
+    stageSlots.clear();
     const uint64_t neededBefore = lineNeeded[static_cast<size_t>(k)];
     const uint64_t neededAfter = lineNeeded[static_cast<size_t>(k) + 1];
     uint64_t written = 0;
@@ -369,13 +395,32 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
     bool stageMoves = false;
     for (int32_t line = 0; line < lines; ++line) {
       Processor* record = cell(line, k);
-      if (record == nullptr || (record->MaskOut & neededAfter) == 0) continue;
-      if ((record->MaskIn & neededBefore) == 0 && record->TypeEntry->InputCount != 0) continue;
-      written |= record->MaskOut;
+      const uint64_t own = RoutingLineBit(line);
+      // A switched-off module that passes its own line keeps a slot that stands for its empty
+      // cell, so that switching it on runs it at once. It changes nothing of the routing: no
+      // latency, no stage member, and only a line that is mixed whether written or not.
+      const bool dormant =
+          record == nullptr && switchedOff[static_cast<size_t>(line * stages + k)] != 0 &&
+          (neededBefore & neededAfter & own) != 0 &&
+          (states[static_cast<size_t>(line)].Written ||
+           (singleBus && line == 0 &&
+            (states[0].IsBuffer || states[0].Bus >= 0)));
+      if (dormant) {
+        record = Grid[static_cast<size_t>(line)][static_cast<size_t>(k)];
+      } else {
+        if (record == nullptr || (record->MaskOut & neededAfter) == 0) continue;
+        if ((record->MaskIn & neededBefore) == 0 && record->TypeEntry->InputCount != 0) continue;
+      }
+      const uint64_t maskOut = dormant ? own : record->MaskOut;
+      const uint64_t writtenBefore = written;
+      written |= maskOut;
       auto slot = std::make_unique<ZModuleSlot>();
       slot->Container = this;
       slot->Processor = record;
-      if (shared) {
+      slot->Dormant = dormant;
+      if (dormant) {
+        slot->ModuleLatency = 0;
+      } else if (shared) {
         slot->ModuleLatency = record->Plugin->GetAnnouncedLatency();
       } else {
         // A module set up on another thread holds its processing lock: the figure it announced
@@ -385,14 +430,16 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
                                             : record->Plugin->GetAnnouncedLatency();
         if (module.Held()) record->LatencyCeiling = record->Plugin->GetLatencyCeiling();
       }
-      stageMaximum = std::max(stageMaximum, slot->ModuleLatency);
-      // A module that names its ceiling gets room for it before it first moves; one that does
-      // not, the standard room once it has announced a change.
-      const int32_t ceiling = record->LatencyCeiling;
-      const bool moves = ceiling >= 0 ? ceiling > slot->ModuleLatency
-                                      : record->LatencyMoves.load(std::memory_order_relaxed);
-      if (moves) stageCeiling = std::max(stageCeiling, ceiling >= 0 ? ceiling : LatencyRoom());
-      stageMoves = stageMoves || moves;
+      if (!dormant) {
+        stageMaximum = std::max(stageMaximum, slot->ModuleLatency);
+        // A module that names its ceiling gets room for it before it first moves; one that
+        // does not, the standard room once it has announced a change.
+        const int32_t ceiling = record->LatencyCeiling;
+        const bool moves = ceiling >= 0 ? ceiling > slot->ModuleLatency
+                                        : record->LatencyMoves.load(std::memory_order_relaxed);
+        if (moves) stageCeiling = std::max(stageCeiling, ceiling >= 0 ? ceiling : LatencyRoom());
+        stageMoves = stageMoves || moves;
+      }
 
       const int32_t inputCount = std::clamp(record->InputCount, 0, record->InputIndex.Count());
       SizeRoutingTables(slot->Inputs, slot->InputMap, slot->InputLines, slot->InputHalves,
@@ -400,44 +447,50 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
       for (int32_t j = 0; j < inputCount; ++j) {
         const int32_t source = record->InputLine(j, line);
         const RoutingLineState& state = states[static_cast<size_t>(source)];
-        const size_t first = static_cast<size_t>(j * stride);
         if (state.IsBuffer) {
           readInStage[static_cast<size_t>(source)] = 1;
-          const std::vector<float*> pointers = halfPointers(source, state.Half);
-          std::copy(pointers.begin(), pointers.end(), slot->Inputs.begin() + first);
           slot->InputLines[static_cast<size_t>(j)] = source * stride;
           slot->InputHalves[static_cast<size_t>(j)] = state.Half;
-        } else if (state.Bus >= 0) {
-          for (int32_t c = 0; c < stride; ++c)
-            slot->InputMap[first + static_cast<size_t>(c)] = state.Bus * stride + c;
-          slot->InputsMapped = true;
         }
+        if (bindCarried(source, slot->Inputs, slot->InputMap, static_cast<size_t>(j * stride)))
+          slot->InputsMapped = true;
       }
 
-      const int32_t outputCount = std::clamp(record->OutputCount, 0, record->OutputIndex.Count());
+      const int32_t outputCount =
+          dormant ? 1 : std::clamp(record->OutputCount, 0, record->OutputIndex.Count());
       SizeRoutingTables(slot->Outputs, slot->OutputMap, slot->OutputLines, slot->OutputHalves,
                         outputCount, stride);
+      slot->Carried.assign(static_cast<size_t>(outputCount * stride), nullptr);
+      slot->CarriedMap.assign(static_cast<size_t>(outputCount * stride), -1);
       for (int32_t o = 0; o < outputCount; ++o) {
-        const int32_t target = record->OutputIndex[o] >= 0 ? record->OutputIndex[o] : line;
+        const int32_t target =
+            dormant || record->OutputIndex[o] < 0 ? line : record->OutputIndex[o];
         RoutingLineState& state = next[static_cast<size_t>(target)];
-        writer[static_cast<size_t>(target)] = static_cast<int32_t>(members.size());
+        if (!dormant) writer[static_cast<size_t>(target)] = static_cast<int32_t>(members.size());
         state.Writer = slot.get();
         state.WriterOutput = o;
         state.BufferRead = false;
         const int32_t half = 1 - states[static_cast<size_t>(target)].Half;
         const std::vector<float*> pointers = halfPointers(target, half);
-        std::copy(pointers.begin(), pointers.end(),
-                  slot->Outputs.begin() + static_cast<ptrdiff_t>(o * stride));
+        const auto first = static_cast<ptrdiff_t>(o * stride);
+        std::copy(pointers.begin(), pointers.end(), slot->Outputs.begin() + first);
         slot->OutputLines[static_cast<size_t>(o)] = target * stride;
         slot->OutputHalves[static_cast<size_t>(o)] = half;
+        // What the line holds where the entry runs: what an earlier entry of the stage wrote,
+        // else what it carried into the stage.
+        if ((writtenBefore & RoutingLineBit(target)) != 0)
+          std::copy(pointers.begin(), pointers.end(), slot->Carried.begin() + first);
+        else if (bindCarried(target, slot->Carried, slot->CarriedMap, static_cast<size_t>(first)))
+          slot->CarriedMapped = true;
       }
       for (int32_t target = 0; target < lines; ++target) {
-        if ((record->MaskOut & RoutingLineBit(target)) == 0) continue;
+        if ((maskOut & RoutingLineBit(target)) == 0) continue;
         next[static_cast<size_t>(target)].Written = true;
         next[static_cast<size_t>(target)].IsBuffer = true;
         next[static_cast<size_t>(target)].Bus = -1;
       }
-      members.push_back(slot.get());
+      if (!dormant) members.push_back(slot.get());
+      stageSlots.push_back(slot.get());
       entries.push_back(std::move(slot));
     }
     for (int32_t line = 0; line < lines; ++line) {
@@ -474,7 +527,8 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
         state.Bus = -1;
       }
       delay->ClaimFrom(&GetRoot()->RoutingLinesClaimed);
-      members.back()->StageDelay = std::move(delay);
+      // On the stage's last entry, a dormant one too: the delay follows every write.
+      stageSlots.back()->StageDelay = std::move(delay);
       if (stageMoves) compensationRoom += room - stageMaximum;
       total += stageMaximum;
       anyDelay = true;

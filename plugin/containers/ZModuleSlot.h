@@ -53,6 +53,16 @@ struct ZModuleSlot {
   std::vector<int32_t> OutputMap;
   std::vector<int32_t> InputHalves;
   std::vector<int32_t> OutputHalves;
+  // Per output channel slot: what the output's line holds where the entry runs (an earlier
+  // entry's write in the stage, or what the line carried into it), with its map as for the
+  // inputs. A module switched off since the routing was made copies it to its outputs, as its
+  // empty cell would leave the line.
+  std::vector<float*> Carried;
+  std::vector<int32_t> CarriedMap;
+  bool CarriedMapped = false;
+  // The entry of a switched-off module kept in place of its empty cell: it runs from the block
+  // that switches it on, uncompensated until the routing that switch orders.
+  bool Dormant = false;
   ZAudioPluginModular* Container = nullptr;
   // The stage delay of the module's stage (owned by that stage's last entry) and the module's
   // member index in it; none when the stage has no delay.

@@ -62,17 +62,20 @@ std::vector<float> RenderSession(AdaptedProduct& product, int32_t blocks, double
 
 constexpr int32_t kSessionBlocks = 24;
 
+constexpr int32_t kSwitchOffBlock = 6;
+constexpr int32_t kSwitchOnBlock = 15;
+
 // The session's lanes: the output gain moves every block, at its start and half way; the
 // limiter goes off inside block 6 and comes back inside block 15 (a VST2 host sets both before
-// the block).
-auto AutomatedSession(AdaptedProduct& product) {
+// the block), each switch unless left out.
+auto AutomatedSession(AdaptedProduct& product, bool switchOff = true, bool switchOn = true) {
   const int32_t limiter = HostIndex(product, "Limiter (Global)");
   const int32_t output = HostIndex(product, "Output (Global)");
   return [=](int32_t block) {
     std::vector<HostAutomation> points{{output, 0, 0.25 + 0.01 * block},
                                        {output, kBlock / 2, 0.255 + 0.01 * block}};
-    if (block == 6) points.push_back({limiter, 300, 0.0});
-    if (block == 15) points.push_back({limiter, 100, 1.0});
+    if (block == kSwitchOffBlock && switchOff) points.push_back({limiter, 300, 0.0});
+    if (block == kSwitchOnBlock && switchOn) points.push_back({limiter, 100, 1.0});
     return points;
   };
 }
@@ -106,6 +109,21 @@ TEST_P(CustomPluginHostRender, AnAutomatedSessionRendersTheSameOfflineAndInRealT
   for (size_t i = 8 * kBlock; i < static_cast<size_t>(14 * kBlock); ++i)
     open = std::max(open, std::fabs(offline[i]));
   EXPECT_NE(limited, open);
+}
+
+// Each switch of the lane is heard from the block that brings it, off and on, against the
+// session without it: the routing it orders comes a block later, the sound does not wait.
+TEST_P(CustomPluginHostRender, EachSwitchIsHeardInTheBlockThatBringsIt) {
+  const auto render = [](bool switchOff, bool switchOn) {
+    const auto product = producttest::CreateAdapted(GetParam(), true, {.offline = true});
+    return RenderSession(*product, kSessionBlocks, 48000.0,
+                         AutomatedSession(*product, switchOff, switchOn));
+  };
+  const std::vector<float> both = render(true, true);
+  const size_t off = FirstDifference(both, render(false, false));
+  EXPECT_EQ(off / kBlock, static_cast<size_t>(kSwitchOffBlock)) << "at sample " << off;
+  const size_t on = FirstDifference(both, render(true, false));
+  EXPECT_EQ(on / kBlock, static_cast<size_t>(kSwitchOnBlock)) << "at sample " << on;
 }
 
 // A host set up for real time that exports faster than real time marks the export's blocks

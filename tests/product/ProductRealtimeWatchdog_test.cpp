@@ -29,6 +29,7 @@
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
+#include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/parameters/ZParameter.h"
 #include "product/CustomPlugin.h"
 #include "tests/ZThreadedRounds.h"
@@ -432,6 +433,34 @@ TEST_P(ProductRealtimeWatchdog, RandomAutomationStaysRealtime) {
     }
     product.Process(kWatchdogBlock);
     offences.After(changed);
+  }
+  ExpectRealtime(watchdog, offences.Describe());
+}
+
+// A switch lane on a module that passes its line: each change heard in its block, then the
+// routing it ordered made off the audio thread and brought in force by the next block; the
+// way back on runs the entry that routing kept for the module.
+TEST_P(ProductRealtimeWatchdog, ASwitchLaneStaysRealtime) {
+  WatchedProduct& product = *product_;
+  const auto* rack = dynamic_cast<const ZAudioPluginModular*>(&product.Plugin());
+  ASSERT_NE(rack, nullptr);
+  // The name as the host lists it (VST2: the plug-in's short one; VST3: the title).
+  const auto listed = [&](int32_t i) {
+    return GetParam() == Format::kVST2 ? product.Plugin().GetHostParameterName(i, false).ToUtf8()
+                                       : product.ParameterName(i);
+  };
+  int32_t limiter = -1;
+  for (int32_t i = 0; i < product.ParameterCount() && limiter < 0; ++i)
+    if (listed(i) == "Limiter (Global)") limiter = i;
+  ASSERT_GE(limiter, 0);
+  ZRealtimeWatchdog watchdog;
+  Offences offences(watchdog);
+  for (const double value : {0.0, 1.0, 0.0, 1.0}) {
+    product.SetParameter(limiter, kWatchdogBlock / 2, value);
+    product.Process(kWatchdogBlock);
+    while (rack->IsPreparingRouting()) std::this_thread::yield();
+    product.Process(kWatchdogBlock);
+    offences.After(value == 0.0 ? "Limiter (Global) off" : "Limiter (Global) on");
   }
   ExpectRealtime(watchdog, offences.Describe());
 }

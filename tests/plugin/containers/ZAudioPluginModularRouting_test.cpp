@@ -528,17 +528,143 @@ TEST_F(ZModularRoutingTest, ASwitchSetOnTheBlockThreadBetweenBlocksRoutesOffThat
     }
   }
   // Made off that thread; it counts as the coming block's, so it is in force from the start of
-  // the block after it, offline and in real time alike.
+  // the block after it, offline and in real time alike. The coming block already hears the
+  // switch: the module's entry passes its line.
   std::thread([&] { container.RunDeferredWork(); }).join();
   EXPECT_FALSE(container.IsPreparingRouting());
-  EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, kG}}));
+  EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}}));
   EXPECT_EQ(container.RoutingSerial.load(), serial);
   EXPECT_EQ(Peaks(Run({0}, kRoutingBlock)[0]), (Peaks_t{{0, 1.0f}}));
   EXPECT_GT(container.RoutingSerial.load(), serial);
 }
 
+// Switched between blocks on the block thread, as a host automates: the coming block hears it,
+// off and on, for a module that passes its own line (first on line 0, or after another
+// module); one that reads another line is heard at once when switched off, and when switched
+// on from the block its routing comes in force.
+TEST_F(ZModularRoutingTest, ASwitchIsHeardInTheBlockThatBringsIt) {
+  struct Case {
+    const char* name;
+    int32_t switchedStage;
+    int32_t inputLine;
+    bool onAtOnce;
+  };
+  constexpr float kOn = kG * kG;
+  constexpr float kOff = kG;
+  for (const Case& test : {Case{"own line, first", 0, -1, true},
+                           Case{"own line, after a module", 1, -1, true},
+                           Case{"another line", 0, 2, false}}) {
+    SCOPED_TRACE(test.name);
+    SetUpProcessing(kRoutingBlock);
+    Create(0, 1 - test.switchedStage);
+    ZAudioPluginModular::Processor& module = Create(0, test.switchedStage);
+    module.InputIndex[0] = test.inputLine;
+    container.RebuildRoutingLocked();
+    const auto first = [&] { return Run({0}, kRoutingBlock)[0][0]; };
+    const auto route = [&] { std::thread([&] { container.RunDeferredWork(); }).join(); };
+    EXPECT_EQ(first(), kOn);
+    module.Enabled.SetNormalized(0.0);
+    EXPECT_EQ(first(), kOff) << "the block the switch comes with";
+    route();
+    EXPECT_EQ(first(), kOff) << "the routing it ordered";
+    module.Enabled.SetNormalized(1.0);
+    EXPECT_EQ(first(), test.onAtOnce ? kOn : kOff) << "the block the switch comes with";
+    route();
+    EXPECT_EQ(first(), kOn) << "the routing it ordered";
+    container.RemoveAllModules();
+  }
+}
+
+// The entry a switched-off module keeps in its cell's place plays the rack as the empty cell
+// does: the same samples and the same latency, in a stage with a delay too.
+TEST_F(ZModularRoutingTest, ADormantEntryPlaysAsItsEmptyCell) {
+  struct Module {
+    int32_t line;
+    int32_t stage;
+    const ZModuleTypeEntry* type;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Module> modules;
+    // The cell of modules[off]: switched off, or left empty.
+    size_t off;
+    // The switched-off module keeps an entry.
+    bool dormant;
+  };
+  const std::vector<Case> cases{
+      {"line 0 before a module, beside a delay",
+       {{1, 0, delay100}, {0, 0, gain}, {0, 1, gain}},
+       1,
+       true},
+      {"the last entry of a delayed stage",
+       {{0, 0, gain}, {1, 0, gain}, {0, 1, delay50}, {1, 1, gain}},
+       3,
+       true},
+      {"a line written before, mixed after a later module",
+       {{1, 0, gain}, {1, 1, gain}, {0, 2, delay50}},
+       1,
+       true},
+      {"a line no module writes, not mixed", {{0, 0, gain}, {1, 0, gain}}, 1, false}};
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    std::vector<std::vector<float>> played[2];
+    int32_t latency[2] = {};
+    for (const bool empty : {false, true}) {
+      SetUpProcessing(kRoutingBlock);
+      for (size_t m = 0; m < test.modules.size(); ++m) {
+        if (empty && m == test.off) continue;
+        const Module& placed = test.modules[m];
+        ZAudioPluginModular::Processor& record = Create(placed.line, placed.stage, placed.type);
+        if (m == test.off) record.Enabled.SetNormalized(0.0);
+      }
+      container.RebuildRoutingLocked();
+      const bool dormant = std::any_of(
+          container.RoutingEntries.begin(), container.RoutingEntries.end(),
+          [](const std::unique_ptr<ZModuleSlot>& entry) { return entry->Dormant; });
+      EXPECT_EQ(dormant, !empty && test.dormant);
+      played[empty] = Run({3}, 4 * kRoutingBlock);
+      latency[empty] = container.GetLatency();
+      container.RemoveAllModules();
+    }
+    EXPECT_EQ(played[0], played[1]);
+    EXPECT_EQ(latency[0], latency[1]);
+  }
+}
+
 // Under ThreadSanitizer only the *Threads suites run.
 using ZModularRoutingThreads = ZModularRoutingTest;
+
+// Whenever the worker makes and the blocks bring in the routings the switches order, each
+// block plays the switch as it stands at its start. (A block that finds the worker holding the
+// rack's locks passes its input unprocessed, as any busy plug-in does: it is left out.)
+TEST_F(ZModularRoutingThreads, EachBlockPlaysTheSwitchWhateverTheWorkerHasDone) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);
+  ZAudioPluginModular::Processor& module = Create(0, 1);
+  container.RebuildRoutingLocked();
+  Run({0}, kRoutingBlock);
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    while (!done.load()) {
+      container.RunDeferredWork();
+      std::this_thread::yield();
+    }
+  });
+  int32_t processed = 0;
+  for (int32_t block = 0; block < 120; ++block) {
+    // Runs of one to three blocks each way.
+    const bool on = (block / (1 + block % 3)) % 2 == 0;
+    module.Enabled.SetNormalized(on ? 1.0 : 0.0);
+    const int64_t dry = container.GetDryBlockCount();
+    const float played = Run({0}, kRoutingBlock)[0][0];
+    if (container.GetDryBlockCount() != dry) continue;
+    ++processed;
+    EXPECT_EQ(played, on ? kG * kG : kG) << "block " << block;
+  }
+  done.store(true);
+  worker.join();
+  EXPECT_GT(processed, 0);
+}
 
 TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
   SetUpProcessing(kRoutingBlock);
