@@ -28,7 +28,7 @@ int64_t ZAudioPlugin::OversamplingNeedAtRate(int32_t factor, double rate) const 
 
 int64_t ZAudioPlugin::MemoryBudgetUsed() noexcept {
   return GetRoot()->MemoryBudgetClaimed.load(std::memory_order_relaxed) +
-         std::max(RoutingLinesHeld(), RoutingLinesShare());
+         std::max(RoutingLinesCounted(), RoutingLinesShare());
 }
 
 int64_t ZAudioPlugin::RoutingLinesShare() noexcept {
@@ -43,6 +43,15 @@ void ZAudioPlugin::ClaimRoutingLines(ZMemoryBudgetShare& share, int64_t bytes) n
   share.Claim(&GetRoot()->RoutingLinesClaimed, bytes);
 }
 
+int64_t ZAudioPlugin::RoutingLinesCounted() noexcept {
+  return RoutingLinesHeld() + GetRoot()->RoutingLinesPending.Bytes();
+}
+
+void ZAudioPlugin::ReserveRoutingGrowth(ZRoutingGrowthReservation& reservation,
+                                        int64_t bytes) noexcept {
+  reservation.Reserve(&GetRoot()->RoutingLinesPending, bytes);
+}
+
 int32_t ZAudioPlugin::CompensationLines() const {
   const detail::LatencyCompensationShape shape =
       detail::ShapeLatencyCompensation(LatencyCompensationFiguresFor(1, 1));
@@ -50,22 +59,26 @@ int32_t ZAudioPlugin::CompensationLines() const {
          (AGC != 0 ? ProcessChannelCount : 0);
 }
 
-int64_t ZAudioPlugin::RoutingGrowthFor(int32_t samples) {
+int64_t ZAudioPlugin::RoutingLinesFor(int32_t samples, bool hostRate) {
   if (samples <= 0) return 0;
   // Lines per sample of the latency at this plug-in's rate: a level's lines run at its own
-  // rate, a factor below the one above it.
+  // rate, a factor below the one above it; the plug-in's own lines count every sample. A
+  // latency at the container's rate is already one factor down.
   double lines = 0.0;
-  double scale = 1.0;
+  double scale = hostRate ? std::max(OversamplingFactor, 1) : 1.0;
   for (ZAudioPlugin* plugin = this; plugin != nullptr; plugin = plugin->Parent) {
-    lines += scale * plugin->CompensationLines();
+    lines += (plugin == this ? 1.0 : scale) * plugin->CompensationLines();
     scale /= std::max(plugin->OversamplingFactor, 1);
     if (plugin->Parent != nullptr) lines += scale * plugin->Parent->LatencyAlignedLines();
   }
-  const int64_t grown = static_cast<int64_t>(
-      std::ceil(lines * samples * static_cast<double>(sizeof(float))));
-  const int64_t held = RoutingLinesHeld();
+  return static_cast<int64_t>(std::ceil(lines * samples * static_cast<double>(sizeof(float))));
+}
+
+int64_t ZAudioPlugin::RoutingGrowthOf(int64_t lineBytes) noexcept {
+  if (lineBytes <= 0) return 0;
+  const int64_t counted = RoutingLinesCounted();
   const int64_t share = RoutingLinesShare();
-  return std::max(held + grown, share) - std::max(held, share);
+  return std::max(counted + lineBytes, share) - std::max(counted, share);
 }
 
 void ZAudioPlugin::ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) noexcept {
