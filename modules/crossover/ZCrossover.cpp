@@ -8,6 +8,7 @@
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "modules/bases/ZModulePattern.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "values/ZValue.h"
@@ -174,7 +175,7 @@ bool ZCrossover::DesignFitsStorage(int32_t type) const {
 }
 
 void ZCrossover::ApplyDesign(int32_t type) {
-  DesignCrossover(type);
+  DesignCrossover(AdmittedType(type));
   if (Latency == PreviousLatency) return;
   PreviousLatency = Latency;
   ResetFIRStates();
@@ -185,6 +186,28 @@ void ZCrossover::ApplyDesign(int32_t type) {
     // The event's listener lists are locked; the audio thread leaves the report to the GUI.
     latencyReportPending_.store(true, std::memory_order_release);
   }
+}
+
+int32_t ZCrossover::AdmittedType(int32_t type) {
+  // Only the designs a block leaves for the timer lag: a block never gets here with a growth.
+  const int64_t lines = RoutingLinesFor(DesignLatency(type) - Latency);
+  if (lines <= 0) return type;
+  // What a longer lag was let grow by before is asked for again, not beside it.
+  const int64_t reserved = routingReservation_.Bytes();
+  ReserveRoutingGrowth(routingReservation_, 0);
+  if (MemoryBudgetUsed() + RoutingGrowthOf(lines) <= detail::kOversamplingBudgetBytes) {
+    ReserveRoutingGrowth(routingReservation_, std::max(reserved, lines));
+    return type;
+  }
+  ReserveRoutingGrowth(routingReservation_, reserved);
+  ZChoiceValue& value = CrossoverType.GetValue();
+  const ZString wanted = value.StepToDisplayText(value.GetIndex());
+  value.SetChanged();
+  value.SetIndex(ActiveType);
+  CrossoverType.NotifyChanged(false, true, true);
+  ReportRefusedSetting(CrossoverType, wanted, value.StepToDisplayText(ActiveType),
+                       ZString("its latency"));
+  return ActiveType;
 }
 
 bool ZCrossover::RunDeferredRedesign() {

@@ -90,6 +90,26 @@ void ZCrossover::DesignCrossover(int32_t type) {
   ShowLimitsAs(ActiveType);
 }
 
+int32_t ZCrossover::DesignLatency(int32_t type) const {
+  if (BandCount < 2) return 0;
+  const double rate = GetSampleRate();
+  const int32_t slope = Slope.GetValue().GetIndex();
+  switch (type) {
+    case kSpectrum:
+    case kTonalTransient:
+      return detail::CrossoverSpectralFrameSize(rate, SpectralResolution.GetValue().Get());
+    case kAnalogLP:
+      return slope <= 1 ? 0
+                        : ZFFTFilterBank::LatencyForTaps(
+                              detail::CrossoverAnalogKernelLength(slope, rate));
+    case kLinearPhase:
+    case kHybrid:
+      return ZFFTFilterBank::LatencyForTaps(detail::CrossoverSincLength(rate));
+    default:
+      return 0;
+  }
+}
+
 int32_t ZCrossover::GetLatencyCeiling() const {
   return LatencyInForceFor(detail::CrossoverLatencyCeiling(GetSampleRate(), kSlopeItems - 1));
 }

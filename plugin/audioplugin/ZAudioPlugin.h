@@ -1035,6 +1035,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // it that fits; every list in force that asked for more shows that factor, and the load
   // report and the log say so.
   int32_t AdmittedOversamplingFactor();
+  // The factor admitted for wanted; a refusal is reported.
+  int32_t AdmitOversamplingFactor(int32_t wanted);
+  // [set-up] The bytes the routing lines would grow by for the oversampling filter's latency at
+  // factor, beyond the latency in force.
+  int64_t FilterRoutingLinesAt(int32_t factor);
+  // The oversampling filter, made when there is none (null without a creator installed).
+  ZPluginOversamplingFilter* OversamplingFilter();
   void RefuseOversamplingFactor(int32_t admitted);
   // The channel configuration of the set-up: effective mode, channel counts and enabled copy.
   void ComputeChannelConfiguration();
@@ -1053,6 +1060,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZSharedSettings OwnSharedSettings;
   // The memory the factor in force adds, claimed by the set-up.
   ZMemoryBudgetShare oversamplingShare_;
+  // The routing growth the oversampling filter's latency was let grow by, until the lines are
+  // laid.
+  ZRoutingGrowthReservation filterRoutingReservation_;
   // What the latency-compensation lines and the gain control's delay delay by, claimed of the
   // routing lines as they are sized and retuned.
   ZMemoryBudgetShare latencyCompensationShare_;

@@ -12,6 +12,7 @@
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZPluginFigures.h"
+#include "plugin/audioplugin/ZPluginOversamplingFilter.h"
 #include "plugin/audioplugin/ZRefusalReport.h"
 
 int64_t ZAudioPlugin::OversamplingNeedAt(int32_t factor) const {
@@ -85,17 +86,37 @@ void ZAudioPlugin::ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) n
   share.Claim(&GetRoot()->MemoryBudgetClaimed, bytes);
 }
 
+int64_t ZAudioPlugin::FilterRoutingLinesAt(int32_t factor) {
+  // Only the high-quality filter delays.
+  if (factor < 2 || !HQOversampling.IsOn()) return 0;
+  const ZPluginOversamplingFilter* filter = OversamplingFilter();
+  if (filter == nullptr) return 0;
+  return RoutingLinesFor(filter->LatencyAt(GetSampleRate(), factor, true) - LatencyInForceFor(0),
+                         true);
+}
+
 int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
-  const int32_t wanted = GetOversamplingFactor();
+  // What the filter's latency was let grow the routing lines by before is asked for again, not
+  // beside it; the containers lay those lines after this set-up.
+  const int64_t reserved = filterRoutingReservation_.Bytes();
+  ReserveRoutingGrowth(filterRoutingReservation_, 0);
+  const int32_t admitted = AdmitOversamplingFactor(GetOversamplingFactor());
+  ReserveRoutingGrowth(filterRoutingReservation_,
+                       std::max(reserved, FilterRoutingLinesAt(admitted)));
+  return admitted;
+}
+
+int32_t ZAudioPlugin::AdmitOversamplingFactor(int32_t wanted) {
   if (wanted <= 1) return wanted;
   const int32_t current = std::max(OversamplingFactor, 1);
   // What the factor in force holds, sized at the rate of the last set-up: a module grows with
   // its own factor and with the rate its container runs it at.
   const int64_t held = OversamplingNeedAtRate(current, ProcessingSampleRate.load() / current);
-  if (OversamplingNeedAt(wanted) <= held) return wanted;
+  if (OversamplingNeedAt(wanted) <= held && FilterRoutingLinesAt(wanted) <= 0) return wanted;
   const int64_t others = MemoryBudgetUsed() - oversamplingShare_.Bytes();
   const auto fits = [&](int32_t factor) {
-    return others + OversamplingNeedAt(factor) + RoomGrowthAt(GetSampleRate() * factor) <=
+    return others + OversamplingNeedAt(factor) + RoomGrowthAt(GetSampleRate() * factor) +
+               RoutingGrowthOf(FilterRoutingLinesAt(factor)) <=
            detail::kOversamplingBudgetBytes;
   };
   if (fits(wanted)) return wanted;
