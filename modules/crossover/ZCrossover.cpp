@@ -8,7 +8,6 @@
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "modules/bases/ZModulePattern.h"
-#include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZStoreAttributes.h"
 #include "plugin/parameters/ZParameterSetup.h"
 #include "values/ZValue.h"
@@ -189,24 +188,10 @@ void ZCrossover::ApplyDesign(int32_t type) {
 }
 
 int32_t ZCrossover::AdmittedType(int32_t type) {
-  // Only the designs a block leaves for the timer lag: a block never gets here with a growth.
+  // Only the designs a block leaves for the timer lag: a block never gets past the first test.
   const int64_t lines = RoutingLinesFor(DesignLatency(type) - Latency);
-  if (lines <= 0) return type;
-  // What a longer lag was let grow by before is asked for again, not beside it.
-  const int64_t reserved = routingReservation_.Bytes();
-  ReserveRoutingGrowth(routingReservation_, 0);
-  if (MemoryBudgetUsed() + RoutingGrowthOf(lines) <= detail::kOversamplingBudgetBytes) {
-    ReserveRoutingGrowth(routingReservation_, std::max(reserved, lines));
-    return type;
-  }
-  ReserveRoutingGrowth(routingReservation_, reserved);
-  ZChoiceValue& value = CrossoverType.GetValue();
-  const ZString wanted = value.StepToDisplayText(value.GetIndex());
-  value.SetChanged();
-  value.SetIndex(ActiveType);
-  CrossoverType.NotifyChanged(false, true, true);
-  ReportRefusedSetting(CrossoverType, wanted, value.StepToDisplayText(ActiveType),
-                       ZString("its latency"));
+  if (AdmitRoutingGrowth(routingReservation_, lines)) return type;
+  RefuseChoice(CrossoverType, ActiveType, ZString("its latency"));
   return ActiveType;
 }
 

@@ -92,22 +92,16 @@ void ZCrossover::DesignCrossover(int32_t type) {
 
 int32_t ZCrossover::DesignLatency(int32_t type) const {
   if (BandCount < 2) return 0;
-  const double rate = GetSampleRate();
   const int32_t slope = Slope.GetValue().GetIndex();
-  switch (type) {
-    case kSpectrum:
-    case kTonalTransient:
-      return detail::CrossoverSpectralFrameSize(rate, SpectralResolution.GetValue().Get());
-    case kAnalogLP:
-      return slope <= 1 ? 0
-                        : ZFFTFilterBank::LatencyForTaps(
-                              detail::CrossoverAnalogKernelLength(slope, rate));
-    case kLinearPhase:
-    case kHybrid:
-      return ZFFTFilterBank::LatencyForTaps(detail::CrossoverSincLength(rate));
-    default:
-      return 0;
-  }
+  detail::CrossoverLag lag = detail::CrossoverLag::kNone;
+  if (type == kSpectrum || type == kTonalTransient)
+    lag = detail::CrossoverLag::kSpectral;
+  else if (type == kAnalogLP && slope > 1)
+    lag = detail::CrossoverLag::kAnalogCopy;
+  else if (type == kLinearPhase || type == kHybrid)
+    lag = detail::CrossoverLag::kSinc;
+  return detail::CrossoverLatency(lag, GetSampleRate(), slope,
+                                  SpectralResolution.GetValue().Get());
 }
 
 int32_t ZCrossover::GetLatencyCeiling() const {

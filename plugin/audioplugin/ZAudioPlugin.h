@@ -307,6 +307,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // [set-up] What routing lines of lineBytes more would add to the instance's count: past the
   // unused part of the routing lines' share only.
   int64_t RoutingGrowthOf(int64_t lineBytes) noexcept;
+  // [set-up] Whether routing lines of lineBytes more fit the budget, reservation's own part
+  // asked for again rather than beside them; when they do, reservation holds them (the most of
+  // its asks until the lines are laid).
+  bool AdmitRoutingGrowth(ZRoutingGrowthReservation& reservation, int64_t lineBytes) noexcept;
+  // [set-up] Sets list back to the entry in force and reports the refusal of the one asked for,
+  // for want of memory for use.
+  void RefuseChoice(ZSwitchParameter& list, int32_t inForce, const ZString& use);
   // [set-up] RoutingGrowthOf(RoutingLinesFor(samples)).
   int64_t RoutingGrowthFor(int32_t samples) { return RoutingGrowthOf(RoutingLinesFor(samples)); }
   // [set-up] The channel lines of this container's routing that a module's latency delays: none

@@ -86,6 +86,26 @@ void ZAudioPlugin::ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) n
   share.Claim(&GetRoot()->MemoryBudgetClaimed, bytes);
 }
 
+bool ZAudioPlugin::AdmitRoutingGrowth(ZRoutingGrowthReservation& reservation,
+                                      int64_t lineBytes) noexcept {
+  if (lineBytes <= 0) return true;
+  const int64_t reserved = reservation.Bytes();
+  ReserveRoutingGrowth(reservation, 0);
+  const bool fits =
+      MemoryBudgetUsed() + RoutingGrowthOf(lineBytes) <= detail::kOversamplingBudgetBytes;
+  ReserveRoutingGrowth(reservation, fits ? std::max(reserved, lineBytes) : reserved);
+  return fits;
+}
+
+void ZAudioPlugin::RefuseChoice(ZSwitchParameter& list, int32_t inForce, const ZString& use) {
+  ZChoiceValue& value = list.GetValue();
+  const ZString wanted = value.StepToDisplayText(value.GetIndex());
+  value.SetChanged();
+  value.SetIndex(inForce);
+  list.NotifyChanged(false, true, true);
+  ReportRefusedSetting(list, wanted, value.StepToDisplayText(inForce), use);
+}
+
 int64_t ZAudioPlugin::FilterRoutingLinesAt(int32_t factor) {
   // Only the high-quality filter delays.
   if (factor < 2 || !HQOversampling.IsOn()) return 0;
