@@ -885,7 +885,7 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // share of the budget holds them.
   std::atomic<int64_t> RoutingLinesClaimed{0};
   // What admissions let the routing lines grow by that they have not laid yet, read at the
-  // root, which settles it once its set-up has laid them.
+  // root, which settles it once its set-up has laid them and lets it lapse block by block.
   ZRoutingGrowthTotal RoutingLinesPending;
   std::vector<std::unique_ptr<ZPluginModulationPart>> MultiParameterList;
   std::vector<std::unique_ptr<ZPluginModulationPart>> LFOList;
