@@ -55,10 +55,14 @@ void ZOversampler::Design() {
     DesignNormal();
 }
 
+int32_t ZOversampler::HighQualityTaps(double rate) noexcept {
+  // The design makes every length odd.
+  return NearestPowerOfTwo(static_cast<int32_t>(std::lround(rate * kFirSeconds))) | 1;
+}
+
 void ZOversampler::DesignHighQuality() {
   const double rate = factor_ * sampleRate_;
-  const auto span = static_cast<int32_t>(std::lround(rate * kFirSeconds));
-  fir_.DesignLowPass(kFirCutoff * sampleRate_, rate, NearestPowerOfTwo(span), -1.0, true);
+  fir_.DesignLowPass(kFirCutoff * sampleRate_, rate, HighQualityTaps(rate), -1.0, true);
   fir_.Prepare();
 }
 
@@ -99,7 +103,16 @@ void ZOversampler::Reserve(ZOversamplerChannel& channel, int32_t count) const {
 
 int32_t ZOversampler::HighRateDelay() const noexcept {
   if (!Oversampling() || !highQuality_) return 0;
-  return (fir_.GetLength() + fir_.GetFFTSize()) & ~1;
+  return HighRateDelayForTaps(fir_.GetLength());
+}
+
+int32_t ZOversampler::HighRateDelayForTaps(int32_t taps) noexcept {
+  return (taps + ZFFTFilter::FFTSizeForTaps(taps)) & ~1;
+}
+
+int32_t ZOversampler::LatencyFor(double sampleRate, int32_t factor, bool highQuality) noexcept {
+  if (factor < 2 || !highQuality || !(sampleRate > 0.0)) return 0;
+  return HighRateDelayForTaps(HighQualityTaps(factor * sampleRate)) / factor;
 }
 
 // At factors that do not divide the high-rate delay (3, 5, 6, 7) the decimation keeps the

@@ -49,6 +49,8 @@ class ZOversampler {
 
   // Added delay in host-rate samples, a whole number at every factor.
   int32_t GetLatency() const noexcept;
+  // The delay a set-up for these would add, figured without designing anything.
+  static int32_t LatencyFor(double sampleRate, int32_t factor, bool highQuality) noexcept;
   // Length of the stage's response in host-rate samples.
   int32_t GetTailLength() const noexcept;
 
@@ -72,6 +74,9 @@ class ZOversampler {
   bool Oversampling() const noexcept { return factor_ >= 2; }
   // The delay of both filter passes together, in high-rate samples.
   int32_t HighRateDelay() const noexcept;
+  static int32_t HighRateDelayForTaps(int32_t taps) noexcept;
+  // The high-quality FIR's length at the high rate (Hz).
+  static int32_t HighQualityTaps(double rate) noexcept;
   void DesignHighQuality();
   void DesignNormal();
 

@@ -52,14 +52,33 @@ inline int32_t CrossoverAnalogKernelLength(int32_t slope, double sampleRate) {
       std::rint((std::max(slope, 4) * 2048.0 - 6144.0) * sampleRate / 48000.0));
 }
 
+// The designs that lag: a linear-phase copy of an analog split, the sinc bank, a spectral frame.
+enum class CrossoverLag { kNone, kAnalogCopy, kSinc, kSpectral };
+
+// The lag of a design at this rate, for the analog copy's slope index and the spectral frame's
+// resolution setting.
+inline int32_t CrossoverLatency(CrossoverLag lag, double sampleRate, int32_t slope,
+                                double resolution) {
+  switch (lag) {
+    case CrossoverLag::kAnalogCopy:
+      return ZFFTFilterBank::LatencyForTaps(CrossoverAnalogKernelLength(slope, sampleRate));
+    case CrossoverLag::kSinc:
+      return ZFFTFilterBank::LatencyForTaps(CrossoverSincLength(sampleRate));
+    case CrossoverLag::kSpectral:
+      return CrossoverSpectralFrameSize(sampleRate, resolution);
+    case CrossoverLag::kNone:
+      break;
+  }
+  return 0;
+}
+
 // The longest lag a frequency or spectral design can reach at this rate: the bank of the
 // steepest analog copy (slope index steepest), the sinc bank or the finest spectral frame. The
 // level and stereo designs have none.
 inline int32_t CrossoverLatencyCeiling(double sampleRate, int32_t steepest) {
-  const int32_t analog = CrossoverAnalogKernelLength(steepest, sampleRate);
-  return std::max({ZFFTFilterBank::LatencyForTaps(analog),
-                   ZFFTFilterBank::LatencyForTaps(CrossoverSincLength(sampleRate)),
-                   CrossoverSpectralFrameSize(sampleRate, 1.0)});
+  return std::max({CrossoverLatency(CrossoverLag::kAnalogCopy, sampleRate, steepest, 0.0),
+                   CrossoverLatency(CrossoverLag::kSinc, sampleRate, 0, 0.0),
+                   CrossoverLatency(CrossoverLag::kSpectral, sampleRate, 0, 1.0)});
 }
 
 }  // namespace detail

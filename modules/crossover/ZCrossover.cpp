@@ -174,7 +174,7 @@ bool ZCrossover::DesignFitsStorage(int32_t type) const {
 }
 
 void ZCrossover::ApplyDesign(int32_t type) {
-  DesignCrossover(type);
+  DesignCrossover(AdmittedType(type));
   if (Latency == PreviousLatency) return;
   PreviousLatency = Latency;
   ResetFIRStates();
@@ -185,6 +185,14 @@ void ZCrossover::ApplyDesign(int32_t type) {
     // The event's listener lists are locked; the audio thread leaves the report to the GUI.
     latencyReportPending_.store(true, std::memory_order_release);
   }
+}
+
+int32_t ZCrossover::AdmittedType(int32_t type) {
+  // Only the designs a block leaves for the timer lag: a block never gets past the first test.
+  const int64_t lines = RoutingLinesFor(DesignLatency(type) - Latency);
+  if (AdmitRoutingGrowth(routingReservation_, lines)) return type;
+  RefuseChoice(CrossoverType, ActiveType, ZString("its latency"));
+  return ActiveType;
 }
 
 bool ZCrossover::RunDeferredRedesign() {

@@ -81,6 +81,9 @@ class ZCrossover : public ZAudioPlugin {
   // Builds the design of type 0 to 8: latency, active type, the limits' display value.
   // (ZCrossoverDesign.cpp)
   void DesignCrossover(int32_t type);
+  // The lag type's design (0 to 8) would have at the settings in force, figured without
+  // designing: the memory budget asks it first. (ZCrossoverDesign.cpp)
+  int32_t DesignLatency(int32_t type) const;
 
   int32_t GetBusCount() const noexcept { return busCount_; }
   int32_t GetBandCount() const noexcept { return BandCount; }
@@ -134,6 +137,9 @@ class ZCrossover : public ZAudioPlugin {
   void ResetFIRStates() noexcept;
   // The design of the type, and the latency that follows from it.
   void ApplyDesign(int32_t type);
+  // type, or the type in force when the routing lines its longer lag adds would take the
+  // instance past its memory budget: the switch goes back to it, and the refusal is reported.
+  int32_t AdmittedType(int32_t type);
   // The type's design reuses the set-up's storage, so a block may make it.
   bool DesignFitsStorage(int32_t type) const;
   // The timer's redesign: false while the module is busy.
@@ -150,5 +156,7 @@ class ZCrossover : public ZAudioPlugin {
   std::vector<float> levelBuffer_;
   std::vector<float> inputCopy_;
   std::vector<float*> inputCopyChannels_;
+  // The routing growth a longer lag was let grow by, until the lines are laid.
+  ZRoutingGrowthReservation routingReservation_;
   ZDeferredRedesign redesign_{*this, [this](uint32_t) { return RunDeferredRedesign(); }};
 };

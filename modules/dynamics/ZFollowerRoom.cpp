@@ -47,6 +47,9 @@ void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& want
   const int32_t lines = storage.LineCount();
   // Storage only grows (but a very long line's): what it holds counts however short the times.
   held_ = HeldBy(storage);
+  // What the room reserved of the routing's growth before is asked for again, not beside it.
+  const int64_t reserved = routingReservation_.Bytes();
+  if (owner_ != nullptr) owner_->ReserveRoutingGrowth(routingReservation_, 0);
   const ZFollowerTimes grown =
       WithinBudget({std::max(room_.RMSLength, times.RMSLength),
                     std::max(room_.PeakHold, times.PeakHold), std::max(room_.Delay, times.Delay)},
@@ -55,6 +58,12 @@ void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& want
   room_.RMSLength = std::max(room_.RMSLength, grown.RMSLength);
   room_.PeakHold = std::max(room_.PeakHold, grown.PeakHold);
   room_.Delay = std::max(room_.Delay, grown.Delay);
+  // The containers lay the lines that align the rest with the delay after this set-up: until
+  // then the growth the budget let through stays reserved, the most of this round's asks.
+  if (owner_ != nullptr)
+    owner_->ReserveRoutingGrowth(
+        routingReservation_,
+        std::max(reserved, owner_->RoutingLinesFor(room_.Delay - routedDelay_)));
   // A room the budget refused any growth stays as it is, and so does its claim: not even a
   // window's least storage is taken.
   if (SameFollowerTimes(before, room_)) return;

@@ -9,7 +9,7 @@
 // Storage that would take the instance past its memory budget is refused: the times run at
 // the longest that fit (the settings keep theirs, as they keep times held back), down to the
 // room already held, and the load report and the log name each time refused. A delay counts
-// with the routing lines its latency adds to the instance. A room the budget
+// with the routing lines its latency adds to the instance, reserved until they are laid. A room the budget
 // cannot grow at all keeps what it had; the refusal stands until the times change.
 
 #include <array>
@@ -20,6 +20,7 @@
 #include "dsp/filters/ZDelayLine.h"
 #include "modules/dynamics/ZFollowerChannelList.h"
 #include "plugin/audioplugin/ZMemoryBudgetShare.h"
+#include "plugin/audioplugin/ZRoutingGrowth.h"
 
 class ZAudioPlugin;
 class ZParameter;
@@ -142,6 +143,8 @@ class ZFollowerRoom {
   StorageBytes held_;
   double delayUnit_ = 1.0;
   ZMemoryBudgetShare share_;
+  // The routing growth the delay was let grow by, until the lines are laid.
+  ZRoutingGrowthReservation routingReservation_;
   // The times in use the budget last refused, and the longest it let them run at.
   ZFollowerTimes refused_{-1.0, -1.0, -1};
   ZFollowerTimes refusedTo_;

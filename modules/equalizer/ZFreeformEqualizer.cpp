@@ -278,8 +278,25 @@ void ZFreeformEqualizer::OnLayoutChanged(ZParameterEvent* /*event*/) {
   LatencyChanged.ExecuteImmediately(&payload);
 }
 
+void ZFreeformEqualizer::AdmitLatency() {
+  const int32_t quality = Quality.GetValue().GetIndex();
+  const int32_t asked =
+      MinimumPhase.IsOn() || GetChannelCount() == 0 ? 0 : FrameSize(quality, GetSampleRate());
+  if (AdmitRoutingGrowth(routingReservation_, RoutingLinesFor(asked - GetLatency()))) return;
+  if (minimumPhaseActive_ && !MinimumPhase.IsOn()) {
+    const ZString wanted = MinimumPhase.GetValueText();
+    MinimumPhase.SetOn(true);
+    MinimumPhase.NotifyChanged(false, true, true);
+    ReportRefusedSetting(MinimumPhase, wanted, MinimumPhase.GetValueText(),
+                         ZString("its latency"));
+  } else if (quality != qualityInForce_) {
+    RefuseChoice(Quality, qualityInForce_, ZString("its latency"));
+  }
+}
+
 void ZFreeformEqualizer::ResetBeforeSetup() {
   ZAudioPlugin::ResetBeforeSetup();
+  AdmitLatency();
   // Handed over once: a table build on the worker pool reads it while later set-ups run.
   if (Curve.GetLock() != &GetAutomationLock()) Curve.SetLock(&GetAutomationLock());
   const int32_t channels = GetChannelCount();
@@ -298,6 +315,7 @@ void ZFreeformEqualizer::ResetBeforeSetup() {
   {
     const std::lock_guard<std::mutex> lock(kernelLock_);
     frameSize_ = n;
+    qualityInForce_ = quality;
     binLog_.resize(static_cast<size_t>(n / 2));
     for (int32_t k = 0; k < n / 2; ++k)
       binLog_[static_cast<size_t>(k)] = std::log10(std::max(k * rate / n, 1.0));

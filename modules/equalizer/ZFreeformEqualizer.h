@@ -222,4 +222,12 @@ class ZFreeformEqualizer : public ZAudioPlugin, public ZFreeformGainSource {
   // The set-up has just built table and kernel: the re-setup it runs next has nothing to do.
   bool setupBuiltKernel_ = false;
   bool prefersMinimumPhase_ = false;
+  // [set-up] Puts "Minimum phase" or "Quality" back to what is in force (the shortest frame
+  // before the first set-up) when the lag they ask for would grow the routing lines past the
+  // instance's memory budget, and reports the refusal.
+  void AdmitLatency();
+  // The quality the frame in force was sized for.
+  int32_t qualityInForce_ = 0;
+  // The routing growth a longer lag was let grow by, until the lines are laid.
+  ZRoutingGrowthReservation routingReservation_;
 };

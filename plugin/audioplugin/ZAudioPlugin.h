@@ -32,6 +32,7 @@
 #include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/audioplugin/ZDelayLineList.h"
 #include "plugin/audioplugin/ZMemoryBudgetShare.h"
+#include "plugin/audioplugin/ZRoutingGrowth.h"
 #include "plugin/audioplugin/ZPluginDialogQueue.h"
 #include "plugin/audioplugin/ZPluginFigures.h"
 #include "plugin/audioplugin/ZPluginModulationParts.h"
@@ -275,8 +276,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // [any thread] What the instance's memory budget (detail::kOversamplingBudgetBytes) has given
   // out: every module's factor in force, the room that every module and modulation part holds
   // for its settings, as their shares claim it, and the routing lines' share
-  // (RoutingLinesShare), or what they hold when that is more. A claim that grows asks with its
-  // own share taken off.
+  // (RoutingLinesShare), or what they hold with the growth admitted for them but not yet laid
+  // (RoutingLinesCounted) when that is more. A claim that grows asks with its own share taken
+  // off.
   int64_t MemoryBudgetUsed() noexcept;
   // [the holder's set-up or growth] Makes share claim bytes of the instance's budget.
   void ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) noexcept;
@@ -289,12 +291,31 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   int64_t RoutingLinesShare() noexcept;
   // [the lines' sizing] Makes share claim bytes of routing lines.
   void ClaimRoutingLines(ZMemoryBudgetShare& share, int64_t bytes) noexcept;
-  // [set-up] What samples more of this plug-in's latency (at its processing rate) would add to
-  // the instance's count through the routing lines that delay by it: estimated from above (its
-  // own compensation lines and gain control delay, and at every level above it the lines the
-  // container aligns by a member's latency (LatencyAlignedLines) and its compensation lines,
-  // each at its level's rate), past the unused part of the routing lines' share only.
-  int64_t RoutingGrowthFor(int32_t samples);
+  // [any thread] What the routing lines hold and the growth admitted for them that they have
+  // not laid yet.
+  int64_t RoutingLinesCounted() noexcept;
+  // [set-up] Makes reservation hold bytes of routing growth the budget let through, until the
+  // top plug-in's set-up has laid the lines.
+  void ReserveRoutingGrowth(ZRoutingGrowthReservation& reservation, int64_t bytes) noexcept;
+  // [set-up] The bytes the routing lines that delay by this plug-in's latency would grow by for
+  // samples more of it, estimated from above: its own compensation lines and gain control
+  // delay, and at every level above it the lines the container aligns by a member's latency
+  // (LatencyAlignedLines) and its compensation lines, each at its level's rate. The samples
+  // count at the plug-in's processing rate, or with hostRate at the rate its container runs it
+  // (an oversampling filter's latency).
+  int64_t RoutingLinesFor(int32_t samples, bool hostRate = false);
+  // [set-up] What routing lines of lineBytes more would add to the instance's count: past the
+  // unused part of the routing lines' share only.
+  int64_t RoutingGrowthOf(int64_t lineBytes) noexcept;
+  // [set-up] Whether routing lines of lineBytes more fit the budget, reservation's own part
+  // asked for again rather than beside them; when they do, reservation holds them (the most of
+  // its asks until the lines are laid).
+  bool AdmitRoutingGrowth(ZRoutingGrowthReservation& reservation, int64_t lineBytes) noexcept;
+  // [set-up] Sets list back to the entry in force and reports the refusal of the one asked for,
+  // for want of memory for use.
+  void RefuseChoice(ZSwitchParameter& list, int32_t inForce, const ZString& use);
+  // [set-up] RoutingGrowthOf(RoutingLinesFor(samples)).
+  int64_t RoutingGrowthFor(int32_t samples) { return RoutingGrowthOf(RoutingLinesFor(samples)); }
   // [set-up] The channel lines of this container's routing that a module's latency delays: none
   // but a rack's stage delays and a multiband container's band and dry delays.
   virtual int32_t LatencyAlignedLines() const { return 0; }
@@ -863,6 +884,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // What the routing lines' shares claim, read at the root: counted apart, as the routing's own
   // share of the budget holds them.
   std::atomic<int64_t> RoutingLinesClaimed{0};
+  // What admissions let the routing lines grow by that they have not laid yet, read at the
+  // root, which settles it once its set-up has laid them and lets it lapse block by block.
+  ZRoutingGrowthTotal RoutingLinesPending;
   std::vector<std::unique_ptr<ZPluginModulationPart>> MultiParameterList;
   std::vector<std::unique_ptr<ZPluginModulationPart>> LFOList;
   // The modulator sets of a module get a side-chain input.
@@ -1018,6 +1042,13 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // it that fits; every list in force that asked for more shows that factor, and the load
   // report and the log say so.
   int32_t AdmittedOversamplingFactor();
+  // The factor admitted for wanted; a refusal is reported.
+  int32_t AdmitOversamplingFactor(int32_t wanted);
+  // [set-up] The bytes the routing lines would grow by for the oversampling filter's latency at
+  // factor, beyond the latency in force.
+  int64_t FilterRoutingLinesAt(int32_t factor);
+  // The oversampling filter, made when there is none (null without a creator installed).
+  ZPluginOversamplingFilter* OversamplingFilter();
   void RefuseOversamplingFactor(int32_t admitted);
   // The channel configuration of the set-up: effective mode, channel counts and enabled copy.
   void ComputeChannelConfiguration();
@@ -1036,6 +1067,9 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   ZSharedSettings OwnSharedSettings;
   // The memory the factor in force adds, claimed by the set-up.
   ZMemoryBudgetShare oversamplingShare_;
+  // The routing growth the oversampling filter's latency was let grow by, until the lines are
+  // laid.
+  ZRoutingGrowthReservation filterRoutingReservation_;
   // What the latency-compensation lines and the gain control's delay delay by, claimed of the
   // routing lines as they are sized and retuned.
   ZMemoryBudgetShare latencyCompensationShare_;

@@ -12,6 +12,7 @@
 #include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "plugin/audioplugin/ZOversamplingChoices.h"
 #include "plugin/audioplugin/ZPluginFigures.h"
+#include "plugin/audioplugin/ZPluginOversamplingFilter.h"
 #include "plugin/audioplugin/ZRefusalReport.h"
 
 int64_t ZAudioPlugin::OversamplingNeedAt(int32_t factor) const {
@@ -28,7 +29,7 @@ int64_t ZAudioPlugin::OversamplingNeedAtRate(int32_t factor, double rate) const 
 
 int64_t ZAudioPlugin::MemoryBudgetUsed() noexcept {
   return GetRoot()->MemoryBudgetClaimed.load(std::memory_order_relaxed) +
-         std::max(RoutingLinesHeld(), RoutingLinesShare());
+         std::max(RoutingLinesCounted(), RoutingLinesShare());
 }
 
 int64_t ZAudioPlugin::RoutingLinesShare() noexcept {
@@ -43,6 +44,15 @@ void ZAudioPlugin::ClaimRoutingLines(ZMemoryBudgetShare& share, int64_t bytes) n
   share.Claim(&GetRoot()->RoutingLinesClaimed, bytes);
 }
 
+int64_t ZAudioPlugin::RoutingLinesCounted() noexcept {
+  return RoutingLinesHeld() + GetRoot()->RoutingLinesPending.Bytes();
+}
+
+void ZAudioPlugin::ReserveRoutingGrowth(ZRoutingGrowthReservation& reservation,
+                                        int64_t bytes) noexcept {
+  reservation.Reserve(&GetRoot()->RoutingLinesPending, bytes);
+}
+
 int32_t ZAudioPlugin::CompensationLines() const {
   const detail::LatencyCompensationShape shape =
       detail::ShapeLatencyCompensation(LatencyCompensationFiguresFor(1, 1));
@@ -50,39 +60,83 @@ int32_t ZAudioPlugin::CompensationLines() const {
          (AGC != 0 ? ProcessChannelCount : 0);
 }
 
-int64_t ZAudioPlugin::RoutingGrowthFor(int32_t samples) {
+int64_t ZAudioPlugin::RoutingLinesFor(int32_t samples, bool hostRate) {
   if (samples <= 0) return 0;
   // Lines per sample of the latency at this plug-in's rate: a level's lines run at its own
-  // rate, a factor below the one above it.
+  // rate, a factor below the one above it; the plug-in's own lines count every sample. A
+  // latency at the container's rate is already one factor down.
   double lines = 0.0;
-  double scale = 1.0;
+  double scale = hostRate ? std::max(OversamplingFactor, 1) : 1.0;
   for (ZAudioPlugin* plugin = this; plugin != nullptr; plugin = plugin->Parent) {
-    lines += scale * plugin->CompensationLines();
+    lines += (plugin == this ? 1.0 : scale) * plugin->CompensationLines();
     scale /= std::max(plugin->OversamplingFactor, 1);
     if (plugin->Parent != nullptr) lines += scale * plugin->Parent->LatencyAlignedLines();
   }
-  const int64_t grown = static_cast<int64_t>(
-      std::ceil(lines * samples * static_cast<double>(sizeof(float))));
-  const int64_t held = RoutingLinesHeld();
+  return static_cast<int64_t>(std::ceil(lines * samples * static_cast<double>(sizeof(float))));
+}
+
+int64_t ZAudioPlugin::RoutingGrowthOf(int64_t lineBytes) noexcept {
+  if (lineBytes <= 0) return 0;
+  const int64_t counted = RoutingLinesCounted();
   const int64_t share = RoutingLinesShare();
-  return std::max(held + grown, share) - std::max(held, share);
+  return std::max(counted + lineBytes, share) - std::max(counted, share);
 }
 
 void ZAudioPlugin::ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) noexcept {
   share.Claim(&GetRoot()->MemoryBudgetClaimed, bytes);
 }
 
+bool ZAudioPlugin::AdmitRoutingGrowth(ZRoutingGrowthReservation& reservation,
+                                      int64_t lineBytes) noexcept {
+  if (lineBytes <= 0) return true;
+  const int64_t reserved = reservation.Bytes();
+  ReserveRoutingGrowth(reservation, 0);
+  const bool fits =
+      MemoryBudgetUsed() + RoutingGrowthOf(lineBytes) <= detail::kOversamplingBudgetBytes;
+  ReserveRoutingGrowth(reservation, fits ? std::max(reserved, lineBytes) : reserved);
+  return fits;
+}
+
+void ZAudioPlugin::RefuseChoice(ZSwitchParameter& list, int32_t inForce, const ZString& use) {
+  ZChoiceValue& value = list.GetValue();
+  const ZString wanted = value.StepToDisplayText(value.GetIndex());
+  value.SetChanged();
+  value.SetIndex(inForce);
+  list.NotifyChanged(false, true, true);
+  ReportRefusedSetting(list, wanted, value.StepToDisplayText(inForce), use);
+}
+
+int64_t ZAudioPlugin::FilterRoutingLinesAt(int32_t factor) {
+  // Only the high-quality filter delays.
+  if (factor < 2 || !HQOversampling.IsOn()) return 0;
+  const ZPluginOversamplingFilter* filter = OversamplingFilter();
+  if (filter == nullptr) return 0;
+  return RoutingLinesFor(filter->LatencyAt(GetSampleRate(), factor, true) - LatencyInForceFor(0),
+                         true);
+}
+
 int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
-  const int32_t wanted = GetOversamplingFactor();
+  // What the filter's latency was let grow the routing lines by before is asked for again, not
+  // beside it; the containers lay those lines after this set-up.
+  const int64_t reserved = filterRoutingReservation_.Bytes();
+  ReserveRoutingGrowth(filterRoutingReservation_, 0);
+  const int32_t admitted = AdmitOversamplingFactor(GetOversamplingFactor());
+  ReserveRoutingGrowth(filterRoutingReservation_,
+                       std::max(reserved, FilterRoutingLinesAt(admitted)));
+  return admitted;
+}
+
+int32_t ZAudioPlugin::AdmitOversamplingFactor(int32_t wanted) {
   if (wanted <= 1) return wanted;
   const int32_t current = std::max(OversamplingFactor, 1);
   // What the factor in force holds, sized at the rate of the last set-up: a module grows with
   // its own factor and with the rate its container runs it at.
   const int64_t held = OversamplingNeedAtRate(current, ProcessingSampleRate.load() / current);
-  if (OversamplingNeedAt(wanted) <= held) return wanted;
+  if (OversamplingNeedAt(wanted) <= held && FilterRoutingLinesAt(wanted) <= 0) return wanted;
   const int64_t others = MemoryBudgetUsed() - oversamplingShare_.Bytes();
   const auto fits = [&](int32_t factor) {
-    return others + OversamplingNeedAt(factor) + RoomGrowthAt(GetSampleRate() * factor) <=
+    return others + OversamplingNeedAt(factor) + RoomGrowthAt(GetSampleRate() * factor) +
+               RoutingGrowthOf(FilterRoutingLinesAt(factor)) <=
            detail::kOversamplingBudgetBytes;
   };
   if (fits(wanted)) return wanted;

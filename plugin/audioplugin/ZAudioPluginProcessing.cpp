@@ -131,6 +131,8 @@ void ZAudioPlugin::AdvanceTransport(int32_t length) {
 
 void ZAudioPlugin::ProcessOversampled(float** inputs, float** outputs, int32_t count,
                                       const ZTransportInfo& info) {
+  // The last block retuned the lines for the growth admitted before it.
+  if (Parent == nullptr) RoutingLinesPending.Advance();
   UpdateTransport(info);
   PreviousBlockLength = count;
   const int32_t stride = GetChannelStride();

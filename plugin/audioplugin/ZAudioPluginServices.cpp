@@ -44,18 +44,22 @@ void ZAudioPlugin::SetOversamplingFactor(int32_t factor) {
   OversamplingNormal.NotifyChanged(false, true, true);
 }
 
+ZPluginOversamplingFilter* ZAudioPlugin::OversamplingFilter() {
+  if (Oversampler == nullptr) {
+    const ZPluginOversamplingFilter::Creator create = ZPluginOversamplingFilter::Installed();
+    if (create != nullptr) Oversampler = create();
+  }
+  return Oversampler.get();
+}
+
 void ZAudioPlugin::EnsureOversampler(bool configure) {
   if (OversamplingFactor <= 1) {
     OversamplingLatency = 0;
     return;
   }
-  if (Oversampler == nullptr) {
-    const ZPluginOversamplingFilter::Creator create = ZPluginOversamplingFilter::Installed();
-    if (create == nullptr) {
-      OversamplingLatency = 0;
-      return;
-    }
-    Oversampler = create();
+  if (OversamplingFilter() == nullptr) {
+    OversamplingLatency = 0;
+    return;
   }
   if (!configure) return;
   ZLockGuard guard(GetAutomationLock(), true, true);

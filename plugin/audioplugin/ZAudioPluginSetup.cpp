@@ -52,6 +52,9 @@ void ZAudioPlugin::SetupNow() {
     // Every module is set up again below: what was deferred until now is done.
     if (Parent == nullptr) ModuleSetupDeferred.store(false);
     Setup_Locked();
+    // The top plug-in's set-up has laid every line for the latencies its modules were let
+    // grow to: the lines' claims hold them now.
+    if (Parent == nullptr) RoutingLinesPending.Settle();
     InSetup = false;
   } catch (const ZException&) {
     InSetup = false;

@@ -13,6 +13,9 @@ class DSPOversamplingFilter final : public ZPluginOversamplingFilter {
     oversampler_.Setup(sampleRate, factor, highQuality);
   }
   int32_t GetLatency() const override { return oversampler_.GetLatency(); }
+  int32_t LatencyAt(double sampleRate, int32_t factor, bool highQuality) const override {
+    return ZOversampler::LatencyFor(sampleRate, factor, highQuality);
+  }
   int32_t GetTailLength() const override { return oversampler_.GetTailLength(); }
   void ResetChannels(int32_t count) override {
     channels_.resize(static_cast<size_t>(count));

@@ -22,6 +22,9 @@ class ZPluginOversamplingFilter {
   virtual void Setup(double sampleRate, int32_t factor, bool highQuality) = 0;
   // Added delay in host-rate samples.
   virtual int32_t GetLatency() const = 0;
+  // The delay a Setup with these would add, in host-rate samples, figured without designing:
+  // the memory budget asks it before the set-up.
+  virtual int32_t LatencyAt(double sampleRate, int32_t factor, bool highQuality) const = 0;
   // Length of the filter's response in host-rate samples.
   virtual int32_t GetTailLength() const = 0;
   // Keeps count per-channel states, each returned to silence.

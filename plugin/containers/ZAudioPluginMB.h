@@ -119,6 +119,9 @@ class ZAudioPluginMB : public ZAudioPlugin {
   void ReInitializeCrossover(bool clearState);
   // The rebuild for a type 0 to 10; the caller holds the second lock.
   void RebuildCrossover(int32_t type, bool clearState);
+  // The lag type's design would have for count bands at the settings in force, figured
+  // without designing.
+  int32_t CrossoverDesignLatency(int32_t type, int32_t count) const;
   // Off the audio thread, never waiting: grows delay lines that outgrew their storage and
   // rebuilds a dirty crossover (a new kind or latency sets the container up again). While a
   // block or a set-up holds a lock nothing happens and false is returned; the next call tries
@@ -320,6 +323,8 @@ class ZAudioPluginMB : public ZAudioPlugin {
   std::atomic<bool> latencyCompensationPending_{false};
   // What the band and dry lines delay by, claimed as they are sized and retuned.
   ZMemoryBudgetShare bandLinesShare_;
+  // The routing growth a longer crossover lag was let grow by, until the lines are laid.
+  ZRoutingGrowthReservation crossoverRoutingReservation_;
   // The host input of the block being processed (the serial split feeds side chains from it).
   float** blockInputs_ = nullptr;
   // The kind whose presentation the band limits show; -1 before the first rebuild.

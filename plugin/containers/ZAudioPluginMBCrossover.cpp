@@ -69,8 +69,29 @@ bool ZAudioPluginMB::ApplyDeferredChanges() {
   return true;
 }
 
+int32_t ZAudioPluginMB::CrossoverDesignLatency(int32_t type, int32_t count) const {
+  if (count <= 1) return 0;
+  const int32_t mode = CrossoverModeParameter.GetValue().GetIndex();
+  detail::CrossoverLag lag = detail::CrossoverLag::kNone;
+  if (type == kSpectrum || type == kTonalTransient) {
+    if (GetInputBusCount() > 0) lag = detail::CrossoverLag::kSpectral;
+  } else if (type == kAnalogLP && mode > 1) {
+    lag = detail::CrossoverLag::kAnalogCopy;
+  } else if (type == kLinearPhase || type == kHybrid) {
+    lag = detail::CrossoverLag::kSinc;
+  }
+  return detail::CrossoverLatency(lag, CrossoverSampleRate(), mode,
+                                  SpectralResolutionParameter.GetValue().Get());
+}
+
 void ZAudioPluginMB::RebuildCrossover(int32_t type, bool clearState) {
   const int32_t c = BandCount;
+  // Only the designs a block leaves for later lag: a block never gets past the first test.
+  if (!AdmitRoutingGrowth(crossoverRoutingReservation_,
+                          RoutingLinesFor(CrossoverDesignLatency(type, c) - CrossoverLatency))) {
+    RefuseChoice(CrossoverTypeParameter, CrossoverType, ZString("its latency"));
+    type = CrossoverType;
+  }
   builtBandCount_ = c;
   if (c <= 1) {
     if (!Bands.empty()) Bands.front()->SetChannelMask(0xFFFFFFFFu);

@@ -74,6 +74,7 @@ TEST(ZOversampler, DesignsTheFiltersAndReportsLatencyAndTail) {
     EXPECT_EQ(os.GetFir().GetLength(), c.taps);
     EXPECT_EQ(os.GetFir().GetFFTSize(), c.fftSize);
     EXPECT_EQ(os.GetLatency(), c.latency);
+    EXPECT_EQ(ZOversampler::LatencyFor(c.rate, c.factor, c.hq), c.latency);
     EXPECT_EQ(os.GetTailLength(), c.tail);
   }
 

@@ -13,11 +13,14 @@
 #include "core/ZParkedEventSource.h"
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
 #include "tests/modules/utility/ZModuleBlock.h"
 #include "tests/plugin/audioplugin/ZAudioPluginStoreFixture.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 
 namespace {
 
@@ -140,6 +143,7 @@ TEST_F(CrossoverRack, EveryTypeReportsItsLatencyAndTail) {
                  << "type " << c.type << " slope " << c.slope << " at " << c.rate);
     Use(2, c.type, c.slope, c.rate);
     EXPECT_EQ(m.GetLatency(), c.latency);
+    EXPECT_EQ(m.DesignLatency(std::min(c.type, int32_t{ZCrossover::kTonalTransient})), c.latency);
     EXPECT_EQ(m.GetTail(), c.tail);
     EXPECT_EQ(m.ActiveType, c.active);
     EXPECT_LE(m.GetLatency(), m.GetLatencyCeiling());
@@ -412,6 +416,67 @@ TEST_F(CrossoverRack, EveryValueGivesFiniteOutputAndTheStateRoundTrips) {
   m.SetMuted(1, true);
   const auto [stored, reloaded] = rack.RoundTrip("Cross", &ZCrossover::Create);
   EXPECT_EQ(stored, reloaded);
+}
+
+// A setting whose lag would grow the routing lines that align the rack with the module past
+// the instance's memory budget is refused before anything grows: the module's own storage is
+// left room, the routing lines' share is full. The setting stays as it was, the load report
+// names it, and the rack goes on processing within the budget.
+TEST(CrossoverBudget, ALagWhoseRoutingLinesWouldPassTheBudgetIsRefused) {
+  struct Case {
+    const char* told;
+    const char* use;
+    // What the module's own storage may still take for the setting.
+    std::function<int64_t(ZCrossover&)> ownRoom;
+    std::function<void(ZCrossover&)> ask;
+    std::function<void(ZCrossover&)> expectAsWas;
+  };
+  const Case cases[] = {
+      {"\"Crossover\" of \"", "its latency; it runs at ", [](ZCrossover&) { return 0; },
+       [](ZCrossover& m) {
+         m.CrossoverType.GetValue().SetIndex(ZCrossover::kLinearPhase);
+         m.ResetProcessing();
+       },
+       [](ZCrossover& m) {
+         EXPECT_EQ(m.CrossoverType.GetValue().GetIndex(), ZCrossover::kAnalog);
+         EXPECT_EQ(m.GetLatency(), 0);
+       }},
+      {"\"Oversampling (normal)\" of \"", "oversampling; it runs at ",
+       [](ZCrossover& m) {
+         return m.OversamplingNeedAt(2) + m.RoomGrowthAt(2.0 * m.GetSampleRate());
+       },
+       [](ZCrossover& m) {
+         m.HQOversampling.SetOn(true);
+         m.SetOversamplingFactor(2);
+         m.Setup();
+       },
+       [](ZCrossover& m) {
+         EXPECT_EQ(m.OversamplingFactor, 1);
+         EXPECT_EQ(m.GetOversamplingFactor(), 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    moduletest::ModuleRack rack("Cross", &ZCrossover::Create);
+    // A crossover of three bands beside the rack's own.
+    const ZModuleTypeEntry& bands = rack.container.AddModuleType(
+        std::make_unique<ZModuleTypeEntry>(ZString("Cross3"), ZString(), ZString(),
+                                           ZString("Test"), &ZCrossover::Create, 1, 3, false));
+    auto& m = static_cast<ZCrossover&>(rack.container.CreateModule({1, 0}, bands).GetModule());
+    rack.container.RebuildRoutingLocked();
+    ASSERT_EQ(m.GetBandCount(), 3);
+    ZMemoryBudgetShare routing;
+    m.ClaimRoutingLines(routing, m.RoutingLinesShare() - m.RoutingLinesHeld());
+    ZMemoryBudgetShare filler;
+    m.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - m.MemoryBudgetUsed() -
+                                    c.ownRoom(m) - 1024);
+    c.ask(m);
+    c.expectAsWas(m);
+    EXPECT_TRUE(RefusedOnce(m.GetSharedSettings().LoadMessages.ToUtf8(), c.told, c.use));
+    const moduletest::Stereo out = rack.Run(moduletest::Noise(4096, 0.5f, 3));
+    EXPECT_EQ(moduletest::FirstNonFinite(out), -1);
+    EXPECT_LE(m.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  }
 }
 
 // A change that an audio block applies (host automation from there) makes there only the designs

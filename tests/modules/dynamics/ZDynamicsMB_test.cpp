@@ -231,4 +231,30 @@ TEST(ZDynamicsMB, ABandLookAheadWhoseAlignmentLinesWouldPassTheBudgetIsRefused) 
   mb.Uninitialize();
 }
 
+
+// A crossover type whose lag would grow the routing lines past the budget is refused before it
+// is designed: the type in force stays, its switch goes back to it, the load report names it,
+// and the rack goes on processing within the budget.
+TEST(ZDynamicsMB, ACrossoverLagWhoseRoutingLinesWouldPassTheBudgetIsRefused) {
+  moduletest::ModuleRack rack("DynamicsMB", &ZDynamicsMB::Create);
+  auto& mb = static_cast<ZDynamicsMB&>(*rack.module);
+  mb.SetBandCount(3);
+  rack.container.RebuildRoutingLocked();
+  ASSERT_EQ(mb.CrossoverType, ZAudioPluginMB::kAnalog);
+  ZMemoryBudgetShare routing;
+  mb.ClaimRoutingLines(routing, mb.RoutingLinesShare() - mb.RoutingLinesHeld());
+  ZMemoryBudgetShare filler;
+  mb.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - mb.MemoryBudgetUsed() - 1024);
+
+  mb.CrossoverTypeParameter.GetValue().SetIndex(ZAudioPluginMB::kLinearPhase);
+  mb.ReInitializeCrossover(false);
+  EXPECT_EQ(mb.CrossoverType, ZAudioPluginMB::kAnalog);
+  EXPECT_EQ(mb.CrossoverTypeParameter.GetValue().GetIndex(), ZAudioPluginMB::kAnalog);
+  EXPECT_EQ(mb.CrossoverLatency, 0);
+  EXPECT_TRUE(RefusedOnce(mb.GetSharedSettings().LoadMessages.ToUtf8(), "\"Crossover type\" of \"",
+                          "its latency; it runs at "));
+  EXPECT_EQ(moduletest::FirstNonFinite(rack.Run(moduletest::Noise(4096, 0.5f))), -1);
+  EXPECT_LE(mb.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+}
+
 }  // namespace

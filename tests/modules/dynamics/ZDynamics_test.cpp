@@ -708,4 +708,49 @@ TEST_F(DynamicsBudget, ALookAheadWhoseCompensationLinesWouldPassTheBudgetIsRefus
       EXPECT_EQ(line->GetLength(), module.GetTotalLatency());
 }
 
+
+// Two modules of a rack, in stages of their own, whose look-aheads grow in one set-up: the
+// stages' delays are laid only after every module is set up, so the second module's admission
+// counts what the first one was let grow by. With the routing lines' share full and the budget
+// holding one module's growth and half of the other's, the second is refused and the instance
+// stays within its budget once the lines are laid.
+TEST(DynamicsRackBudget, SiblingLookAheadsDoNotShareTheBudgetBeforeTheLinesAreLaid) {
+  ModuleRack rack("Dynamics", &ZDynamics::CreateDynamics, 512, 2);
+  ZAudioPluginModular& container = rack.container;
+  const ZModuleTypeEntry& type = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Dynamics B"), ZString(), ZString(), ZString("Test"), &ZDynamics::CreateDynamics,
+      2, 1, false));
+  ZAudioPluginModular::Processor& second = container.CreateModule({1, 1}, type);
+  auto& first = static_cast<ZDynamics&>(*rack.module);
+  auto& other = static_cast<ZDynamics&>(second.GetModule());
+  const auto setLookAheads = [&](double seconds) {
+    for (ZDynamics* module : {&first, &other}) {
+      module->Stages[0].Panel.SetOn(true);
+      SetNow(module->LookAhead, seconds);
+    }
+    container.RebuildRoutingLocked();
+  };
+  setLookAheads(0.1);
+  const int32_t inUse = first.GetLatency();
+  const int32_t top = static_cast<int32_t>(std::lround(first.GetProcessingSampleRate()));
+  ASSERT_GT(inUse, 0);
+  ASSERT_EQ(other.GetLatency(), inUse);
+
+  ZMemoryBudgetShare routing;
+  container.ClaimRoutingLines(routing,
+                              container.RoutingLinesShare() - container.RoutingLinesHeld());
+  const int64_t growth = first.RoutingGrowthFor(top - inUse);
+  ZMemoryBudgetShare filler;
+  container.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes -
+                                          container.MemoryBudgetUsed() - growth - growth / 2);
+
+  setLookAheads(1.0);
+  EXPECT_LE(container.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  // Whichever is set up first runs at its look-ahead; the other at what is left.
+  EXPECT_NE(first.GetLatency() == top, other.GetLatency() == top);
+  EXPECT_GT(std::min(first.GetLatency(), other.GetLatency()), inUse);
+  EXPECT_TRUE(RefusedOnce(container.GetSharedSettings().LoadMessages.ToUtf8(),
+                          "\"Look-ahead\" of \""));
+}
+
 }  // namespace

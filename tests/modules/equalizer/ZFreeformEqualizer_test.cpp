@@ -16,8 +16,11 @@
 #include "core/ZLockable.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 
 namespace {
 
@@ -342,6 +345,40 @@ TEST_F(FreeformRack, LatencyAndTailFollowThePhaseMode) {
   EXPECT_EQ(m.GetLatency(), 0);
   EXPECT_EQ(m.GetTail(), 2048);
   EXPECT_EQ(rack.MeasuredLatency(4096), 0);
+}
+
+// A phase mode or quality whose lag would grow the routing lines past the instance's memory
+// budget is refused before anything is sized for it: the setting goes back to the one in force,
+// the load report names it, and the rack goes on processing within the budget.
+TEST_F(FreeformRack, ALagWhoseRoutingLinesWouldPassTheBudgetIsRefused) {
+  struct Case {
+    ZParameter& setting;
+    double inForce;
+    double asked;
+    const char* told;
+    int32_t latency;
+  };
+  ZFreeformEqualizer& m = Module();
+  const Case cases[] = {{m.Quality, 0.0, 1.0, "\"Quality\" of \"", 2048},
+                        {m.MinimumPhase, 1.0, 0.0, "\"Minimum phase\" of \"", 0}};
+  ZMemoryBudgetShare routing;
+  ZMemoryBudgetShare filler;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    Turn(c.setting, c.inForce);
+    ASSERT_EQ(m.GetLatency(), c.latency);
+    m.ClaimRoutingLines(routing, routing.Bytes() + m.RoutingLinesShare() - m.RoutingLinesHeld());
+    m.ClaimMemoryBudget(filler, filler.Bytes() + detail::kOversamplingBudgetBytes -
+                                    m.MemoryBudgetUsed() - 1024);
+    Turn(c.setting, c.asked);
+    EXPECT_DOUBLE_EQ(c.setting.GetNormalized(), c.inForce);
+    EXPECT_EQ(m.GetLatency(), c.latency);
+    EXPECT_TRUE(RefusedOnce(m.GetSharedSettings().LoadMessages.ToUtf8(), c.told,
+                            "its latency; it runs at "));
+    EXPECT_EQ(moduletest::FirstNonFinite(rack.Run(moduletest::Noise(4096, 0.5f))), -1);
+    EXPECT_LE(m.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+    m.ClaimMemoryBudget(filler, 0);
+  }
 }
 
 // A view that only keeps the analyser running.

@@ -192,6 +192,9 @@ class FakeFilter : public ZPluginOversamplingFilter {
     hq_ = highQuality;
   }
   int32_t GetLatency() const override { return hq_ ? 12 : 0; }
+  int32_t LatencyAt(double, int32_t, bool highQuality) const override {
+    return highQuality ? 12 : 0;
+  }
   int32_t GetTailLength() const override { return hq_ ? 64 : 1024; }
   void ResetChannels(int32_t count) override {
     channels = count;
