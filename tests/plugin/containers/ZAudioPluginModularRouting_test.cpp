@@ -661,6 +661,46 @@ TEST_F(ZModularRoutingThreads, EachBlockPlaysTheSwitchWhateverTheWorkerHasDone) 
   EXPECT_EQ(container.GetDryBlockCount(), dry);
 }
 
+// An edit (line settings rewritten under the locks, then a routing) waits for the worker's build
+// of an order and the build for the edit: neither meets what the other has half made, and a
+// block the edit did not keep out plays its switch.
+TEST_F(ZModularRoutingThreads, AnEditBesideTheWorkerLeavesEachBlockItsSwitch) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);
+  ZAudioPluginModular::Processor& module = Create(0, 1);
+  container.RebuildRoutingLocked();
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    while (!done.load()) {
+      container.RunDeferredWork();
+      std::this_thread::yield();
+    }
+  });
+  std::thread editor([&] {
+    while (!done.load()) {
+      {
+        const ZLockGuard processing(container.GetProcessingLock(), true, true);
+        const ZLockGuard second(container.GetAutomationLock(), true, true);
+        module.InputIndex[0] = -1;
+      }
+      container.RebuildRoutingLocked();
+      std::this_thread::yield();
+    }
+  });
+  for (int32_t block = 0; block < 120; ++block) {
+    const bool on = block % 2 == 0;
+    module.Enabled.SetNormalized(on ? 1.0 : 0.0);
+    const int64_t dry = container.GetDryBlockCount();
+    const float played = Run({0}, kRoutingBlock)[0][0];
+    if (container.GetDryBlockCount() == dry) {
+      EXPECT_EQ(played, on ? kG * kG : kG) << block;
+    }
+  }
+  done.store(true);
+  worker.join();
+  editor.join();
+}
+
 TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
   SetUpProcessing(kRoutingBlock);
   ZAudioPluginModular::Processor& module = Create(0, 0);
