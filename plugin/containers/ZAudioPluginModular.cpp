@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/ZEditSection.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "core/ZStringFormatter.h"
@@ -16,6 +17,9 @@
 ZAudioPluginModular::ZAudioPluginModular(const ZPluginCreationContext& context)
     : ZAudioPluginModuleHost(context) {
   LineCount = 6;
+  // The routings its blocks order are made beside the blocks, with only the edits kept out
+  // (PrepareRouting). A container that gives its modules locks of their own replaces these.
+  ReplaceLocks(MakeLock<ZEditSection>(), MakeLock<ZCriticalSection>());
 }
 
 ZAudioPluginModular::~ZAudioPluginModular() {

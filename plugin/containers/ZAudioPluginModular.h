@@ -174,9 +174,10 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   void RetuneStage(ZModuleSlot& entry);
   // Samples a stage of modules whose latency moves can compensate without a new routing.
   int32_t LatencyRoom() const;
-  // The routing body into tables; the caller holds the busy flag and the locks, exclusive, or
-  // shared with enabled, the switches as a block ordered them (one bit per cell, line-major),
-  // in place of the switches' values now.
+  // The routing body into tables; the caller holds the busy flag and the locks exclusive, or,
+  // with enabled, the switches as a block ordered them (one bit per cell, line-major) in place
+  // of the switches' values now, keeps edits out beside the blocks: then it writes nothing a
+  // block reads, and the records' masks are those the last routing under the locks applied.
   void BuildRoutingTables(ZRoutingTables& tables, const std::atomic<uint64_t>* enabled);
   // Brings the tables in force and leaves the old ones in tables; the records take their
   // routed figures. [with the locks exclusive, or on the audio thread inside the rack's block]
@@ -188,8 +189,8 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // (latency, the other modules' places) is not made on the audio thread (the tables
   // allocate), nor by a rebuild under the locks whenever a thread gets to it, which would make
   // when it comes in force depend on the clock. The block orders the routing with the switches
-  // as they stand (OrderRouting); off the audio thread it is made under the locks held shared,
-  // so that the blocks go on meanwhile (PrepareRouting: the timer thread in real time, the
+  // as they stand (OrderRouting); off the audio thread it is made with the edits kept out but
+  // not the blocks, which go on meanwhile (PrepareRouting: the timer thread in real time, the
   // render's own thread before the next block offline); the first block after the ordering one
   // brings it in force at its start (InstallPreparedRouting). A real-time routing not ready by
   // then comes in force at the start of the first block after it is ready.

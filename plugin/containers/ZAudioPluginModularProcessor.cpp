@@ -81,8 +81,6 @@ void ZAudioPluginModular::Processor::OnModuleChanged(ZPluginEvent* event) {
 void ZAudioPluginModular::Processor::ApplyLineRouting(int32_t line) {
   const int32_t lines = Container->LineCount;
   MaskOut = 0;
-  LastSustainState = false;
-  LastCCState = false;
   if (TypeEntry->InputCount < 0) {
     InputCount = 0;
     for (int32_t j = 0; j < lines; ++j) {

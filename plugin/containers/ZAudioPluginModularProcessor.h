@@ -2,8 +2,9 @@
 // ZAudioPluginModular::Processor: the modular container's module record. Besides the base
 // record it holds the module's place in the routing: which lines its inputs read (and whether
 // they take the line's signal away), which lines its outputs write, the feed slot its output
-// goes to, and the MIDI note filter. Routing reads these fields and writes Active and the masks
-// off the audio path; processing only reads them under the processing lock.
+// goes to, and the MIDI note filter. Routing under the locks writes the masks, and the routing
+// in force sets Active (a routing a block ordered on the audio thread, where it comes in force);
+// processing only reads them under the processing lock.
 
 #include <atomic>
 #include <cstdint>
@@ -93,7 +94,7 @@ class ZAudioPluginModular::Processor : public ZModuleRecord, public ZTriggerSink
   int32_t OutputCount;
   ZArray<int32_t, 6> OutputIndex;
   uint64_t MaskOut = 0;
-  // Enabled as the last routing took it; an inactive record counts as an empty cell.
+  // Enabled as the routing in force took it; an inactive record counts as an empty cell.
   bool Active = false;
   bool EnableMIDIInput;
   // 0 = every channel, 1 to 16 that channel only.

@@ -5,6 +5,7 @@
 #include <bit>
 #include <utility>
 
+#include "core/ZEditSection.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
 #include "plugin/containers/ZAudioPluginModular.h"
@@ -95,9 +96,20 @@ void ZAudioPluginModular::InstallRouting(ZRoutingTables& tables) noexcept {
   LineInputToOutput.swap(tables.LineInputToOutput);
   OutputBusReached.swap(tables.OutputBusReached);
   LatencyActive = tables.LatencyActive;
-  for (const std::vector<Processor*>& row : Grid)
-    for (Processor* record : row)
-      if (record != nullptr) record->Routed.store(false, std::memory_order_relaxed);
+  for (size_t line = 0; line < Grid.size(); ++line) {
+    for (size_t stage = 0; stage < Grid[line].size(); ++stage) {
+      Processor* record = Grid[line][stage];
+      if (record == nullptr) continue;
+      const size_t cell = line * static_cast<size_t>(StageCount) + stage;
+      record->Active = cell < tables.Active.size() && tables.Active[cell] != 0;
+      record->Routed.store(false, std::memory_order_relaxed);
+      // A module that takes part starts its trigger sink's controller and pedal states afresh.
+      if (record->Active) {
+        record->LastSustainState = false;
+        record->LastCCState = false;
+      }
+    }
+  }
   for (const std::unique_ptr<ZModuleSlot>& slot : RoutingEntries) {
     Processor& record = *slot->Processor;
     record.Routed.store(!slot->Dormant, std::memory_order_relaxed);
@@ -136,12 +148,14 @@ void ZAudioPluginModular::OrderRouting() noexcept {
 
 bool ZAudioPluginModular::PrepareRouting() {
   ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
-  // Shared, as the blocks hold them: the blocks go on; an edit, which holds them exclusive,
-  // neither changes the grid under the build nor finds it half made.
-  const ZTryLockGuard processing(owner.GetProcessingLock(), false);
-  if (!processing.Held()) return false;
-  const ZTryLockGuard second(owner.GetAutomationLock(), false);
-  if (!second.Held()) return false;
+  // The blocks go on; an edit, which holds the processing lock exclusively, neither changes the
+  // grid under the build nor finds it half made. An edit section keeps edits out by its edit
+  // lock alone (a shared hold of it would stop the blocks); a lock that tells the holds apart
+  // is held shared, as the blocks hold it.
+  auto* section = dynamic_cast<ZEditSection*>(&owner.GetProcessingLock());
+  const ZTryLockGuard held(section != nullptr ? section->EditLock() : owner.GetProcessingLock(),
+                           section != nullptr);
+  if (!held.Held()) return false;
   if (LineBuffers.CellCount() == 0 || LeaveToLoadSetup()) return true;
   int32_t idle = 0;
   if (!RoutingBusy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return false;
@@ -257,21 +271,26 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
   std::vector<uint64_t> stageSteal(static_cast<size_t>(stages) + 1, 0);
   std::vector<uint64_t> stageWritten(static_cast<size_t>(stages) + 1, 0);
 
+  // Per cell (line-major): the record there takes part, by its switch as this routing reads
+  // it; and a module switched off that would pass its line as its empty cell does. The build
+  // writes no record beside a block: the routing in force takes the switches over (Install).
+  std::vector<uint8_t>& active = tables.Active;
+  active.assign(static_cast<size_t>(lines * stages), 0);
+  std::vector<uint8_t> switchedOff(active.size(), 0);
   bool anyActive = false;
-  // Per cell: a module switched off that would pass its line as its empty cell does.
-  std::vector<uint8_t> switchedOff(static_cast<size_t>(lines * stages), 0);
-  for (size_t line = 0; line < Grid.size(); ++line) {
-    for (size_t stage = 0; stage < Grid[line].size(); ++stage) {
-      Processor* record = Grid[line][stage];
+  for (int32_t line = 0; line < lines; ++line) {
+    for (int32_t stage = 0; stage < stages; ++stage) {
+      Processor* record = Grid[static_cast<size_t>(line)][static_cast<size_t>(stage)];
       if (record == nullptr) continue;
-      const size_t cell = line * static_cast<size_t>(stages) + stage;
-      record->Active =
-          shared ? ((enabled[cell / 64].load(std::memory_order_relaxed) >> (cell % 64)) & 1) != 0
+      // The masks and indices follow the line settings, which only edits change: an order's
+      // build reads what the last routing under the locks applied, a switched-off module's too.
+      if (!shared) record->ApplyLineRouting(line);
+      const auto cell = static_cast<size_t>(line * stages + stage);
+      active[cell] =
+          shared ? (enabled[cell / 64].load(std::memory_order_relaxed) >> (cell % 64)) & 1
                  : record->Enabled.IsOn();
-      anyActive = anyActive || record->Active;
-      if (!record->Active && cell < switchedOff.size() &&
-          record->PassesOwnLine(static_cast<int32_t>(line)))
-        switchedOff[cell] = 1;
+      anyActive = anyActive || active[cell] != 0;
+      if (active[cell] == 0 && record->PassesOwnLine(line)) switchedOff[cell] = 1;
     }
   }
   if (!anyActive) {
@@ -279,9 +298,11 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
     if (!reached.empty()) reached[0] = 1;
     return;
   }
-  const auto cell = [this](int32_t line, int32_t stage) -> Processor* {
+  const auto cell = [&](int32_t line, int32_t stage) -> Processor* {
     Processor* record = Grid[static_cast<size_t>(line)][static_cast<size_t>(stage)];
-    return record != nullptr && record->Active ? record : nullptr;
+    return record != nullptr && active[static_cast<size_t>(line * stages + stage)] != 0
+               ? record
+               : nullptr;
   };
 
   // Backward pass: which modules feed the mixed lines, directly or through later modules.
@@ -302,7 +323,6 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
           kept |= needed & RoutingLineBit(line);
           continue;
         }
-        record->ApplyLineRouting(line);
         if ((record->MaskOut & needed) == 0) continue;
         inputs |= record->MaskIn;
         stageSteal[static_cast<size_t>(k)] |= record->MaskInSteal;
@@ -322,7 +342,7 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
         if (record == nullptr) continue;
         const bool expectsInputs = record->TypeEntry->InputCount != 0;
         if ((record->MaskIn & ~before) != 0 || (record->MaskIn == 0 && expectsInputs)) {
-          record->Active = false;
+          active[static_cast<size_t>(line * stages + k)] = 0;
           produced &= ~record->MaskOut;
         } else {
           produced |= record->MaskOut;

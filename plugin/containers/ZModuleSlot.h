@@ -80,6 +80,8 @@ struct ZRoutingTables {
   std::vector<ZOutputSum> OutputSums;
   std::vector<uint8_t> LineInputToOutput;
   std::vector<uint8_t> OutputBusReached;
+  // Per cell of the grid (line-major): the record there takes part.
+  std::vector<uint8_t> Active;
   bool LatencyActive = false;
   int32_t Latency = 0;
   // The room the container's own compensation lines keep for the stages' moving figures.

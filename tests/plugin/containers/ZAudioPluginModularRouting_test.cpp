@@ -229,7 +229,6 @@ TEST_F(ZModularVariableDelayTest, ABlockServedRefreshLeavesARoutingRebuildToTheC
     EXPECT_TRUE(container.IsLatencyStale());
   }
   EXPECT_TRUE(container.RefreshLatency());
-  printf("DBG after latency %d entries %zu dry %lld serial %d/%d\n", container.GetLatency(), container.RoutingEntries.size(), (long long)container.GetDryBlockCount(), container.RoutingSerial.load(), serial);
   EXPECT_GT(container.RoutingSerial.load(), serial);
   EXPECT_EQ(container.GetLatency(), VariableDelayModule::kMaxDelay - 100);
 }
@@ -635,8 +634,8 @@ TEST_F(ZModularRoutingTest, ADormantEntryPlaysAsItsEmptyCell) {
 using ZModularRoutingThreads = ZModularRoutingTest;
 
 // Whenever the worker makes and the blocks bring in the routings the switches order, each
-// block plays the switch as it stands at its start. (A block that finds the worker holding the
-// rack's locks passes its input unprocessed, as any busy plug-in does: it is left out.)
+// block plays the switch as it stands at its start, and none passes its input unprocessed
+// because the worker is building.
 TEST_F(ZModularRoutingThreads, EachBlockPlaysTheSwitchWhateverTheWorkerHasDone) {
   SetUpProcessing(kRoutingBlock);
   Create(0, 0);
@@ -650,20 +649,56 @@ TEST_F(ZModularRoutingThreads, EachBlockPlaysTheSwitchWhateverTheWorkerHasDone) 
       std::this_thread::yield();
     }
   });
-  int32_t processed = 0;
+  const int64_t dry = container.GetDryBlockCount();
   for (int32_t block = 0; block < 120; ++block) {
     // Runs of one to three blocks each way.
     const bool on = (block / (1 + block % 3)) % 2 == 0;
     module.Enabled.SetNormalized(on ? 1.0 : 0.0);
-    const int64_t dry = container.GetDryBlockCount();
-    const float played = Run({0}, kRoutingBlock)[0][0];
-    if (container.GetDryBlockCount() != dry) continue;
-    ++processed;
-    EXPECT_EQ(played, on ? kG * kG : kG) << "block " << block;
+    EXPECT_EQ(Run({0}, kRoutingBlock)[0][0], on ? kG * kG : kG) << "block " << block;
   }
   done.store(true);
   worker.join();
-  EXPECT_GT(processed, 0);
+  EXPECT_EQ(container.GetDryBlockCount(), dry);
+}
+
+// An edit (line settings rewritten under the locks, then a routing) waits for the worker's build
+// of an order and the build for the edit: neither meets what the other has half made, and a
+// block the edit did not keep out plays its switch.
+TEST_F(ZModularRoutingThreads, AnEditBesideTheWorkerLeavesEachBlockItsSwitch) {
+  SetUpProcessing(kRoutingBlock);
+  Create(0, 0);
+  ZAudioPluginModular::Processor& module = Create(0, 1);
+  container.RebuildRoutingLocked();
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    while (!done.load()) {
+      container.RunDeferredWork();
+      std::this_thread::yield();
+    }
+  });
+  std::thread editor([&] {
+    while (!done.load()) {
+      {
+        const ZLockGuard processing(container.GetProcessingLock(), true, true);
+        const ZLockGuard second(container.GetAutomationLock(), true, true);
+        module.InputIndex[0] = -1;
+      }
+      container.RebuildRoutingLocked();
+      std::this_thread::yield();
+    }
+  });
+  for (int32_t block = 0; block < 120; ++block) {
+    const bool on = block % 2 == 0;
+    module.Enabled.SetNormalized(on ? 1.0 : 0.0);
+    const int64_t dry = container.GetDryBlockCount();
+    const float played = Run({0}, kRoutingBlock)[0][0];
+    if (container.GetDryBlockCount() == dry) {
+      EXPECT_EQ(played, on ? kG * kG : kG) << block;
+    }
+  }
+  done.store(true);
+  worker.join();
+  editor.join();
 }
 
 TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
