@@ -29,11 +29,12 @@ class CriticalSection {
   }
 
   bool TryEnter() {
-    if (TryEnterAgain()) return true;
+    // The free case first: a section that the caller holds is never free, so the owner is read
+    // only when the exchange fails, and the common try asks no thread id before it.
     uint32_t free = kFree;
     if (!state_.compare_exchange_strong(free, kHeld, std::memory_order_acquire,
                                         std::memory_order_relaxed))
-      return false;
+      return TryEnterAgain();
     Own();
     return true;
   }

@@ -191,6 +191,11 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   bool LFOBlocksNeeded = false;
   bool MeterPassNeeded = false;
   bool AnimationPassNeeded = false;
+  // The parts that asked for the meter pass in this block, in list order: most parts are no
+  // meters, and the pass need not call each of them. Room for every part is reserved at set-up,
+  // so a block never grows it; a block that finds too little room visits every part instead.
+  std::vector<ZPluginModulationPart*> MeterPassParts;
+  bool MeterPassListed = false;
   // Some multiparameter may move by itself (UpdateMultiParameterActivity); written on the
   // thread that changed a multiparameter's timing, read by the audio thread.
   std::atomic<bool> MultiParameterActivity{false};

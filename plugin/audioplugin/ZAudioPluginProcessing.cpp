@@ -417,8 +417,12 @@ void ZAudioPlugin::AdvanceRateSync() {
 
 void ZAudioPlugin::AdvanceModulation(int32_t count) {
   if (MeterPassNeeded) {
-    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
-      part->UpdateMeter();
+    if (MeterPassListed) {
+      for (ZPluginModulationPart* part : MeterPassParts) part->UpdateMeter();
+    } else {
+      for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
+        part->UpdateMeter();
+    }
   }
   if (AnimationPassNeeded) {
     for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
@@ -439,9 +443,15 @@ void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
                                   [](const auto& lfo) { return lfo->IsRunning(); });
   }
   uint8_t passes = 0;
+  MeterPassParts.clear();
+  MeterPassListed = MeterPassParts.capacity() >= MultiParameterList.size();
   if (MultiParameterActivity.load(std::memory_order_relaxed)) {
-    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList)
-      passes |= part->BlockPasses();
+    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) {
+      const uint8_t asked = part->BlockPasses();
+      passes |= asked;
+      if ((asked & ZPluginModulationPart::kMeterPass) != 0 && MeterPassListed)
+        MeterPassParts.push_back(part.get());
+    }
   }
   AnimationPassNeeded = (passes & ZPluginModulationPart::kAnimationPass) != 0;
   MeterPassNeeded = (passes & ZPluginModulationPart::kMeterPass) != 0;

@@ -103,6 +103,7 @@ void ZAudioPlugin::Setup_Locked() {
     EnsureOversampler(true);
     ReserveOversampler();
     UpdateMultiParameterActivity();
+    MeterPassParts.reserve(MultiParameterList.size());
     UpdateModulatorsActive();
     for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->Setup();
     for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList) part->Setup();

@@ -215,7 +215,8 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   bool NeedsAnimation() { return NeedsBlockWork(); }
   uint8_t BlockPasses() override {
     const uint8_t moving = NeedsAnimation() ? kAnimationPass | kMeterPass : 0;
-    return moving | (IsMeterMode() ? kMeterPass : 0);
+    // Mode read here, not through the virtual IsMeterMode: every part is asked at every block.
+    return moving | (Mode == kModeMeter ? kMeterPass : 0);
   }
   bool IsMeterMode() const override { return Mode == kModeMeter; }
   // Inline: the meter pass asks every part, and most are no meters.

@@ -136,4 +136,31 @@ TEST_F(MultiParameterMotion, ThePluginRunsTheGlidesInItsBlocks) {
   EXPECT_NEAR(rig.mix.GetNormalized(), 0.01, 1e-12);
 }
 
+TEST_F(MultiParameterMotion, ThePluginRunsItsMetersInItsBlocks) {
+  // Multiparameter 2 meters "Drive" among parts at rest: once in the set-up plug-in, once in
+  // one whose parts were never set up (a block then visits every part).
+  ZMultiParameterRig fresh;
+  fresh.Initialize();
+  fresh.SetSampleRate(48000.0);
+  for (ZMultiParameterRig* plugin : {&rig, &fresh}) {
+    ZMultiParameter& meter = plugin->MP(2);
+    ZMultiParameterLink& link = plugin->AddLink(2, "Drive");
+    link.Value().GetValue().Set(0.0);
+    link.Value().ApplyNow();
+    link.MaxValue().GetValue().Set(1.0);
+    link.MaxValue().ApplyNow();
+    meter.Mode = ZMultiParameter::kModeMeter;
+    plugin->UpdateMultiParameterActivity();
+    for (const double level : {0.8, 0.3}) {
+      plugin->drive.SetNormalized(level);
+      plugin->drive.Changed(level);
+      plugin->UpdateModulatorBlockSize(480);
+      EXPECT_TRUE(plugin->MeterPassNeeded);
+      EXPECT_FALSE(plugin->AnimationPassNeeded);
+      plugin->ProcessAudio_Prepare(nullptr, 480);
+      EXPECT_NEAR(meter.Value.Current(), level, 1e-12) << (plugin == &rig ? "set up" : "fresh");
+    }
+  }
+}
+
 }  // namespace
