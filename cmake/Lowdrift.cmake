@@ -63,6 +63,16 @@ function(lowdrift_unoptimised_when_sanitized)
     set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O0>")
   endif()
 endfunction()
+# lowdrift_optimised_when_sanitized(source...): library sources of the calling folder whose pixel
+# loops the GUI tests run over whole windows, frame after frame: the Clang sanitized build
+# compiles them at -O2, where -O1 leaves their inner helpers uninlined and their row loops
+# unvectorised. Every access is still checked. GCC's builds keep -O1 for its warnings. A source
+# with options of its own joins no batch.
+function(lowdrift_optimised_when_sanitized)
+  if((LOWDRIFT_SANITIZE OR LOWDRIFT_TSAN) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set_property(SOURCE ${ARGN} APPEND PROPERTY COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo>:-O2>")
+  endif()
+endfunction()
 
 find_program(LOWDRIFT_MOLD mold)
 if(LOWDRIFT_MOLD)

@@ -74,10 +74,14 @@ inline void ZMixNeighbours(uint32_t* out, const uint32_t* row, const int32_t* ba
   int32_t i = 0;
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
-  // The two neighbours' bytes interleaved (L.b R.b L.g R.g ...), as 16-bit lanes per pixel pair.
-  const auto pair = [&](int32_t k) {
-    const __m128i p = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + base[k]));
-    return _mm_unpacklo_epi8(p, _mm_srli_si128(p, 4));
+  // The two neighbours' bytes interleaved (L.b R.b L.g R.g ...) in the low eight bytes, as
+  // 16-bit lanes per pixel pair. Each neighbour is its own aligned load, which the sanitizers
+  // check far faster than one unaligned load of both; always inlined, since a call per pixel
+  // pair would cost more than the mix (builds at -O1).
+  const auto pair = [&](int32_t k) __attribute__((always_inline)) {
+    const uint32_t* left = row + base[k];
+    return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int32_t>(left[0])),
+                             _mm_cvtsi32_si128(static_cast<int32_t>(left[1])));
   };
   for (; i + 2 <= count; i += 2) {
     const __m128i both = _mm_unpacklo_epi64(pair(i), pair(i + 1));
@@ -87,7 +91,10 @@ inline void ZMixNeighbours(uint32_t* out, const uint32_t* row, const int32_t* ba
                                           _mm_set1_epi32(static_cast<int32_t>(weights[i + 1])));
     const __m128i words =
         _mm_packs_epi32(_mm_srli_epi32(first, 8), _mm_srli_epi32(second, 8));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(words, zero));
+    // Two aligned stores, for the same reason as the loads.
+    const __m128i mixed = _mm_packus_epi16(words, zero);
+    out[i] = static_cast<uint32_t>(_mm_cvtsi128_si32(mixed));
+    out[i + 1] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_srli_si128(mixed, 4)));
   }
 #endif
   for (; i < count; ++i) {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -30,15 +31,17 @@ inline void ExpectGoldenImage(const ZBitmap& actual, const std::string& name,
     loaded = false;
   }
   const int32_t w = actual.Width(), h = actual.Height();
-  ZBitmap difference(ZSize{w, h});
-  int64_t differing = 0;
+  const int64_t count = int64_t{w} * h;
   const bool sameSize = loaded && expected.Width() == w && expected.Height() == h;
-  for (int64_t i = 0; i < int64_t{w} * h; ++i) {
-    const uint32_t a = actual.Pixels()[i];
-    const bool same = sameSize && expected.Pixels()[i] == a;
-    differing += same ? 0 : 1;
-    difference.Pixels()[i] = same ? (a & 0x00FFFFFFu) | 0x40000000u : 0xFFFF0000u;
-  }
+  // The common case, equal images, in one comparison of the pixel memory.
+  if (sameSize &&
+      (count == 0 || std::memcmp(expected.Pixels(), actual.Pixels(), size_t(count) * 4) == 0))
+    return;
+  const auto same = [&](int64_t i) {
+    return sameSize && expected.Pixels()[i] == actual.Pixels()[i];
+  };
+  int64_t differing = 0;
+  for (int64_t i = 0; i < count; ++i) differing += same(i) ? 0 : 1;
   if (sameSize && differing <= tolerated) return;
   if (std::getenv("LOWDRIFT_REGENERATE_GOLDEN") != nullptr) {
     std::filesystem::create_directories(std::filesystem::path(stored).parent_path());
@@ -50,6 +53,12 @@ inline void ExpectGoldenImage(const ZBitmap& actual, const std::string& name,
   std::filesystem::create_directories(folder);
   const std::string painted = (folder / (name + ".png")).string();
   const std::string diff = (folder / (name + "-difference.png")).string();
+  // Made only for a mismatch: most calls pass, and the image costs a pass over every pixel.
+  ZBitmap difference(ZSize{w, h});
+  for (int64_t i = 0; i < count; ++i) {
+    const uint32_t a = actual.Pixels()[i];
+    difference.Pixels()[i] = same(i) ? (a & 0x00FFFFFFu) | 0x40000000u : 0xFFFF0000u;
+  }
   actual.SavePNG(ZString::FromUtf8(painted));
   difference.SavePNG(ZString::FromUtf8(diff));
   ADD_FAILURE() << (loaded ? std::to_string(differing) + " pixels differ from " + stored

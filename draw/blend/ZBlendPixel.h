@@ -11,7 +11,9 @@
 // shift by 8, and a = 0 and a = 255 are exact ends of the mixing rule, not shortcuts.
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "draw/ZBitmap.h"
 #include "draw/ZColor.h"
@@ -253,6 +255,16 @@ struct ZSourceCopy {
 
   void operator()(uint32_t& pixel, uint32_t source) const noexcept {
     pixel = (source & 0x00FFFFFFu) | (EffectiveAlpha(source >> 24, opacity) << 24);
+  }
+
+  // The whole-row form: at opacity 255 the effective alpha is the source's own, so the row is
+  // the source row as it is (every face stretch ends in such a row).
+  void Row(uint32_t* dst, const uint32_t* src, int32_t count) const noexcept {
+    if (opacity == 255) {
+      if (count > 0) std::memmove(dst, src, sizeof(uint32_t) * static_cast<size_t>(count));
+      return;
+    }
+    for (int32_t i = 0; i < count; ++i) (*this)(dst[i], src[i]);
   }
 };
 

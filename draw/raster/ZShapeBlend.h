@@ -17,6 +17,11 @@
 #include "draw/blend/ZBlendPixel.h"
 #include "draw/blend/ZRowRun.h"
 
+// AlphaBlend of an opaque colour over count pixels: its B, G, R, each pixel's own alpha kept.
+// Out of line: window backgrounds fill whole windows through it, and the sanitized build leaves
+// the shape loops that inline the spans unoptimised (draw/CMakeLists.txt).
+void ZOpaqueColorSpan(uint32_t* pixels, int32_t count, uint32_t color) noexcept;
+
 template <ZBlendMode M>
 struct ZShapeBlend {
   explicit(false) ZShapeBlend(uint32_t c) noexcept : color(c), rows(c) {}
@@ -56,8 +61,7 @@ struct ZShapeBlend {
       if constexpr (M == AlphaBlend) {
         if (a == 0) return;
         if (a == 255) {
-          const uint32_t rgb = color & 0x00FFFFFFu;
-          for (int32_t i = 0; i < count; ++i) pixels[i] = (pixels[i] & 0xFF000000u) | rgb;
+          ZOpaqueColorSpan(pixels, count, color);
           return;
         }
         done = rows.Row(pixels, count);

@@ -5,6 +5,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/x11/X11Connection.h"
 
 namespace platform::x11 {
@@ -70,8 +74,22 @@ void CopyImagePixels(XImage& image, std::vector<uint32_t>& pixels) {
   for (size_t y = 0; y < height; ++y) {
     uint32_t* row = pixels.data() + y * width;
     if (asStored) {
-      std::memcpy(row, image.data + y * size_t(image.bytes_per_line), width * sizeof(uint32_t));
-      for (size_t x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+      const char* from = image.data + y * size_t(image.bytes_per_line);
+      size_t x = 0;
+#if defined(__SSE2__)
+      // Four pixels a step: a shot of a large window is millions of them, and a sanitized
+      // build checks each step once, not each pixel.
+      const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+      for (; x + 4 <= width; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 4 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), _mm_or_si128(four, opaque));
+      }
+#endif
+      for (; x < width; ++x) {
+        uint32_t pixel;
+        std::memcpy(&pixel, from + 4 * x, sizeof(pixel));
+        row[x] = pixel | 0xFF000000u;
+      }
     } else {
       for (size_t x = 0; x < width; ++x)
         row[x] = uint32_t(XGetPixel(&image, int(x), int(y))) | 0xFF000000u;

@@ -316,7 +316,13 @@ void ExpectShownPainted(const X11Peer::WindowShot& shot, const std::string& pict
   ASSERT_GT(count, 0u);
   ASSERT_EQ(shot.pixels.size(), count);
   std::unordered_map<uint32_t, size_t> colours;
-  for (const uint32_t pixel : shot.pixels) ++colours[pixel];
+  // A run of one colour counts at once: a painted window is mostly long runs.
+  for (size_t i = 0; i < count;) {
+    size_t end = i + 1;
+    while (end < count && shot.pixels[end] == shot.pixels[i]) ++end;
+    colours[shot.pixels[i]] += end - i;
+    i = end;
+  }
   size_t background = 0;
   for (const auto& [colour, n] : colours) background = std::max(background, n);
   EXPECT_GT(double(count - background) / double(count), 0.02) << "blank";
