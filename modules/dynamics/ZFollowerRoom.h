@@ -9,8 +9,9 @@
 // Storage that would take the instance past its memory budget is refused: the times run at
 // the longest that fit (the settings keep theirs, as they keep times held back), down to the
 // room already held, and the load report and the log name each time refused. A delay counts
-// with the routing lines its latency adds to the instance, reserved until they are laid. A room the budget
-// cannot grow at all keeps what it had; the refusal stands until the times change.
+// with the routing lines its latency adds to the instance, reserved until they are laid. A
+// room the budget cannot grow at all keeps what it had; the refusal stands until the times
+// change.
 
 #include <array>
 #include <cmath>
