@@ -55,6 +55,14 @@ inline int32_t CrossoverAnalogKernelLength(int32_t slope, double sampleRate) {
 // The designs that lag: a linear-phase copy of an analog split, the sinc bank, a spectral frame.
 enum class CrossoverLag { kNone, kAnalogCopy, kSinc, kSpectral };
 
+// Which lag a design has: a spectral one its frame's, an analog split steeper than its first two
+// slopes its linear-phase copy's, a linear-phase or hybrid split the sinc bank's.
+inline CrossoverLag CrossoverLagOf(bool spectral, bool analog, int32_t slope, bool sinc) {
+  if (spectral) return CrossoverLag::kSpectral;
+  if (analog) return slope > 1 ? CrossoverLag::kAnalogCopy : CrossoverLag::kNone;
+  return sinc ? CrossoverLag::kSinc : CrossoverLag::kNone;
+}
+
 // The lag of a design at this rate, for the analog copy's slope index and the spectral frame's
 // resolution setting.
 inline int32_t CrossoverLatency(CrossoverLag lag, double sampleRate, int32_t slope,

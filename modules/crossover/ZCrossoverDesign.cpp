@@ -93,13 +93,9 @@ void ZCrossover::DesignCrossover(int32_t type) {
 int32_t ZCrossover::DesignLatency(int32_t type) const {
   if (BandCount < 2) return 0;
   const int32_t slope = Slope.GetValue().GetIndex();
-  detail::CrossoverLag lag = detail::CrossoverLag::kNone;
-  if (type == kSpectrum || type == kTonalTransient)
-    lag = detail::CrossoverLag::kSpectral;
-  else if (type == kAnalogLP && slope > 1)
-    lag = detail::CrossoverLag::kAnalogCopy;
-  else if (type == kLinearPhase || type == kHybrid)
-    lag = detail::CrossoverLag::kSinc;
+  const detail::CrossoverLag lag =
+      detail::CrossoverLagOf(type == kSpectrum || type == kTonalTransient, type == kAnalogLP,
+                             slope, type == kLinearPhase || type == kHybrid);
   return detail::CrossoverLatency(lag, GetSampleRate(), slope,
                                   SpectralResolution.GetValue().Get());
 }

@@ -72,14 +72,11 @@ bool ZAudioPluginMB::ApplyDeferredChanges() {
 int32_t ZAudioPluginMB::CrossoverDesignLatency(int32_t type, int32_t count) const {
   if (count <= 1) return 0;
   const int32_t mode = CrossoverModeParameter.GetValue().GetIndex();
-  detail::CrossoverLag lag = detail::CrossoverLag::kNone;
-  if (type == kSpectrum || type == kTonalTransient) {
-    if (GetInputBusCount() > 0) lag = detail::CrossoverLag::kSpectral;
-  } else if (type == kAnalogLP && mode > 1) {
-    lag = detail::CrossoverLag::kAnalogCopy;
-  } else if (type == kLinearPhase || type == kHybrid) {
-    lag = detail::CrossoverLag::kSinc;
-  }
+  // A spectral split lags only where it has an input to analyse.
+  const bool spectral = type == kSpectrum || type == kTonalTransient;
+  if (spectral && GetInputBusCount() == 0) return 0;
+  const detail::CrossoverLag lag = detail::CrossoverLagOf(
+      spectral, type == kAnalogLP, mode, type == kLinearPhase || type == kHybrid);
   return detail::CrossoverLatency(lag, CrossoverSampleRate(), mode,
                                   SpectralResolutionParameter.GetValue().Get());
 }
