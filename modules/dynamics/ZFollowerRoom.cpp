@@ -48,8 +48,7 @@ void ZFollowerRoom::Grow(const ZFollowerTimes& times, const ZFollowerTimes& want
   // Storage only grows (but a very long line's): what it holds counts however short the times.
   held_ = HeldBy(storage);
   // What the room reserved of the routing's growth before is asked for again, not beside it.
-  const int64_t reserved = routingReservation_.Bytes();
-  if (owner_ != nullptr) owner_->ReserveRoutingGrowth(routingReservation_, 0);
+  const int64_t reserved = routingReservation_.SetAside();
   const ZFollowerTimes grown =
       WithinBudget({std::max(room_.RMSLength, times.RMSLength),
                     std::max(room_.PeakHold, times.PeakHold), std::max(room_.Delay, times.Delay)},

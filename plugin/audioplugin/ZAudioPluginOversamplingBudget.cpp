@@ -89,8 +89,7 @@ void ZAudioPlugin::ClaimMemoryBudget(ZMemoryBudgetShare& share, int64_t bytes) n
 bool ZAudioPlugin::AdmitRoutingGrowth(ZRoutingGrowthReservation& reservation,
                                       int64_t lineBytes) noexcept {
   if (lineBytes <= 0) return true;
-  const int64_t reserved = reservation.Bytes();
-  ReserveRoutingGrowth(reservation, 0);
+  const int64_t reserved = reservation.SetAside();
   const bool fits =
       MemoryBudgetUsed() + RoutingGrowthOf(lineBytes) <= detail::kOversamplingBudgetBytes;
   ReserveRoutingGrowth(reservation, fits ? std::max(reserved, lineBytes) : reserved);
@@ -118,8 +117,7 @@ int64_t ZAudioPlugin::FilterRoutingLinesAt(int32_t factor) {
 int32_t ZAudioPlugin::AdmittedOversamplingFactor() {
   // What the filter's latency was let grow the routing lines by before is asked for again, not
   // beside it; the containers lay those lines after this set-up.
-  const int64_t reserved = filterRoutingReservation_.Bytes();
-  ReserveRoutingGrowth(filterRoutingReservation_, 0);
+  const int64_t reserved = filterRoutingReservation_.SetAside();
   const int32_t admitted = AdmitOversamplingFactor(GetOversamplingFactor());
   ReserveRoutingGrowth(filterRoutingReservation_,
                        std::max(reserved, FilterRoutingLinesAt(admitted)));

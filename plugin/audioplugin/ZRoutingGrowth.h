@@ -69,6 +69,14 @@ class ZRoutingGrowthReservation {
     round_ = total_->round_.load(std::memory_order_relaxed);
     if (bytes_ != 0) total_->Of(round_).fetch_add(bytes_, std::memory_order_relaxed);
   }
+  // [the admitter's set-up] Gives back what it holds and returns that much, so that an ask made
+  // now replaces the last one instead of standing beside it; the admitter then reserves the
+  // larger of the two.
+  int64_t SetAside() noexcept {
+    const int64_t held = Bytes();
+    Reserve(total_, 0);
+    return held;
+  }
   // [the admitter's set-up] What it holds of its total: nothing once it lapsed.
   int64_t Bytes() const noexcept {
     return total_ != nullptr && total_->Live(round_) ? bytes_ : 0;
