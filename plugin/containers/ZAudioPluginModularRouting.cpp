@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <optional>
 #include <utility>
 
 #include "core/ZEditSection.h"
@@ -15,6 +16,38 @@
 namespace {
 
 constexpr uint64_t RoutingLineBit(int32_t line) { return uint64_t{1} << line; }
+
+// Keeps a plug-in's edits out and lets its blocks in while it lives. An edit section does so by
+// its edit lock alone (a shared hold of it would stop the blocks); a lock that tells the holds
+// apart is held shared, as the blocks hold it.
+class ZEditsOut {
+ public:
+  explicit ZEditsOut(ZAudioPlugin& plugin)
+      : section_(dynamic_cast<ZEditSection*>(&plugin.GetProcessingLock())),
+        held_(section_ != nullptr ? section_->EditLock() : plugin.GetProcessingLock(),
+              section_ != nullptr) {}
+
+  bool Held() const { return held_.Held(); }
+
+ private:
+  ZEditSection* section_;
+  ZTryLockGuard held_;
+};
+
+// A nested rack's cells are edited, and it is routed, under its root's locks, while its own
+// keep its blocks out: what holds its own locks to read or make its routing keeps the root's
+// edits out too. A rack at the top holds its own locks alone.
+class ZRootEditsOut {
+ public:
+  ZRootEditsOut(const ZAudioPlugin& owner, ZAudioPlugin& root) {
+    if (&owner != &root) held_.emplace(root);
+  }
+
+  bool Held() const { return !held_ || held_->Held(); }
+
+ private:
+  std::optional<ZEditsOut> held_;
+};
 
 // What a line carries while the forward pass walks the stages.
 struct RoutingLineState {
@@ -127,6 +160,11 @@ void ZAudioPluginModular::InstallRouting(ZRoutingTables& tables) noexcept {
 
 void ZAudioPluginModular::OrderRouting() noexcept {
   if (orderedSwitchWords_ == 0) return;
+  // Between blocks nothing else keeps an edit from replacing a cell under the walk (a block
+  // holds this lock already). When an edit has it, its own routing and the pending mark route
+  // the switch.
+  const ZTryLockGuard blocks(GetRoot()->GetProcessingLock(), false);
+  if (!blocks.Held()) return;
   for (int32_t w = 0; w < orderedSwitchWords_; ++w) {
     uint64_t word = 0;
     for (int32_t bit = 0; bit < 64; ++bit) {
@@ -148,14 +186,12 @@ void ZAudioPluginModular::OrderRouting() noexcept {
 
 bool ZAudioPluginModular::PrepareRouting() {
   ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
-  // The blocks go on; an edit, which holds the processing lock exclusively, neither changes the
-  // grid under the build nor finds it half made. An edit section keeps edits out by its edit
-  // lock alone (a shared hold of it would stop the blocks); a lock that tells the holds apart
-  // is held shared, as the blocks hold it.
-  auto* section = dynamic_cast<ZEditSection*>(&owner.GetProcessingLock());
-  const ZTryLockGuard held(section != nullptr ? section->EditLock() : owner.GetProcessingLock(),
-                           section != nullptr);
-  if (!held.Held()) return false;
+  // The blocks go on; an edit, which holds a processing lock exclusively, neither changes the
+  // grid under the build nor finds it half made.
+  const ZRootEditsOut root(owner, *GetRoot());
+  if (!root.Held()) return false;
+  const ZEditsOut own(owner);
+  if (!own.Held()) return false;
   if (LineBuffers.CellCount() == 0 || LeaveToLoadSetup()) return true;
   int32_t idle = 0;
   if (!RoutingBusy.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return false;
@@ -210,6 +246,8 @@ bool ZAudioPluginModular::TryUpdateRouting() {
   ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
   const int32_t before = Latency.load(std::memory_order_relaxed);
   {
+    const ZRootEditsOut root(owner, *GetRoot());
+    if (!root.Held()) return false;
     const ZTryLockGuard processing(owner.GetProcessingLock(), true);
     if (!processing.Held()) return false;
     const ZTryLockGuard second(owner.GetAutomationLock(), true);
@@ -232,6 +270,8 @@ bool ZAudioPluginModular::RecomputeLatency() {
   bool current = true;
   {
     ZAudioPlugin& owner = MIDIOnly ? *GetRoot() : *this;
+    const ZRootEditsOut root(owner, *GetRoot());
+    if (!root.Held()) return false;
     const ZTryLockGuard processing(owner.GetProcessingLock(), false);
     if (!processing.Held()) return false;
     for (const std::unique_ptr<ZModuleSlot>& entry : RoutingEntries) {

@@ -701,6 +701,58 @@ TEST_F(ZModularRoutingThreads, AnEditBesideTheWorkerLeavesEachBlockItsSwitch) {
   editor.join();
 }
 
+std::unique_ptr<ZAudioPlugin> CreateRack(const ZPluginCreationContext& context) {
+  return std::make_unique<ZAudioPluginModular>(context);
+}
+
+// A rack nested in a module: its cells are edited under the root's locks, and its own worker
+// makes the routings its switches order. The build and the edits keep each other out, and the
+// blocks play on beside the build.
+TEST_F(ZModularRoutingThreads, ANestedRacksWorkerAndTheEditsOfItsCellsKeepEachOtherOut) {
+  const ZModuleTypeEntry& rackType = container.AddModuleType(std::make_unique<ZModuleTypeEntry>(
+      ZString("Rack"), ZString(), ZString(), ZString("Utility"), &CreateRack, 1, 1, false));
+  SetUpProcessing(kRoutingBlock);
+  auto& nested = dynamic_cast<ZAudioPluginModular&>(*Create(0, 0, &rackType).Plugin);
+  nested.CreateModule({0, 0}, *gain);
+  ZAudioPluginModular::Processor& module = nested.CreateModule({0, 1}, *gain);
+  nested.RebuildRoutingLocked();
+  container.RebuildRoutingLocked();
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    while (!done.load()) {
+      // The rack's own deferred work, as its timers run it (the container's walk over its
+      // modules runs only inside an offline block).
+      nested.ZAudioPlugin::RunDeferredWork();
+      std::this_thread::yield();
+    }
+  });
+  std::thread editor([&] {
+    while (!done.load()) {
+      {
+        // A cell replaced and the rack routed anew in one edit, as the blocks must not meet a
+        // rack between the two.
+        const ZLockGuard processing(container.GetProcessingLock(), true, true);
+        const ZLockGuard second(container.GetAutomationLock(), true, true);
+        nested.CreateModule({0, 0}, *gain);
+        nested.RebuildRoutingLocked();
+      }
+      std::this_thread::yield();
+    }
+  });
+  for (int32_t block = 0; block < 120; ++block) {
+    const bool on = block % 2 == 0;
+    module.Enabled.SetNormalized(on ? 1.0 : 0.0);
+    const int64_t dry = container.GetDryBlockCount() + nested.GetDryBlockCount();
+    const float played = Run({0}, kRoutingBlock)[0][0];
+    if (container.GetDryBlockCount() + nested.GetDryBlockCount() == dry) {
+      EXPECT_EQ(played, on ? kG * kG : kG) << block;
+    }
+  }
+  done.store(true);
+  worker.join();
+  editor.join();
+}
+
 TEST_F(ZModularRoutingThreads, ASwitchThatFindsTheRackBusyIsRoutedLater) {
   SetUpProcessing(kRoutingBlock);
   ZAudioPluginModular::Processor& module = Create(0, 0);
