@@ -293,6 +293,7 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
       if (active[cell] == 0 && record->PassesOwnLine(line)) switchedOff[cell] = 1;
     }
   }
+  if (!shared) CountLatencyAlignedLines();
   if (!anyActive) {
     inputToOutput.assign(static_cast<size_t>(lines), 1);
     if (!reached.empty()) reached[0] = 1;
