@@ -220,6 +220,19 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // [with the locks] A module added may read or write lines the counts left out: until the
   // next count, every module's latency counts every line.
   void ForgetLatencyAlignedLines();
+  // Per stage k (and one past the last): the lines the modules of stage k and after take as
+  // input, of the records cell(line, stage) gives (null for none).
+  template <class Cell>
+  std::vector<uint64_t> ReadsFromEachStage(const Cell& cell) const {
+    std::vector<uint64_t> readFrom(static_cast<size_t>(StageCount) + 1, 0);
+    for (int32_t k = StageCount - 1; k >= 0; --k) {
+      uint64_t reads = readFrom[static_cast<size_t>(k) + 1];
+      for (int32_t line = 0; line < LineCount; ++line)
+        if (const auto* record = cell(line, k)) reads |= record->MaskIn;
+      readFrom[static_cast<size_t>(k)] = reads;
+    }
+    return readFrom;
+  }
   // The rack whose feed slots this rack's modules write: the topmost modular container above.
   ZAudioPluginModular& FeedOwner();
   // [audio thread] The filled feed slots into the tree's analysis taps; the feed owner only.

@@ -22,21 +22,15 @@ int32_t ZAudioPluginModular::LatencyAlignedLines(const ZAudioPlugin& member) con
 }
 
 void ZAudioPluginModular::CountLatencyAlignedLines() {
-  const auto lines = static_cast<int32_t>(Grid.size());
+  const int32_t lines = LineCount;
   const int32_t stages = StageCount;
-  const auto at = [this](int32_t line, int32_t stage) {
+  const auto at = [this](int32_t line, int32_t stage) -> Processor* {
+    if (static_cast<size_t>(line) >= Grid.size()) return nullptr;
     const std::vector<Processor*>& row = Grid[static_cast<size_t>(line)];
-    return stage < static_cast<int32_t>(row.size()) ? row[static_cast<size_t>(stage)] : nullptr;
+    return static_cast<size_t>(stage) < row.size() ? row[static_cast<size_t>(stage)] : nullptr;
   };
   // Every module counts whatever its switch says: a switch changes the routing in a block.
-  // What the stages from each one on read, and what the stages up to each one write.
-  std::vector<uint64_t> readFrom(static_cast<size_t>(stages) + 1, 0);
-  for (int32_t k = stages - 1; k >= 0; --k) {
-    uint64_t reads = readFrom[static_cast<size_t>(k) + 1];
-    for (int32_t line = 0; line < lines; ++line)
-      if (const Processor* record = at(line, k)) reads |= record->MaskIn;
-    readFrom[static_cast<size_t>(k)] = reads;
-  }
+  const std::vector<uint64_t> readFrom = ReadsFromEachStage(at);
   // Line 0 passes the input to a single output bus unwritten.
   const uint64_t mixedUnwritten =
       std::max(GetOutputBusCount(), 1) == 1 ? AlignedLineBit(0) : uint64_t{0};
@@ -44,9 +38,8 @@ void ZAudioPluginModular::CountLatencyAlignedLines() {
   for (int32_t k = 0; k < stages; ++k) {
     for (int32_t line = 0; line < lines; ++line)
       if (const Processor* record = at(line, k)) written |= record->MaskOut;
-    // A stage delays what a later stage or the mix may read, written or carried, by the
-    // stage's largest latency less its writer's; its rings keep at least one sample, a
-    // module's own lines too, so those count as well.
+    // A stage delays every line a later stage or the mix may read, written or carried, by its
+    // largest latency less the line's writer's (the rings keep one sample at least).
     const int32_t delayed =
         std::popcount(readFrom[static_cast<size_t>(k) + 1] | mixedUnwritten | written) *
         GetChannelStride();
