@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/ZLockable.h"
 #include "modules/bases/ZModulePattern.h"
 #include "plugin/parameters/ZParameterSetup.h"
 
@@ -256,7 +257,36 @@ double ZSubwarden::CrossoverFrequency() const {
   return std::min(Range.GetEffectiveFrequency(), 0.499 * GetSampleRate());
 }
 
-void ZSubwarden::RebuildKernels(bool announceAlways) {
+void ZSubwarden::AdmitLinearPhase() {
+  const double rate = GetSampleRate();
+  const int32_t asked =
+      WantsLinearPhase() && rate > 0.0 ? ZBassCrossoverKernels::LatencyAt(rate) : 0;
+  if (!AdmitRoutingGrowth(routingReservation_, RoutingLinesFor(asked - GetLatency()))) {
+    if (linearPhaseInForce_ && LinearPhase.IsOn() &&
+        separationInForce_ < kSubwardenFirstLinearPhaseMode) {
+      RefuseChoice(Separation, separationInForce_, ZString("its latency"));
+    } else {
+      const ZString wanted = LinearPhase.GetValueText();
+      LinearPhase.SetOn(false);
+      LinearPhase.NotifyChanged(false, true, true);
+      ReportRefusedSetting(LinearPhase, wanted, LinearPhase.GetValueText(), ZString("its latency"));
+    }
+  }
+  linearPhaseInForce_ = LinearPhase.IsOn();
+  separationInForce_ = Separation.GetValue().GetIndex();
+  linearPhaseAdmitted_.store(WantsLinearPhase(), std::memory_order_relaxed);
+}
+
+bool ZSubwarden::RebuildKernels(bool announceAlways) {
+  {
+    // The admission may set a setting back and reserves budget, as a set-up does: never beside
+    // one. The build below runs outside the locks, so that no block waits for it.
+    const ZTryLockGuard processing(GetProcessingLock(), true);
+    if (!processing.Held()) return false;
+    const ZTryLockGuard automation(GetAutomationLock(), true);
+    if (!automation.Held()) return false;
+    AdmitLinearPhase();
+  }
   const bool wanted = WantsLinearPhase();
   if (wanted && GetSampleRate() > 0.0) {
     kernels_.Build(CrossoverFrequency(), GetSampleRate(), Separation.GetValue().GetIndex());
@@ -270,6 +300,7 @@ void ZSubwarden::RebuildKernels(bool announceAlways) {
     ZPluginEvent payload{nullptr, nullptr, nullptr};
     LatencyChanged.ExecuteImmediately(&payload);
   }
+  return true;
 }
 
 void ZSubwarden::OnCrossoverChanged(ZParameterEvent* /*event*/) {
@@ -304,6 +335,7 @@ void ZSubwarden::ResetBeforeSetup() {
     state->ReserveRemainder(scratchCapacity_);
   }
 
+  AdmitLinearPhase();
   // The kernels are built here whether or not linear phase is on, so that the streams can be
   // sized for them and switching it on later allocates nothing on the audio thread.
   kernels_.BuildFront(CrossoverFrequency(), GetSampleRate(), Separation.GetValue().GetIndex());
@@ -334,7 +366,7 @@ void ZSubwarden::ResetProcessing() {
   const int32_t mode = Separation.GetValue().GetIndex();
   crossover_.Design(ZBassCrossoverKernels::kBands, &frequency, rate, mode);
 
-  linearPhaseActive_ = WantsLinearPhase();
+  linearPhaseActive_ = WantsLinearPhase() && linearPhaseAdmitted_.load(std::memory_order_relaxed);
   if (linearPhaseActive_) kernels_.TakeReady();
   latency_.store(linearPhaseActive_ ? kernels_.Front().GetLatency() : 0, std::memory_order_relaxed);
 

@@ -10,6 +10,8 @@
 // are built by the set-up or, after a change of the crossover, on the thread that changed it,
 // or by the timer when an audio block changed it (ZBassCrossoverKernels hands them over; the
 // block keeps the last kernels meanwhile). Latency changes are announced on that thread too.
+// The linear phase's latency is admitted against the instance's memory budget there as well,
+// before the re-setup on the audio thread may switch to it.
 
 #include <atomic>
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include "platform/ipp/IppMemory.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
 #include "plugin/audioplugin/ZDeferredRedesign.h"
+#include "plugin/audioplugin/ZRoutingGrowth.h"
 #include "plugin/parameters/ZNumberParameters.h"
 #include "plugin/parameters/ZParameterClasses.h"
 
@@ -94,7 +97,13 @@ class ZSubwarden : public ZAudioPlugin {
   // the latency when it changes (always for "Linear-phase").
   void OnCrossoverChanged(ZParameterEvent* event);
   void OnLinearPhaseChanged(ZParameterEvent* event);
-  void RebuildKernels(bool announceAlways);
+  // False, nothing done, while another thread holds the module's locks.
+  bool RebuildKernels(bool announceAlways);
+  // [set-up, or a kernel rebuild under the module's locks] Admits the latency linear phase asks
+  // for against the memory budget, for the routing lines it makes the containers lay; a refused
+  // one goes back to the settings in force (the separation it came from, or linear phase off)
+  // and is reported.
+  void AdmitLinearPhase();
   // Reasons of a kernel rebuild.
   static constexpr uint32_t kCrossoverMoved = 0x01;
   static constexpr uint32_t kAnnounceAlways = 0x02;
@@ -104,6 +113,12 @@ class ZSubwarden : public ZAudioPlugin {
   void ProcessSubs(int32_t count, bool wetMoved, double wetStart, double wetChange);
 
   bool linearPhaseActive_ = false;
+  // Linear phase as the last admission let it in: the re-setup switches to it only then.
+  std::atomic<bool> linearPhaseAdmitted_{false};
+  // The switch and the separation the last admission left in force.
+  bool linearPhaseInForce_ = false;
+  int32_t separationInForce_ = 0;
+  ZRoutingGrowthReservation routingReservation_;
   double effectiveFrequency_ = 100.0;
   ZAnalogCrossover crossover_;
   std::vector<std::unique_ptr<ZAnalogCrossoverState>> crossoverStates_;
@@ -124,8 +139,6 @@ class ZSubwarden : public ZAudioPlugin {
   std::atomic<int32_t> latency_{0};
   // The linear-phase state the last announcement told of.
   std::atomic<bool> announcedLinearPhase_{false};
-  ZDeferredRedesign kernelRebuild_{*this, [this](uint32_t reasons) {
-    RebuildKernels((reasons & kAnnounceAlways) != 0);
-    return true;
-  }};
+  ZDeferredRedesign kernelRebuild_{
+      *this, [this](uint32_t reasons) { return RebuildKernels((reasons & kAnnounceAlways) != 0); }};
 };

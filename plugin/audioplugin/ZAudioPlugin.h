@@ -321,9 +321,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void RefuseChoice(ZSwitchParameter& list, int32_t inForce, const ZString& use);
   // [set-up] RoutingGrowthOf(RoutingLinesFor(samples)).
   int64_t RoutingGrowthFor(int32_t samples) { return RoutingGrowthOf(RoutingLinesFor(samples)); }
-  // [set-up] The channel lines of this container's routing that a module's latency delays: none
-  // but a rack's stage delays and a multiband container's band and dry delays.
-  virtual int32_t LatencyAlignedLines() const { return 0; }
+  // [set-up] The channel lines of this container's routing that the latency of member (one of
+  // its modules) delays: none but a rack's stage delays and a multiband container's band and
+  // dry delays.
+  virtual int32_t LatencyAlignedLines(const ZAudioPlugin& /*member*/) const { return 0; }
   // [set-up] Tells the load report and the log that setting was refused at wanted (its text)
   // for want of memory for use ("oversampling"), and runs at admitted; the setting named by its
   // module as the product's list shows it.
@@ -892,6 +893,10 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // What admissions let the routing lines grow by that they have not laid yet, read at the
   // root, which settles it once its set-up has laid them and lets it lapse block by block.
   ZRoutingGrowthTotal RoutingLinesPending;
+  // [written by the container under its locks, read by any thread] The container's
+  // LatencyAlignedLines for this plug-in as it last counted them from the places of its
+  // modules; -1 until it has.
+  std::atomic<int32_t> AlignedLinesInParent{-1};
   std::vector<std::unique_ptr<ZPluginModulationPart>> MultiParameterList;
   std::vector<std::unique_ptr<ZPluginModulationPart>> LFOList;
   // The modulator sets of a module get a side-chain input.

@@ -70,7 +70,7 @@ int64_t ZAudioPlugin::RoutingLinesFor(int32_t samples, bool hostRate) {
   for (ZAudioPlugin* plugin = this; plugin != nullptr; plugin = plugin->Parent) {
     lines += (plugin == this ? 1.0 : scale) * plugin->CompensationLines();
     scale /= std::max(plugin->OversamplingFactor, 1);
-    if (plugin->Parent != nullptr) lines += scale * plugin->Parent->LatencyAlignedLines();
+    if (plugin->Parent != nullptr) lines += scale * plugin->Parent->LatencyAlignedLines(*plugin);
   }
   return static_cast<int64_t>(std::ceil(lines * samples * static_cast<double>(sizeof(float))));
 }

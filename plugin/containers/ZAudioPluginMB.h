@@ -154,7 +154,7 @@ class ZAudioPluginMB : public ZAudioPlugin {
   // storage than set-up reserved, nothing changes until ApplyDeferredChanges grows it.
   void InitMultiBandLatencyCompensation();
   // The band and dry lines a band's latency delays: every line of every band in use.
-  int32_t LatencyAlignedLines() const override;
+  int32_t LatencyAlignedLines(const ZAudioPlugin& member) const override;
 
   // --- Processing [audio thread] (ZAudioPluginMBProcessing.cpp, ZAudioPluginMBSplit.cpp) ---
   void ProcessBasicPlugin(float** inputs, float** outputs, int32_t count) override;

@@ -242,7 +242,7 @@ void ZAudioPluginMB::ClaimBandLines(bool sized) noexcept {
   if (sized || bytes != bandLinesShare_.Bytes()) ClaimRoutingLines(bandLinesShare_, bytes);
 }
 
-int32_t ZAudioPluginMB::LatencyAlignedLines() const {
+int32_t ZAudioPluginMB::LatencyAlignedLines(const ZAudioPlugin& /*member*/) const {
   if ((MBFlags2 & kBandLatencyCompensation) == 0) return 0;
   // A band's latency lengthens the band lines of every other band and its own dry lines; a
   // compensation that starts gives every line in use its least length: from above, every line.

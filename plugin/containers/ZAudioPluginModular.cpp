@@ -75,6 +75,7 @@ ZAudioPluginModular::Processor& ZAudioPluginModular::CreateModule(GridPosition p
   const ZLockGuard list(root.GetParameterListLock(), true, true);
   const ZLockGuard processing(root.GetProcessingLock(), true, true);
   const ZLockGuard second(root.GetAutomationLock(), true, true);
+  ForgetLatencyAlignedLines();
   Processor*& cell =
       Grid[static_cast<size_t>(position.Line)][static_cast<size_t>(position.Stage)];
   if (cell != nullptr) {
@@ -183,6 +184,7 @@ void ZAudioPluginModular::ApplyModuleBuses() {
   for (size_t line = 0; line < Grid.size(); ++line)
     for (Processor* record : Grid[line])
       if (record != nullptr) record->ApplyLineRouting(static_cast<int32_t>(line));
+  CountLatencyAlignedLines();
 }
 
 ZAudioPluginModular& ZAudioPluginModular::FeedOwner() {

@@ -113,8 +113,9 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   // each module's, the line buffers and the routing.
   void Setup_Locked() override;
   int32_t GetLatency() const override { return Latency.load(std::memory_order_relaxed); }
-  // Every line's channels: any of them may lag behind a module of its stage.
-  int32_t LatencyAlignedLines() const override { return LineCount * GetChannelStride(); }
+  // The channels of the lines that may lag behind member in its stage, as the last set-up or
+  // routing counted them from the grid (CountLatencyAlignedLines); every line's before that.
+  int32_t LatencyAlignedLines(const ZAudioPlugin& member) const override;
 
   int32_t StageCount = 16;
   // LineCount rows of StageCount cells; a cell points at a record of Modules or is null.
@@ -212,6 +213,26 @@ class ZAudioPluginModular : public ZAudioPluginModuleHost {
   bool ServeRoutingRequest();
   // Gives every module in the grid the bus counts its cell routes to it. [set-up]
   void ApplyModuleBuses();
+  // [with the locks, after the modules' line routing] Counts for every module in the grid the
+  // lines its latency would delay, from the places and line routing of them all: what a later
+  // stage or the mix may read after its stage.
+  void CountLatencyAlignedLines();
+  // [with the locks] A module added may read or write lines the counts left out: until the
+  // next count, every module's latency counts every line.
+  void ForgetLatencyAlignedLines();
+  // Per stage k (and one past the last): the lines the modules of stage k and after take as
+  // input, of the records cell(line, stage) gives (null for none).
+  template <class Cell>
+  std::vector<uint64_t> ReadsFromEachStage(const Cell& cell) const {
+    std::vector<uint64_t> readFrom(static_cast<size_t>(StageCount) + 1, 0);
+    for (int32_t k = StageCount - 1; k >= 0; --k) {
+      uint64_t reads = readFrom[static_cast<size_t>(k) + 1];
+      for (int32_t line = 0; line < LineCount; ++line)
+        if (const auto* record = cell(line, k)) reads |= record->MaskIn;
+      readFrom[static_cast<size_t>(k)] = reads;
+    }
+    return readFrom;
+  }
   // The rack whose feed slots this rack's modules write: the topmost modular container above.
   ZAudioPluginModular& FeedOwner();
   // [audio thread] The filled feed slots into the tree's analysis taps; the feed owner only.

@@ -333,6 +333,7 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
       if (active[cell] == 0 && record->PassesOwnLine(line)) switchedOff[cell] = 1;
     }
   }
+  if (!shared) CountLatencyAlignedLines();
   if (!anyActive) {
     inputToOutput.assign(static_cast<size_t>(lines), 1);
     if (!reached.empty()) reached[0] = 1;
@@ -396,13 +397,7 @@ void ZAudioPluginModular::BuildRoutingTables(ZRoutingTables& tables,
   // What may read a line after a stage: a module of a later stage, or the mix (a line some
   // module wrote, or line 0 passing the input to a single output bus). Only those lines need
   // room in a stage delay.
-  std::vector<uint64_t> readFrom(static_cast<size_t>(stages) + 1, 0);
-  for (int32_t k = stages - 1; k >= 0; --k) {
-    uint64_t reads = readFrom[static_cast<size_t>(k) + 1];
-    for (int32_t line = 0; line < lines; ++line)
-      if (const Processor* record = cell(line, k)) reads |= record->MaskIn;
-    readFrom[static_cast<size_t>(k)] = reads;
-  }
+  const std::vector<uint64_t> readFrom = ReadsFromEachStage(cell);
   const int32_t outputBuses = std::max(GetOutputBusCount(), 1);
   const bool singleBus = outputBuses == 1;
   const uint64_t mixedUnwritten = singleBus ? RoutingLineBit(0) : 0;

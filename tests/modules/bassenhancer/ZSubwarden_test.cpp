@@ -13,10 +13,13 @@
 #include "core/ZAudioThreadScope.h"
 #include "core/ZParkedEventSource.h"
 #include "core/ZValueTexts.h"
+#include "plugin/audioplugin/ZMemoryBudgetShare.h"
+#include "plugin/audioplugin/ZOversamplingBudget.h"
 #include "tests/core/ZAllocationCounter.h"
 #include "tests/modules/ZLatencyAnnouncements.h"
 #include "tests/modules/ZModuleRack.h"
 #include "tests/modules/ZParameterSweep.h"
+#include "tests/plugin/audioplugin/ZRefusedSettingReport.h"
 
 namespace {
 
@@ -435,6 +438,56 @@ TEST(ZSubwardenRack, RoundTripsItsStateAndStaysFiniteForAnySetting) {
   EXPECT_EQ(first, second);
   EXPECT_NE(first.find("Sub2Enabled"), std::string::npos);
   moduletest::SweepParameters(rack);
+}
+
+// Linear phase whose latency would grow the routing lines that align the rack with the module
+// past the instance's memory budget is refused where it is asked for, before a block takes it:
+// the routing lines' share is full and the rest of the budget has a little room. The setting
+// goes back to the one in force, the load report names it, and the rack goes on processing
+// within the budget.
+TEST(SubwardenBudget, ALinearPhaseWhoseRoutingLinesWouldPassTheBudgetIsRefused) {
+  struct Case {
+    const char* told;
+    // Set before the budget fills: the crossover in force.
+    double separationInForce;
+    bool linearPhaseInForce;
+    // What is asked for then.
+    ZParameter& (*asked)(ZSubwarden&);
+    double knob;
+  };
+  const Case cases[] = {
+      {"\"Linear-phase\" of \"", 3.0 / 7.0, false,
+       [](ZSubwarden& m) -> ZParameter& { return m.LinearPhase; }, 1.0},
+      {"\"Separation\" of \"", 0.0, true,
+       [](ZSubwarden& m) -> ZParameter& { return m.Separation; }, 3.0 / 7.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.told);
+    ModuleRack rack("Subwarden", &ZSubwarden::Create);
+    auto& m = static_cast<ZSubwarden&>(*rack.module);
+    // A module beside it in its stage, whose line the stage delays by the module's latency.
+    rack.AddBeside();
+    SetKnob(m.Separation, c.separationInForce);
+    SetKnob(m.LinearPhase, c.linearPhaseInForce ? 1.0 : 0.0);
+    rack.Run(moduletest::Noise(1024, 0.5f, 5));
+    ASSERT_EQ(m.GetLatency(), 0);
+    ZMemoryBudgetShare routing;
+    m.ClaimRoutingLines(routing, m.RoutingLinesShare() - m.RoutingLinesHeld());
+    ZMemoryBudgetShare filler;
+    m.ClaimMemoryBudget(filler, detail::kOversamplingBudgetBytes - m.MemoryBudgetUsed() - 1024);
+    const int32_t separation = m.Separation.GetValue().GetIndex();
+    // Asked from the thread of the blocks: the timer's rebuild admits it (unless it came first).
+    SetKnob(c.asked(m), c.knob);
+    m.RunPendingRebuild();
+    EXPECT_EQ(m.LinearPhase.IsOn(), c.linearPhaseInForce);
+    EXPECT_EQ(m.Separation.GetValue().GetIndex(), separation);
+    EXPECT_TRUE(RefusedOnce(m.GetSharedSettings().LoadMessages.ToUtf8(), c.told,
+                            "its latency; it runs at "));
+    const Stereo out = rack.Run(moduletest::Noise(8192, 0.5f, 3));
+    EXPECT_EQ(moduletest::FirstNonFinite(out), -1);
+    EXPECT_EQ(m.GetLatency(), 0);
+    EXPECT_LE(m.MemoryBudgetUsed(), detail::kOversamplingBudgetBytes);
+  }
 }
 
 // Two reference banks designed apart; whatever the audio thread finds at the front after a
