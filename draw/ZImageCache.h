@@ -2,9 +2,9 @@
 // The image cache: GUI descriptions and skins name images, the cache turns each name into a
 // bitmap and keeps it. Images come from ZIMG blocks in memory (the built-in images, registered
 // once by name), from files in a folder the caller names (the skin's), or are derived: colour-
-// adjusted copies under "name#key" and half-size copies made for small displays, kept with
-// the image they halve. Decoding is
-// lazy: a registered image costs its 36-byte header until it is first drawn.
+// adjusted copies under "name#key" and half-size copies made for small displays, kept with the
+// image they halve. Decoding is lazy: a registered image costs its 36-byte header until it is
+// first drawn.
 //
 // Size variants: "name" is the full size, "name2" up to "name63" smaller ones. FindImage
 // collects them, smallest first; SelectSizeVariant picks one for a wanted width.
