@@ -70,13 +70,19 @@ ZBitmap* ZCachedImage::GetBitmap() {
   return &bitmap_;
 }
 
-void ZImageVariants::Insert(int32_t index, ZCachedImage* image, bool owned) {
+ZCachedImage& ZCachedImage::Half() {
+  if (half_ == nullptr) {
+    auto half = std::make_unique<ZCachedImage>();
+    half->bitmap_.HalveFrom(*GetBitmap());
+    half->loaded_ = true;
+    half_ = std::move(half);
+  }
+  return *half_;
+}
+
+void ZImageVariants::Insert(int32_t index, ZCachedImage* image) {
   const auto at = static_cast<size_t>(std::clamp(index, 0, Count()));
-  // Room first, so that an owned image is never left without an owner.
-  images_.reserve(images_.size() + 1);
-  if (owned) owned_.reserve(owned_.size() + 1);
   images_.insert(images_.begin() + static_cast<std::ptrdiff_t>(at), image);
-  if (owned) owned_.emplace_back(image);
 }
 
 ZImageCache& ZImageCache::Global() {
@@ -132,7 +138,7 @@ bool ZImageCache::AddVariant(ZImageVariants& list, const ZString& name, ZImageCa
     }
     image = copy;
   }
-  list.Insert(0, image, false);
+  list.Insert(0, image);
   return true;
 }
 
@@ -157,12 +163,9 @@ ZBitmap* ZImageCache::SelectSizeVariant(ZImageVariants& list, int32_t width, boo
     if (w < 8 || (i != count - 1 && w + 2 < width)) continue;
     const int32_t h = image->Height();
     if (allowHalf && i == 0 && w % 2 == 0 && h % 2 == 0 && w / 2 + 2 >= width) {
-      auto half = std::make_unique<ZCachedImage>();
-      half->bitmap_.HalveFrom(*image->GetBitmap());
-      half->loaded_ = true;
-      ZCachedImage* made = half.get();
-      list.Insert(0, half.release(), true);
-      return &made->bitmap_;
+      ZCachedImage& half = image->Half();
+      list.Insert(0, &half);
+      return &half.bitmap_;
     }
     return image->GetBitmap();
   }

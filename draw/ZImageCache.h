@@ -2,8 +2,9 @@
 // The image cache: GUI descriptions and skins name images, the cache turns each name into a
 // bitmap and keeps it. Images come from ZIMG blocks in memory (the built-in images, registered
 // once by name), from files in a folder the caller names (the skin's), or are derived: colour-
-// adjusted copies under "name#key" and half-size copies made for small displays. Decoding is
-// lazy: a registered image costs its 36-byte header until it is first drawn.
+// adjusted copies under "name#key" and half-size copies made for small displays, kept with the
+// image they halve. Decoding is lazy: a registered image costs its 36-byte header until it is
+// first drawn.
 //
 // Size variants: "name" is the full size, "name2" up to "name63" smaller ones. FindImage
 // collects them, smallest first; SelectSizeVariant picks one for a wanted width.
@@ -41,6 +42,9 @@ class ZCachedImage {
   int32_t Width() const noexcept { return loaded_ ? bitmap_.Width() : knownSize_.width; }
   int32_t Height() const noexcept { return loaded_ ? bitmap_.Height() : knownSize_.height; }
   bool IsLoaded() const noexcept { return loaded_; }
+  // The half-size copy of the bitmap, made on first use and kept with the image: every list
+  // that shows it small shares the one copy, which is only read.
+  ZCachedImage& Half();
 
  private:
   friend class ZImageCache;
@@ -53,19 +57,19 @@ class ZCachedImage {
   ZColorAdjustment adjustment_;
   ZBitmap bitmap_;
   ZSize knownSize_;
+  std::unique_ptr<ZCachedImage> half_;
 };
 
-// The size variants of one image, smallest first. Half-size images the list made are its own.
+// The size variants of one image, smallest first; the images belong to their caches.
 class ZImageVariants {
  public:
-  // At index clamped to 0..Count(); an owned image is destroyed with the list.
-  void Insert(int32_t index, ZCachedImage* image, bool owned);
+  // At index clamped to 0..Count().
+  void Insert(int32_t index, ZCachedImage* image);
   int32_t Count() const noexcept { return static_cast<int32_t>(images_.size()); }
   ZCachedImage* Get(int32_t index) const noexcept { return images_[size_t(index)]; }
 
  private:
   std::vector<ZCachedImage*> images_;
-  std::vector<std::unique_ptr<ZCachedImage>> owned_;
 };
 
 class ZImageCache {
@@ -92,7 +96,7 @@ class ZImageCache {
                         const ZColorAdjustment& adjustment, const ZString& folder);
   // The first variant at least 8 pixels wide and at most 2 narrower than width (the last one
   // whatever its width); with allowHalf a half-size copy of the smallest when that still
-  // fits, made once and kept in the list. The list must not be empty.
+  // fits (the image's Half), put in the list. The list must not be empty.
   static ZBitmap* SelectSizeVariant(ZImageVariants& list, int32_t width, bool allowHalf);
 
  private:

@@ -300,7 +300,10 @@ bool ZEmbeddedEditor::WriteShownScreenshot(const char* path, double scale) {
 
 bool ZEmbeddedEditor::WriteHelp(const char* folder, double scale) {
   if (folder == nullptr || !helpWriter_) return false;
-  return RunOffscreen(scale, [&](ZFakeWindowServices&) {
+  return RunOffscreen(scale, [&](ZFakeWindowServices& fake) {
+    // The pictures come from the windows' own buffers: a copy of every frame presented for them
+    // would never be read.
+    fake.SetCaptureFrames(false);
     helpWriter_(*window_, ZString::FromUtf8(folder));
     return true;
   });

@@ -53,6 +53,11 @@ TEST_F(ZImageCacheTest, SizeVariantsAreChosenByWidthAndHalvedOnce) {
   EXPECT_EQ(list.Count(), 3);
   EXPECT_EQ(ZImageCache::SelectSizeVariant(list, 20, true), half);
   EXPECT_EQ(list.Count(), 3);
+  // Another control showing the image small shares its one half-size copy.
+  ZImageVariants other;
+  ZImageCache::FindImage(other, ZString("3D_UNDO"), &cache, neutral, ZString());
+  EXPECT_EQ(ZImageCache::SelectSizeVariant(other, 20, true), half);
+  EXPECT_EQ(other.Count(), 3);
 }
 
 TEST_F(ZImageCacheTest, ImagesNarrowerThanEightAreChosenOnlyWhenLast) {
