@@ -166,9 +166,13 @@ void ZControl::SetSize(int32_t width, int32_t height) {
     const bool laidOut = HasFlag(ZControlFlag::WindowLaidOut) && !placementDeferred;
     if (laidOut) UpdateWindow();
     if (ZNativeWindow* record = NativeRecord()) {
-      ZRect area;
-      record->system.GetWorkArea(area, *this);
-      size = {std::min(size.x, area.Width()), std::min(size.y, area.Height())};
+      // An embedded window keeps the size its host agreed to, even one larger than the
+      // screen: cut here, it would shrink without a layout for the cut size.
+      if (!HasFlag(ZControlFlag::Embedded)) {
+        ZRect area;
+        record->system.GetWorkArea(area, *this);
+        size = {std::min(size.x, area.Width()), std::min(size.y, area.Height())};
+      }
       if (laidOut) UpdateNativeWindowSize();
     }
     return;

@@ -214,6 +214,37 @@ TEST_F(ProductEditorHostCalls, EachZoomEntryAsksAVST2HostForItsSize) {
   host.Close();
 }
 
+// On a screen narrower than the zoomed face, the editor keeps the size the VST2 host agreed to,
+// and its controls are laid out for that size: each at twice its place and size at 100 %.
+TEST_F(ProductEditorHostCalls, AZoomWiderThanTheScreenKeepsItsSizeAndLayoutInAVST2Host) {
+  namespace vst2 = platform::vst2;
+  fake_->SetMonitors({{{0, 0, 1279, 1023}, {0, 0, 1279, 1023}, 96}});
+  ZVST2TestHost host;
+  ZPluginEditorWindow* shown = nullptr;
+  ASSERT_NO_FATAL_FAILURE(OpenInVST2(host, shown));
+  ZPluginEditorWindow& window = *shown;
+  ASSERT_EQ(window.size, kDesign);
+  std::vector<std::pair<ZPoint, ZPoint>> designed;  // each control's place and size
+  for (const ZControl* child : window.children) designed.push_back({child->position, child->size});
+  window.RunSettingsMenuEntry(4, {});
+  ZEventQueue::Global().ExecutePendingEvents();
+  EXPECT_EQ(host.sizeRequests.back(), (std::pair<int32_t, int32_t>{1600, 960}));
+  EXPECT_EQ(window.size, (ZPoint{1600, 960}));
+  ASSERT_EQ(window.children.size(), designed.size());
+  for (size_t i = 0; i < designed.size(); ++i) {
+    const ZControl& child = *window.children[i];
+    SCOPED_TRACE(child.id.ToUtf8());
+    const auto& [place, extent] = designed[i];
+    EXPECT_NEAR(child.position.x, 2 * place.x, 1);
+    EXPECT_NEAR(child.position.y, 2 * place.y, 1);
+    EXPECT_NEAR(child.size.x, 2 * extent.x, 2);
+    EXPECT_NEAR(child.size.y, 2 * extent.y, 2);
+  }
+  ExpectHostWindowUntouched();
+  host.Dispatch(vst2::effEditClose);
+  host.Close();
+}
+
 // The settings menu open for 5 s inside the host's call (the click's): the host's idle is
 // called at least every 20 ms meanwhile, a host timer of 50 ms fires at its rate, and the
 // editor's idle that the host calls on its turn comes back at once.
