@@ -22,6 +22,20 @@ const char* const kHighPassTypes[] = {"Off",   "HP 6",  "HP 12", "HP 24", "HP 36
 const char* const kLowPassTypes[] = {"Off",   "LP 6",  "LP 12", "LP 24", "LP 36",  "LP 48",
                                      "LP 60", "LP 72", "LP 84", "LP 96", "LP 108", "LP 120"};
 
+// A section whose output is its input: a peak or a shelf at 0 dB designs its numerator equal
+// to its denominator.
+bool PassesUnchanged(const ZFilter& section) noexcept {
+  return section.b0 == 1.0 && section.b1 == -section.fb1 && section.b2 == -section.fb2;
+}
+
+// The history a section that passes its input unchanged has after the block x[0 .. count):
+// every input and output is the input.
+void FollowInput(ZFilterState& state, const float* x, int32_t count) noexcept {
+  const double last = x[count - 1];
+  const double before = count >= 2 ? static_cast<double>(x[count - 2]) : state.x1;
+  state = ZFilterState{.y1 = last, .x1 = last, .y2 = before, .x2 = before};
+}
+
 // The filter values of one side: the frequency under its key and the type by name, always
 // written while the graph has a value for it.
 void StoreFilterSide(const ZStoreContext& context, double* frequency, int32_t* type,
@@ -298,6 +312,18 @@ void ZEqualizerGraph::ProcessChannel(int32_t channel, ZEqualizerGraphChannel& st
 
 void ZEqualizerGraph::ProcessSeries(int32_t parity, ZEqualizerGraphChannel& state, const float* in,
                                     float* out, int32_t count) {
+  // Bands that all sit at 0 dB leave the block as it is: it is copied, not filtered, and their
+  // histories follow it, so that a band moved off 0 dB later starts as if it had run.
+  bool unchanged = true;
+  for (size_t b = 0; b < Bands.size() && unchanged; ++b)
+    unchanged = !Bands[b].ChannelEnabled[parity] || PassesUnchanged(Bands[b].Filter);
+  if (unchanged) {
+    if (in != out) std::copy(in, in + count, out);
+    for (size_t b = 0; b < Bands.size(); ++b)
+      if (Bands[b].ChannelEnabled[parity])
+        FollowInput(state.BandStates[static_cast<int32_t>(b)], out, count);
+    return;
+  }
   ZPairedCascade cascade(in, out, count);
   for (size_t b = 0; b < Bands.size(); ++b) {
     if (Bands[b].ChannelEnabled[parity])

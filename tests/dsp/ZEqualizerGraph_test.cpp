@@ -135,6 +135,41 @@ TEST(ZEqualizerGraph, SeriesBandsRunOnThroughRebuildsWhateverTheirPairing) {
   }
 }
 
+// Bands at 0 dB pass the block through untouched, in odd block lengths too; a band moved off
+// 0 dB afterwards filters on from the history the flat blocks left, with no step.
+TEST(ZEqualizerGraph, FlatSeriesBandsPassTheBlockAndKeepTheirHistory) {
+  ZEqualizerGraph graph(6);
+  graph.Bands.resize(3);
+  const int types[] = {ZFilter::LowShelf, ZFilter::Peak, ZFilter::HighShelf};
+  for (int b = 0; b < 3; ++b) {
+    graph.Bands[b].Filter.Setup(types[b], 0.0, 100.0 * (b + 1) * (b + 1), 48000.0, 0.9);
+    graph.Bands[b].Filter.allowPairing = true;
+  }
+  const std::vector<float> x = Noise(2048, 23);
+  ZEqualizerGraphChannel state;
+  graph.PrepareChannel(state);
+  std::vector<float> y = x;
+  const int flatBlocks[] = {1, 255, 256, 511};
+  int start = 0;
+  for (int n : flatBlocks) {
+    graph.ProcessChannel(0, state, y.data() + start, y.data() + start, n);
+    start += n;
+  }
+  EXPECT_TRUE(std::equal(x.begin(), x.begin() + start, y.begin()));
+
+  graph.Bands[1].Filter.Setup(ZFilter::Peak, 9.0, 400.0, 48000.0, 0.9);
+  graph.ProcessChannel(0, state, x.data() + start, y.data() + start, 2048 - start);
+  // The raised band in a direct form whose history is the input, as the flat blocks left it;
+  // the other two still pass the signal.
+  const ZFilter& f = graph.Bands[1].Filter;
+  double x1 = x[start - 1], x2 = x[start - 2], y1 = x1, y2 = x2;
+  for (int i = start; i < 2048; ++i) {
+    const double v = f.b0 * x[i] + f.b1 * x1 + f.b2 * x2 + f.fb1 * y1 + f.fb2 * y2;
+    x2 = x1, x1 = x[i], y2 = y1, y1 = v;
+    ASSERT_NEAR(y[i], static_cast<float>(v), 1e-4f) << i;
+  }
+}
+
 TEST(ZEqualizerGraph, ParallelBandsAreSummedOrAveraged) {
   ZEqualizerGraph graph(6);
   graph.Parallel = true;
