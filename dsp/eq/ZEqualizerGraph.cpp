@@ -318,6 +318,7 @@ void ZEqualizerGraph::ProcessSeries(int32_t parity, ZEqualizerGraphChannel& stat
   for (size_t b = 0; b < Bands.size() && unchanged; ++b)
     unchanged = !Bands[b].ChannelEnabled[parity] || PassesUnchanged(Bands[b].Filter);
   if (unchanged) {
+    if (count <= 0) return;
     if (in != out) std::copy(in, in + count, out);
     for (size_t b = 0; b < Bands.size(); ++b)
       if (Bands[b].ChannelEnabled[parity])
