@@ -14,6 +14,12 @@ namespace {
 // section, as exact there as anywhere; at 48 kHz every audible band still pairs.
 constexpr double kPairingFloor = 2e-5;
 
+// The shortest run that pairs. Why: a pair's states cross into the pair form and back at every
+// run, about a hundred instructions a pair, and a fourth-order section saves about 1.4 a sample
+// over its two sections: below some 85 samples (a short host block's run) the sections alone
+// cost less, and they need no crossing.
+constexpr int32_t kPairingLength = 96;
+
 bool PairsWell(const ZFilter& section) noexcept {
   return std::fabs(1.0 - section.fb1 - section.fb2) >= kPairingFloor;
 }
@@ -31,7 +37,7 @@ void ZPairedCascade::Finish() noexcept {
 }
 
 void ZPairedCascade::Run() noexcept {
-  bool pairs = true;
+  bool pairs = count_ >= kPairingLength;
   for (int32_t j = 0; j < n_ && pairs; ++j) pairs = PairsWell(*sections_[j]);
   if (!pairs) {
     VecProcessFloatAsDouble2(sections_, states_, n_, from_, out_, count_, false);

@@ -2,7 +2,8 @@
 // ZPairedCascade: one channel's block through sections gathered one by one (from several
 // bands, say), in pairs through the cascade kernel, a bounded run at a time. The states stay in
 // the section form between blocks; a pair's go into the pair form only for its run, so a
-// rebuild of the sections, or another channel, may pair them otherwise without a step.
+// rebuild of the sections, or another channel, may pair them otherwise without a step. A short
+// block runs its sections one by one: its pairs would cost more in crossings than they save.
 //
 // [audio thread] Holds pointers only; lives for one block of one channel.
 

@@ -15,8 +15,8 @@
 namespace {
 
 // An amp's tone stack, all at 0 dB but one bell: a 50 Hz shelf, bells at 80 Hz to 1 kHz and a
-// 3 kHz shelf, over noise in blocks of block samples.
-std::vector<float> ToneStack(double rate, int32_t block) {
+// 3 kHz shelf, over noise in blocks whose lengths cycle through blocks.
+std::vector<float> ToneStack(double rate, const std::vector<int32_t>& blocks) {
   ZPairedSections<6> sections;
   sections[0].Setup(ZFilter::LowShelf, 0.0, 50.0, rate, 0.707);
   sections[1].Setup(ZFilter::Peak, 3.0, 80.0, rate, 1.0);
@@ -27,27 +27,34 @@ std::vector<float> ToneStack(double rate, int32_t block) {
   ZFilterState states[6];
   const std::vector<float> x = Noise(30000, 3);
   std::vector<float> y(x.size());
-  for (size_t at = 0; at < x.size(); at += static_cast<size_t>(block)) {
-    const auto n = static_cast<int32_t>(std::min(x.size() - at, static_cast<size_t>(block)));
+  size_t next = 0;
+  for (size_t at = 0; at < x.size(); next = (next + 1) % blocks.size()) {
+    const auto block = static_cast<size_t>(blocks[next]);
+    const auto n = static_cast<int32_t>(std::min(x.size() - at, block));
     ZPairedCascade cascade(x.data() + at, y.data() + at, n);
     for (int32_t i = 0; i < 6; ++i) cascade.Add(sections[i], states[i]);
     cascade.Finish();
+    at += static_cast<size_t>(n);
   }
   return y;
 }
 
 TEST(ZPairedCascade, BlocksOfAnyLengthStayWithin120dBOfOnePass) {
   for (const double rate : {48000.0, 96000.0, 192000.0}) {
-    const std::vector<float> reference = ToneStack(rate, 4096);
+    const std::vector<float> reference = ToneStack(rate, {4096});
     float peak = 0.0f;
     for (float sample : reference) peak = std::max(peak, std::fabs(sample));
-    for (const int32_t block : {7, 32, 100}) {
-      const std::vector<float> out = ToneStack(rate, block);
+    // Short blocks run section by section, long ones in pairs; a host whose block length
+    // changes moves between the two.
+    const std::vector<std::vector<int32_t>> cases = {
+        {7}, {32}, {64}, {95}, {96}, {100}, {32, 512, 7, 96, 64, 300}};
+    for (const std::vector<int32_t>& blocks : cases) {
+      const std::vector<float> out = ToneStack(rate, blocks);
       float worst = 0.0f;
       for (size_t i = 0; i < out.size(); ++i)
         worst = std::max(worst, std::fabs(out[i] - reference[i]));
-      EXPECT_LE(worst, peak * std::pow(10.0f, -120.0f / 20.0f)) << rate << " Hz, blocks of "
-                                                                  << block;
+      EXPECT_LE(worst, peak * std::pow(10.0f, -120.0f / 20.0f))
+          << rate << " Hz, blocks of " << blocks[0] << " (" << blocks.size() << " lengths)";
     }
   }
 }
