@@ -546,9 +546,10 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
     // editor could wait for the automation lock through thousands of them (the lock is not
     // fair), so the next block waits, outside any block, for the editor's next change (asleep,
     // leaving the core to the editor).
-    if (!done.load())
+    if (!done.load()) {
       ASSERT_TRUE(ZPollUntil([&] { return changes.load() != seen; }))
           << "the editor's thread stalled after " << seen << " changes";
+    }
     seen = changes.load();
   }
   editor.join();

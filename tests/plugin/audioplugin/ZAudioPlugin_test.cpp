@@ -234,6 +234,8 @@ TEST(ZAudioPluginOversamplingThreads, ASetUpTickNeverWaitsForTheProcessingLock) 
   }
   EXPECT_TRUE(ZPollUntil([&factor] { return factor() == 4; }))
       << "the set-up left for a later tick never ran";
+  // Waits for the tick's last steps before the plug-in goes.
+  plugin.Uninitialize();
 }
 
 // An oversampling filter with the latency of a linear-phase design in HQ mode; its states
