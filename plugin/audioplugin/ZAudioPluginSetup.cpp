@@ -11,6 +11,7 @@
 #include "core/ZTimer.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZAudioPlugin.h"
+#include "plugin/audioplugin/ZDeferredRedesign.h"
 #include "plugin/audioplugin/ZPluginFigures.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 
@@ -137,8 +138,15 @@ void ZAudioPlugin::Setup_Locked() {
 
 void ZAudioPlugin::UpdateLatency() {
   {
-    // The figure is read before a block can change the set-up it comes from.
-    const ZLockGuard processing(GetProcessingLock(), true, true);
+    // The figure is read before a block can change the set-up it comes from. The timer thread
+    // serves every timer of the library, and a thread holding this lock may wait for its tick
+    // (a Disarm, or a change of the setting, which waits for a set-up under way): there the
+    // lock is only tried, and a busy one leaves the set-up to the next tick.
+    const ZWaitOrTryLockGuard processing(&GetProcessingLock(), !ZTimer::IsTimerThread(), true);
+    if (!processing.Held()) {
+      oversamplingSetup_->Defer();
+      return;
+    }
     // The figure comes from this set-up: it is never deferred.
     if (GetSampleRate() >= 1.0) SetupNow();
     ReportedLatency = GetTotalLatency();

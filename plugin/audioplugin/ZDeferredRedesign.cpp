@@ -42,6 +42,17 @@ void ZDeferredRedesign::RunPending() {
     if (IsPending()) RequestTick();
     return;
   }
+  // The timer thread may hold a plug-in's locks (a host change another timer's tick applies)
+  // that a run under way elsewhere waits for: it leaves the marks to a tick instead.
+  if (ZTimer::IsTimerThread()) {
+    const std::unique_lock<std::mutex> lock(run_, std::try_to_lock);
+    if (lock.owns_lock()) {
+      RunLocked();
+    } else {
+      RequestTick();
+    }
+    return;
+  }
   const std::lock_guard<std::mutex> lock(run_);
   RunLocked();
 }
@@ -66,12 +77,7 @@ void ZDeferredRedesign::OnTimer() {
     RequestTick();
     return;
   }
-  const std::unique_lock<std::mutex> lock(run_, std::try_to_lock);
-  if (lock.owns_lock()) {
-    RunLocked();
-  } else {
-    RequestTick();
-  }
+  RunPending();
 }
 
 void ZDeferredRedesign::RunLocked() {

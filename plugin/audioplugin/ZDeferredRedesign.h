@@ -46,9 +46,9 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
   // calls it, and its destructor calls Disarm before the members the redesign reads go.
   void Arm();
   void Disarm() { Stop(); }
-  // [not the audio thread] Runs what is marked, after waiting out a run under way: on return
-  // every mark made before the call has been served by a finished run, unless the redesign
-  // found the module busy. Called from inside the redesign it leaves the marks to the next tick.
+  // [not the audio thread] Runs what is marked after waiting out a run under way: on return
+  // every mark made before the call has been served by a finished run, unless the module was
+  // busy. Inside the redesign, or on the timer thread beside a run, it leaves them to a tick.
   void RunPending();
   // [an offline render, before its block] What is marked, after a run under way ends.
   void RunMarked() override;

@@ -2,10 +2,13 @@
 // Keeps the library's timer thread inside a tick for as long as the object lives: no other timer
 // of the library (deferred redesigns, latency checks) ticks meanwhile, as on a loaded machine.
 
+#include <gtest/gtest.h>
+
 #include <condition_variable>
 #include <mutex>
 
 #include "core/ZTimer.h"
+#include "tests/ZBoundedWait.h"
 
 namespace moduletest {
 
@@ -14,7 +17,8 @@ class BusyTimerThread : private ZTimer {
   BusyTimerThread() {
     Start(1);
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return entered_; });
+    if (!ZWaitUntil(changed_, lock, [this] { return entered_; }))
+      ADD_FAILURE() << "the timer thread never came to the busy tick: another tick holds it";
   }
   ~BusyTimerThread() override {
     {

@@ -9,10 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <thread>
 #include <vector>
 
 #include "plugin/containers/ZAudioPluginModular.h"
+#include "tests/ZBoundedWait.h"
 #include "tests/product/ZAdaptedProduct.h"
 
 namespace {
@@ -55,7 +55,10 @@ std::vector<float> RenderSession(AdaptedProduct& product, int32_t blocks, double
     FillBlock(product, b, rate);
     product.ProcessAutomated(automate(b));
     left.insert(left.end(), product.out[0].begin(), product.out[0].end());
-    while (keepsUp && rack != nullptr && rack->IsPreparingRouting()) std::this_thread::yield();
+    if (keepsUp && rack != nullptr && !ZPollUntil([rack] { return !rack->IsPreparingRouting(); })) {
+      ADD_FAILURE() << "the routing ordered in block " << b << " was never made";
+      break;
+    }
   }
   return left;
 }

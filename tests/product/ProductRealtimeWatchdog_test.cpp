@@ -32,6 +32,7 @@
 #include "plugin/containers/ZAudioPluginModular.h"
 #include "plugin/parameters/ZParameter.h"
 #include "product/CustomPlugin.h"
+#include "tests/ZBoundedWait.h"
 #include "tests/ZThreadedRounds.h"
 #include "tests/core/ZRealtimeWatchdog.h"
 #include "tests/hosts/ZVST2TestHost.h"
@@ -197,7 +198,8 @@ class EditorOnItsThread {
  public:
   explicit EditorOnItsThread(ZAudioPlugin& plugin) : plugin_(plugin), gui_([this] { Run(); }) {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return opened_ >= 0; });
+    if (!ZWaitUntil(changed_, lock, [this] { return opened_ >= 0; }))
+      ADD_FAILURE() << "the editor's thread did not get the editor open";
   }
   ~EditorOnItsThread() {
     {
@@ -227,9 +229,15 @@ class EditorOnItsThread {
     changed_.notify_all();
   }
   // [not inside a block] Waits until the editor is at most `behind` ticks short of the requests.
+  // An editor that stalls fails the case once, and later waits no longer wait for it.
   void WaitUntilBehindBy(int64_t behind) const {
     std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return opened_ != 1 || requested_ - ticks_ <= behind; });
+    if (stalled_) return;
+    if (ZWaitUntil(changed_, lock,
+                   [&] { return opened_ != 1 || requested_ - ticks_ <= behind; }))
+      return;
+    stalled_ = true;
+    ADD_FAILURE() << "the editor stalled " << requested_ - ticks_ << " ticks behind";
   }
   void Tick() {
     RequestTick();
@@ -279,6 +287,7 @@ class EditorOnItsThread {
   int64_t requested_ = 0;
   int64_t ticks_ = 0;
   bool stop_ = false;
+  mutable bool stalled_ = false;
   std::thread gui_;
 };
 
@@ -458,7 +467,8 @@ TEST_P(ProductRealtimeWatchdog, ASwitchLaneStaysRealtime) {
   for (const double value : {0.0, 1.0, 0.0, 1.0}) {
     product.SetParameter(limiter, kWatchdogBlock / 2, value);
     product.Process(kWatchdogBlock);
-    while (rack->IsPreparingRouting()) std::this_thread::yield();
+    ASSERT_TRUE(ZPollUntil([rack] { return !rack->IsPreparingRouting(); }))
+        << "the routing the switch ordered was never made";
     product.Process(kWatchdogBlock);
     offences.After(value == 0.0 ? "Limiter (Global) off" : "Limiter (Global) on");
   }
@@ -521,12 +531,10 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
       for (const double v : {start < 0.5 ? start + 0.25 : start - 0.25, start}) {
         if (parameter->SetNormalized(v)) parameter->Changed(v);
         changes.fetch_add(1);
-        changes.notify_one();
       }
     }
     done.store(true);
     changes.fetch_add(1);
-    changes.notify_one();
   });
   int32_t blocks = 0;
   int32_t seen = 0;
@@ -538,7 +546,10 @@ TEST_P(ProductRealtimeWatchdogThreads, AnEditorThreadNeverStallsTheAudioThread) 
     // editor could wait for the automation lock through thousands of them (the lock is not
     // fair), so the next block waits, outside any block, for the editor's next change (asleep,
     // leaving the core to the editor).
-    if (!done.load()) changes.wait(seen);
+    if (!done.load()) {
+      ASSERT_TRUE(ZPollUntil([&] { return changes.load() != seen; }))
+          << "the editor's thread stalled after " << seen << " changes";
+    }
     seen = changes.load();
   }
   editor.join();

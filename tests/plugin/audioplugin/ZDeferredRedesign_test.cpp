@@ -13,6 +13,8 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
+#include "core/ZTimer.h"
+#include "tests/ZBoundedWait.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
@@ -115,6 +117,62 @@ TEST(ZDeferredRedesignThreads, RunsNeverOverlapAndARequestReturnsAfterARunThatSa
   EXPECT_EQ(early.load(), 0);
   EXPECT_GT(runs, 0);
   EXPECT_EQ(seen.load(), latest.load());
+}
+
+// A timer whose first tick asks for a redesign on the spot, as a tick that applies the host's
+// parked changes does.
+class AskingTimer : private ZTimer {
+ public:
+  explicit AskingTimer(ZDeferredRedesign& redesign) : redesign_(redesign) { Start(1); }
+  ~AskingTimer() override { Stop(); }
+  AskingTimer(const AskingTimer&) = delete;
+  AskingTimer& operator=(const AskingTimer&) = delete;
+
+  bool Returned() const { return returned_.load(); }
+
+ private:
+  void OnTimer() override {
+    if (asked_.exchange(true)) return;
+    redesign_.Request(2);
+    returned_.store(true);
+  }
+
+  ZDeferredRedesign& redesign_;
+  std::atomic<bool> asked_{false};
+  std::atomic<bool> returned_{false};
+};
+
+// That tick holds the plug-in's locks, which a run under way on another thread may wait for:
+// the timer thread leaves its mark to the redesign's tick instead of waiting for that run.
+TEST(ZDeferredRedesignThreads, ARequestOnTheTimerThreadNeverWaitsForARunUnderWay) {
+  containertest::GainModule owner{containertest::Context("Owner")};
+  std::atomic<bool> started{false};
+  std::atomic<bool> release{false};
+  std::atomic<int32_t> runs{0};
+  std::atomic<uint32_t> served{0};
+  ZDeferredRedesign redesign(owner, [&](uint32_t reasons) {
+    served.fetch_or(reasons);
+    if (runs.fetch_add(1) == 0) {
+      started.store(true);
+      // As if waiting for the locks the tick holds.
+      while (!release.load()) std::this_thread::yield();
+    }
+    return true;
+  });
+  redesign.Arm();
+  std::thread editor([&] { redesign.Request(1); });
+  EXPECT_TRUE(ZPollUntil([&] { return started.load(); }));
+  bool returned = false;
+  {
+    AskingTimer tick(redesign);
+    returned = ZPollUntil([&] { return tick.Returned(); });
+    release.store(true);
+  }
+  editor.join();
+  EXPECT_TRUE(returned) << "the timer thread waited for the run under way";
+  EXPECT_TRUE(ZPollUntil([&] { return runs.load() == 2; })) << "the mark left to a tick was lost";
+  EXPECT_EQ(served.load(), 3u);
+  redesign.Disarm();
 }
 
 // The redesign may ask for itself (a re-setup that finds its storage short): that waits for
