@@ -8,25 +8,9 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "platform/RealtimeWatch.h"
+#include "tests/core/ZCountingTimer.h"
 
 namespace {
-
-class ZCountingTimer : public ZTimer {
- public:
-  ~ZCountingTimer() override { Stop(); }
-  std::atomic<int> ticks{0};
-  std::atomic<bool> stopInTick{false};
-  // Ticks that ask for the next tick from inside the tick, as a redesign that found its module
-  // busy does.
-  std::atomic<int> askAgainInTicks{0};
-
- protected:
-  void OnTimer() override {
-    ++ticks;
-    if (stopInTick.load()) Stop();
-    if (askAgainInTicks.fetch_sub(1) > 0) RequestTick();
-  }
-};
 
 bool WaitForTicks(const ZCountingTimer& timer, int count) {
   for (int i = 0; i < 1000 && timer.ticks.load() < count; ++i)

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -10,13 +9,13 @@
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "core/ZLockable.h"
-#include "core/ZTimer.h"
 #include "core/ZModule.h"
 #include "io/ZXMLItem.h"
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 #include "plugin/base/ZAudioPluginInterface.h"
 #include "plugin/base/ZHostParameterEntry.h"
 #include "tests/ZBoundedWait.h"
+#include "tests/core/ZCountingTimer.h"
 #include "tests/core/ZTempHome.h"
 #include "values/ZValue.h"
 
@@ -188,26 +187,6 @@ TEST(ZAudioPlugin, OfflineRenderingNeverUsesASmallerFactor) {
   EXPECT_EQ(plugin.OversamplingNormal.GetValueText().ToUtf8(), "1x");
 }
 
-// A timer of the library's timer thread that counts the ticks it is asked for.
-class TickProbe : private ZTimer {
- public:
-  // Longer than a redesign's period: a tick asked for with one already due comes after it.
-  static constexpr int32_t kPeriodMs = 200;
-
-  TickProbe() { StartOnRequest(kPeriodMs); }
-  ~TickProbe() override { Stop(); }
-  TickProbe(const TickProbe&) = delete;
-  TickProbe& operator=(const TickProbe&) = delete;
-
-  void Ask() { RequestTick(); }
-  int32_t Ticks() const { return ticks_.load(); }
-
- private:
-  void OnTimer() override { ticks_.fetch_add(1); }
-
-  std::atomic<int32_t> ticks_{0};
-};
-
 // An oversampling change on the audio thread leaves its set-up to the timer thread. While an
 // edit holds the processing lock (and may wait for that set-up's run or its timer), the tick
 // leaves the set-up for a later one instead of waiting: the thread goes on serving the other
@@ -221,15 +200,17 @@ TEST(ZAudioPluginOversamplingThreads, ASetUpTickNeverWaitsForTheProcessingLock) 
     return plugin.OversamplingFactor;
   };
   ASSERT_EQ(factor(), 1);
-  TickProbe probe;
+  // Longer than a redesign's period: a tick asked for with one already due comes after it.
+  ZCountingTimer probe;
+  probe.StartOnRequest(200);
   {
     const ZLockGuard edit(plugin.GetProcessingLock(), true, true);
     {
       const ZAudioThreadScope block(plugin.GetBlockThread());
       plugin.SetOversamplingFactor(4);
     }
-    probe.Ask();
-    EXPECT_TRUE(ZPollUntil([&probe] { return probe.Ticks() > 0; }))
+    probe.RequestTick();
+    EXPECT_TRUE(ZPollUntil([&probe] { return probe.ticks.load() > 0; }))
         << "the timer thread waits for the processing lock in the set-up's tick";
   }
   EXPECT_TRUE(ZPollUntil([&factor] { return factor() == 4; }))

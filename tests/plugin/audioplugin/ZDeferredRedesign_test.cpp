@@ -13,8 +13,8 @@
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
-#include "core/ZTimer.h"
 #include "tests/ZBoundedWait.h"
+#include "tests/core/ZTimerThreadWork.h"
 #include "tests/plugin/containers/ZTestModules.h"
 
 namespace {
@@ -119,30 +119,8 @@ TEST(ZDeferredRedesignThreads, RunsNeverOverlapAndARequestReturnsAfterARunThatSa
   EXPECT_EQ(seen.load(), latest.load());
 }
 
-// A timer whose first tick asks for a redesign on the spot, as a tick that applies the host's
-// parked changes does.
-class AskingTimer : private ZTimer {
- public:
-  explicit AskingTimer(ZDeferredRedesign& redesign) : redesign_(redesign) { Start(1); }
-  ~AskingTimer() override { Stop(); }
-  AskingTimer(const AskingTimer&) = delete;
-  AskingTimer& operator=(const AskingTimer&) = delete;
-
-  bool Returned() const { return returned_.load(); }
-
- private:
-  void OnTimer() override {
-    if (asked_.exchange(true)) return;
-    redesign_.Request(2);
-    returned_.store(true);
-  }
-
-  ZDeferredRedesign& redesign_;
-  std::atomic<bool> asked_{false};
-  std::atomic<bool> returned_{false};
-};
-
-// That tick holds the plug-in's locks, which a run under way on another thread may wait for:
+// A tick that applies the host's parked changes asks for a redesign on the spot, and holds the
+// plug-in's locks, which a run under way on another thread may wait for:
 // the timer thread leaves its mark to the redesign's tick instead of waiting for that run.
 TEST(ZDeferredRedesignThreads, ARequestOnTheTimerThreadNeverWaitsForARunUnderWay) {
   containertest::GainModule owner{containertest::Context("Owner")};
@@ -164,8 +142,8 @@ TEST(ZDeferredRedesignThreads, ARequestOnTheTimerThreadNeverWaitsForARunUnderWay
   EXPECT_TRUE(ZPollUntil([&] { return started.load(); }));
   bool returned = false;
   {
-    AskingTimer tick(redesign);
-    returned = ZPollUntil([&] { return tick.Returned(); });
+    const ZTimerThreadWork tick([&redesign] { redesign.Request(2); });
+    returned = ZPollUntil([&] { return tick.Ran(); });
     release.store(true);
   }
   editor.join();

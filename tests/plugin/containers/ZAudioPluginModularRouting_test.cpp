@@ -4,21 +4,18 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
 #include "core/ZAudioThreadScope.h"
 #include "core/ZLockable.h"
-#include "core/ZTimer.h"
 #include "plugin/audioplugin/ZAnalysisTaps.h"
 #include "plugin/containers/ZAudioFeed.h"
 #include "plugin/containers/ZModuleSlot.h"
 #include "tests/core/ZAllocationCounter.h"
+#include "tests/core/ZTimerThreadWork.h"
 #include "tests/plugin/containers/ZModularFixture.h"
 
 namespace {
@@ -293,43 +290,13 @@ TEST_F(ZModularVariableDelayTest, TheGainControlMeasuresAtTheFigureInForce) {
   EXPECT_EQ(container.AGCProcessor.GetLatency(), 20000);
 }
 
-// Runs work once inside a tick of the library's timer thread, as a redesign that the timer
-// serves runs, and returns once it has run.
-class TimerThreadRun : private ZTimer {
- public:
-  explicit TimerThreadRun(std::function<void()> work) : work_(std::move(work)) {
-    Start(1);
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      ran_.wait(lock, [this] { return done_; });
-    }
-    Stop();
-  }
-  ~TimerThreadRun() override { Stop(); }
-  TimerThreadRun(const TimerThreadRun&) = delete;
-  TimerThreadRun& operator=(const TimerThreadRun&) = delete;
-
- private:
-  void OnTimer() override {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    if (done_) return;
-    work_();
-    done_ = true;
-    ran_.notify_all();
-  }
-
-  std::function<void()> work_;
-  std::mutex mutex_;
-  std::condition_variable ran_;
-  bool done_ = false;
-};
-
 // A first change announced from the timer thread (a redesign served by a tick) is routed in
 // that tick: the module's next block and the stage's compensation take it together.
 TEST_F(ZModularVariableDelayThreads, AFirstChangeFromTheTimerThreadReachesTheStageAtTheNextBlock) {
   VariableDelayModule& module = SetUpVariableDelay(true);
   ASSERT_EQ(container.RoutingEntries[1]->StageDelay, nullptr);
-  const TimerThreadRun tick([&module] { module.SetDelay(300); });
+  ZTimerThreadWork tick([&module] { module.SetDelay(300); });
+  ASSERT_TRUE(tick.WaitUntilRan()) << "the timer thread never ran the change";
   EXPECT_EQ(Peaks(Run({3}, 512)[0]), (Peaks_t{{303, 1.0f + kG}}));
   EXPECT_EQ(container.GetLatency(), 300);
 }
