@@ -108,6 +108,9 @@ tresult ZAudioPluginVST3Adapter::initialize(FUnknown* context) {
 
 tresult ZAudioPluginVST3Adapter::terminate() {
   if (EditorView) EditorView->EndModalLoops();
+  // The interface's tick tells the host of a latency change through the handler, on the timer
+  // thread: the last tick ends here, and none comes after the handler is gone.
+  Stop();
   ComponentHandler = nullptr;
   return controller_.Terminate();
 }
