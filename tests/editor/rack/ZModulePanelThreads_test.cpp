@@ -77,6 +77,10 @@ class RackPlayer {
         for (float sample : channel)
           if (!std::isfinite(sample)) finite_.store(false);
       blocks_.fetch_add(1);
+      // A host's audio thread leaves the core between blocks. Back to back on a shared core the
+      // player was mostly preempted inside a block, holding the locks the GUI thread then waited
+      // for: the panels' ticks took several times as long.
+      std::this_thread::yield();
     }
   }
 
