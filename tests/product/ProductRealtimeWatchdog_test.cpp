@@ -614,7 +614,12 @@ TEST_P(ProductRealtimeWatchdogThreads, StatesLoadBackToBackWhileTheAudioThreadPl
     }
     done.store(true);
   });
-  while (!done.load()) product.Process(kWatchdogBlock);
+  while (!done.load()) {
+    product.Process(kWatchdogBlock);
+    // A host's audio thread leaves the core between blocks: back to back on a shared core the
+    // loader waited for the locks of blocks preempted while they held them.
+    std::this_thread::yield();
+  }
   loader.join();
   EXPECT_EQ(failed.load(), 0);
   ExpectRealtime(watchdog, watchdog.Report());
