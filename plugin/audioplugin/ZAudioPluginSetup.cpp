@@ -138,13 +138,15 @@ void ZAudioPlugin::Setup_Locked() {
 
 void ZAudioPlugin::UpdateLatency() {
   {
-    // The figure is read before a block can change the set-up it comes from. The timer thread
-    // serves every timer of the library, and a thread holding this lock may wait for its tick
-    // (a Disarm, or a change of the setting, which waits for a set-up under way): there the
-    // lock is only tried, and a busy one leaves the set-up to the next tick.
-    const ZWaitOrTryLockGuard processing(&GetProcessingLock(), !ZTimer::IsTimerThread(), true);
+    // The figure is read before a block can change the set-up it comes from. A thread holding
+    // this lock may wait for the timer's tick (a Disarm) or for the set-up's run (a change of
+    // the setting): on the timer thread and inside the run the lock is only tried, and a busy
+    // one leaves the set-up to the next tick, or to the run's caller once the lock is free.
+    const ZWaitOrTryLockGuard processing(
+        &GetProcessingLock(), !ZTimer::IsTimerThread() && !oversamplingSetup_->RunsOnThisThread(),
+        true);
     if (!processing.Held()) {
-      oversamplingSetup_->Defer();
+      oversamplingSetup_->DeferUntilFree(GetProcessingLock());
       return;
     }
     // The figure comes from this set-up: it is never deferred.

@@ -1,5 +1,7 @@
 #include "plugin/audioplugin/ZDeferredRedesign.h"
 
+#include <utility>
+
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
 #include "plugin/base/ZAudioPluginBase.h"
@@ -16,11 +18,10 @@ ZDeferredRedesign::~ZDeferredRedesign() {
 }
 
 void ZDeferredRedesign::RunMarked() {
-  if (runner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) return;
+  if (RunsOnThisThread()) return;
   // Taken with nothing marked too: a run that a tick began before the render went offline
   // ends before the block that follows, so no offline block meets the module mid-redesign.
-  const std::lock_guard<std::mutex> lock(run_);
-  RunLocked();
+  RunAndAwait();
 }
 
 void ZDeferredRedesign::Request(uint32_t reasons) {
@@ -38,7 +39,7 @@ void ZDeferredRedesign::Arm() {
 }
 
 void ZDeferredRedesign::RunPending() {
-  if (runner_.load(std::memory_order_relaxed) == std::this_thread::get_id()) {
+  if (RunsOnThisThread()) {
     if (IsPending()) RequestTick();
     return;
   }
@@ -53,8 +54,30 @@ void ZDeferredRedesign::RunPending() {
     }
     return;
   }
-  const std::lock_guard<std::mutex> lock(run_);
-  RunLocked();
+  RunAndAwait();
+}
+
+void ZDeferredRedesign::DeferUntilFree(ZLockable& lock, uint32_t reasons) noexcept {
+  pending_.fetch_or(reasons, std::memory_order_acq_rel);
+  if (RunsOnThisThread() && !ZTimer::IsTimerThread())
+    awaited_ = &lock;
+  else
+    RequestTick();
+}
+
+void ZDeferredRedesign::RunAndAwait() {
+  for (;;) {
+    ZLockable* awaited = nullptr;
+    {
+      const std::lock_guard<std::mutex> lock(run_);
+      RunLocked();
+      awaited = std::exchange(awaited_, nullptr);
+    }
+    if (awaited == nullptr) return;
+    // Only waited for, not held into the run: the run's events reach the plug-ins above,
+    // whose locks come before this one.
+    const ZLockGuard free(*awaited, true, true);
+  }
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/ZLockable.h"
 #include "core/ZTimer.h"
 #include "plugin/base/ZDeferredWork.h"
 
@@ -50,6 +51,15 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
   // every mark made before the call has been served by a finished run, unless the module was
   // busy. Inside the redesign, or on the timer thread beside a run, it leaves them to a tick.
   void RunPending();
+  // [inside the redesign] The redesign found lock busy: the reasons stay marked. Off the timer
+  // thread the run's caller then waits, out of the run, until lock is free and runs them again
+  // (the holder may be waiting for this run: a run that waited for it would wait for ever);
+  // elsewhere a tick runs them.
+  void DeferUntilFree(ZLockable& lock, uint32_t reasons = 1) noexcept;
+  // [any thread] True inside the redesign.
+  bool RunsOnThisThread() const noexcept {
+    return runner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  }
   // [an offline render, before its block] What is marked, after a run under way ends.
   void RunMarked() override;
   // [any thread]
@@ -61,12 +71,17 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
   void OnTimer() override;
   // With run_ held.
   void RunLocked();
+  // Runs what is marked, then, for as long as the run leaves a lock to wait for, waits for it
+  // out of the run and runs again.
+  void RunAndAwait();
 
   ZAudioPluginBase& owner_;
   std::function<bool(uint32_t)> redesign_;
   int32_t periodMs_;
   std::atomic<uint32_t> pending_{0};
   std::mutex run_;
+  // The lock the last run found busy and its caller waits for (DeferUntilFree). [run_]
+  ZLockable* awaited_ = nullptr;
   // The thread inside the redesign, so that a request it makes itself does not wait for itself.
   std::atomic<std::thread::id> runner_{};
 };

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -216,6 +220,41 @@ TEST(ZAudioPluginOversamplingThreads, ASetUpTickNeverWaitsForTheProcessingLock) 
   EXPECT_TRUE(ZPollUntil([&factor] { return factor() == 4; }))
       << "the set-up left for a later tick never ran";
   // Waits for the tick's last steps before the plug-in goes.
+  plugin.Uninitialize();
+}
+
+// A thread holding the processing lock (a state load) changes an oversampling setting and waits
+// for the set-up's run, while another thread's change is in that run and meets the held lock:
+// the run leaves its caller to wait for the lock out of the run, and the holder's own run sets
+// both changes up.
+TEST(ZAudioPluginOversamplingThreads, TwoThreadsChangingTheSettingsNeverWaitForEachOther) {
+  TestPlugin plugin;
+  plugin.Initialize();
+  SetUpAt(plugin, 48000, 256);
+  std::atomic<bool> loaded{false};
+  std::thread other;
+  std::thread load([&] {
+    const ZLockGuard edit(plugin.GetProcessingLock(), true, true);
+    other = std::thread([&plugin] { plugin.SetOversamplingFactor(4); });
+    // Time for the other change to meet the held lock in its run: were it later, this thread
+    // would set both up alone and the case would show nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (plugin.HQOversampling.SetNormalized(0.0)) plugin.HQOversampling.Changed(0.0);
+    loaded.store(true);
+  });
+  if (!ZPollUntil([&loaded] { return loaded.load(); })) {
+    ADD_FAILURE() << "the two changes wait for each other in the oversampling set-up";
+    // Nothing can end the two threads' waits.
+    std::fflush(stdout);
+    std::_Exit(EXIT_FAILURE);
+  }
+  load.join();
+  other.join();
+  {
+    const ZLockGuard processing(plugin.GetProcessingLock(), true, true);
+    EXPECT_EQ(plugin.OversamplingFactor, 4);
+    EXPECT_FALSE(plugin.HQOversampling.IsOn());
+  }
   plugin.Uninitialize();
 }
 
