@@ -35,6 +35,8 @@ class ZCriticalSection final : public ZLockable {
 
   bool Lock(bool wait, bool exclusive, bool spin) override;
   void Unlock(bool exclusive) override;
+  // True while a thread sleeps waiting for the section (or did since it was last free).
+  bool IsWaitedFor() const { return section_.IsWaitedFor(); }
 
  private:
   platform::CriticalSection section_;

@@ -46,6 +46,9 @@ class CriticalSection {
     if (state_.exchange(kFree, std::memory_order_release) == kWaited) WakeWaiter();
   }
 
+  // True while a thread sleeps waiting to enter (or did since the section was last free).
+  bool IsWaitedFor() const { return state_.load(std::memory_order_relaxed) == kWaited; }
+
   // True on the thread that holds the section.
   bool HeldByCaller() const {
     return owner_.load(std::memory_order_relaxed) == std::this_thread::get_id();

@@ -142,9 +142,8 @@ void ZAudioPlugin::UpdateLatency() {
     // this lock may wait for the timer's tick (a Disarm) or for the set-up's run (a change of
     // the setting): on the timer thread and inside the run the lock is only tried, and a busy
     // one leaves the set-up to the next tick, or to the run's caller once the lock is free.
-    const ZWaitOrTryLockGuard processing(
-        &GetProcessingLock(), !ZTimer::IsTimerThread() && !oversamplingSetup_->RunsOnThisThread(),
-        true);
+    const ZWaitOrTryLockGuard processing(&GetProcessingLock(),
+                                         oversamplingSetup_->MayWaitForLocks(), true);
     if (!processing.Held()) {
       oversamplingSetup_->DeferUntilFree(GetProcessingLock());
       return;

@@ -56,9 +56,10 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
   // (the holder may be waiting for this run: a run that waited for it would wait for ever);
   // elsewhere a tick runs them.
   void DeferUntilFree(ZLockable& lock, uint32_t reasons = 1) noexcept;
-  // [any thread] True inside the redesign.
-  bool RunsOnThisThread() const noexcept {
-    return runner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  // [any thread] Whether the redesign may wait for a lock here: a thread that waits for its run
+  // or its tick may hold it, so not inside the run and not on the timer thread.
+  bool MayWaitForLocks() const noexcept {
+    return !RunsOnThisThread() && !ZTimer::IsTimerThread();
   }
   // [an offline render, before its block] What is marked, after a run under way ends.
   void RunMarked() override;
@@ -71,6 +72,10 @@ class ZDeferredRedesign final : private ZTimer, public ZDeferredWork {
   void OnTimer() override;
   // With run_ held.
   void RunLocked();
+  // True inside the redesign.
+  bool RunsOnThisThread() const noexcept {
+    return runner_.load(std::memory_order_relaxed) == std::this_thread::get_id();
+  }
   // Runs what is marked, then, for as long as the run leaves a lock to wait for, waits for it
   // out of the run and runs again.
   void RunAndAwait();

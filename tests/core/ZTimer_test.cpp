@@ -3,19 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <thread>
 
 #include "core/ZAudioThreadScope.h"
 #include "platform/RealtimeWatch.h"
+#include "tests/ZBoundedWait.h"
 #include "tests/core/ZCountingTimer.h"
 
 namespace {
 
 bool WaitForTicks(const ZCountingTimer& timer, int count) {
-  for (int i = 0; i < 1000 && timer.ticks.load() < count; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  return timer.ticks.load() >= count;
+  return ZPollUntil([&timer, count] { return timer.ticks.load() >= count; });
 }
 
 TEST(ZTimerThreads, TicksUntilStoppedAndNeverAfter) {
@@ -42,9 +39,7 @@ TEST(ZTimerThreads, ATickMayStopItsOwnTimer) {
   timer.stopInTick.store(true);
   timer.Start(1);
   ASSERT_TRUE(WaitForTicks(timer, 1));
-  for (int i = 0; i < 100 && timer.IsRunning(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  EXPECT_FALSE(timer.IsRunning());
+  EXPECT_TRUE(ZPollUntil([&timer] { return !timer.IsRunning(); }));
   EXPECT_EQ(timer.ticks.load(), 1);
 }
 

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -231,14 +230,17 @@ TEST(ZAudioPluginOversamplingThreads, TwoThreadsChangingTheSettingsNeverWaitForE
   TestPlugin plugin;
   plugin.Initialize();
   SetUpAt(plugin, 48000, 256);
+  auto* processingLock = dynamic_cast<ZCriticalSection*>(&plugin.GetProcessingLock());
+  ASSERT_NE(processingLock, nullptr);
   std::atomic<bool> loaded{false};
+  bool met = false;
   std::thread other;
   std::thread load([&] {
-    const ZLockGuard edit(plugin.GetProcessingLock(), true, true);
+    const ZLockGuard edit(*processingLock, true, true);
     other = std::thread([&plugin] { plugin.SetOversamplingFactor(4); });
-    // Time for the other change to meet the held lock in its run: were it later, this thread
-    // would set both up alone and the case would show nothing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // This thread asks only once the other change waits for the held lock: earlier, it would
+    // set both up alone and the case would show nothing.
+    met = ZPollUntil([processingLock] { return processingLock->IsWaitedFor(); });
     if (plugin.HQOversampling.SetNormalized(0.0)) plugin.HQOversampling.Changed(0.0);
     loaded.store(true);
   });
@@ -250,6 +252,7 @@ TEST(ZAudioPluginOversamplingThreads, TwoThreadsChangingTheSettingsNeverWaitForE
   }
   load.join();
   other.join();
+  EXPECT_TRUE(met) << "the other change never waited for the held lock";
   {
     const ZLockGuard processing(plugin.GetProcessingLock(), true, true);
     EXPECT_EQ(plugin.OversamplingFactor, 4);
