@@ -3,7 +3,8 @@
 // bands, say), in pairs through the cascade kernel, a bounded run at a time. The states stay in
 // the section form between blocks; a pair's go into the pair form only for its run, so a
 // rebuild of the sections, or another channel, may pair them otherwise without a step. A short
-// block runs its sections one by one: its pairs would cost more in crossings than they save.
+// block runs its sections one by one: its pairs would cost more in crossings than they save; so
+// does a pair with a section whose poles crowd z = 1, between the pairs of the others.
 //
 // [audio thread] Holds pointers only; lives for one block of one channel.
 
@@ -28,6 +29,8 @@ class ZPairedCascade {
   static constexpr int32_t kRun = 32;  // even: no pair straddles two runs
 
   void Run() noexcept;
+  // Sections first .. last - 1 through the kernel, in pairs or one by one.
+  void RunSpan(int32_t first, int32_t last, bool pairs) noexcept;
 
   const float* from_;
   float* out_;
