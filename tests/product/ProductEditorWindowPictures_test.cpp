@@ -27,6 +27,7 @@
 #include "gui/ZControlFlags.h"
 #include "plugin/containers/ZModuleRecord.h"
 #include "plugin/containers/ZModuleTypeEntry.h"
+#include "tests/ZBaselineKernels.h"
 #include "tests/ZGoldenImage.h"
 #include "tests/product/ZHostedProductEditor.h"
 #include "widgets/styles/ZCaptionBar.h"
@@ -151,6 +152,10 @@ class ProductEditorWindowPictures : public ZHostedProductEditor,
   std::string Name(const std::string& window) const {
     return "window-" + window + "-" + std::to_string(GetParam()) + "x";
   }
+
+ private:
+  // The panels' curves are computed by the vector kernels: the pictures hold on any processor.
+  const ZBaselineKernels baseline_;
 };
 
 TEST_P(ProductEditorWindowPictures, EachWindowTheFaceOpensIsPainted) {
