@@ -114,7 +114,9 @@ ZFilter& ZEqFilterChain::NextSection(double weight) {
     // Capacity: exactly what is needed below 3, else the next power of two.
     const size_t needed = index + 1;
     if (Sections.capacity() < needed) ReserveRoom(needed < 3 ? needed : std::bit_ceil(needed));
-    Sections.emplace_back();
+    // A cascade may pair any section with the next: allowed here, at design time, so that no
+    // block writes the flag that a copy for a display reads.
+    Sections.emplace_back().allowPairing = true;
     Weights.push_back(0.0);
     pairRooms_.Lend(Sections.data(), static_cast<int32_t>(Sections.size()));
   }
