@@ -8,26 +8,15 @@
 #       [-DPRELOAD=<runtimes>] -P this file
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
-set(ENV{HOME} "${WORK}")
-set(ENV{XDG_CACHE_HOME} "${WORK}/cache")
-set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
-set(ENV{XDG_DATA_HOME} "${WORK}/data")
-set(ENV{LD_LIBRARY_PATH} "/usr/lib/ardour7")
-if(PRELOAD)
-  set(ENV{LD_PRELOAD} "${PRELOAD}")
-  set(ENV{ASAN_OPTIONS} "detect_leaks=0")
-endif()
-execute_process(COMMAND "${SCANNER}" -f -v "${LIBRARY}"
-  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors TIMEOUT 15)
+# The scanner runs as run-host-scanner.sh runs it (a sanitizer build's hang at its exit
+# included), with its cache and output in WORK.
+execute_process(
+  COMMAND sh "${CMAKE_CURRENT_LIST_DIR}/run-host-scanner.sh" "${SCANNER}" "${LIBRARY}" "${WORK}"
+    "${PRELOAD}"
+  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
 message("${output}${errors}")
-
 if(NOT result EQUAL 0)
-  # Under a preloaded sanitizer runtime the scanner hangs in its own exit handlers (a locale
-  # lock in a system library's destructor), whatever library it scanned; the index it wrote
-  # before that is still the whole verdict.
-  if(NOT (PRELOAD AND result MATCHES "timeout"))
-    message(FATAL_ERROR "the scanner failed: ${result}")
-  endif()
+  message(FATAL_ERROR "the scanner failed: ${result}")
 endif()
 if("${output}${errors}" MATCHES "\\[ERROR\\]")
   message(FATAL_ERROR "the scanner reported an error")

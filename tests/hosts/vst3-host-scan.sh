@@ -11,37 +11,20 @@
 #
 # Usage: vst3-host-scan.sh SCANNER BUNDLE [PRELOAD]
 #
-# With PRELOAD (a sanitizer build), the scanner process can hang in its own exit handlers once
-# its work is done (a C library's locale lock is left inconsistent there; a library built
-# without sanitizers exits cleanly). The scan is then judged by what the scanner wrote and the
-# hanging process is ended.
+# The scanner runs as run-host-scanner.sh runs it (a sanitizer build's hang at its exit
+# included).
 set -eu
 scanner=$1
 bundle=$2
 preload=${3:-}
 home=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT INT TERM
+trap 'rm -rf "$home"' EXIT INT TERM
 
-env HOME="$home" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
-  LD_LIBRARY_PATH="$(dirname "$scanner")" LD_PRELOAD="$preload" ASAN_OPTIONS=detect_leaks=0 \
-  "$scanner" -f -v "$bundle" >"$home/output" 2>&1 &
-pid=$!
-waited=0
-while kill -0 "$pid" 2>/dev/null && [ "$waited" -lt 60 ]; do
-  if [ -n "$preload" ] && grep -q "Saved VST3 plugin cache" "$home/output" && [ "$waited" -ge 5 ]; then
-    kill "$pid"
-    break
-  fi
-  sleep 1
-  waited=$((waited + 1))
-done
 status=0
-wait "$pid" || status=$?
-pid=
-output=$(cat "$home/output")
+output=$(sh "$(dirname "$0")/run-host-scanner.sh" "$scanner" "$bundle" "$home" "$preload") ||
+  status=$?
 printf '%s\n' "$output"
-if [ "$status" -ne 0 ] && ! { [ -n "$preload" ] && [ "$status" -eq 143 ]; }; then
+if [ "$status" -ne 0 ]; then
   echo "the scanner failed with status $status"
   exit 1
 fi
