@@ -1,10 +1,16 @@
 // The real FFT round trip (forward, inverse, 1/N) and the forward transform alone: our layer
-// (IppFFT, in place with the Perm packing, measured plans) against FFTW's own real transforms
-// called directly on FFTW's measured plans for them, in single and double precision, and
-// against a plain radix-2 complex FFT, so that the cost of the layer and the worth of FFTW are
-// both visible; and the complex transform in double, as the minimum-phase conversion runs it.
+// (IppFFT, in place with the Perm packing, as the product runs it, measured plans) against
+// FFTW's own real transforms called directly on FFTW's measured plans for them (out of place,
+// from the signal), in single and double precision, and against a plain radix-2 complex FFT, so
+// that the cost of the layer and the worth of FFTW are both visible; and the complex transform
+// in double, as the minimum-phase conversion runs it.
 // Sizes 64 to 65536. The LayerToFFTW rows time the layer and FFTW in turn within each iteration
-// and report their ratio, which stays readable on a busy machine.
+// and report their ratio, which stays readable on a busy machine, and check first that both
+// sides give the same spectrum of the signal (the round trip: the signal back).
+//
+// In place, each forward pass transforms the spectrum the pass before left: the forward rows
+// set the signal back before each batch of passes, untimed, and a batch is short enough that
+// the values stay finite (no side then works on infinities or not-a-numbers).
 //
 // The layer runs FFTW's complex transform of the N/2 sample pairs and splits its spectrum
 // itself, so the reference's plans are others than the layer's: they are made once per size and
@@ -19,7 +25,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <complex>
+#include <limits>
 #include <map>
 #include <memory>
 #include <numbers>
@@ -40,6 +48,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
   for (int n = 64; n <= 65536; n *= 2) b->Arg(n);
 }
 
+// The rows that time batches themselves (TimeBatches).
+void BatchedSizes(benchmark::internal::Benchmark* b) {
+  Sizes(b);
+  b->UseManualTime();
+}
+
 template <typename T>
 std::unique_ptr<T[], ipp::Deleter> Aligned(int n) {
   return std::unique_ptr<T[], ipp::Deleter>(static_cast<T*>(ipp::Malloc(sizeof(T) * n)));
@@ -52,6 +66,35 @@ std::unique_ptr<T[], ipp::Deleter> Signal(int n) {
   std::uniform_real_distribution<T> uniform(-1, 1);
   for (int i = 0; i < n; ++i) x[i] = uniform(rng);
   return x;
+}
+
+// Forward passes in place that keep the values finite, each from the spectrum the one before
+// left: a pass multiplies their largest size by at most N, from 1 in the signal.
+template <typename T>
+int FinitePasses(int n) {
+  const double room = std::log(static_cast<double>(std::numeric_limits<T>::max()));
+  return std::max(1, static_cast<int>(room / std::log(static_cast<double>(n))) - 1);
+}
+
+// Passes a timed batch holds: about 16384 points, so that a clock reading costs little beside
+// them, and for the forward rows no more than stay finite.
+template <typename T>
+int BatchOf(int n, bool roundTrip) {
+  const int batch = std::max(1, 16384 / n);
+  return roundTrip ? batch : std::min(batch, FinitePasses<T>(n));
+}
+
+// Each iteration prepares, untimed, then times a batch of passes (manual time).
+template <typename Prepare, typename Pass>
+void TimeBatches(benchmark::State& state, int batch, Prepare prepare, Pass pass) {
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    prepare();
+    const auto start = Clock::now();
+    for (int i = 0; i < batch; ++i) pass();
+    const std::chrono::duration<double> elapsed = Clock::now() - start;
+    state.SetIterationTime(elapsed.count());
+  }
 }
 
 template <typename T>
@@ -95,6 +138,12 @@ void LayerPass(const LayerSetUp<T>& layer, T* x, bool roundTrip) {
   benchmark::ClobberMemory();
 }
 
+// Before a batch of forward passes in place: the signal again. A round trip gives it back itself.
+template <typename T>
+void SetBack(T* x, const T* signal, int n, bool roundTrip) {
+  if (!roundTrip) std::copy(signal, signal + n, x);
+}
+
 // Our layer in place on the signal.
 // The precision comes in as a value of it: the registration macro takes no template.
 template <typename T>
@@ -105,14 +154,18 @@ void LayerRun(benchmark::State& state, T, bool roundTrip) {
     state.SkipWithError("the transform could not be planned");
     return;
   }
+  const auto signal = Signal<T>(n);
   auto x = Signal<T>(n);
-  for (auto _ : state) LayerPass(layer, x.get(), roundTrip);
-  Report<T>(state, n);
+  const int batch = BatchOf<T>(n, roundTrip);
+  TimeBatches(
+      state, batch, [&] { SetBack(x.get(), signal.get(), n, roundTrip); },
+      [&] { LayerPass(layer, x.get(), roundTrip); });
+  Report<T>(state, batch * n);
 }
-BENCHMARK_CAPTURE(LayerRun, FloatForward, 0.0f, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(LayerRun, FloatRoundTrip, 0.0f, true)->Apply(Sizes);
-BENCHMARK_CAPTURE(LayerRun, DoubleForward, 0.0, false)->Apply(Sizes);
-BENCHMARK_CAPTURE(LayerRun, DoubleRoundTrip, 0.0, true)->Apply(Sizes);
+BENCHMARK_CAPTURE(LayerRun, FloatForward, 0.0f, false)->Apply(BatchedSizes);
+BENCHMARK_CAPTURE(LayerRun, FloatRoundTrip, 0.0f, true)->Apply(BatchedSizes);
+BENCHMARK_CAPTURE(LayerRun, DoubleForward, 0.0, false)->Apply(BatchedSizes);
+BENCHMARK_CAPTURE(LayerRun, DoubleRoundTrip, 0.0, true)->Apply(BatchedSizes);
 
 // FFTW's real plans of one size and planning for the reference rows, made once per process:
 // the repetitions then time the same plans. Planning again per repetition could pick another
@@ -157,6 +210,8 @@ void FFTWPass(const ipp::detail::PlanPair<T>& plans, T* x,
   benchmark::ClobberMemory();
 }
 
+// In the same batches as the layer's rows; FFTW's real transform out of place leaves the signal
+// as it was.
 template <typename T>
 void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
   using D = ipp::detail::Fftw<T>;
@@ -164,38 +219,77 @@ void FFTWDirect(benchmark::State& state, T, bool roundTrip, unsigned flags) {
   auto x = Signal<T>(n);
   auto half = Aligned<typename D::Complex>(n / 2 + 1);
   const ipp::detail::PlanPair<T>& plans = ReferenceFor<T>(n, flags);
-  for (auto _ : state) FFTWPass(plans, x.get(), half.get(), n, roundTrip);
-  Report<T>(state, n);
+  const int batch = BatchOf<T>(n, roundTrip);
+  TimeBatches(
+      state, batch, [] {}, [&] { FFTWPass(plans, x.get(), half.get(), n, roundTrip); });
+  Report<T>(state, batch * n);
 }
-BENCHMARK_CAPTURE(FFTWDirect, FloatForwardMeasured, 0.0f, false, FFTW_MEASURE)->Apply(Sizes);
-BENCHMARK_CAPTURE(FFTWDirect, FloatRoundTripMeasured, 0.0f, true, FFTW_MEASURE)->Apply(Sizes);
-BENCHMARK_CAPTURE(FFTWDirect, DoubleForwardMeasured, 0.0, false, FFTW_MEASURE)->Apply(Sizes);
-BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripMeasured, 0.0, true, FFTW_MEASURE)->Apply(Sizes);
-BENCHMARK_CAPTURE(FFTWDirect, FloatRoundTripEstimated, 0.0f, true, FFTW_ESTIMATE)->Apply(Sizes);
-BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripEstimated, 0.0, true, FFTW_ESTIMATE)->Apply(Sizes);
+BENCHMARK_CAPTURE(FFTWDirect, FloatForwardMeasured, 0.0f, false, FFTW_MEASURE)
+    ->Apply(BatchedSizes);
+BENCHMARK_CAPTURE(FFTWDirect, FloatRoundTripMeasured, 0.0f, true, FFTW_MEASURE)
+    ->Apply(BatchedSizes);
+BENCHMARK_CAPTURE(FFTWDirect, DoubleForwardMeasured, 0.0, false, FFTW_MEASURE)
+    ->Apply(BatchedSizes);
+BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripMeasured, 0.0, true, FFTW_MEASURE)
+    ->Apply(BatchedSizes);
+BENCHMARK_CAPTURE(FFTWDirect, FloatRoundTripEstimated, 0.0f, true, FFTW_ESTIMATE)
+    ->Apply(BatchedSizes);
+BENCHMARK_CAPTURE(FFTWDirect, DoubleRoundTripEstimated, 0.0, true, FFTW_ESTIMATE)
+    ->Apply(BatchedSizes);
 
 // The layer against FFTW's measured real plans, both timed in every iteration, one batch
-// after the other: a busy machine then slows both alike, where rows measured seconds apart
-// differ by more than the layer costs. The counter layerToFFTW is the median of the iterations'
-// ratios of the layer's time to FFTW's; the row's own time is the pair's.
-template <typename Ours, typename Theirs>
-void TimePaired(benchmark::State& state, int batch, Ours ours, Theirs theirs) {
+// after the other, after an untimed prepare: a busy machine then slows both alike, where rows
+// measured seconds apart differ by more than the layer costs. The counter layerToFFTW is the
+// median of the iterations' ratios of the layer's time to FFTW's; the row's own time is the
+// pair's.
+template <typename Prepare, typename Ours, typename Theirs>
+void TimePaired(benchmark::State& state, int batch, Prepare prepare, Ours ours, Theirs theirs) {
   using Clock = std::chrono::steady_clock;
   std::vector<double> ratios;
   for (auto _ : state) {
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
     const auto start = Clock::now();
     for (int i = 0; i < batch; ++i) ours();
     const auto between = Clock::now();
     for (int i = 0; i < batch; ++i) theirs();
-    const std::chrono::duration<double> oursTime = between - start, theirsTime = Clock::now() - between;
+    const std::chrono::duration<double> oursTime = between - start;
+    const std::chrono::duration<double> theirsTime = Clock::now() - between;
     ratios.push_back(oursTime / theirsTime);
   }
   std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
   state.counters["layerToFFTW"] = ratios[ratios.size() / 2];
 }
 
-// Batches of about 16384 points, so that a clock reading costs little beside them.
-int BatchOf(int n) { return std::max(1, 16384 / n); }
+// The largest difference between the layer's pass and FFTW's on the signal, over the largest
+// value of FFTW's: the spectra (the layer's Perm form against FFTW's bins 0 to N/2), or for the
+// round trip the signals each gives back.
+template <typename T>
+double PassDifference(const LayerSetUp<T>& layer, const ipp::detail::PlanPair<T>& plans,
+                      const T* signal, int n, bool roundTrip) {
+  using Complex = typename ipp::detail::Fftw<T>::Complex;
+  auto ours = Aligned<T>(n), theirs = Aligned<T>(n);
+  auto half = Aligned<Complex>(n / 2 + 1);
+  std::copy(signal, signal + n, ours.get());
+  std::copy(signal, signal + n, theirs.get());
+  LayerPass(layer, ours.get(), roundTrip);
+  FFTWPass(plans, theirs.get(), half.get(), n, roundTrip);
+  if (!roundTrip) {
+    theirs[0] = half[0][0];
+    theirs[1] = half[n / 2][0];
+    for (int k = 1; k < n / 2; ++k) {
+      theirs[2 * k] = half[k][0];
+      theirs[2 * k + 1] = half[k][1];
+    }
+  }
+  double difference = 0.0, largest = 0.0;
+  for (int i = 0; i < n; ++i) {
+    difference = std::max(difference, std::fabs(double(ours[i]) - double(theirs[i])));
+    largest = std::max(largest, std::fabs(double(theirs[i])));
+  }
+  return difference / largest;
+}
 
 template <typename T>
 void LayerToFFTW(benchmark::State& state, T, bool roundTrip) {
@@ -206,12 +300,23 @@ void LayerToFFTW(benchmark::State& state, T, bool roundTrip) {
     return;
   }
   const ipp::detail::PlanPair<T>& plans = ReferenceFor<T>(n, FFTW_MEASURE);
+  const auto signal = Signal<T>(n);
+  // Far above either side's rounding (about N log N epsilons of the largest value), far below
+  // any wrong bin.
+  const double difference = PassDifference(layer, plans, signal.get(), n, roundTrip);
+  state.counters["difference"] = difference;
+  if (!(difference < 1e3 * std::numeric_limits<T>::epsilon() * std::log2(double(n)))) {
+    state.SkipWithError("the layer's transform differs from FFTW's");
+    return;
+  }
   auto x = Signal<T>(n), y = Signal<T>(n);
   auto half = Aligned<typename ipp::detail::Fftw<T>::Complex>(n / 2 + 1);
+  const int batch = BatchOf<T>(n, roundTrip);
   TimePaired(
-      state, BatchOf(n), [&] { LayerPass(layer, x.get(), roundTrip); },
+      state, batch, [&] { SetBack(x.get(), signal.get(), n, roundTrip); },
+      [&] { LayerPass(layer, x.get(), roundTrip); },
       [&] { FFTWPass(plans, y.get(), half.get(), n, roundTrip); });
-  Report<T>(state, 2 * BatchOf(n) * n);
+  Report<T>(state, 2 * batch * n);
 }
 BENCHMARK_CAPTURE(LayerToFFTW, FloatForward, 0.0f, false)->Apply(Sizes);
 BENCHMARK_CAPTURE(LayerToFFTW, FloatRoundTrip, 0.0f, true)->Apply(Sizes);
@@ -308,10 +413,11 @@ void ComplexLayerToFFTW(benchmark::State& state) {
   }
   ComplexReference reference(n);
   auto x = Signal<double>(2 * n), y = Signal<double>(2 * n);
+  const int batch = BatchOf<double>(n, true);
   TimePaired(
-      state, BatchOf(n), [&] { layer.RoundTrip(x.get(), y.get()); },
+      state, batch, [] {}, [&] { layer.RoundTrip(x.get(), y.get()); },
       [&] { reference.RoundTrip(); });
-  Report<double>(state, 2 * BatchOf(n) * 2 * n);
+  Report<double>(state, 2 * batch * 2 * n);
 }
 BENCHMARK(ComplexLayerToFFTW)->Apply(Sizes);
 
