@@ -4,6 +4,7 @@
 
 void ZRackBaselines::Clear() {
   keys_.clear();
+  shared_.reset();
   entries_.clear();
   slots_.Clear(false);
 }
@@ -12,6 +13,10 @@ void ZRackBaselines::Reserve(size_t count, size_t keyBytes) {
   keys_.reserve(keys_.size() + keyBytes);
   entries_.reserve(entries_.size() + count);
   slots_.Reserve(static_cast<int32_t>(entries_.size() + count));
+}
+
+void ZRackBaselines::ShareKeys(std::shared_ptr<const std::string> text) {
+  shared_ = std::move(text);
 }
 
 uint32_t ZRackBaselines::HashOf(std::string_view identity) {
@@ -31,9 +36,19 @@ void ZRackBaselines::Set(std::string_view identity, Baseline baseline) {
     return;
   }
   slots_.Reserve(static_cast<int32_t>(entries_.size() + 1));
-  keys_.append(identity);
-  entries_.push_back({static_cast<uint32_t>(keys_.size() - identity.size()),
-                      static_cast<uint32_t>(identity.size()), baseline});
+  // Compared as addresses: an identity is a view into the shared text or into text elsewhere.
+  const std::less_equal<const char*> notAfter;
+  const bool shared =
+      shared_ != nullptr && notAfter(shared_->data(), identity.data()) &&
+      notAfter(identity.data() + identity.size(), shared_->data() + shared_->size());
+  if (shared) {
+    entries_.push_back({static_cast<uint32_t>(identity.data() - shared_->data()),
+                        static_cast<uint32_t>(identity.size()), baseline, true});
+  } else {
+    keys_.append(identity);
+    entries_.push_back({static_cast<uint32_t>(keys_.size() - identity.size()),
+                        static_cast<uint32_t>(identity.size()), baseline, false});
+  }
   // No entry of this identity is indexed, so nothing is passed over.
   slots_.Insert(hash, static_cast<int32_t>(entries_.size() - 1), [](int32_t) { return false; });
 }

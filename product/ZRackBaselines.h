@@ -1,10 +1,12 @@
 #pragma once
 // ZRackBaselines: the built-in rack's stored form of every setting, by the setting's identity.
 // An instance holds thousands: the identities lie one after another in one text and are found
-// through the key slot index, instead of a node and a key block each.
+// through the key slot index, instead of a node and a key block each. Identities that lie in a
+// shared text (the listing they were taken from) are kept as places in it, not copied.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +21,14 @@ class ZRackBaselines {
     uint32_t byteCount = 0;
   };
 
+  // Forgets every baseline and the shared text.
   void Clear();
-  // Room for count identities of keyBytes bytes together, so that filling grows nothing.
+  // Room for count identities of keyBytes bytes together, so that filling grows nothing; the
+  // identities that lie in the shared text take none of those bytes.
   void Reserve(size_t count, size_t keyBytes);
+  // The text later identities may lie in, kept alive as long as the baselines are; an identity
+  // elsewhere is copied.
+  void ShareKeys(std::shared_ptr<const std::string> text);
   // A later baseline of the same identity replaces the earlier one.
   void Set(std::string_view identity, Baseline baseline);
   // Null for an identity without one; valid until the next Set or Clear.
@@ -32,15 +39,18 @@ class ZRackBaselines {
     uint32_t keyAt;
     uint32_t keyLength;
     Baseline baseline;
+    // The key lies in shared_, else in keys_.
+    bool shared;
   };
   std::string_view KeyOf(const Entry& entry) const {
-    return std::string_view(keys_).substr(entry.keyAt, entry.keyLength);
+    return std::string_view(entry.shared ? *shared_ : keys_).substr(entry.keyAt, entry.keyLength);
   }
   static uint32_t HashOf(std::string_view identity);
   // The place of the identity's entry, or -1.
   int32_t EntryOf(std::string_view identity, uint32_t hash) const;
 
   std::string keys_;
+  std::shared_ptr<const std::string> shared_;
   std::vector<Entry> entries_;
   detail::ZKeySlotIndex slots_;
 };

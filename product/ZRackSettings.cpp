@@ -480,13 +480,12 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
   const std::vector<Listed>& listing = Listing(plugin, excluded);
   const auto targets = ListedModulatorTargets();
   size_t settings = 0;
-  size_t keyBytes = 0;
-  for (const Listed& entry : listing) {
-    if (targets.count(entry.parameter) != 0) continue;
-    ++settings;
-    keyBytes += entry.identityLength;
-  }
-  baseline_.Reserve(settings, keyBytes);
+  for (const Listed& entry : listing)
+    if (targets.count(entry.parameter) == 0) ++settings;
+  // The identities stay in the listing's text, which the baseline keeps: an instance would
+  // otherwise hold every identity twice.
+  baseline_.ShareKeys(std::shared_ptr<const std::string>(listed_, &listed_->identities));
+  baseline_.Reserve(settings, 0);
   ZMemoryStream scratch;
   ZXMLItem value(kValue);
   for (const Listed& entry : listing) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -47,4 +49,28 @@ TEST(ZRackBaselines, ALaterBaselineOfAnIdentityReplacesTheEarlierAndClearForgets
   EXPECT_EQ(baselines.Find("Mix\nMix"), nullptr);
   baselines.Set("Mix\nMix", {1, 1});
   ExpectRackBaseline(baselines, "Mix\nMix", 1, 1);
+}
+
+TEST(ZRackBaselines, IdentitiesInTheSharedTextOutliveTheirListingBesideCopiedOnes) {
+  ZRackBaselines baselines;
+  auto text = std::make_shared<std::string>("Mix\nMix" "Gain\nGain");
+  baselines.ShareKeys(text);
+  const std::string_view shared(*text);
+  baselines.Set(shared.substr(0, 7), {0, 4});
+  baselines.Set(shared.substr(7), {4, 2});
+  // Text outside the shared one is copied; a view anywhere inside it is a place of its own.
+  std::string outside = "Drive\nDrive";
+  baselines.Set(outside, {6, 1});
+  baselines.Set(shared.substr(13), {7, 1});
+  // The baselines keep the shared text; the caller's copy and the outside text may go.
+  text.reset();
+  outside.assign(outside.size(), '?');
+  ExpectRackBaseline(baselines, "Mix\nMix", 0, 4);
+  ExpectRackBaseline(baselines, "Gain\nGain", 4, 2);
+  ExpectRackBaseline(baselines, "Drive\nDrive", 6, 1);
+  ExpectRackBaseline(baselines, "ain", 7, 1);
+  baselines.Set("Mix\nMix", {9, 9});
+  ExpectRackBaseline(baselines, "Mix\nMix", 9, 9);
+  baselines.Clear();
+  EXPECT_EQ(baselines.Find("Gain\nGain"), nullptr);
 }
