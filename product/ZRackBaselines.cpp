@@ -2,9 +2,9 @@
 
 #include <functional>
 
-void ZRackBaselines::Clear() {
+void ZRackBaselines::Clear(std::shared_ptr<const std::string> shared) {
   keys_.clear();
-  shared_.reset();
+  shared_ = std::move(shared);
   entries_.clear();
   slots_.Clear(false);
 }
@@ -13,10 +13,6 @@ void ZRackBaselines::Reserve(size_t count, size_t keyBytes) {
   keys_.reserve(keys_.size() + keyBytes);
   entries_.reserve(entries_.size() + count);
   slots_.Reserve(static_cast<int32_t>(entries_.size() + count));
-}
-
-void ZRackBaselines::ShareKeys(std::shared_ptr<const std::string> text) {
-  shared_ = std::move(text);
 }
 
 uint32_t ZRackBaselines::HashOf(std::string_view identity) {

@@ -21,14 +21,13 @@ class ZRackBaselines {
     uint32_t byteCount = 0;
   };
 
-  // Forgets every baseline and the shared text.
-  void Clear();
+  // Forgets every baseline. Later identities that lie in shared are kept as places in it, and
+  // the text is kept alive as long as the baselines are; an identity elsewhere is copied. Given
+  // only here, so that no entry can point into a text that was since replaced.
+  void Clear(std::shared_ptr<const std::string> shared = nullptr);
   // Room for count identities of keyBytes bytes together, so that filling grows nothing; the
   // identities that lie in the shared text take none of those bytes.
   void Reserve(size_t count, size_t keyBytes);
-  // The text later identities may lie in, kept alive as long as the baselines are; an identity
-  // elsewhere is copied.
-  void ShareKeys(std::shared_ptr<const std::string> text);
   // A later baseline of the same identity replaces the earlier one.
   void Set(std::string_view identity, Baseline baseline);
   // Null for an identity without one; valid until the next Set or Clear.

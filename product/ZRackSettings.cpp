@@ -472,7 +472,6 @@ size_t ZRackSettings::ListedAt(const std::string& identity) const {
 }
 
 void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded) {
-  baseline_.Clear();
   baselineBytes_.clear();
   baselineText_ = ZDocumentSettings::IsZBXDisabled();
   listedFrom_.clear();
@@ -484,7 +483,7 @@ void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& e
     if (targets.count(entry.parameter) == 0) ++settings;
   // The identities stay in the listing's text, which the baseline keeps: an instance would
   // otherwise hold every identity twice.
-  baseline_.ShareKeys(std::shared_ptr<const std::string>(listed_, &listed_->identities));
+  baseline_.Clear(std::shared_ptr<const std::string>(listed_, &listed_->identities));
   baseline_.Reserve(settings, 0);
   ZMemoryStream scratch;
   ZXMLItem value(kValue);

@@ -54,7 +54,7 @@ TEST(ZRackBaselines, ALaterBaselineOfAnIdentityReplacesTheEarlierAndClearForgets
 TEST(ZRackBaselines, IdentitiesInTheSharedTextOutliveTheirListingBesideCopiedOnes) {
   ZRackBaselines baselines;
   auto text = std::make_shared<std::string>("Mix\nMix" "Gain\nGain");
-  baselines.ShareKeys(text);
+  baselines.Clear(text);
   const std::string_view shared(*text);
   baselines.Set(shared.substr(0, 7), {0, 4});
   baselines.Set(shared.substr(7), {4, 2});
