@@ -39,11 +39,11 @@ void ZRackBaselines::Set(std::string_view identity, Baseline baseline) {
       notAfter(identity.data() + identity.size(), shared_->data() + shared_->size());
   if (shared) {
     entries_.push_back({static_cast<uint32_t>(identity.data() - shared_->data()),
-                        static_cast<uint32_t>(identity.size()), baseline, true});
+                        static_cast<uint32_t>(identity.size()), 1, baseline});
   } else {
     keys_.append(identity);
     entries_.push_back({static_cast<uint32_t>(keys_.size() - identity.size()),
-                        static_cast<uint32_t>(identity.size()), baseline, false});
+                        static_cast<uint32_t>(identity.size()), 0, baseline});
   }
   // No entry of this identity is indexed, so nothing is passed over.
   slots_.Insert(hash, static_cast<int32_t>(entries_.size() - 1), [](int32_t) { return false; });

@@ -34,13 +34,15 @@ class ZRackBaselines {
   const Baseline* Find(std::string_view identity) const;
 
  private:
+  // Thousands per instance: the flag shares the length's word.
   struct Entry {
     uint32_t keyAt;
-    uint32_t keyLength;
-    Baseline baseline;
+    uint32_t keyLength : 31;
     // The key lies in shared_, else in keys_.
-    bool shared;
+    uint32_t shared : 1;
+    Baseline baseline;
   };
+  static_assert(sizeof(Entry) == 4 * sizeof(uint32_t));
   std::string_view KeyOf(const Entry& entry) const {
     return std::string_view(entry.shared ? *shared_ : keys_).substr(entry.keyAt, entry.keyLength);
   }

@@ -472,6 +472,8 @@ size_t ZRackSettings::ListedAt(const std::string& identity) const {
 }
 
 void ZRackSettings::CaptureBaseline(ZAudioPluginBase& plugin, const Exclusion& excluded) {
+  // Emptied before the listing, which points its entries at the baselines it finds.
+  baseline_.Clear();
   baselineBytes_.clear();
   baselineText_ = ZDocumentSettings::IsZBXDisabled();
   listedFrom_.clear();
