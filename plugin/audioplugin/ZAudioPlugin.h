@@ -199,6 +199,19 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   // Some multiparameter may move by itself (UpdateMultiParameterActivity); written on the
   // thread that changed a multiparameter's timing, read by the audio thread.
   std::atomic<bool> MultiParameterActivity{false};
+  // Counts the changes that may set a multiparameter at rest moving (its value, its motion
+  // state, the activity above); any thread counts them. Parts at rest are asked again only
+  // after one, or while a part moves: a rack's hundred macros would otherwise be asked at
+  // every block for nothing.
+  std::atomic<uint32_t> MultiParameterChanges{0};
+  void NoteMultiParameterChange() noexcept {
+    MultiParameterChanges.fetch_add(1, std::memory_order_release);
+  }
+  // What the parts' last asking found, and the count it was made at [audio thread]; set-up
+  // forgets it.
+  uint32_t PassesAskedAt = 0;
+  uint8_t PassesAsked = 0;
+  bool PassesKnown = false;
   // Some modulator set is on and linked (UpdateModulatorsActive); written on the thread that
   // switched a set or replaced its links, read by the audio thread.
   std::atomic<bool> ModulatorsActive{false};

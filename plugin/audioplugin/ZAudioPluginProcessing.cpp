@@ -443,14 +443,28 @@ void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
                                   [](const auto& lfo) { return lfo->IsRunning(); });
   }
   uint8_t passes = 0;
-  MeterPassParts.clear();
-  MeterPassListed = MeterPassParts.capacity() >= MultiParameterList.size();
-  if (MultiParameterActivity.load(std::memory_order_relaxed)) {
-    for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) {
-      const uint8_t asked = part->BlockPasses();
-      passes |= asked;
-      if ((asked & ZPluginModulationPart::kMeterPass) != 0 && MeterPassListed)
-        MeterPassParts.push_back(part.get());
+  if (!MultiParameterActivity.load(std::memory_order_relaxed)) {
+    MeterPassParts.clear();
+    PassesKnown = false;
+  } else {
+    // Read before the parts: a change made while they are asked counts for the next block.
+    const uint32_t changes = MultiParameterChanges.load(std::memory_order_acquire);
+    if (PassesKnown && changes == PassesAskedAt &&
+        (PassesAsked & ZPluginModulationPart::kAnimationPass) == 0) {
+      // At rest since the last asking: its meter parts are still the ones to visit.
+      passes = PassesAsked;
+    } else {
+      MeterPassParts.clear();
+      MeterPassListed = MeterPassParts.capacity() >= MultiParameterList.size();
+      for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) {
+        const uint8_t asked = part->BlockPasses();
+        passes |= asked;
+        if ((asked & ZPluginModulationPart::kMeterPass) != 0 && MeterPassListed)
+          MeterPassParts.push_back(part.get());
+      }
+      PassesAskedAt = changes;
+      PassesAsked = passes;
+      PassesKnown = true;
     }
   }
   AnimationPassNeeded = (passes & ZPluginModulationPart::kAnimationPass) != 0;
@@ -468,6 +482,7 @@ void ZAudioPlugin::UpdateMultiParameterActivity() {
       std::any_of(MultiParameterList.begin(), MultiParameterList.end(),
                   [](const auto& part) { return part->MayNeedBlockWork(); }),
       std::memory_order_relaxed);
+  NoteMultiParameterChange();
 }
 
 void ZAudioPlugin::UpdateModulatorsActive() {

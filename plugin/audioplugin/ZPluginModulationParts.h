@@ -56,8 +56,9 @@ class ZPluginModulationPart {
   virtual bool MayNeedBlockWork() const { return false; }
   // The passes a part asks for this block: kAnimationPass (with kMeterPass) for a
   // multiparameter whose value moves by itself (a switch or trigger that the value crossed
-  // starts moving here), kMeterPass for one that follows a level meter. One call per part and
-  // block: the owner asks every part at every block.
+  // starts moving here), kMeterPass for one that follows a level meter. The owner asks every
+  // part in a block where one moved or a change was counted (NoteMultiParameterChange), and
+  // keeps the answers while all rest.
   static constexpr uint8_t kAnimationPass = 1;
   static constexpr uint8_t kMeterPass = 2;
   virtual uint8_t BlockPasses() { return 0; }

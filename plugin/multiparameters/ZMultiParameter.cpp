@@ -63,7 +63,14 @@ void SetUpSeconds(ZTimeParameter& parameter, const char* name, double maximum) {
 }  // namespace
 
 ZMultiParameter::ZMultiParameter(ZAudioPlugin& owner, int32_t index)
-    : ZParameterLinkOwner(&owner), owner_(owner), index_(index) {
+    : ZParameterLinkOwner(&owner),
+      retry_(false, owner.MultiParameterChanges),
+      transitionRunning_(false, owner.MultiParameterChanges),
+      glide_(0.5, owner.MultiParameterChanges),
+      transitionPosition_(0.0, owner.MultiParameterChanges),
+      transitionDirection_(0.0, owner.MultiParameterChanges),
+      owner_(owner),
+      index_(index) {
   Value.SetMultiParameter(this);
   ZMultiParameter::Reset();
   Value.OnChange.AddListener(this, &ZMultiParameter::OnValueChanged);

@@ -215,7 +215,7 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   bool NeedsAnimation() { return NeedsBlockWork(); }
   uint8_t BlockPasses() override {
     const uint8_t moving = NeedsAnimation() ? kAnimationPass | kMeterPass : 0;
-    // Mode read here, not through the virtual IsMeterMode: every part is asked at every block.
+    // Mode read here, not through the virtual IsMeterMode: the parts are asked all at once.
     return moving | (Mode == kModeMeter ? kMeterPass : 0);
   }
   bool IsMeterMode() const override { return Mode == kModeMeter; }
@@ -253,16 +253,41 @@ class ZMultiParameter : public ZParameterLinkOwner, public ZPluginModulationPart
   ZAudioPlugin& GetOwner() const noexcept { return owner_; }
 
   // What the per-block questions read stands first, in the line of the part's table pointer:
-  // the plug-in asks each of its multiparameters in every block.
+  // the plug-in asks its multiparameters in every block where one moves or has changed. A new
+  // mode counts as a change (ZAudioPlugin::NoteMultiParameterChange).
   int32_t Mode = kModeNormal;
 
  private:
+  // A state the per-block question reads. A store may set the part moving, so each one counts
+  // as a change for the owner's blocks (ZAudioPlugin::MultiParameterChanges).
+  template <class T>
+  class MotionCell {
+   public:
+    MotionCell(T value, std::atomic<uint32_t>& changes) noexcept
+        : value_(value), changes_(changes) {}
+    T load(std::memory_order order = std::memory_order_seq_cst) const noexcept {
+      return value_.load(order);
+    }
+    void store(T value) noexcept {
+      value_.store(value);
+      changes_.fetch_add(1, std::memory_order_release);
+    }
+    T exchange(T value) noexcept {
+      const T old = value_.exchange(value);
+      changes_.fetch_add(1, std::memory_order_release);
+      return old;
+    }
+
+   private:
+    std::atomic<T> value_;
+    std::atomic<uint32_t>& changes_;
+  };
   // An audio-thread pass found a lock taken; the next block propagates again.
-  std::atomic<bool> retry_{false};
-  std::atomic<bool> transitionRunning_{false};
-  std::atomic<double> glide_{0.5};
-  std::atomic<double> transitionPosition_{0.0};
-  std::atomic<double> transitionDirection_{0.0};
+  MotionCell<bool> retry_;
+  MotionCell<bool> transitionRunning_;
+  MotionCell<double> glide_;
+  MotionCell<double> transitionPosition_;
+  MotionCell<double> transitionDirection_;
 
  public:
   // --- Settings (the names of the settings document) ---

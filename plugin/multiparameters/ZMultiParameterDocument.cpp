@@ -224,4 +224,6 @@ void ZMultiParameter::StoreSettings(const ZStoreContext& context) {
   StoreMultiParameterFlag(context, "ParameterRangesEnabled", ranges, true);
   if (!storing && ranges && !context.item->HasSubItem(ZString("Parameter"))) ranges = false;
   SetRangeParametersEnabled(ranges);
+  // A loaded mode may ask for passes that the parts at rest did not.
+  if (!storing) owner_.NoteMultiParameterChange();
 }

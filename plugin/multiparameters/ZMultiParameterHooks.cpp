@@ -28,6 +28,22 @@ bool ZMultiParameterValue::SetNormalized(double x) {
   return ZNumberParameterT::SetNormalized(x);
 }
 
+void ZMultiParameterValue::Changed(double normalized) {
+  ZNumberParameterT::Changed(normalized);
+  NoteChange();
+}
+
+void ZMultiParameterValue::ApplyNow() {
+  ZNumberParameterT::ApplyNow();
+  NoteChange();
+}
+
+void ZMultiParameterValue::NoteChange() const noexcept {
+  // A meter asks for its pass whatever its value; it follows its level at every block.
+  if (owner_ != nullptr && owner_->Mode != ZMultiParameter::kModeMeter)
+    owner_->GetOwner().NoteMultiParameterChange();
+}
+
 int32_t ZMultiParameterValue::GetStepCount() const {
   return owner_ != nullptr ? owner_->ValueStepCount() : 0;
 }

@@ -71,9 +71,14 @@ class ZMultiParameterValue : public ZNumberParameterT<ZMultiParameterNumber> {
     const double v = std::fmin(std::fmax(value, GetValue().GetMin()), GetValue().GetMax());
     GetValue().Set(v);
     SetProcessing(v);
+    NoteChange();
   }
   // The current (processing) value.
   double Current() const noexcept { return GetProcessing(); }
+  // Every move of the processing value, but a meter's, counts as a change for the owner's
+  // blocks.
+  void Changed(double normalized) override;
+  void ApplyNow() override;
 
   // n rounded to the grid of the step count when it has three or more steps.
   double Snap(double n) const noexcept {
@@ -82,6 +87,10 @@ class ZMultiParameterValue : public ZNumberParameterT<ZMultiParameterNumber> {
   }
 
  private:
+  // Only through the members above, which count the change.
+  using ZNumberParameterT::SetProcessing;
+  void NoteChange() const noexcept;
+
   ZMultiParameter* owner_ = nullptr;
   double origin_ = 0.0;
 };

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "tests/plugin/audioplugin/ZIdleModulationPart.h"
 #include "tests/plugin/multiparameters/ZMultiParameterRig.h"
 
 namespace {
@@ -136,8 +139,65 @@ TEST_F(MultiParameterMotion, ThePluginRunsTheGlidesInItsBlocks) {
   EXPECT_NEAR(rig.mix.GetNormalized(), 0.01, 1e-12);
 }
 
+// A part that may move but never does, counting the plug-in's questions.
+class AskedPart final : public ZIdleModulationPart {
+ public:
+  bool MayNeedBlockWork() const override { return true; }
+  uint8_t BlockPasses() override {
+    ++asked;
+    return 0;
+  }
+  int32_t asked = 0;
+};
+
+TEST_F(MultiParameterMotion, PartsAtRestAreAskedAgainAfterEachWayOfMovingTheValue) {
+  // Multiparameter 1 glides over a second on "Mix", a counting part beside it.
+  const struct {
+    const char* how;
+    void (*move)(ZMultiParameter&);
+  } cases[] = {
+      {"a host change", [](ZMultiParameter& mp) { ZMultiParameterRig::Move(mp, 1.0); }},
+      {"stored, then applied",
+       [](ZMultiParameter& mp) {
+         mp.Value.SetNormalized(1.0);
+         mp.Value.ApplyNow();
+       }},
+      {"assigned", [](ZMultiParameter& mp) { mp.Value.Assign(1.0); }},
+  };
+  for (const auto& c : cases) {
+    ZMultiParameterRig plugin;
+    plugin.Start();
+    ZMultiParameter& mp = plugin.MP(1);
+    plugin.AddLink(1, "Mix");
+    mp.Speed.GetValue().Set(1.0);
+    mp.Speed.Changed(mp.Speed.GetNormalized());
+    mp.Value.Assign(0.0);
+    mp.SnapToValue();
+    auto counting = std::make_unique<AskedPart>();
+    const AskedPart& part = *counting;
+    plugin.MultiParameterList.push_back(std::move(counting));
+    plugin.UpdateMultiParameterActivity();
+    for (int32_t block = 0; block < 3; ++block) plugin.UpdateModulatorBlockSize(480);
+    EXPECT_EQ(part.asked, 1) << c.how << ": blocks at rest ask nobody again";
+    EXPECT_FALSE(plugin.AnimationPassNeeded) << c.how;
+
+    c.move(mp);
+    int32_t blocks = 0;
+    for (; blocks < 200; ++blocks) {
+      plugin.UpdateModulatorBlockSize(480);
+      if (!plugin.AnimationPassNeeded) break;
+      plugin.ProcessAudio_Prepare(nullptr, 480);
+    }
+    EXPECT_EQ(blocks, 100) << c.how << ": the glide runs to its end in the plug-in's blocks";
+    EXPECT_NEAR(plugin.mix.GetNormalized(), 1.0, 1e-9) << c.how;
+    const int32_t asked = part.asked;
+    plugin.UpdateModulatorBlockSize(480);
+    EXPECT_EQ(part.asked, asked) << c.how << ": at rest again";
+  }
+}
+
 TEST_F(MultiParameterMotion, ThePluginRunsItsMetersInItsBlocks) {
-  // Multiparameter 2 meters "Drive" among parts at rest: once in the set-up plug-in, once in
+  // Multiparameter 2 meters "Drive" among parts at rest (and a counting one): once in the set-up plug-in, once in
   // one whose parts were never set up (a block then visits every part).
   ZMultiParameterRig fresh;
   fresh.Initialize();
@@ -150,6 +210,9 @@ TEST_F(MultiParameterMotion, ThePluginRunsItsMetersInItsBlocks) {
     link.MaxValue().GetValue().Set(1.0);
     link.MaxValue().ApplyNow();
     meter.Mode = ZMultiParameter::kModeMeter;
+    auto counting = std::make_unique<AskedPart>();
+    const AskedPart& part = *counting;
+    plugin->MultiParameterList.push_back(std::move(counting));
     plugin->UpdateMultiParameterActivity();
     for (const double level : {0.8, 0.3}) {
       plugin->drive.SetNormalized(level);
@@ -160,6 +223,7 @@ TEST_F(MultiParameterMotion, ThePluginRunsItsMetersInItsBlocks) {
       plugin->ProcessAudio_Prepare(nullptr, 480);
       EXPECT_NEAR(meter.Value.Current(), level, 1e-12) << (plugin == &rig ? "set up" : "fresh");
     }
+    EXPECT_EQ(part.asked, 1) << "a meter that follows its level leaves the others at rest";
   }
 }
 
