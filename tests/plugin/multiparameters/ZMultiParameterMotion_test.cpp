@@ -10,8 +10,36 @@
 
 namespace {
 
+// A part that may move but never does, counting the plug-in's questions.
+class AskedPart final : public ZIdleModulationPart {
+ public:
+  bool MayNeedBlockWork() const override { return true; }
+  uint8_t BlockPasses() override {
+    ++asked;
+    return 0;
+  }
+  int32_t asked = 0;
+};
+
 class MultiParameterMotion : public ::testing::Test {
  protected:
+  // The plug-in's multiparameter at index 1, at rest at 0, gliding over a second on "Mix".
+  static ZMultiParameter& GlidingOnMix(ZMultiParameterRig& plugin) {
+    ZMultiParameter& mp = plugin.MP(1);
+    plugin.AddLink(1, "Mix");
+    mp.Speed.GetValue().Set(1.0);
+    mp.Speed.Changed(mp.Speed.GetNormalized());
+    mp.Value.Assign(0.0);
+    mp.SnapToValue();
+    return mp;
+  }
+  // A counting part added to plugin's multiparameters.
+  static const AskedPart& AddCountingPart(ZMultiParameterRig& plugin) {
+    auto counting = std::make_unique<AskedPart>();
+    const AskedPart& part = *counting;
+    plugin.MultiParameterList.push_back(std::move(counting));
+    return part;
+  }
   void SetUp() override { rig.Start(); }
   // One block as the plug-in runs it for this multiparameter.
   static void Block(ZMultiParameter& mp, int32_t samples) {
@@ -126,12 +154,7 @@ TEST_F(MultiParameterMotion, AMeterFollowsItsFirstTargetWithinTheLinkRange) {
 }
 
 TEST_F(MultiParameterMotion, ThePluginRunsTheGlidesInItsBlocks) {
-  ZMultiParameter& mp = rig.MP(1);
-  rig.AddLink(1, "Mix");
-  mp.Speed.GetValue().Set(1.0);
-  mp.Speed.Changed(mp.Speed.GetNormalized());
-  mp.Value.Assign(0.0);
-  mp.SnapToValue();
+  ZMultiParameter& mp = GlidingOnMix(rig);
   ZMultiParameterRig::Move(mp, 1.0);
   rig.UpdateModulatorBlockSize(480);
   EXPECT_TRUE(rig.AnimationPassNeeded);
@@ -139,19 +162,7 @@ TEST_F(MultiParameterMotion, ThePluginRunsTheGlidesInItsBlocks) {
   EXPECT_NEAR(rig.mix.GetNormalized(), 0.01, 1e-12);
 }
 
-// A part that may move but never does, counting the plug-in's questions.
-class AskedPart final : public ZIdleModulationPart {
- public:
-  bool MayNeedBlockWork() const override { return true; }
-  uint8_t BlockPasses() override {
-    ++asked;
-    return 0;
-  }
-  int32_t asked = 0;
-};
-
 TEST_F(MultiParameterMotion, PartsAtRestAreAskedAgainAfterEachWayOfMovingTheValue) {
-  // Multiparameter 1 glides over a second on "Mix", a counting part beside it.
   const struct {
     const char* how;
     void (*move)(ZMultiParameter&);
@@ -167,15 +178,8 @@ TEST_F(MultiParameterMotion, PartsAtRestAreAskedAgainAfterEachWayOfMovingTheValu
   for (const auto& c : cases) {
     ZMultiParameterRig plugin;
     plugin.Start();
-    ZMultiParameter& mp = plugin.MP(1);
-    plugin.AddLink(1, "Mix");
-    mp.Speed.GetValue().Set(1.0);
-    mp.Speed.Changed(mp.Speed.GetNormalized());
-    mp.Value.Assign(0.0);
-    mp.SnapToValue();
-    auto counting = std::make_unique<AskedPart>();
-    const AskedPart& part = *counting;
-    plugin.MultiParameterList.push_back(std::move(counting));
+    ZMultiParameter& mp = GlidingOnMix(plugin);
+    const AskedPart& part = AddCountingPart(plugin);
     plugin.UpdateMultiParameterActivity();
     for (int32_t block = 0; block < 3; ++block) plugin.UpdateModulatorBlockSize(480);
     EXPECT_EQ(part.asked, 1) << c.how << ": blocks at rest ask nobody again";
@@ -210,9 +214,7 @@ TEST_F(MultiParameterMotion, ThePluginRunsItsMetersInItsBlocks) {
     link.MaxValue().GetValue().Set(1.0);
     link.MaxValue().ApplyNow();
     meter.Mode = ZMultiParameter::kModeMeter;
-    auto counting = std::make_unique<AskedPart>();
-    const AskedPart& part = *counting;
-    plugin->MultiParameterList.push_back(std::move(counting));
+    const AskedPart& part = AddCountingPart(*plugin);
     plugin->UpdateMultiParameterActivity();
     for (const double level : {0.8, 0.3}) {
       plugin->drive.SetNormalized(level);
