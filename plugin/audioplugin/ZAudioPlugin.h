@@ -207,11 +207,11 @@ class ZAudioPlugin : public ZMIDIMappingDispatch<ZAudioPluginBase> {
   void NoteMultiParameterChange() noexcept {
     MultiParameterChanges.fetch_add(1, std::memory_order_release);
   }
-  // What the parts' last asking found, and the count it was made at [audio thread]; set-up
-  // forgets it.
+  // What the parts' last asking found, and the count it was made at [audio thread]. The count
+  // has moved on from 0 before any part is asked: the activity is only ever set by a call that
+  // counts.
   uint32_t PassesAskedAt = 0;
   uint8_t PassesAsked = 0;
-  bool PassesKnown = false;
   // Some modulator set is on and linked (UpdateModulatorsActive); written on the thread that
   // switched a set or replaced its links, read by the audio thread.
   std::atomic<bool> ModulatorsActive{false};

@@ -443,14 +443,11 @@ void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
                                   [](const auto& lfo) { return lfo->IsRunning(); });
   }
   uint8_t passes = 0;
-  if (!MultiParameterActivity.load(std::memory_order_relaxed)) {
-    MeterPassParts.clear();
-    PassesKnown = false;
-  } else {
+  if (MultiParameterActivity.load(std::memory_order_relaxed)) {
     // Read before the parts: a change made while they are asked counts for the next block.
+    // Turning the activity on counts too, so the first block after it always asks.
     const uint32_t changes = MultiParameterChanges.load(std::memory_order_acquire);
-    if (PassesKnown && changes == PassesAskedAt &&
-        (PassesAsked & ZPluginModulationPart::kAnimationPass) == 0) {
+    if (changes == PassesAskedAt && (PassesAsked & ZPluginModulationPart::kAnimationPass) == 0) {
       // At rest since the last asking: its meter parts are still the ones to visit.
       passes = PassesAsked;
     } else {
@@ -464,7 +461,6 @@ void ZAudioPlugin::UpdateModulatorBlockSize(int32_t /*count*/) {
       }
       PassesAskedAt = changes;
       PassesAsked = passes;
-      PassesKnown = true;
     }
   }
   AnimationPassNeeded = (passes & ZPluginModulationPart::kAnimationPass) != 0;

@@ -105,7 +105,6 @@ void ZAudioPlugin::Setup_Locked() {
     ReserveOversampler();
     UpdateMultiParameterActivity();
     MeterPassParts.reserve(MultiParameterList.size());
-    PassesKnown = false;
     UpdateModulatorsActive();
     for (const std::unique_ptr<ZPluginModulationPart>& part : MultiParameterList) part->Setup();
     for (const std::unique_ptr<ZPluginModulationPart>& part : LFOList) part->Setup();
