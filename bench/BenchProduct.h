@@ -1,6 +1,6 @@
 #pragma once
-// The product as a host sets it up (stereo, 512-frame blocks), with one block of noise in and
-// room for any bus layout out.
+// The product as a host sets it up (stereo, 512-frame blocks), with noise in that moves on with
+// every product block, and room for any bus layout out.
 
 #include <benchmark/benchmark.h>
 
@@ -20,6 +20,9 @@
 namespace detail {
 
 inline constexpr int32_t kProductBlock = 512;
+// The noise repeats only after this many product blocks (4.1 s at 48 kHz): no block meets the
+// same input as the one before it, and caches do not hold it all.
+inline constexpr int32_t kProductNoiseBlocks = 384;
 // Channel buffers for any module's buses (a side-chain module reads two stereo buses).
 inline constexpr size_t kProductChannelSlots = 8;
 
@@ -36,12 +39,12 @@ class BenchProduct {
     std::mt19937 random(45);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
     for (size_t c = 0; c < kProductChannelSlots; ++c) {
-      in_[c].resize(kProductBlock);
+      in_[c].resize(size_t{kProductBlock} * kProductNoiseBlocks);
       for (float &sample : in_[c]) sample = noise(random);
       out_[c].resize(kProductBlock);
-      inputs[c] = in_[c].data();
       outputs[c] = out_[c].data();
     }
+    PointInputs();
   }
   ~BenchProduct() { plugin->Uninitialize(); }
 
@@ -55,13 +58,15 @@ class BenchProduct {
   BenchProduct(const BenchProduct &) = delete;
   BenchProduct &operator=(const BenchProduct &) = delete;
 
+  // The next product block of the noise through target.
   void ProcessBlock(ZAudioPlugin &target) {
     target.ProcessBlock(inputs.data(), outputs.data(), kProductBlock, transport_);
     benchmark::DoNotOptimize(out_[0].data());
     benchmark::ClobberMemory();
+    Advance();
   }
 
-  // The block as consecutive host blocks of length frames.
+  // The next product block of the noise as consecutive host blocks of length frames.
   void ProcessInBlocks(int32_t length) {
     std::array<float *, kProductChannelSlots> in{};
     std::array<float *, kProductChannelSlots> out{};
@@ -75,6 +80,7 @@ class BenchProduct {
     }
     benchmark::DoNotOptimize(out_[0].data());
     benchmark::ClobberMemory();
+    Advance();
   }
 
   // Wall seconds per product block over a run long enough to settle.
@@ -89,13 +95,24 @@ class BenchProduct {
   }
 
   std::unique_ptr<ZAudioPlugin> plugin;
+  // The product block of the noise that the next block takes.
   std::array<float *, kProductChannelSlots> inputs{};
   std::array<float *, kProductChannelSlots> outputs{};
 
  private:
+  void PointInputs() {
+    for (size_t c = 0; c < kProductChannelSlots; ++c)
+      inputs[c] = in_[c].data() + size_t{kProductBlock} * position_;
+  }
+  void Advance() {
+    position_ = (position_ + 1) % kProductNoiseBlocks;
+    PointInputs();
+  }
+
   std::array<std::vector<float>, kProductChannelSlots> in_;
   std::array<std::vector<float>, kProductChannelSlots> out_;
   const ZTransportInfo transport_{};
+  int32_t position_ = 0;
 };
 
 }  // namespace detail

@@ -5,6 +5,13 @@
 // the product. Its "real_time_factor" counter is the processing time over the audio's duration;
 // short blocks show the fixed cost of a block call.
 //
+// BM_ProductBlockRatio/<n>: the per-sample cost of host blocks of n over that of 512-frame host
+// blocks, both measured in the same run and in turn. Each iteration plays the next
+// kRatioWindow product blocks of the noise in 512-frame host blocks, then the next kRatioWindow
+// in blocks of n, and takes the ratio of the two times; "ratio" is the median of the iterations'
+// ratios. Taken in turn, a change of the machine's speed over the run meets both sides alike, and
+// the median leaves out an iteration in which the machine took time from one side alone.
+//
 // BM_ProductModule/<n>:<id>: each top-level module that the default rack runs, in processing
 // order, alone: its own block, on the module instance the rack created (with its settings and
 // nested modules). Its "share" counter is its time over the product's block time, measured once
@@ -61,6 +68,32 @@ void BM_ProductBlock(benchmark::State &state, BenchProduct *product) {
       SecondsPerIteration(state, [product, length] { product->ProcessInBlocks(length); });
   // Processing time over the audio's duration.
   state.counters["real_time_factor"] = seconds / kProductBlockSeconds;
+}
+
+// Product blocks per side of an iteration of the ratio: 16384 frames, a whole number of periods
+// of the work the product does every so many frames (the convolution's stages every 128 to 2048
+// frames, the analyses' frames), so that each side takes its share of it.
+constexpr int32_t kRatioWindow = 32;
+
+// Wall seconds of kRatioWindow product blocks in host blocks of length frames.
+double WindowSeconds(BenchProduct *product, int32_t length) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int32_t b = 0; b < kRatioWindow; ++b) product->ProcessInBlocks(length);
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  return elapsed.count();
+}
+
+void BM_ProductBlockRatio(benchmark::State &state, BenchProduct *product) {
+  const auto length = static_cast<int32_t>(state.range(0));
+  std::vector<double> ratios;
+  for (auto _ : state) {
+    const double whole = WindowSeconds(product, kProductBlock);
+    ratios.push_back(WindowSeconds(product, length) / whole);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  const size_t middle = ratios.size() / 2;
+  state.counters["ratio"] =
+      ratios.size() % 2 != 0 ? ratios[middle] : 0.5 * (ratios[middle - 1] + ratios[middle]);
 }
 
 void BM_ProductModule(benchmark::State &state, BenchProduct *product, ZAudioPlugin *module,
@@ -130,6 +163,11 @@ int main(int argc, char **argv) {
       ->Arg(64)
       ->Arg(32)
       ->UseRealTime();
+  benchmark::RegisterBenchmark("BM_ProductBlockRatio", BM_ProductBlockRatio, &product)
+      ->Arg(64)
+      ->Arg(32)
+      ->UseRealTime()
+      ->MinTime(2.0);
   // The modules are known only once the rack stands, so they are registered here.
   auto *rack = dynamic_cast<ZAudioPluginModular *>(product.plugin.get());
   if (rack != nullptr) {
