@@ -214,12 +214,15 @@ auto CascadeStatesOf(ZFilterState* states) {
 
 }  // namespace
 
+// A tail of no samples skips the baseline call: blocks of a multiple of four leave none, and
+// short host blocks make the call in every section chain at every block.
 void VecProcessFloatAsDouble(ZFilter* sections, ZFilterState* states, int32_t d, const float* in,
                              float* out, int32_t n, bool pair) {
   const int32_t m = CascadeGroupsOf<1>(CascadeSectionsOf(sections),
                                        std::array{CascadeStatesOf(states)}, d, pair, {in}, {out},
                                        n);
-  vec_baseline::VecProcessFloatAsDouble(sections, states, d, in + m, out + m, n - m, pair);
+  if (m < n)
+    vec_baseline::VecProcessFloatAsDouble(sections, states, d, in + m, out + m, n - m, pair);
 }
 
 void VecProcessFloatAsDouble2(ZFilter* const* sections, ZFilterState* const* states, int32_t d,
@@ -228,7 +231,8 @@ void VecProcessFloatAsDouble2(ZFilter* const* sections, ZFilterState* const* sta
       [sections](int32_t i) -> ZFilter& { return *sections[i]; },
       std::array{[states](int32_t i) -> ZFilterState& { return *states[i]; }}, d, pair, {in},
       {out}, n);
-  vec_baseline::VecProcessFloatAsDouble2(sections, states, d, in + m, out + m, n - m, pair);
+  if (m < n)
+    vec_baseline::VecProcessFloatAsDouble2(sections, states, d, in + m, out + m, n - m, pair);
 }
 
 void VecProcessChannelsAsDouble(ZFilter* sections, ZFilterState* const* states, int32_t d,
@@ -244,7 +248,7 @@ void VecProcessChannelsAsDouble(ZFilter* sections, ZFilterState* const* states, 
         CascadeSectionsOf(sections),
         std::array{CascadeStatesOf(states[c]), CascadeStatesOf(states[c + 1])}, d, pair,
         {in[c], in[c + 1]}, {out[c], out[c + 1]}, n);
-    for (int32_t k = c; k < c + 2; ++k) {
+    for (int32_t k = c; k < c + 2 && m < n; ++k) {
       vec_baseline::VecProcessFloatAsDouble(sections, states[k], d, in[k] + m, out[k] + m, n - m,
                                             pair);
     }
