@@ -71,8 +71,8 @@ void BM_ProductBlock(benchmark::State &state, BenchProduct *product) {
 }
 
 // Product blocks per side of an iteration of the ratio: 16384 frames, a whole number of periods
-// of the work the product does every so many frames (the convolution's stages every 128 to 2048
-// frames, the analyses' frames), so that each side takes its share of it.
+// of the convolution's stages (every 128 to 2048 frames), and long enough that each side takes
+// its share of the other work the product does every so many frames (the analyses' frames).
 constexpr int32_t kRatioWindow = 32;
 
 // Wall seconds of kRatioWindow product blocks in host blocks of length frames.
