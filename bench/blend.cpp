@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMedian.h"
 #include "bench/PixelRate.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZDrawerToZBitmap.h"
@@ -137,12 +138,6 @@ void BM_Cairo(benchmark::State& state) {
 }
 BENCHMARK(BM_Cairo)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
-// The median of values (reordered).
-double Median(std::vector<double>& values) {
-  std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-  return values[values.size() / 2];
-}
-
 // The first pixel whose B, G or R differ by more than 1, -1 where none does.
 int64_t FirstColorMismatch(const uint32_t* ours, const uint32_t* theirs) {
   for (int64_t i = 0; i < kPixels; ++i)
@@ -197,9 +192,9 @@ void BM_AddToPixman(benchmark::State& state) {
       theirsSeconds.push_back(other);
       ratios.push_back(mine / other);
     }
-    state.counters["ours_us"] = Median(oursSeconds) * 1e6;
-    state.counters["pixman_us"] = Median(theirsSeconds) * 1e6;
-    state.counters["addToPixman"] = Median(ratios);
+    state.counters["ours_us"] = detail::Median(oursSeconds) * 1e6;
+    state.counters["pixman_us"] = detail::Median(theirsSeconds) * 1e6;
+    state.counters["addToPixman"] = detail::Median(ratios);
   }
   pixman_image_unref(src);
   pixman_image_unref(dst);

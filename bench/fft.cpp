@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchMedian.h"
 #include "platform/ipp/IppFFT.h"
 #include "platform/ipp/IppFFTPlanner.h"
 #include "platform/ipp/IppFftw.h"
@@ -258,8 +259,7 @@ void TimePaired(benchmark::State& state, int batch, Prepare prepare, Ours ours, 
     const std::chrono::duration<double> theirsTime = Clock::now() - between;
     ratios.push_back(oursTime / theirsTime);
   }
-  std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-  state.counters["layerToFFTW"] = ratios[ratios.size() / 2];
+  state.counters["layerToFFTW"] = detail::Median(ratios);
 }
 
 // The largest difference between the layer's pass and FFTW's on the signal, over the largest

@@ -35,6 +35,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchMedian.h"
 #include "bench/BenchProduct.h"
 #include "core/ZAudioThreadScope.h"
 #include "core/ZModule.h"
@@ -90,10 +91,7 @@ void BM_ProductBlockRatio(benchmark::State &state, BenchProduct *product) {
     const double whole = WindowSeconds(product, kProductBlock);
     ratios.push_back(WindowSeconds(product, length) / whole);
   }
-  std::sort(ratios.begin(), ratios.end());
-  const size_t middle = ratios.size() / 2;
-  state.counters["ratio"] =
-      ratios.size() % 2 != 0 ? ratios[middle] : 0.5 * (ratios[middle - 1] + ratios[middle]);
+  state.counters["ratio"] = detail::Median(ratios);
 }
 
 void BM_ProductModule(benchmark::State &state, BenchProduct *product, ZAudioPlugin *module,
