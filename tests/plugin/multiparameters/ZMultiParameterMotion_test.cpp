@@ -201,8 +201,8 @@ TEST_F(MultiParameterMotion, PartsAtRestAreAskedAgainAfterEachWayOfMovingTheValu
 }
 
 TEST_F(MultiParameterMotion, ThePluginRunsItsMetersInItsBlocks) {
-  // Multiparameter 2 meters "Drive" among parts at rest (and a counting one): once in the set-up plug-in, once in
-  // one whose parts were never set up (a block then visits every part).
+  // Multiparameter 2 meters "Drive" among parts at rest (and a counting one): once in the
+  // set-up plug-in, once in one whose parts were never set up (a block then visits every part).
   ZMultiParameterRig fresh;
   fresh.Initialize();
   fresh.SetSampleRate(48000.0);
