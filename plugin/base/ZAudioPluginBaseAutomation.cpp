@@ -82,8 +82,7 @@ void ZAudioPluginBase::SendAllAutomation(uint32_t refreshRound) {
         ZParameter* parameter = GetParameterEntry(i).GetParameter();
         if (refreshRound != 0 && !ZHostEntryListeners::FirstRefreshIn(*parameter, refreshRound))
           continue;
-        ZParameterEvent payload{nullptr, parameter, nullptr};
-        parameter->OnAutomationRefresh.ExecuteImmediately(&payload);
+        parameter->FireAutomationRefresh();
       }
       return;
     }

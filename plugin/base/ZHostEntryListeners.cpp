@@ -1,53 +1,45 @@
 #include "plugin/base/ZHostEntryListeners.h"
 
+#include <memory>
+
+#include "core/ZEvent.h"
 #include "core/ZGlobalEventLock.h"
 #include "plugin/base/ZHostParameterEntry.h"
-
-void ZHostEntryListenersDelete::operator()(ZHostEntryListeners* listeners) const noexcept {
-  delete listeners;
-}
 
 ZHostEntryListeners::~ZHostEntryListeners() {
   ZGlobalEventGuard guard;
   for (ZAudioPluginBase::Parameter* member : members_) member->ForgetListeners();
 }
 
+ZHostEntryListeners* ZHostEntryListeners::Find(const ZParameter& parameter) {
+  // Only this class installs a parameter's host entries.
+  return static_cast<ZHostEntryListeners*>(parameter.GetHostEntries());
+}
+
 ZHostEntryListeners& ZHostEntryListeners::Of(ZParameter& parameter) {
-  if (parameter.GetHostEntryListeners() == nullptr) {
-    parameter.SetHostEntryListeners(
-        std::unique_ptr<ZHostEntryListeners, ZHostEntryListenersDelete>(
-            new ZHostEntryListeners()));
-  }
-  return *parameter.GetHostEntryListeners();
+  if (Find(parameter) == nullptr) parameter.SetHostEntries(std::make_unique<ZHostEntryListeners>());
+  return *Find(parameter);
 }
 
 void ZHostEntryListeners::Join(ZAudioPluginBase::Parameter& entry) {
   ZGlobalEventGuard guard;
   members_.Append(&entry);
-  Follow(*entry.GetParameter());
 }
 
 void ZHostEntryListeners::Leave(ZAudioPluginBase::Parameter& entry) {
   ZGlobalEventGuard guard;
   for (int32_t i = members_.Count() - 1; i >= 0; --i)
     if (members_[i] == &entry) members_.RemoveAt(i, true, true);
-  Follow(*entry.GetParameter());
 }
 
-void ZHostEntryListeners::Follow(ZParameter& parameter) {
-  uint8_t wanted = 0;
-  for (const ZAudioPluginBase::Parameter* member : members_)
-    wanted |= member->GetListenedEvents();
-  const auto follow = [this, wanted](uint8_t event, auto& source, auto method) {
-    if ((wanted & event) != 0 && (listening_ & event) == 0) source.AddListener(this, method);
-    if ((wanted & event) == 0 && (listening_ & event) != 0) source.DetachListener(this);
-  };
-  follow(kEdit, parameter.OnEdit, &ZHostEntryListeners::OnEdit);
-  follow(kValueNotify, parameter.OnValueNotify, &ZHostEntryListeners::OnValueNotify);
-  follow(kAutomationRefresh, parameter.OnAutomationRefresh,
-         &ZHostEntryListeners::OnAutomationRefresh);
-  follow(kChangeRequest, parameter.OnChangeRequest, &ZHostEntryListeners::OnChangeRequest);
-  listening_ = wanted;
+int32_t ZHostEntryListeners::CountHearing(const ZParameter& parameter, uint8_t event) {
+  const ZHostEntryListeners* listeners = Find(parameter);
+  if (listeners == nullptr) return 0;
+  ZGlobalEventGuard guard;
+  int32_t count = 0;
+  for (const ZAudioPluginBase::Parameter* member : listeners->members_)
+    if ((member->GetListenedEvents() & event) != 0) ++count;
+  return count;
 }
 
 uint32_t ZHostEntryListeners::NewRefreshRound() {
@@ -58,7 +50,7 @@ uint32_t ZHostEntryListeners::NewRefreshRound() {
 }
 
 bool ZHostEntryListeners::FirstRefreshIn(ZParameter& parameter, uint32_t round) {
-  ZHostEntryListeners* listeners = parameter.GetHostEntryListeners();
+  ZHostEntryListeners* listeners = Find(parameter);
   return listeners == nullptr ||
          listeners->refreshRound_.exchange(round, std::memory_order_relaxed) != round;
 }
@@ -98,18 +90,18 @@ void ZHostEntryListeners::Dispatch(uint8_t event, T* payload,
   }
 }
 
-void ZHostEntryListeners::OnEdit(ZParameterEvent* payload) {
+void ZHostEntryListeners::HearEdit(ZParameterEvent* payload) {
   Dispatch(kEdit, payload, &ZAudioPluginBase::Parameter::OnEdit);
 }
 
-void ZHostEntryListeners::OnValueNotify(ZParameterNotifyEvent* payload) {
+void ZHostEntryListeners::HearValueNotify(ZParameterNotifyEvent* payload) {
   Dispatch(kValueNotify, payload, &ZAudioPluginBase::Parameter::OnValueNotify);
 }
 
-void ZHostEntryListeners::OnAutomationRefresh(ZParameterEvent* payload) {
+void ZHostEntryListeners::HearAutomationRefresh(ZParameterEvent* payload) {
   Dispatch(kAutomationRefresh, payload, &ZAudioPluginBase::Parameter::OnAutomationRefresh);
 }
 
-void ZHostEntryListeners::OnChangeRequest(ZParameterEvent* payload) {
+void ZHostEntryListeners::HearChangeRequest(ZParameterEvent* payload) {
   Dispatch(kChangeRequest, payload, &ZAudioPluginBase::Parameter::OnChangeRequest);
 }

@@ -1,24 +1,23 @@
 #pragma once
-// ZHostEntryListeners: the host list entries of one parameter, at every level of a rack, as one
-// listener of each of the parameter's events. A parameter in a rack has an entry in every list
-// above it; one record per entry in every event made a listener array per event and level.
-// It calls the entries in the order they joined, each in its own handler as an event calls its
-// listeners, and listens to an event only while an entry wants it, so that an event without
-// entries still drops what is posted to it.
+// ZHostEntryListeners: the host list entries of one parameter, at every level of a rack, as the
+// one object the parameter calls for its edits, notices, automation refreshes and change
+// requests. A parameter in a rack has an entry in every list above it; a record per entry in
+// every event made a listener array per event and level, and even one record per event made
+// three heap blocks per parameter. It calls the entries in the order they joined, each in its
+// own handler as an event calls its listeners, and only those that want the event.
 //
 // Threads: entries join and leave under the global event lock, as listener records do; the
-// calls run without it, on the thread that delivers the event.
+// calls run without it, on the thread that fires the event.
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "core/ZArray.h"
-#include "core/ZEvent.h"
 #include "plugin/base/ZAudioPluginBase.h"
 #include "plugin/parameters/ZParameter.h"
 
-class ZHostEntryListeners : public ZEventLinks {
+class ZHostEntryListeners final : public ZParameterHostEntries {
  public:
   // The events an entry listens to.
   static constexpr uint8_t kEdit = 0x01;
@@ -27,6 +26,8 @@ class ZHostEntryListeners : public ZEventLinks {
   static constexpr uint8_t kChangeRequest = 0x08;
 
   ZHostEntryListeners() = default;
+  ZHostEntryListeners(const ZHostEntryListeners&) = delete;
+  ZHostEntryListeners& operator=(const ZHostEntryListeners&) = delete;
   // The entries still joined stop leaving it.
   ~ZHostEntryListeners() override;
 
@@ -37,6 +38,8 @@ class ZHostEntryListeners : public ZEventLinks {
   void Join(ZAudioPluginBase::Parameter& entry);
   // Removes every membership of the entry.
   void Leave(ZAudioPluginBase::Parameter& entry);
+  // How many of the parameter's entries hear the event (one of the constants above).
+  static int32_t CountHearing(const ZParameter& parameter, uint8_t event);
 
   // Automation-refresh rounds: in one, a parameter's refresh fires once, however many lists of
   // the rack hold it. Never 0, which stands for no round.
@@ -45,22 +48,21 @@ class ZHostEntryListeners : public ZEventLinks {
   // without entries is never marked.
   static bool FirstRefreshIn(ZParameter& parameter, uint32_t round);
 
+  void HearEdit(ZParameterEvent* payload) override;
+  void HearChangeRequest(ZParameterEvent* payload) override;
+  void HearAutomationRefresh(ZParameterEvent* payload) override;
+  void HearValueNotify(ZParameterNotifyEvent* payload) override;
+
  private:
-  void OnEdit(ZParameterEvent* payload);
-  void OnValueNotify(ZParameterNotifyEvent* payload);
-  void OnAutomationRefresh(ZParameterEvent* payload);
-  void OnChangeRequest(ZParameterEvent* payload);
+  // The parameter's listeners; null before the first entry joined.
+  static ZHostEntryListeners* Find(const ZParameter& parameter);
   // The index-th member that listens to the event, or null.
   ZAudioPluginBase::Parameter* Listener(uint8_t event, size_t index) const;
   template <class T>
   void Dispatch(uint8_t event, T* payload, void (ZAudioPluginBase::Parameter::*handler)(T*));
-  // Listens to the parameter's events that some member wants and to no other; under the global
-  // event lock.
-  void Follow(ZParameter& parameter);
 
   // A parameter has an entry at each level of the rack above it: rarely more than four. Each
   // names the parameter, so the object does not.
   ZArray<ZAudioPluginBase::Parameter*, 4> members_;
-  uint8_t listening_ = 0;
   std::atomic<uint32_t> refreshRound_{0};
 };

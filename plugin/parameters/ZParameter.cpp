@@ -42,18 +42,29 @@ ZParameterModulationFactory GetParameterModulationFactory() noexcept {
 
 ZParameterBase::~ZParameterBase() { LeaveParkedList(); }
 
-void ZParameterBase::Deliver(ZEvent<ZParameterEvent>& event) {
+void ZParameterBase::Deliver(uint32_t parkBit) {
   ZParameterEvent payload{nullptr, this, nullptr};
-  event.ExecuteImmediately(&payload);
+  switch (parkBit) {
+    case kParkedChangeRequest:
+      if (hostEntries_ != nullptr) hostEntries_->HearChangeRequest(&payload);
+      OnChangeRequest.ExecuteImmediately(&payload);
+      return;
+    case kParkedEdit:
+      if (hostEntries_ != nullptr) hostEntries_->HearEdit(&payload);
+      OnEdit.ExecuteImmediately(&payload);
+      return;
+    default:  // kParkedChange
+      OnChange.ExecuteImmediately(&payload);
+  }
 }
 
-void ZParameterBase::Fire(ZEvent<ZParameterEvent>& event, uint32_t parkBit) {
+void ZParameterBase::Fire(uint32_t parkBit) {
   if (ZAudioThreadScope::Active()) {
     if ((ParkedBits() & kParkedImmediate) == 0) {
       // Held through the delivery: the event's own guards then enter without waiting.
       const ZGlobalEventTryGuard guard;
       if (guard.Held()) {
-        Deliver(event);
+        Deliver(parkBit);
         return;
       }
     }
@@ -62,19 +73,29 @@ void ZParameterBase::Fire(ZEvent<ZParameterEvent>& event, uint32_t parkBit) {
   }
   // What a block parked for this parameter comes before this.
   if (HasParked()) FlushAll();
-  Deliver(event);
+  Deliver(parkBit);
 }
 
 void ZParameterBase::DeliverParked(uint32_t bits) {
-  if ((bits & kParkedChange) != 0) Deliver(OnChange);
-  if ((bits & kParkedChangeRequest) != 0) Deliver(OnChangeRequest);
-  if ((bits & kParkedEdit) != 0) Deliver(OnEdit);
+  for (const uint32_t bit : {kParkedChange, kParkedChangeRequest, kParkedEdit})
+    if ((bits & bit) != 0) Deliver(bit);
   if ((bits & kParkedPost) != 0) PostNow();
+}
+
+void ZParameterBase::FireAutomationRefresh() {
+  ZParameterEvent payload{nullptr, this, nullptr};
+  if (hostEntries_ != nullptr) hostEntries_->HearAutomationRefresh(&payload);
+  OnAutomationRefresh.ExecuteImmediately(&payload);
+}
+
+void ZParameterBase::FireValueNotify(ZParameterNotifyEvent* payload) {
+  if (hostEntries_ != nullptr) hostEntries_->HearValueNotify(payload);
+  OnValueNotify.ExecuteImmediately(payload);
 }
 
 void ZParameterBase::Changed(double /*normalized*/) {
   if ((flagsA_ & kResetOnChange) != 0 && owner_ != nullptr) owner_->RequestReset();
-  Fire(OnChange, kParkedChange);
+  Fire(kParkedChange);
 }
 
 ZString ZParameterBase::NormalizedToText(double normalized) const {
@@ -115,9 +136,9 @@ void ZParameterBase::NotifyChanged(bool edited, bool force, bool post) {
   if (force || (flagsA_ & (kRequestOnly | kImmediate)) != kRequestOnly) {
     Changed(GetNormalized());
   } else {
-    Fire(OnChangeRequest, kParkedChangeRequest);
+    Fire(kParkedChangeRequest);
   }
-  if (edited) Fire(OnEdit, kParkedEdit);
+  if (edited) Fire(kParkedEdit);
   if (post) PostChanged();
 }
 

@@ -3,9 +3,10 @@
 // control exposes to the host, the editor and stored documents.
 //
 // ZParameterBase reports a number through its virtual operations and carries six change events,
-// an owner, a storage key and a help text; ZParameter adds the display names, attachment slots,
-// a colour and the attached editor control; ZSimpleParameter adds the per-block ramp of the
-// processing-side value and the optional per-parameter modulation settings.
+// the host entries that hear four of them, an owner, a storage key and a help text; ZParameter
+// adds the display names, attachment slots, a colour and the attached editor control;
+// ZSimpleParameter adds the per-block ramp of the processing-side value and the optional
+// per-parameter modulation settings.
 //
 // Every change is told at once (OnChange, on the thread that made it) and once deferred
 // (OnChangePosted, at most one pending per parameter, delivered by whoever drains the global
@@ -56,6 +57,18 @@ template <>
 inline constexpr int32_t kZEventInlineListeners<ZParameterEvent> = 1;
 template <>
 inline constexpr int32_t kZEventInlineListeners<ZParameterNotifyEvent> = 1;
+
+// The host list entries of a parameter, at every level of a rack, as one object that the
+// parameter calls itself: with an entry in every list above it, records in each event's
+// listener list cost a parameter three heap blocks. The plug-in base implements it.
+class ZParameterHostEntries {
+ public:
+  virtual ~ZParameterHostEntries() = default;
+  virtual void HearEdit(ZParameterEvent* payload) = 0;
+  virtual void HearChangeRequest(ZParameterEvent* payload) = 0;
+  virtual void HearAutomationRefresh(ZParameterEvent* payload) = 0;
+  virtual void HearValueNotify(ZParameterNotifyEvent* payload) = 0;
+};
 
 // The editor control attached to a parameter, as far as the parameter drives it; the GUI's
 // control base implements it.
@@ -186,6 +199,19 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   void SetKey(const ZString& key) { key_.Assign(key); }
   void SetHelpText(const ZString& text) { helpText_.Assign(text); }
 
+  // Fire OnAutomationRefresh and OnValueNotify at once on this thread: the host entries hear
+  // them first, then the events' listeners.
+  void FireAutomationRefresh();
+  void FireValueNotify(ZParameterNotifyEvent* payload);
+
+  // The host list entries that hear this parameter's edits, change requests, automation
+  // refreshes and value notices, before each event's own listeners; null until the first
+  // entry connects.
+  ZParameterHostEntries* GetHostEntries() const noexcept { return hostEntries_.get(); }
+  void SetHostEntries(std::unique_ptr<ZParameterHostEntries> entries) noexcept {
+    hostEntries_ = std::move(entries);
+  }
+
   ZEvent<ZParameterEvent> OnChangePosted;
   // Delivered at once only: their bodies carry no room for posts.
   detail::ZImmediateEvent<ZParameterEvent> OnChange;
@@ -195,9 +221,9 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   detail::ZImmediateEvent<ZParameterNotifyEvent> OnValueNotify;
 
  protected:
-  // Fires an event of this parameter at once with {null, this, null}; inside an audio block it
-  // parks the event under parkBit instead when it cannot without waiting.
-  void Fire(ZEvent<ZParameterEvent>& event, uint32_t parkBit);
+  // Fires the event of parkBit at once with {null, this, null}; inside an audio block it parks
+  // the event instead when it cannot without waiting.
+  void Fire(uint32_t parkBit);
 
  private:
   static constexpr uint32_t kParkedChange = 0x01;
@@ -207,7 +233,8 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   static constexpr uint32_t kParkedImmediate = kParkedChange | kParkedChangeRequest | kParkedEdit;
 
   void DeliverParked(uint32_t bits) override;
-  void Deliver(ZEvent<ZParameterEvent>& event);
+  // The event of the park bit, its host entries' handler first.
+  void Deliver(uint32_t parkBit);
   void PostNow();
 
   int32_t version_ = 0;
@@ -219,14 +246,9 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   ZParameterBase* nextLinked_ = nullptr;
   ZCompactString key_;
   ZCompactString helpText_;
+  std::unique_ptr<ZParameterHostEntries> hostEntries_;
   // Last: a parameter's own small fields fill the room after it.
   int32_t hostIndex_ = 0;
-};
-
-class ZHostEntryListeners;
-// Frees a parameter's host entry listeners where their type is known.
-struct ZHostEntryListenersDelete {
-  void operator()(ZHostEntryListeners* listeners) const noexcept;
 };
 
 class ZParameter : public ZParameterBase {
@@ -339,13 +361,6 @@ class ZParameter : public ZParameterBase {
   void SetAttachmentSlot(int32_t slot, int32_t index, ZValueAttachment* object, int32_t kind);
   void ClearAttachmentSlot(int32_t slot) noexcept;
 
-  // The host list entries that listen to this parameter; null until the first connects.
-  ZHostEntryListeners* GetHostEntryListeners() const noexcept { return hostEntries_.get(); }
-  void SetHostEntryListeners(
-      std::unique_ptr<ZHostEntryListeners, ZHostEntryListenersDelete> listeners) noexcept {
-    hostEntries_ = std::move(listeners);
-  }
-
  private:
   // FormatName's units into out when they fit in room; returns how many there are.
   int32_t FormatNameUnits(bool hashForm, bool stripIndex, char16_t* out, int32_t room) const;
@@ -362,8 +377,6 @@ class ZParameter : public ZParameterBase {
   // Made by the first fill: an instance holds thousands of parameters and few fill a slot.
   std::unique_ptr<std::array<AttachmentSlot, kAttachmentSlots>> slots_;
   ZParameterControl* control_ = nullptr;
-  // Last, so that it leaves the events before anything else of the parameter goes.
-  std::unique_ptr<ZHostEntryListeners, ZHostEntryListenersDelete> hostEntries_;
 };
 
 class ZSimpleParameter : public ZParameter {

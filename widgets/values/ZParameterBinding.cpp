@@ -73,7 +73,7 @@ void ZParameterBinding::OnControlChanged(ZControlEventPayload*) {
 void ZParameterBinding::Forward(ZParameter& parameter, const ZControlEventPayload& payload) {
   ZParameterNotifyEvent event{nullptr, &parameter, nullptr,
                               static_cast<int64_t>(reinterpret_cast<intptr_t>(payload.reserved))};
-  parameter.OnValueNotify.ExecuteImmediately(&event);
+  parameter.FireValueNotify(&event);
 }
 
 void ZParameterBinding::NotifyGesture(int32_t kind) {

@@ -9,6 +9,7 @@
 
 #include "ZTestPlugin.h"
 #include "core/ZException.h"
+#include "plugin/base/ZHostEntryListeners.h"
 #include "plugin/base/ZHostParameterEntry.h"
 
 namespace {
@@ -155,10 +156,13 @@ TEST(ZAudioPluginBase, TheEntriesOfEveryLevelHearAnEditInTheOrderTheyConnected) 
   child.Initialize();
   ZEditLoggingRack rack(child, log);
   rack.Initialize();
-  // One listener per event stands for the entries of both levels.
-  EXPECT_EQ(child.gain.OnEdit.ListenerCount(), 1);
-  EXPECT_EQ(child.gain.OnValueNotify.ListenerCount(), 1);
-  EXPECT_EQ(child.gain.OnChangeRequest.ListenerCount(), 1) << "the child's own entry";
+  // The parameter calls the entries of both levels itself: its events hold no records.
+  using Hearing = ZHostEntryListeners;
+  EXPECT_EQ(child.gain.OnEdit.ListenerCount(), 0);
+  EXPECT_EQ(Hearing::CountHearing(child.gain, Hearing::kEdit), 2);
+  EXPECT_EQ(Hearing::CountHearing(child.gain, Hearing::kValueNotify), 2);
+  EXPECT_EQ(Hearing::CountHearing(child.gain, Hearing::kChangeRequest), 1)
+      << "the child's own entry";
 
   const struct {
     bool childThrows;
@@ -174,7 +178,7 @@ TEST(ZAudioPluginBase, TheEntriesOfEveryLevelHearAnEditInTheOrderTheyConnected) 
   // Without its own entry the parameter no longer hears change requests; the rack still edits.
   child.throws = false;
   child.ClearParameters();
-  EXPECT_EQ(child.gain.OnChangeRequest.ListenerCount(), 0);
+  EXPECT_EQ(Hearing::CountHearing(child.gain, Hearing::kChangeRequest), 0);
   log.clear();
   child.gain.NotifyChanged(true, false, false);
   EXPECT_EQ(log, std::vector<std::string>{"rack"});
@@ -186,7 +190,7 @@ TEST(ZAudioPluginBase, TheEntriesOfEveryLevelHearAnEditInTheOrderTheyConnected) 
 
   child.ClearParameters();
   rack.ClearParameters();
-  EXPECT_EQ(child.gain.OnEdit.ListenerCount(), 0);
+  EXPECT_EQ(Hearing::CountHearing(child.gain, Hearing::kEdit), 0);
   EXPECT_FALSE(child.gain.OnEdit.Post(&ZEventQueue::Global(), {nullptr, &child.gain, nullptr}))
       << "an event without entries drops what is posted";
   log.clear();
@@ -201,14 +205,14 @@ TEST(ZAudioPluginBase, AnEntryLeavesItsParameterOrLetsGoOfOneThatWentFirst) {
     auto entry =
         std::make_unique<ZAudioPluginBase::Parameter>(parameter.get(), &plugin, "Gain", false);
     entry->Connect();
-    ASSERT_EQ(parameter->OnEdit.ListenerCount(), 1);
+    ASSERT_EQ(ZHostEntryListeners::CountHearing(*parameter, ZHostEntryListeners::kEdit), 1);
     if (parameterFirst) {
       // The entry must not reach the parameter it outlives.
       parameter.reset();
       entry.reset();
     } else {
       entry.reset();
-      EXPECT_EQ(parameter->OnEdit.ListenerCount(), 0);
+      EXPECT_EQ(ZHostEntryListeners::CountHearing(*parameter, ZHostEntryListeners::kEdit), 0);
     }
   }
 }
