@@ -42,16 +42,33 @@ ZParameterModulationFactory GetParameterModulationFactory() noexcept {
 
 ZParameterBase::~ZParameterBase() { LeaveParkedList(); }
 
+ZParameterBase::RarelyHeard& ZParameterBase::OwnEvents() {
+  const ZGlobalEventGuard guard;
+  if (rarelyHeard_ == nullptr) rarelyHeard_ = std::make_unique<RarelyHeard>();
+  return *rarelyHeard_;
+}
+
+template <class T>
+void ZParameterBase::DeliverRarelyHeard(detail::ZImmediateEvent<T> RarelyHeard::*event,
+                                        T* payload) {
+  detail::ZImmediateEvent<T>* made = nullptr;
+  {
+    const ZGlobalEventGuard guard;
+    if (rarelyHeard_ != nullptr) made = &((*rarelyHeard_).*event);
+  }
+  if (made != nullptr) made->ExecuteImmediately(payload);
+}
+
 void ZParameterBase::Deliver(uint32_t parkBit) {
   ZParameterEvent payload{nullptr, this, nullptr};
   switch (parkBit) {
     case kParkedChangeRequest:
       if (hostEntries_ != nullptr) hostEntries_->HearChangeRequest(&payload);
-      OnChangeRequest.ExecuteImmediately(&payload);
+      DeliverRarelyHeard(&RarelyHeard::changeRequest, &payload);
       return;
     case kParkedEdit:
       if (hostEntries_ != nullptr) hostEntries_->HearEdit(&payload);
-      OnEdit.ExecuteImmediately(&payload);
+      DeliverRarelyHeard(&RarelyHeard::edit, &payload);
       return;
     default:  // kParkedChange
       OnChange.ExecuteImmediately(&payload);
@@ -85,12 +102,12 @@ void ZParameterBase::DeliverParked(uint32_t bits) {
 void ZParameterBase::FireAutomationRefresh() {
   ZParameterEvent payload{nullptr, this, nullptr};
   if (hostEntries_ != nullptr) hostEntries_->HearAutomationRefresh(&payload);
-  OnAutomationRefresh.ExecuteImmediately(&payload);
+  DeliverRarelyHeard(&RarelyHeard::automationRefresh, &payload);
 }
 
 void ZParameterBase::FireValueNotify(ZParameterNotifyEvent* payload) {
   if (hostEntries_ != nullptr) hostEntries_->HearValueNotify(payload);
-  OnValueNotify.ExecuteImmediately(payload);
+  DeliverRarelyHeard(&RarelyHeard::valueNotify, payload);
 }
 
 void ZParameterBase::Changed(double /*normalized*/) {

@@ -215,10 +215,18 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   ZEvent<ZParameterEvent> OnChangePosted;
   // Delivered at once only: their bodies carry no room for posts.
   detail::ZImmediateEvent<ZParameterEvent> OnChange;
-  detail::ZImmediateEvent<ZParameterEvent> OnEdit;
-  detail::ZImmediateEvent<ZParameterEvent> OnChangeRequest;
-  detail::ZImmediateEvent<ZParameterEvent> OnAutomationRefresh;
-  detail::ZImmediateEvent<ZParameterNotifyEvent> OnValueNotify;
+  // The same, made by the first call: the host entries hear these without listening, and
+  // hardly anything else listens.
+  detail::ZImmediateEvent<ZParameterEvent>& OnEdit() { return OwnEvents().edit; }
+  detail::ZImmediateEvent<ZParameterEvent>& OnChangeRequest() {
+    return OwnEvents().changeRequest;
+  }
+  detail::ZImmediateEvent<ZParameterEvent>& OnAutomationRefresh() {
+    return OwnEvents().automationRefresh;
+  }
+  detail::ZImmediateEvent<ZParameterNotifyEvent>& OnValueNotify() {
+    return OwnEvents().valueNotify;
+  }
 
  protected:
   // Fires the event of parkBit at once with {null, this, null}; inside an audio block it parks
@@ -231,6 +239,18 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   static constexpr uint32_t kParkedEdit = 0x04;
   static constexpr uint32_t kParkedPost = 0x08;
   static constexpr uint32_t kParkedImmediate = kParkedChange | kParkedChangeRequest | kParkedEdit;
+
+  struct RarelyHeard {
+    detail::ZImmediateEvent<ZParameterEvent> edit;
+    detail::ZImmediateEvent<ZParameterEvent> changeRequest;
+    detail::ZImmediateEvent<ZParameterEvent> automationRefresh;
+    detail::ZImmediateEvent<ZParameterNotifyEvent> valueNotify;
+  };
+  // Made under the global event lock, which every delivery holds while it reads them.
+  RarelyHeard& OwnEvents();
+  // Calls the listeners of one of them, if it was ever made.
+  template <class T>
+  void DeliverRarelyHeard(detail::ZImmediateEvent<T> RarelyHeard::*event, T* payload);
 
   void DeliverParked(uint32_t bits) override;
   // The event of the park bit, its host entries' handler first.
@@ -247,6 +267,7 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   ZCompactString key_;
   ZCompactString helpText_;
   std::unique_ptr<ZParameterHostEntries> hostEntries_;
+  std::unique_ptr<RarelyHeard> rarelyHeard_;
   // Last: a parameter's own small fields fill the room after it.
   int32_t hostIndex_ = 0;
 };

@@ -474,8 +474,8 @@ TEST_F(EditorBuilderTest, AnXYPadsDragIsTheGestureOfBothItsMultiparameters) {
     }
     std::vector<int32_t> kinds;
   } x, y;
-  plugin.MP(0).GetValueParameter()->OnValueNotify.AddListener(&x, &Ear::OnNotify);
-  plugin.MP(1).GetValueParameter()->OnValueNotify.AddListener(&y, &Ear::OnNotify);
+  plugin.MP(0).GetValueParameter()->OnValueNotify().AddListener(&x, &Ear::OnNotify);
+  plugin.MP(1).GetValueParameter()->OnValueNotify().AddListener(&y, &Ear::OnNotify);
   const auto send = [&](int32_t type, ZPoint at, uint8_t modifiers) {
     ZInputEvent event;
     event.type = type;

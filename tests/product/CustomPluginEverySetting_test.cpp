@@ -83,7 +83,7 @@ void AddRefreshedByModules(ZAudioPlugin& plugin, std::set<const ZParameter*>& re
 // of events would look through its links at every new one).
 struct RefreshCount : ZEventLinks {
   explicit RefreshCount(ZParameter& listened) : parameter(listened) {
-    listened.OnAutomationRefresh.AddListener(this, &RefreshCount::OnRefresh);
+    listened.OnAutomationRefresh().AddListener(this, &RefreshCount::OnRefresh);
   }
   void OnRefresh(ZParameterEvent*) { ++count; }
   const ZParameter& parameter;

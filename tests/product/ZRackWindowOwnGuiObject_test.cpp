@@ -572,7 +572,7 @@ TEST_F(ZRackWindowOwnGuiObject, TheEqualizersCutMarksPaintAndDragTheCutFrequenci
   // Dragged to 400 Hz, the mark edits the parameter and the module cuts 100 Hz.
   const double open = MeasuredGainDb(eq, 100.0);
   ZGestureEar ear;
-  eq.HighPassFrequency->OnValueNotify.AddListener(&ear, &ZGestureEar::OnNotify);
+  eq.HighPassFrequency->OnValueNotify().AddListener(&ear, &ZGestureEar::OnNotify);
   const int32_t y = (graph.PlotRect.y1 + graph.PlotRect.y2) / 2;
   const auto to = static_cast<int32_t>(
       std::lround(mark.ToPixelX(ZFrequencyMarkerLayer::ValueToPosition(std::log10(400.0)))));
@@ -772,7 +772,7 @@ TEST_F(ZRackWindowOwnGuiObject, ACrossoverMarkerDraggedChangesTheCrossoverFreque
     int edits = 0;
     void OnEdit(ZParameterEvent*) { ++edits; }
   } counter;
-  limit.OnEdit.AddListener(&counter, &Counter::OnEdit);
+  limit.OnEdit().AddListener(&counter, &Counter::OnEdit);
   ZCrossoverDisplay::Marker& marker = display.MarkerAt(0);
   const int32_t x = static_cast<int32_t>(marker.ToPixelX(marker.ValueToAxis(before)));
   const int32_t y = (graph.PlotRect.y1 + graph.PlotRect.y2) / 2;

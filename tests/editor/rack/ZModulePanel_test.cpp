@@ -147,7 +147,7 @@ TEST_F(ZModulePanelTest, AControlEditReachesTheParameterAndAChangeElsewhereReach
     void OnEdit(ZParameterEvent*) { ++*count; }
   } counter;
   counter.count = &edits;
-  plugin.treble.OnEdit.AddListener(&counter, &Counter::OnEdit);
+  plugin.treble.OnEdit().AddListener(&counter, &Counter::OnEdit);
   auto& knob = dynamic_cast<ZKnob&>(*Of(plugin.treble));
   knob.SetNormalizedValue(0.75, ZValueControl::kValue);
   EXPECT_DOUBLE_EQ(plugin.treble.GetValue().Get(), 0.75);

@@ -142,7 +142,7 @@ TEST(ZAudioPluginStoreThreads, ALoadIsAnnouncedOnceBlocksCanRunAgain) {
     std::vector<bool> lockFree;
   } probe;
   probe.plugin = &plugin;
-  plugin.gain.OnAutomationRefresh.AddListener(&probe, &Probe::OnRefresh);
+  plugin.gain.OnAutomationRefresh().AddListener(&probe, &Probe::OnRefresh);
   LoadFrom(plugin, state);
   ASSERT_EQ(probe.lockFree.size(), 1u);
   EXPECT_TRUE(probe.lockFree[0]);

@@ -158,7 +158,7 @@ TEST(ZAudioPluginBase, TheEntriesOfEveryLevelHearAnEditInTheOrderTheyConnected) 
   rack.Initialize();
   // The parameter calls the entries of both levels itself: its events hold no records.
   using Hearing = ZHostEntryListeners;
-  EXPECT_EQ(child.gain.OnEdit.ListenerCount(), 0);
+  EXPECT_EQ(child.gain.OnEdit().ListenerCount(), 0);
   EXPECT_EQ(Hearing::CountHearing(child.gain, Hearing::kEdit), 2);
   EXPECT_EQ(Hearing::CountHearing(child.gain, Hearing::kValueNotify), 2);
   EXPECT_EQ(Hearing::CountHearing(child.gain, Hearing::kChangeRequest), 1)
@@ -191,7 +191,7 @@ TEST(ZAudioPluginBase, TheEntriesOfEveryLevelHearAnEditInTheOrderTheyConnected) 
   child.ClearParameters();
   rack.ClearParameters();
   EXPECT_EQ(Hearing::CountHearing(child.gain, Hearing::kEdit), 0);
-  EXPECT_FALSE(child.gain.OnEdit.Post(&ZEventQueue::Global(), {nullptr, &child.gain, nullptr}))
+  EXPECT_FALSE(child.gain.OnEdit().Post(&ZEventQueue::Global(), {nullptr, &child.gain, nullptr}))
       << "an event without entries drops what is posted";
   log.clear();
   child.gain.NotifyChanged(true, false, false);

@@ -131,8 +131,8 @@ TEST_F(ZParameterTest, NotifyChangedAppliesOrRequests) {
   ZParameter::SetupSimple(parameter, &owner, ZString("Level"), ZString(), ZString());
   ZEventCounter changes, requests, edits;
   changes.Listen(parameter.OnChange);
-  requests.Listen(parameter.OnChangeRequest);
-  edits.Listen(parameter.OnEdit);
+  requests.Listen(parameter.OnChangeRequest());
+  edits.Listen(parameter.OnEdit());
 
   parameter.GetValue().Set(4.0);
   parameter.NotifyChanged(true, false, false);

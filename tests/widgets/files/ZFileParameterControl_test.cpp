@@ -26,7 +26,7 @@ class ZFileParameterControlTest : public ZFileWidgetsTest {
                           ZString("Help"), ZString::FromUtf8(path), form, nullptr);
     parameter.BaseFolder = folder.Path();
     parameter.RefreshFileList();
-    parameter.OnEdit.AddListener(&edits, &ZPostCounter::On<ZParameterEvent>);
+    parameter.OnEdit().AddListener(&edits, &ZPostCounter::On<ZParameterEvent>);
   }
 
   // Outlive the controls, as a module's parameters do.

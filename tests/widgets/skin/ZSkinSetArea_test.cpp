@@ -18,7 +18,7 @@ class ZSkinSetAreaTest : public ZSkinFixture {
   ZSkinSetArea& Area(const Keys& keys) { return Loaded(Make<ZSkinSetArea>({10, 10}, {1, 1}, &parameter), keys); }
   void SetUp() override {
     ZSkinFixture::SetUp();
-    parameter.OnEdit.AddListener(&counter, &ZEditCounter::OnEdit);
+    parameter.OnEdit().AddListener(&counter, &ZEditCounter::OnEdit);
   }
   ZNumberParameter parameter{ZValueRef<double>::Own(0.0), 0.0, 10.0};
   ZEditCounter counter;

@@ -58,8 +58,8 @@ TEST_F(ZParameterBindingTest, FlagsChooseWhatReachesTheParameter) {
     parameter.SetFlagsA(c.flags);
     ZParameterEar ear;
     parameter.OnChange.AddListener(&ear, &ZParameterEar::OnChange);
-    parameter.OnEdit.AddListener(&ear, &ZParameterEar::OnEdit);
-    parameter.OnValueNotify.AddListener(&ear, &ZParameterEar::OnNotify);
+    parameter.OnEdit().AddListener(&ear, &ZParameterEar::OnEdit);
+    parameter.OnValueNotify().AddListener(&ear, &ZParameterEar::OnNotify);
     // The knob edits a value of its own.
     ZNumericValue shown(ZValueRef<double>::Own(0.5), 0.0, 1.0);
     ZKnob& knob = Make<ZKnob>({0, 0}, {40, 40}, &shown, false);
@@ -94,7 +94,7 @@ TEST_F(ZParameterBindingTest, AValueControlsDragIsItsParametersGestureFromStartT
     ZNumberParameter parameter{ZValueRef<double>::Own(0.5), 0.0, 1.0};
     parameter.SetFlagsA(0);
     ZParameterEar ear;
-    parameter.OnValueNotify.AddListener(&ear, &ZParameterEar::OnGesture);
+    parameter.OnValueNotify().AddListener(&ear, &ZParameterEar::OnGesture);
     ZNumericValue x(ZValueRef<double>::Own(0.5), 0.0, 1.0);
     ZNumericValue y(ZValueRef<double>::Own(0.5), 0.0, 1.0);
     const std::string kind = c.kind;
@@ -151,11 +151,11 @@ TEST_F(ZParameterBindingTest, CallerFlagsBindACheckBoxBothWays) {
   ZNumberParameter parameter{ZValueRef<double>::Own(0.0), 0.0, 1.0};
   parameter.SetFlagsA(0);  // the caller's flags hold, not these
   ZParameterEar ear;
-  parameter.OnEdit.AddListener(&ear, &ZParameterEar::OnEdit);
+  parameter.OnEdit().AddListener(&ear, &ZParameterEar::OnEdit);
   auto* box = new ZCheckBox(root.get(), ZString("Box"), ZString("On"), ZString());
   ZParameterBinding::AttachControl(parameter, *box, ZParameterBinding::kFollowsControl);
 
-  parameter.OnValueNotify.AddListener(&ear, &ZParameterEar::OnGesture);
+  parameter.OnValueNotify().AddListener(&ear, &ZParameterEar::OnGesture);
   box->Toggle();
   ZEventQueue::Global().ExecutePendingEvents();  // the box posts its change
   EXPECT_EQ(parameter.GetNormalized(), 1.0);
