@@ -17,8 +17,9 @@ ZHostEntryListeners* ZHostEntryListeners::Find(const ZParameter& parameter) {
 }
 
 ZHostEntryListeners& ZHostEntryListeners::Of(ZParameter& parameter) {
-  if (Find(parameter) == nullptr) parameter.SetHostEntries(std::make_unique<ZHostEntryListeners>());
-  return *Find(parameter);
+  if (ZHostEntryListeners* listeners = Find(parameter)) return *listeners;
+  return static_cast<ZHostEntryListeners&>(
+      parameter.InstallHostEntries(std::make_unique<ZHostEntryListeners>()));
 }
 
 void ZHostEntryListeners::Join(ZAudioPluginBase::Parameter& entry) {

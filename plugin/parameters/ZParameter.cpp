@@ -48,30 +48,36 @@ ZParameterBase::RarelyHeard& ZParameterBase::OwnEvents() {
   return *rarelyHeard_;
 }
 
-template <class T>
-void ZParameterBase::DeliverRarelyHeard(detail::ZImmediateEvent<T> RarelyHeard::*event,
-                                        T* payload) {
-  detail::ZImmediateEvent<T>* made = nullptr;
-  {
-    const ZGlobalEventGuard guard;
-    if (rarelyHeard_ != nullptr) made = &((*rarelyHeard_).*event);
-  }
-  if (made != nullptr) made->ExecuteImmediately(payload);
+ZParameterHostEntries* ZParameterBase::GetHostEntries() const {
+  const ZGlobalEventGuard guard;
+  return hostEntries_.get();
+}
+
+ZParameterHostEntries& ZParameterBase::InstallHostEntries(
+    std::unique_ptr<ZParameterHostEntries> entries) {
+  const ZGlobalEventGuard guard;
+  if (hostEntries_ == nullptr) hostEntries_ = std::move(entries);
+  return *hostEntries_;
+}
+
+ZParameterBase::Hearers ZParameterBase::GetHearers() const {
+  const ZGlobalEventGuard guard;
+  return {hostEntries_.get(), rarelyHeard_.get()};
 }
 
 void ZParameterBase::Deliver(uint32_t parkBit) {
   ZParameterEvent payload{nullptr, this, nullptr};
-  switch (parkBit) {
-    case kParkedChangeRequest:
-      if (hostEntries_ != nullptr) hostEntries_->HearChangeRequest(&payload);
-      DeliverRarelyHeard(&RarelyHeard::changeRequest, &payload);
-      return;
-    case kParkedEdit:
-      if (hostEntries_ != nullptr) hostEntries_->HearEdit(&payload);
-      DeliverRarelyHeard(&RarelyHeard::edit, &payload);
-      return;
-    default:  // kParkedChange
-      OnChange.ExecuteImmediately(&payload);
+  if (parkBit == kParkedChange) {
+    OnChange.ExecuteImmediately(&payload);
+    return;
+  }
+  const Hearers hearers = GetHearers();
+  if (parkBit == kParkedEdit) {
+    if (hearers.entries != nullptr) hearers.entries->HearEdit(&payload);
+    if (hearers.events != nullptr) hearers.events->edit.ExecuteImmediately(&payload);
+  } else {
+    if (hearers.entries != nullptr) hearers.entries->HearChangeRequest(&payload);
+    if (hearers.events != nullptr) hearers.events->changeRequest.ExecuteImmediately(&payload);
   }
 }
 
@@ -101,13 +107,15 @@ void ZParameterBase::DeliverParked(uint32_t bits) {
 
 void ZParameterBase::FireAutomationRefresh() {
   ZParameterEvent payload{nullptr, this, nullptr};
-  if (hostEntries_ != nullptr) hostEntries_->HearAutomationRefresh(&payload);
-  DeliverRarelyHeard(&RarelyHeard::automationRefresh, &payload);
+  const Hearers hearers = GetHearers();
+  if (hearers.entries != nullptr) hearers.entries->HearAutomationRefresh(&payload);
+  if (hearers.events != nullptr) hearers.events->automationRefresh.ExecuteImmediately(&payload);
 }
 
 void ZParameterBase::FireValueNotify(ZParameterNotifyEvent* payload) {
-  if (hostEntries_ != nullptr) hostEntries_->HearValueNotify(payload);
-  DeliverRarelyHeard(&RarelyHeard::valueNotify, payload);
+  const Hearers hearers = GetHearers();
+  if (hearers.entries != nullptr) hearers.entries->HearValueNotify(payload);
+  if (hearers.events != nullptr) hearers.events->valueNotify.ExecuteImmediately(payload);
 }
 
 void ZParameterBase::Changed(double /*normalized*/) {

@@ -206,11 +206,10 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
 
   // The host list entries that hear this parameter's edits, change requests, automation
   // refreshes and value notices, before each event's own listeners; null until the first
-  // entry connects.
-  ZParameterHostEntries* GetHostEntries() const noexcept { return hostEntries_.get(); }
-  void SetHostEntries(std::unique_ptr<ZParameterHostEntries> entries) noexcept {
-    hostEntries_ = std::move(entries);
-  }
+  // entry connects. Both take the global event lock: lists are rebuilt while audio runs.
+  ZParameterHostEntries* GetHostEntries() const;
+  // Takes entries unless the parameter has some already; returns the ones it keeps.
+  ZParameterHostEntries& InstallHostEntries(std::unique_ptr<ZParameterHostEntries> entries);
 
   ZEvent<ZParameterEvent> OnChangePosted;
   // Delivered at once only: their bodies carry no room for posts.
@@ -246,11 +245,14 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
     detail::ZImmediateEvent<ZParameterEvent> automationRefresh;
     detail::ZImmediateEvent<ZParameterNotifyEvent> valueNotify;
   };
-  // Made under the global event lock, which every delivery holds while it reads them.
+  // Made under the global event lock, under which a delivery reads them.
   RarelyHeard& OwnEvents();
-  // Calls the listeners of one of them, if it was ever made.
-  template <class T>
-  void DeliverRarelyHeard(detail::ZImmediateEvent<T> RarelyHeard::*event, T* payload);
+  // Who hears the rarely heard events, read under the global event lock; either may be null.
+  struct Hearers {
+    ZParameterHostEntries* entries;
+    RarelyHeard* events;
+  };
+  Hearers GetHearers() const;
 
   void DeliverParked(uint32_t bits) override;
   // The event of the park bit, its host entries' handler first.
