@@ -1,6 +1,6 @@
 #pragma once
-// ZAudioPluginBase::Parameter: one entry of a plug-in's host parameter list. The entry listens
-// to its parameter's events once the list is rebuilt (through the parameter's
+// ZAudioPluginBase::Parameter: one entry of a plug-in's host parameter list. The entry hears
+// its parameter's events once the list is rebuilt (through the parameter's
 // ZHostEntryListeners, with the entries of the other levels), and turns edits into host
 // automation and undo records, and change requests into scheduled or immediate changes.
 
@@ -31,8 +31,8 @@ class ZAudioPluginBase::Parameter {
   bool IsChildEntry() const { return childEntry_; }
   void SetChildEntry(bool childEntry) { childEntry_ = childEntry; }
 
-  // Listens to the parameter's events; the automation refresh only with a host interface, the
-  // change request only for the plug-in's own entries.
+  // Hears the parameter's events from now on; the automation refresh only with a host
+  // interface, the change request only for the plug-in's own entries.
   void Connect();
   // The ZHostEntryListeners events that Connect chose.
   uint8_t GetListenedEvents() const { return listenedEvents_; }
