@@ -1,10 +1,10 @@
 #pragma once
 // ZHostEntryListeners: the host list entries of one parameter, at every level of a rack, as the
 // one object the parameter calls for its edits, notices, automation refreshes and change
-// requests. A parameter in a rack has an entry in every list above it; a record per entry in
-// every event made a listener array per event and level, and even one record per event made
-// three heap blocks per parameter. It calls the entries in the order they joined, each in its
-// own handler as an event calls its listeners, and only those that want the event.
+// requests. A parameter in a rack has an entry in every list above it, and the instance holds
+// ten thousand such parameters: listener records in their events would cost heap blocks per
+// event and level. It calls the entries in the order they joined, each in its own handler as
+// an event calls its listeners, and only those that want the event.
 //
 // Threads: entries join and leave under the global event lock, as listener records do; the
 // calls run without it, on the thread that fires the event.

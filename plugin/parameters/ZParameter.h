@@ -59,8 +59,8 @@ template <>
 inline constexpr int32_t kZEventInlineListeners<ZParameterNotifyEvent> = 1;
 
 // The host list entries of a parameter, at every level of a rack, as one object that the
-// parameter calls itself: with an entry in every list above it, records in each event's
-// listener list cost a parameter three heap blocks. The plug-in base implements it.
+// parameter calls itself: listener records in its events would cost every hosted parameter a
+// heap block per event. The plug-in base implements it.
 class ZParameterHostEntries {
  public:
   virtual ~ZParameterHostEntries() = default;
