@@ -60,25 +60,28 @@ ZParameterHostEntries& ZParameterBase::InstallHostEntries(
   return *hostEntries_;
 }
 
-ZParameterBase::Hearers ZParameterBase::GetHearers() const {
-  const ZGlobalEventGuard guard;
-  return {hostEntries_.get(), rarelyHeard_.get()};
+template <class T>
+void ZParameterBase::Tell(void (ZParameterHostEntries::*hear)(T*),
+                          detail::ZImmediateEvent<T> RarelyHeard::*event, T* payload) {
+  ZParameterHostEntries* entries;
+  RarelyHeard* events;
+  {
+    const ZGlobalEventGuard guard;
+    entries = hostEntries_.get();
+    events = rarelyHeard_.get();
+  }
+  if (entries != nullptr) (entries->*hear)(payload);
+  if (events != nullptr) (events->*event).ExecuteImmediately(payload);
 }
 
 void ZParameterBase::Deliver(uint32_t parkBit) {
   ZParameterEvent payload{nullptr, this, nullptr};
-  if (parkBit == kParkedChange) {
+  if (parkBit == kParkedChange)
     OnChange.ExecuteImmediately(&payload);
-    return;
-  }
-  const Hearers hearers = GetHearers();
-  if (parkBit == kParkedEdit) {
-    if (hearers.entries != nullptr) hearers.entries->HearEdit(&payload);
-    if (hearers.events != nullptr) hearers.events->edit.ExecuteImmediately(&payload);
-  } else {
-    if (hearers.entries != nullptr) hearers.entries->HearChangeRequest(&payload);
-    if (hearers.events != nullptr) hearers.events->changeRequest.ExecuteImmediately(&payload);
-  }
+  else if (parkBit == kParkedEdit)
+    Tell(&ZParameterHostEntries::HearEdit, &RarelyHeard::edit, &payload);
+  else
+    Tell(&ZParameterHostEntries::HearChangeRequest, &RarelyHeard::changeRequest, &payload);
 }
 
 void ZParameterBase::Fire(uint32_t parkBit) {
@@ -107,15 +110,11 @@ void ZParameterBase::DeliverParked(uint32_t bits) {
 
 void ZParameterBase::FireAutomationRefresh() {
   ZParameterEvent payload{nullptr, this, nullptr};
-  const Hearers hearers = GetHearers();
-  if (hearers.entries != nullptr) hearers.entries->HearAutomationRefresh(&payload);
-  if (hearers.events != nullptr) hearers.events->automationRefresh.ExecuteImmediately(&payload);
+  Tell(&ZParameterHostEntries::HearAutomationRefresh, &RarelyHeard::automationRefresh, &payload);
 }
 
 void ZParameterBase::FireValueNotify(ZParameterNotifyEvent* payload) {
-  const Hearers hearers = GetHearers();
-  if (hearers.entries != nullptr) hearers.entries->HearValueNotify(payload);
-  if (hearers.events != nullptr) hearers.events->valueNotify.ExecuteImmediately(payload);
+  Tell(&ZParameterHostEntries::HearValueNotify, &RarelyHeard::valueNotify, payload);
 }
 
 void ZParameterBase::Changed(double /*normalized*/) {

@@ -52,7 +52,7 @@ struct ZParameterNotifyEvent {
   int64_t datum;
 };
 
-// A listed parameter's events have one listener each: the entries of the host list together.
+// A parameter's events rarely have more than one listener (its host entries listen to none).
 template <>
 inline constexpr int32_t kZEventInlineListeners<ZParameterEvent> = 1;
 template <>
@@ -247,12 +247,11 @@ class ZParameterBase : public ZEventLinks, public ZParkedEventSource {
   };
   // Made under the global event lock, under which a delivery reads them.
   RarelyHeard& OwnEvents();
-  // Who hears the rarely heard events, read under the global event lock; either may be null.
-  struct Hearers {
-    ZParameterHostEntries* entries;
-    RarelyHeard* events;
-  };
-  Hearers GetHearers() const;
+  // One of the rarely heard events at once: the host entries hear it, then the event's
+  // listeners, when either was made (both read under the global event lock).
+  template <class T>
+  void Tell(void (ZParameterHostEntries::*hear)(T*),
+            detail::ZImmediateEvent<T> RarelyHeard::*event, T* payload);
 
   void DeliverParked(uint32_t bits) override;
   // The event of the park bit, its host entries' handler first.
