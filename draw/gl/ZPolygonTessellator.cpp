@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <new>
 
-#include <GL/glu.h>
+#include "draw/gl/ZGluTessellatorLibrary.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ using Callback = void(GLAPIENTRY*)();
 }  // namespace
 
 ZPolygonTessellator::~ZPolygonTessellator() {
-  if (tess_ != nullptr) gluDeleteTess(tess_);
+  if (tess_ != nullptr) ZGluTessellatorLibrary::Get()->DeleteTess(tess_);
 }
 
 void ZPolygonTessellator::Vertex(void* vertex, void* self) {
@@ -59,28 +59,30 @@ bool ZPolygonTessellator::Tessellate(std::span<const ZDoublePoint> outline,
   triangles.Grow(0);
   for (const ZDoublePoint& p : outline)
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+  const ZGluTessellatorLibrary* glu = ZGluTessellatorLibrary::Get();
+  if (glu == nullptr) return false;
   if (tess_ == nullptr) {
-    tess_ = gluNewTess();
+    tess_ = glu->NewTess();
     if (tess_ == nullptr) throw std::bad_alloc();
-    gluTessProperty(tess_, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
-    gluTessNormal(tess_, 0.0, 0.0, 1.0);
-    gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&Vertex));
-    gluTessCallback(tess_, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&Combine));
-    gluTessCallback(tess_, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&Error));
-    gluTessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&EdgeFlag));
+    glu->TessProperty(tess_, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    glu->TessNormal(tess_, 0.0, 0.0, 1.0);
+    glu->TessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&Vertex));
+    glu->TessCallback(tess_, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&Combine));
+    glu->TessCallback(tess_, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&Error));
+    glu->TessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&EdgeFlag));
   }
   outline_ = outline;
   crossings_.clear();
   triangles_ = &triangles;
   failed_ = false;
-  gluTessBeginPolygon(tess_, this);
-  gluTessBeginContour(tess_);
+  glu->TessBeginPolygon(tess_, this);
+  glu->TessBeginContour(tess_);
   for (size_t i = 0; i < outline.size(); ++i) {
     double coords[3] = {outline[i].x, outline[i].y, 0.0};
-    gluTessVertex(tess_, coords, AsData(i));
+    glu->TessVertex(tess_, coords, AsData(i));
   }
-  gluTessEndContour(tess_);
-  gluTessEndPolygon(tess_);
+  glu->TessEndContour(tess_);
+  glu->TessEndPolygon(tess_);
   triangles_ = nullptr;
   if (failed_) triangles.Grow(0);
   return !failed_;

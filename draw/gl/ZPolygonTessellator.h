@@ -23,7 +23,7 @@ class ZPolygonTessellator {
 
   // The triangles of outline (last point back to the first) as float (x, y) pairs, three
   // vertices per triangle, into triangles; false, with nothing in it, when the tessellator
-  // failed (it had no memory, or a coordinate was not finite).
+  // failed (it had no memory, or a coordinate was not finite) or GLU could not be loaded.
   bool Tessellate(std::span<const ZDoublePoint> outline, ZAlignedArray<float>& triangles);
 
  private:
