@@ -1,5 +1,7 @@
 // The process's OpenGL and EGL layer: every function resolved through libepoxy, which loads the
-// system's libEGL and libGL on first use.
+// system's libEGL and libGL on first use. libepoxy itself is loaded with the first display the
+// drawer asks for, not with the library: a process that never opens an OpenGL editor (a host's
+// plug-in scan, instances without an editor) maps none of them.
 
 #include <atomic>
 
@@ -8,8 +10,88 @@
 #include <epoxy/egl.h>
 
 #include "draw/gl/ZGLApi.h"
+#include "platform/SharedLibrary_linux.h"
 
 namespace {
+
+// The functions of libepoxy the layer calls. libepoxy exports a pointer variable for each GL and
+// EGL function (epoxy_glClear for glClear), which it points at the driver's function on first
+// use; epoxy_has_egl and epoxy_has_gl_extension are plain functions.
+#define ZGL_EPOXY_POINTERS(X)                                                                   \
+  X(eglBindAPI) X(eglChooseConfig) X(eglCreateContext) X(eglCreatePbufferSurface)                \
+  X(eglCreateWindowSurface) X(eglDestroyContext) X(eglDestroySurface) X(eglGetError)             \
+  X(eglGetPlatformDisplayEXT) X(eglInitialize) X(eglMakeCurrent) X(eglSurfaceAttrib)             \
+  X(eglSwapBuffers) X(eglSwapInterval) X(eglTerminate) X(glActiveTexture) X(glAlphaFunc)         \
+  X(glAttachShader) X(glBegin) X(glBindFramebuffer) X(glBindTexture) X(glBlendEquation)          \
+  X(glBlendFunc) X(glCheckFramebufferStatus) X(glClear) X(glClearColor) X(glColor4ub)            \
+  X(glColorPointer) X(glCompileShader) X(glCopyTexSubImage2D) X(glCreateProgram)                 \
+  X(glCreateShader) X(glDeleteFramebuffers) X(glDeleteProgram) X(glDeleteShader)                 \
+  X(glDeleteTextures) X(glDisable) X(glDisableClientState) X(glDrawArrays) X(glDrawBuffers)      \
+  X(glEnable) X(glEnableClientState) X(glEnd) X(glFlush) X(glFramebufferTexture2D)               \
+  X(glGenFramebuffers) X(glGenTextures) X(glGetError) X(glGetIntegerv) X(glGetProgramiv)         \
+  X(glGetShaderiv) X(glGetUniformLocation) X(glHint) X(glLineWidth) X(glLinkProgram)             \
+  X(glLoadIdentity) X(glMatrixMode) X(glOrtho) X(glPixelStorei) X(glReadPixels) X(glScissor)     \
+  X(glShaderSource) X(glTexCoord2f) X(glTexEnvf) X(glTexImage2D) X(glTexParameteri)              \
+  X(glTranslatef) X(glUniform1i) X(glUseProgram) X(glVertex2f) X(glVertexPointer) X(glViewport)
+#define ZGL_EPOXY_FUNCTIONS(X) X(has_egl) X(has_gl_extension)
+
+// Calls through one of libepoxy's pointer variables (Bind takes the variable's address), or
+// straight to one of its functions (Bind takes the function's).
+template <typename Pointer, bool kThroughVariable>
+class EpoxyEntry;
+template <typename R, typename... Args, bool kThroughVariable>
+class EpoxyEntry<R (*)(Args...), kThroughVariable> {
+ public:
+  R operator()(Args... args) const {
+    if constexpr (kThroughVariable)
+      return (*static_cast<R (*const*)(Args...)>(address_))(args...);
+    else
+      return reinterpret_cast<R (*)(Args...)>(address_)(args...);
+  }
+  bool Bind(void* address) {
+    address_ = address;
+    return address_ != nullptr;
+  }
+
+ private:
+  void* address_ = nullptr;
+};
+
+// The loaded libepoxy, under the names its header gives the functions' macros, so that the layer
+// below calls glClear and the like as written.
+class EpoxyLibrary {
+ protected:
+  // Loads libepoxy once; false when it or one of the functions is missing.
+  bool Load() {
+    if (!tried_) {
+      tried_ = true;
+      loaded_ = library_.Open("libepoxy.so.0").empty() && BindAll();
+    }
+    return loaded_;
+  }
+
+#define ZGL_EPOXY_POINTER_MEMBER(name) EpoxyEntry<decltype(::epoxy_##name), true> epoxy_##name;
+#define ZGL_EPOXY_FUNCTION_MEMBER(name) EpoxyEntry<decltype(&::epoxy_##name), false> epoxy_##name;
+  ZGL_EPOXY_POINTERS(ZGL_EPOXY_POINTER_MEMBER)
+  ZGL_EPOXY_FUNCTIONS(ZGL_EPOXY_FUNCTION_MEMBER)
+#undef ZGL_EPOXY_POINTER_MEMBER
+#undef ZGL_EPOXY_FUNCTION_MEMBER
+
+ private:
+  bool BindAll() {
+    bool all = true;
+#define ZGL_EPOXY_BIND(name) all = epoxy_##name.Bind(library_.Symbol("epoxy_" #name)) && all;
+    ZGL_EPOXY_POINTERS(ZGL_EPOXY_BIND)
+    ZGL_EPOXY_FUNCTIONS(ZGL_EPOXY_BIND)
+#undef ZGL_EPOXY_BIND
+    return all;
+  }
+
+  // Stays loaded for the life of the process: libepoxy keeps the drivers it opened.
+  platform::SharedLibrary library_;
+  bool tried_ = false;
+  bool loaded_ = false;
+};
 
 const char* EglErrorName(EGLint error) {
   switch (error) {
@@ -32,10 +114,10 @@ const char* EglErrorName(EGLint error) {
   }
 }
 
-class ZGLApiEpoxy final : public ZGLApi {
+class ZGLApiEpoxy final : public ZGLApi, private EpoxyLibrary {
  public:
   Handle GetDisplay(void* nativeDisplay) override {
-    if (!epoxy_has_egl()) {
+    if (!Load() || !epoxy_has_egl()) {
       lastError_ = EGL_NOT_INITIALIZED;
       return nullptr;
     }
