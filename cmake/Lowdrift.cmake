@@ -186,22 +186,27 @@ function(lowdrift_link_every_library)
   endforeach()
 endfunction()
 
-# lowdrift_add_plugin_bundle(name SOURCES source...)
-# The plug-in shared library around the given sources, which define the product's creation
-# function. The entry points come from lowdrift_hosts, linked whole so that every format's
-# exported functions are in, and from hosts/library/ (entries no static library may hold); only
-# the names in hosts/exports.map are exported. The library is laid out as a VST3 bundle,
+# lowdrift_add_plugin_bundle(name [SOURCES source...] [LIBRARIES library...])
+# The plug-in shared library around the given sources and libraries, which define the product's
+# creation function. The entry points come from lowdrift_hosts, linked whole so that every
+# format's exported functions are in, and from hosts/library/ (entries no static library may
+# hold); only the names in hosts/exports.map are exported. The library is laid out as a VST3 bundle,
 # <name>.vst3/Contents/x86_64-linux/<name>.so, and copied as a plain VST2 library to
 # vst/<name>.so (both below the build folder's "plugins" folder).
 function(lowdrift_add_plugin_bundle name)
-  cmake_parse_arguments(ARG "" "" "SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
   set(exports "${CMAKE_SOURCE_DIR}/hosts/exports.map")
   set(root "${CMAKE_BINARY_DIR}/plugins")
   file(GLOB library_entries CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/hosts/library/*.cpp")
   add_library(${name} MODULE ${ARG_SOURCES} ${library_entries})
-  target_link_libraries(${name} PRIVATE lowdrift_options
-    "$<LINK_LIBRARY:WHOLE_ARCHIVE,lowdrift_hosts>")
-  # Libraries above hosts/ (the product's) link it too: it is linked whole wherever it comes from.
+  # Libraries above hosts/ (the product's) bring it along, after them: it is linked whole
+  # wherever it comes from, and only once (lld refuses an archive's objects taken twice).
+  if(ARG_LIBRARIES)
+    target_link_libraries(${name} PRIVATE lowdrift_options ${ARG_LIBRARIES})
+  else()
+    target_link_libraries(${name} PRIVATE lowdrift_options
+      "$<LINK_LIBRARY:WHOLE_ARCHIVE,lowdrift_hosts>")
+  endif()
   set_property(TARGET ${name} PROPERTY LINK_LIBRARY_OVERRIDE_lowdrift_hosts WHOLE_ARCHIVE)
   target_link_options(${name} PRIVATE "LINKER:--version-script=${exports}")
   # The library stays mapped after the host's last dlclose: its process-wide objects (the
