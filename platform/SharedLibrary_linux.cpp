@@ -5,8 +5,16 @@
 namespace platform {
 
 std::string SharedLibrary::Open(const std::string& path) {
+  return OpenWith(path, RTLD_NOW | RTLD_LOCAL);
+}
+
+std::string SharedLibrary::OpenForProcess(const std::string& path) {
+  return OpenWith(path, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+}
+
+std::string SharedLibrary::OpenWith(const std::string& path, int flags) {
   Close();
-  handle_ = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  handle_ = ::dlopen(path.c_str(), flags);
   if (handle_ != nullptr) return std::string();
   const char* reason = ::dlerror();
   return reason != nullptr ? reason : "unknown reason";

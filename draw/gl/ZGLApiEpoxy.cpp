@@ -65,7 +65,7 @@ class EpoxyLibrary {
   bool Load() {
     if (!tried_) {
       tried_ = true;
-      loaded_ = library_.Open("libepoxy.so.0").empty() && BindAll();
+      loaded_ = library_.OpenForProcess("libepoxy.so.0").empty() && BindAll();
     }
     return loaded_;
   }
@@ -87,7 +87,8 @@ class EpoxyLibrary {
     return all;
   }
 
-  // Stays loaded for the life of the process: libepoxy keeps the drivers it opened.
+  // Loaded for the rest of the process: libepoxy keeps the drivers it opened, and objects freed
+  // at exit after this layer still call through it.
   platform::SharedLibrary library_;
   bool tried_ = false;
   bool loaded_ = false;

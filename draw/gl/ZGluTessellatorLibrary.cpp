@@ -1,41 +1,44 @@
 #include "draw/gl/ZGluTessellatorLibrary.h"
 
-#include <memory>
-
 #include "platform/SharedLibrary_linux.h"
 
 namespace {
 
-// The library stays loaded for the life of the process: tessellators of any drawer use it.
 struct LoadedGlu {
-  platform::SharedLibrary library;
   ZGluTessellatorLibrary functions{};
   bool complete = false;
-
-  LoadedGlu() {
-    if (!library.Open("libGLU.so.1").empty()) return;
-    complete = Resolve(functions.NewTess, "gluNewTess") &&
-               Resolve(functions.DeleteTess, "gluDeleteTess") &&
-               Resolve(functions.TessProperty, "gluTessProperty") &&
-               Resolve(functions.TessNormal, "gluTessNormal") &&
-               Resolve(functions.TessCallback, "gluTessCallback") &&
-               Resolve(functions.TessBeginPolygon, "gluTessBeginPolygon") &&
-               Resolve(functions.TessBeginContour, "gluTessBeginContour") &&
-               Resolve(functions.TessVertex, "gluTessVertex") &&
-               Resolve(functions.TessEndContour, "gluTessEndContour") &&
-               Resolve(functions.TessEndPolygon, "gluTessEndPolygon");
-  }
-
-  template <typename Function>
-  bool Resolve(Function& function, const char* name) {
-    function = reinterpret_cast<Function>(library.Symbol(name));
-    return function != nullptr;
-  }
 };
+
+template <typename Function>
+bool Resolve(const platform::SharedLibrary& library, Function& function, const char* name) {
+  function = reinterpret_cast<Function>(library.Symbol(name));
+  return function != nullptr;
+}
+
+// GLU stays loaded for the rest of the process, so the functions stay valid after the loader
+// is gone: tessellators of any drawer, also those freed at exit, call them.
+LoadedGlu LoadGlu() {
+  LoadedGlu loaded;
+  platform::SharedLibrary library;
+  if (!library.OpenForProcess("libGLU.so.1").empty()) return loaded;
+  ZGluTessellatorLibrary& f = loaded.functions;
+  loaded.complete = Resolve(library, f.NewTess, "gluNewTess") &&
+                    Resolve(library, f.DeleteTess, "gluDeleteTess") &&
+                    Resolve(library, f.TessProperty, "gluTessProperty") &&
+                    Resolve(library, f.TessNormal, "gluTessNormal") &&
+                    Resolve(library, f.TessCallback, "gluTessCallback") &&
+                    Resolve(library, f.TessBeginPolygon, "gluTessBeginPolygon") &&
+                    Resolve(library, f.TessBeginContour, "gluTessBeginContour") &&
+                    Resolve(library, f.TessVertex, "gluTessVertex") &&
+                    Resolve(library, f.TessEndContour, "gluTessEndContour") &&
+                    Resolve(library, f.TessEndPolygon, "gluTessEndPolygon");
+  return loaded;
+}
 
 }  // namespace
 
 const ZGluTessellatorLibrary* ZGluTessellatorLibrary::Get() {
-  static const LoadedGlu loaded;
+  // Trivially destructible: still readable by destructors that run after it at exit.
+  static const LoadedGlu loaded = LoadGlu();
   return loaded.complete ? &loaded.functions : nullptr;
 }
