@@ -190,8 +190,8 @@ endfunction()
 # The plug-in shared library around the given sources and libraries, which define the product's
 # creation function. The entry points come from lowdrift_hosts, linked whole so that every
 # format's exported functions are in, and from hosts/library/ (entries no static library may
-# hold); only the names in hosts/exports.map are exported. The library is laid out as a VST3 bundle,
-# <name>.vst3/Contents/x86_64-linux/<name>.so, and copied as a plain VST2 library to
+# hold); only the names in hosts/exports.map are exported. The library is laid out as a VST3
+# bundle, <name>.vst3/Contents/x86_64-linux/<name>.so, and copied as a plain VST2 library to
 # vst/<name>.so (both below the build folder's "plugins" folder).
 function(lowdrift_add_plugin_bundle name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})

@@ -40,6 +40,8 @@ class ZHostEntryListeners final : public ZParameterHostEntries {
   void Leave(ZAudioPluginBase::Parameter& entry);
   // How many of the parameter's entries hear the event (one of the constants above).
   static int32_t CountHearing(const ZParameter& parameter, uint8_t event);
+  // The parameter's listeners; null before the first entry joined.
+  static ZHostEntryListeners* Find(const ZParameter& parameter);
 
   // Automation-refresh rounds: in one, a parameter's refresh fires once, however many lists of
   // the rack hold it. Never 0, which stands for no round.
@@ -54,8 +56,6 @@ class ZHostEntryListeners final : public ZParameterHostEntries {
   void HearValueNotify(ZParameterNotifyEvent* payload) override;
 
  private:
-  // The parameter's listeners; null before the first entry joined.
-  static ZHostEntryListeners* Find(const ZParameter& parameter);
   // The index-th member that listens to the event, or null.
   ZAudioPluginBase::Parameter* Listener(uint8_t event, size_t index) const;
   template <class T>

@@ -42,7 +42,7 @@ ZString Latin1(std::string_view text) {
 ZAudioPluginBase::Parameter::~Parameter() {
   // The listeners forget their entries under this lock when their parameter goes first.
   const ZGlobalEventGuard guard;
-  if (joined_) ZHostEntryListeners::Of(*parameter_).Leave(*this);
+  if (joined_) ZHostEntryListeners::Find(*parameter_)->Leave(*this);
 }
 
 void ZAudioPluginBase::Parameter::Connect() {
