@@ -69,13 +69,22 @@ void ZAudioPlugin::FeedAnalysisTaps() {
 void ZAudioPlugin::RefreshAnalysisDisplays() {
   ZAnalysisDisplays* displays = AnalysisDisplays.get();
   if (displays == nullptr || !displays->active.load(std::memory_order_acquire)) return;
-  const ZLockGuard lock(displays->displayLock, true, true);
-  if (!displays->active.load(std::memory_order_acquire)) return;
-  for (int32_t i = 0; i < ZAnalysisDisplays::kSlotCount; ++i) {
-    ZAnalyzerDisplay* analyzer = displays->analyzers[static_cast<size_t>(i)].get();
-    if (analyzer != nullptr && analyzer->IsRunning()) analyzer->InvalidateViews();
-    ZPitchDisplay* pitch = displays->pitchDisplays[static_cast<size_t>(i)].get();
-    if (pitch != nullptr) pitch->Invalidate();
+  // The views are asked after the lock is released: they take their analyser's owner lock,
+  // which a set-up holds while it takes this one. Only this thread empties the slots, so what
+  // they named stays alive until then.
+  std::array<ZAnalyzerDisplay*, ZAnalysisDisplays::kSlotCount> analyzers{};
+  std::array<ZPitchDisplay*, ZAnalysisDisplays::kSlotCount> pitches{};
+  {
+    const ZLockGuard lock(displays->displayLock, true, true);
+    if (!displays->active.load(std::memory_order_acquire)) return;
+    for (size_t i = 0; i < analyzers.size(); ++i) {
+      analyzers[i] = displays->analyzers[i].get();
+      pitches[i] = displays->pitchDisplays[i].get();
+    }
+  }
+  for (size_t i = 0; i < analyzers.size(); ++i) {
+    if (analyzers[i] != nullptr && analyzers[i]->IsRunning()) analyzers[i]->InvalidateViews();
+    if (pitches[i] != nullptr) pitches[i]->Invalidate();
   }
 }
 

@@ -41,7 +41,18 @@ struct AnalyzerLog {
   std::vector<int32_t> channelCounts;
   std::vector<float> firstSamples;
   int invalidations = 0;
+  // When set, each invalidation records whether another thread could take this lock meanwhile.
+  ZLockable* probed = nullptr;
+  std::vector<bool> probedFree;
 };
+
+void Probe(AnalyzerLog& log) {
+  if (log.probed == nullptr) return;
+  bool free = false;
+  std::thread other([&] { free = ZTryLockGuard(*log.probed, true).Held(); });
+  other.join();
+  log.probedFree.push_back(free);
+}
 
 class RecordingAnalyzer : public ZAnalyzerDisplay {
  public:
@@ -59,7 +70,10 @@ class RecordingAnalyzer : public ZAnalyzerDisplay {
     for (int32_t c = 0; c < channelCount; ++c) log_.firstSamples.push_back(inputs[c][0]);
   }
   bool IsRunning() const override { return running_; }
-  void InvalidateViews() override { ++log_.invalidations; }
+  void InvalidateViews() override {
+    ++log_.invalidations;
+    Probe(log_);
+  }
 
  private:
   AnalyzerLog& log_;
@@ -74,7 +88,10 @@ class RecordingPitchDisplay : public ZPitchDisplay {
     log_.counts.push_back(count);
     log_.firstSamples.push_back(samples[0]);
   }
-  void Invalidate() override { ++log_.invalidations; }
+  void Invalidate() override {
+    ++log_.invalidations;
+    Probe(log_);
+  }
 
  private:
   AnalyzerLog& log_;
@@ -216,6 +233,17 @@ TEST_F(AnalysisTapsFixture, ProcessUpdateRefreshesModulatorsAndDisplaysOnlyWhile
   plugin.ProcessUpdateIfEditorShown();
   EXPECT_EQ(updates, 2);
   plugin.LFOList.clear();
+}
+
+// A view's repaint takes its analyser's owner lock, which a set-up on the host's thread holds
+// while it takes the display lock: the views are asked with the display lock free.
+TEST_F(AnalysisTapsFixture, DisplaysRepaintWithTheDisplayLockFree) {
+  plugin.window = true;
+  plugin.GetSharedSettings().EditorOpen = true;
+  analyzer.probed = pitch.probed = &plugin.AnalysisDisplays->displayLock;
+  plugin.ProcessUpdate();
+  EXPECT_EQ(analyzer.probedFree, std::vector<bool>{true});
+  EXPECT_EQ(pitch.probedFree, std::vector<bool>{true});
 }
 
 TEST_F(AnalysisTapsFixture, ARebuildTakesBothDirtyBits) {
