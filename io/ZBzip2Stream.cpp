@@ -6,10 +6,43 @@
 #include <climits>
 
 #include "core/ZException.h"
+#include "platform/SharedLibrary_linux.h"
 
 using detail::ThrowStreamError;
 
+namespace {
+
+#define LOWDRIFT_BZIP2_FUNCTIONS(F)                                                       \
+  F(BZ2_bzCompress) F(BZ2_bzCompressEnd) F(BZ2_bzCompressInit) F(BZ2_bzDecompress)        \
+  F(BZ2_bzDecompressEnd) F(BZ2_bzDecompressInit)
+
+// Named as libbz2's functions, so that the calls below read as its own.
+struct Bzip2Library {
+#define LOWDRIFT_BZIP2_MEMBER(name) decltype(&::name) name;
+  LOWDRIFT_BZIP2_FUNCTIONS(LOWDRIFT_BZIP2_MEMBER)
+#undef LOWDRIFT_BZIP2_MEMBER
+};
+
+// libbz2 is loaded with the first stream: a process that never reads or writes one maps none of
+// it.
+const Bzip2Library& LoadBzip2() {
+  const Bzip2Library* library = platform::LoadedFunctions<Bzip2Library>(
+      "libbz2.so.1.0", [](const platform::SharedLibrary& file, Bzip2Library& f) {
+        bool complete = true;
+#define LOWDRIFT_BZIP2_RESOLVE(name) complete = file.Resolve(f.name, #name) && complete;
+        LOWDRIFT_BZIP2_FUNCTIONS(LOWDRIFT_BZIP2_RESOLVE)
+#undef LOWDRIFT_BZIP2_RESOLVE
+        return complete;
+      });
+  if (library == nullptr)
+    ThrowStreamError("The bzip2 library could not be loaded.", ZException::kCannotOpen);
+  return *library;
+}
+
+}  // namespace
+
 struct ZBzip2Stream::State {
+  const Bzip2Library& bz2 = LoadBzip2();
   bz_stream bz{};
 };
 
@@ -20,9 +53,9 @@ ZBzip2Stream::~ZBzip2Stream() { ReleaseState(); }
 void ZBzip2Stream::ReleaseState() noexcept {
   if (!state_) return;
   if (deflating_) {
-    BZ2_bzCompressEnd(&state_->bz);
+    state_->bz2.BZ2_bzCompressEnd(&state_->bz);
   } else {
-    BZ2_bzDecompressEnd(&state_->bz);
+    state_->bz2.BZ2_bzDecompressEnd(&state_->bz);
   }
   state_.reset();
 }
@@ -48,11 +81,11 @@ void ZBzip2Stream::Init(ZStream* inner, bool deflate, int32_t level) {
   bz_stream* const bz = &state_->bz;
   if (deflate) {
     blockSize_ = std::clamp((level - 1) / 10, 1, 9);
-    if (BZ2_bzCompressInit(bz, blockSize_, 0, 30) != BZ_OK) {
+    if (state_->bz2.BZ2_bzCompressInit(bz, blockSize_, 0, 30) != BZ_OK) {
       state_.reset();
       ThrowStreamError("Could not initialize deflating.", ZException::kCannotOpen);
     }
-  } else if (BZ2_bzDecompressInit(bz, 0, 0) != BZ_OK) {
+  } else if (state_->bz2.BZ2_bzDecompressInit(bz, 0, 0) != BZ_OK) {
     state_.reset();
     ThrowStreamError("Could not initialize inflating.", ZException::kCannotOpen);
   }
@@ -71,7 +104,7 @@ void ZBzip2Stream::Write(const void* data, int64_t size) {
     while (state_->bz.avail_in > 0) {
       state_->bz.next_out = output_;
       state_->bz.avail_out = kOutputBlockSize;
-      if (BZ2_bzCompress(&state_->bz, BZ_RUN) < 0)
+      if (state_->bz2.BZ2_bzCompress(&state_->bz, BZ_RUN) < 0)
         ThrowStreamError("Data could not be compressed.", ZException::kInvalidStreamContent);
       const int32_t produced = kOutputBlockSize - static_cast<int32_t>(state_->bz.avail_out);
       if (produced > 0) inner_->Write(output_, produced);
@@ -89,7 +122,7 @@ void ZBzip2Stream::Finish() {
   for (;;) {
     state_->bz.next_out = output_;
     state_->bz.avail_out = kOutputBlockSize;
-    const int result = BZ2_bzCompress(&state_->bz, BZ_FINISH);
+    const int result = state_->bz2.BZ2_bzCompress(&state_->bz, BZ_FINISH);
     if (result < 0) ThrowStreamError("Data could not be compressed.", ZException::kGeneral);
     const int32_t produced = kOutputBlockSize - static_cast<int32_t>(state_->bz.avail_out);
     if (produced > 0) inner_->Write(output_, produced);
@@ -117,7 +150,7 @@ int64_t ZBzip2Stream::Read(void* buffer, int64_t size) {
         state_->bz.next_in = input_;
         state_->bz.avail_in = static_cast<unsigned>(got);
       }
-      const int result = BZ2_bzDecompress(&state_->bz);
+      const int result = state_->bz2.BZ2_bzDecompress(&state_->bz);
       if (result == BZ_STREAM_END) {
         produced += piece - state_->bz.avail_out;
         total_ += produced;

@@ -22,6 +22,12 @@ class SharedLibrary {
   std::string OpenForProcess(const std::string& path);
   // The address of an exported symbol; null when the library has none (or none is loaded).
   void* Symbol(const char* name) const;
+  // Sets function to the exported function name; false (and null) when there is none.
+  template <typename Function>
+  bool Resolve(Function& function, const char* name) const {
+    function = reinterpret_cast<Function>(Symbol(name));
+    return function != nullptr;
+  }
   void* Handle() const { return handle_; }
   void Close() noexcept;
 
@@ -30,5 +36,25 @@ class SharedLibrary {
 
   void* handle_ = nullptr;
 };
+
+// The functions of a library that is loaded the first time they are asked for, and then for the
+// rest of the process, so that a process that never needs them maps none of it. fill(library,
+// functions) resolves them and returns whether every one was found. Each call site (its fill)
+// loads once; later calls return what the first found: null when file or a function is missing.
+// Functions is trivially destructible, so that code run at exit can still reach it.
+template <typename Functions, typename Fill>
+const Functions* LoadedFunctions(const char* file, Fill fill) {
+  struct Loaded {
+    Functions functions{};
+    bool complete = false;
+  };
+  static const Loaded loaded = [&] {
+    Loaded made;
+    SharedLibrary library;
+    made.complete = library.OpenForProcess(file).empty() && fill(library, made.functions);
+    return made;
+  }();
+  return loaded.complete ? &loaded.functions : nullptr;
+}
 
 }  // namespace platform

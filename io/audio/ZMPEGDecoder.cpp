@@ -10,14 +10,44 @@
 #include "core/ZException.h"
 #include "core/ZMemoryStream.h"
 #include "io/audio/ZSampleBuffer.h"
+#include "platform/SharedLibrary_linux.h"
 #include "platform/ipp/IppMemory.h"
 
 namespace {
+
+#define LOWDRIFT_MAD_FUNCTIONS(F) \
+  F(mad_decoder_finish) F(mad_decoder_init) F(mad_decoder_run) F(mad_stream_buffer)
+
+// Named as libmad's functions, so that the calls below read as its own.
+struct MadLibrary {
+#define LOWDRIFT_MAD_MEMBER(name) decltype(&::name) name;
+  LOWDRIFT_MAD_FUNCTIONS(LOWDRIFT_MAD_MEMBER)
+#undef LOWDRIFT_MAD_MEMBER
+};
+
+// libmad is loaded with the first MPEG file: a process that never reads one maps none of it.
+const MadLibrary& LoadMad() {
+  const MadLibrary* library = platform::LoadedFunctions<MadLibrary>(
+      "libmad.so.0", [](const platform::SharedLibrary& file, MadLibrary& f) {
+        bool complete = true;
+#define LOWDRIFT_MAD_RESOLVE(name) complete = file.Resolve(f.name, #name) && complete;
+        LOWDRIFT_MAD_FUNCTIONS(LOWDRIFT_MAD_RESOLVE)
+#undef LOWDRIFT_MAD_RESOLVE
+        return complete;
+      });
+  if (library == nullptr)
+    throw ZException(ZString(), ZString("The MPEG audio library could not be loaded."),
+                     ZException::kCannotOpen);
+  return *library;
+}
 
 // libmad's samples carry 28 fraction bits.
 constexpr double kFixedScale = 0x1p-28;
 
 struct ZMPEGDecodeState {
+  explicit ZMPEGDecodeState(const MadLibrary& library) : mad(library) {}
+
+  const MadLibrary& mad;
   const unsigned char* input = nullptr;
   unsigned long inputBytes = 0;  // NOLINT: libmad's type
   bool inputGiven = false;
@@ -30,7 +60,7 @@ struct ZMPEGDecodeState {
 enum mad_flow Input(void* data, struct mad_stream* stream) {
   auto& state = *static_cast<ZMPEGDecodeState*>(data);
   if (state.inputGiven) return MAD_FLOW_STOP;
-  mad_stream_buffer(stream, state.input, state.inputBytes);
+  state.mad.mad_stream_buffer(stream, state.input, state.inputBytes);
   state.inputGiven = true;
   return MAD_FLOW_CONTINUE;
 }
@@ -67,13 +97,14 @@ void ZSampleBuffer::LoadMPEG(ZStream& stream) {
   // libmad decodes the last frame only when zero bytes follow it.
   input.WriteZeros(MAD_BUFFER_GUARD);
 
-  ZMPEGDecodeState state;
+  ZMPEGDecodeState state(LoadMad());
   state.input = input.GetData();
   state.inputBytes = static_cast<unsigned long>(input.GetSize());  // NOLINT
   struct mad_decoder decoder;
-  mad_decoder_init(&decoder, &state, Input, nullptr, nullptr, Output, SkipError, nullptr);
-  mad_decoder_run(&decoder, MAD_DECODER_MODE_SYNC);
-  mad_decoder_finish(&decoder);
+  state.mad.mad_decoder_init(&decoder, &state, Input, nullptr, nullptr, Output, SkipError,
+                             nullptr);
+  state.mad.mad_decoder_run(&decoder, MAD_DECODER_MODE_SYNC);
+  state.mad.mad_decoder_finish(&decoder);
   if (state.outOfMemory)
     throw ZException(ZString(), ZString("Out of memory."), ZException::kGeneral);
   if (state.channels < 1) return;

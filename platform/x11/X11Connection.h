@@ -3,10 +3,6 @@
 // The inside of the X11 window services: the display connection and what it keeps per window.
 // Only platform/x11 includes this header.
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
-
 #include <array>
 #include <atomic>
 #include <deque>
@@ -15,6 +11,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/x11/X11Library.h"
 #include "platform/x11/X11Selection.h"
 #include "platform/x11/X11WindowServices.h"
 
@@ -22,7 +19,7 @@ namespace platform::x11 {
 
 // XOpenDisplay, tried again at once a few times: a busy server now and then resets a new
 // connection or refuses it with its accept queue full, and the next attempt gets through.
-// Null when the display cannot be opened.
+// Null when the display cannot be opened, also when the X11 libraries cannot be loaded.
 Display* OpenDisplay(const char* displayName);
 
 // Sends a 32-bit client message (XDND's) to a window of any client.

@@ -6,12 +6,10 @@
 // or a read through the segment fails, it reads as ReadWindowPixels does. Only platform/x11
 // includes this header.
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
-
 #include <cstdint>
 #include <vector>
 
+#include "platform/x11/X11Library.h"
 #include "platform/x11/X11WindowServices.h"
 
 namespace platform::x11 {

@@ -7,13 +7,12 @@
 //
 // Threads: the thread that uses the connection.
 
-#include <X11/Xlib.h>
-
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "platform/WindowServices.h"
+#include "platform/x11/X11Library.h"
 
 namespace platform::x11 {
 

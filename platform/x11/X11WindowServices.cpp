@@ -41,6 +41,7 @@ struct MotifHints {
 }  // namespace
 
 Display* OpenDisplay(const char* displayName) {
+  if (!LoadX11Libraries()) return nullptr;
   constexpr int kAttempts = 5;
   Display* display = nullptr;
   for (int attempt = 0; attempt < kAttempts && display == nullptr; ++attempt) {
