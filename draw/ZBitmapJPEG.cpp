@@ -28,14 +28,16 @@ struct JpegSource {
   boolean ended;  // the stream ran out and the fake end marker was given
 };
 
+using detail::Jpeg;
 using detail::ZJPEGErrorJump;
+using detail::ZJPEGLibrary;
 
 struct JpegDecoder {
   jpeg_decompress_struct info{};
   ZJPEGErrorJump error;
   bool created = false;
   ~JpegDecoder() {
-    if (created) jpeg_destroy_decompress(&info);
+    if (created) Jpeg().jpeg_destroy_decompress(&info);
   }
 };
 
@@ -93,9 +95,9 @@ void RefuseWarnings(j_common_ptr info, int level) {
 }
 
 // False after a fatal library error or a stream failure.
-bool DecodeJpeg(JpegDecoder& d, ZStream& stream, ZBitmap& image) {
+bool DecodeJpeg(const ZJPEGLibrary& jpeg, JpegDecoder& d, ZStream& stream, ZBitmap& image) {
   if (setjmp(d.error.jump) != 0) return false;
-  jpeg_create_decompress(&d.info);
+  jpeg.jpeg_CreateDecompress(&d.info, JPEG_LIB_VERSION, sizeof(jpeg_decompress_struct));
   d.created = true;
   d.info.mem->max_memory_to_use = kMaxLibraryMemory;
   if (d.info.src == nullptr) {
@@ -109,20 +111,20 @@ bool DecodeJpeg(JpegDecoder& d, ZStream& stream, ZBitmap& image) {
   source->pub.init_source = InitSource;
   source->pub.fill_input_buffer = FillInput;
   source->pub.skip_input_data = SkipInput;
-  source->pub.resync_to_restart = jpeg_resync_to_restart;
+  source->pub.resync_to_restart = jpeg.jpeg_resync_to_restart;
   source->pub.term_source = TermSource;
   source->pub.bytes_in_buffer = 0;
   source->pub.next_input_byte = nullptr;
   source->stream = &stream;
   source->ended = FALSE;
-  jpeg_read_header(&d.info, TRUE);
+  jpeg.jpeg_read_header(&d.info, TRUE);
   d.info.out_color_space = JCS_RGB;
   // The size goes through the bitmap's limit before the library allocates for it.
   const ZSize size{static_cast<int32_t>(d.info.image_width), static_cast<int32_t>(d.info.image_height)};
   detail::RequireFillable(stream, size, (int64_t{size.width} * size.height) / kMostPixelsPerByte,
                           "JPEG");
   image.SetSizeForDecoding(size, nullptr);
-  jpeg_start_decompress(&d.info);
+  jpeg.jpeg_start_decompress(&d.info);
   if (static_cast<int32_t>(d.info.output_width) != size.width ||
       static_cast<int32_t>(d.info.output_height) != size.height || d.info.output_components != 3) {
     ERREXIT(&d.info, JERR_CONVERSION_NOTIMPL);
@@ -131,7 +133,7 @@ bool DecodeJpeg(JpegDecoder& d, ZStream& stream, ZBitmap& image) {
                                             d.info.output_width * 3, 1);
   while (d.info.output_scanline < d.info.output_height) {
     const int64_t y = d.info.output_scanline;
-    jpeg_read_scanlines(&d.info, row, 1);
+    jpeg.jpeg_read_scanlines(&d.info, row, 1);
     uint32_t* to = image.Pixels() + y * size.width;
     const JSAMPLE* from = row[0];
     for (int32_t x = 0; x < size.width; ++x, from += 3)
@@ -139,19 +141,20 @@ bool DecodeJpeg(JpegDecoder& d, ZStream& stream, ZBitmap& image) {
   }
   // A progressive file is read whole before its first row: one cut after a scan ends without
   // a warning, its later scans missing.
-  if (source->ended && jpeg_has_multiple_scans(&d.info)) ERREXIT(&d.info, JERR_INPUT_EOF);
-  jpeg_finish_decompress(&d.info);
+  if (source->ended && jpeg.jpeg_has_multiple_scans(&d.info)) ERREXIT(&d.info, JERR_INPUT_EOF);
+  jpeg.jpeg_finish_decompress(&d.info);
   return true;
 }
 
 }  // namespace
 
 void ZBitmap::ReadJPEG(ZStream& stream) {
+  const ZJPEGLibrary& jpeg = Jpeg();
   JpegDecoder decoder;
-  decoder.error.Install(*reinterpret_cast<j_common_ptr>(&decoder.info));
+  decoder.error.Install(jpeg, *reinterpret_cast<j_common_ptr>(&decoder.info));
   decoder.error.errors.emit_message = RefuseWarnings;
   ZBitmap image;
-  if (!DecodeJpeg(decoder, stream, image)) decoder.error.Throw("Error loading JPEG file - ");
+  if (!DecodeJpeg(jpeg, decoder, stream, image)) decoder.error.Throw("Error loading JPEG file - ");
   TakeStorage(image);
 }
 

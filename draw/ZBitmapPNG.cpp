@@ -12,8 +12,42 @@
 #include "core/ZStream.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZImageStreams.h"
+#include "platform/SharedLibrary_linux.h"
 
 namespace {
+
+#define LOWDRIFT_PNG_FUNCTIONS(F)                                                             \
+  F(png_create_info_struct) F(png_create_read_struct) F(png_create_write_struct)              \
+  F(png_destroy_read_struct) F(png_destroy_write_struct) F(png_error) F(png_get_IHDR)         \
+  F(png_get_PLTE) F(png_get_io_ptr) F(png_get_rowbytes) F(png_get_tRNS) F(png_longjmp)        \
+  F(png_read_info) F(png_read_row) F(png_read_update_info) F(png_set_IHDR) F(png_set_PLTE)    \
+  F(png_set_bgr) F(png_set_compression_level) F(png_set_expand_gray_1_2_4_to_8)              \
+  F(png_set_filler) F(png_set_gray_to_rgb) F(png_set_interlace_handling)                      \
+  F(png_set_longjmp_fn) F(png_set_packing) F(png_set_read_fn) F(png_set_scale_16)             \
+  F(png_set_tRNS) F(png_set_write_fn) F(png_write_end) F(png_write_info) F(png_write_row)
+
+// Named as libpng's functions, so that the calls below read as its own.
+struct PngLibrary {
+  LOWDRIFT_PNG_FUNCTIONS(LOWDRIFT_FUNCTION_MEMBER)
+};
+
+[[noreturn]] void ThrowPng(const char* message) {
+  throw ZException({}, ZString::FromCString(message), ZException::kGeneral);
+}
+
+// libpng is loaded with the first PNG image read or written: a process that handles none maps
+// none of it.
+const PngLibrary& Png() {
+  const PngLibrary* library = platform::LoadedFunctions<PngLibrary>(
+      "libpng16.so.16", LOWDRIFT_RESOLVE_ALL(LOWDRIFT_PNG_FUNCTIONS));
+  if (library == nullptr) ThrowPng("The PNG library could not be loaded.");
+  return *library;
+}
+
+// The library's jump target for errors (what png_jmpbuf names).
+std::jmp_buf& JumpTarget(png_structp png) {
+  return *Png().png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf));
+}
 
 struct PngContext {
   ZStream* stream = nullptr;
@@ -21,18 +55,14 @@ struct PngContext {
   std::exception_ptr streamError;
 };
 
-[[noreturn]] void ThrowPng(const char* message) {
-  throw ZException({}, ZString::FromCString(message), ZException::kGeneral);
-}
-
-void OnError(png_structp png, png_const_charp /*message*/) { png_longjmp(png, 1); }
+void OnError(png_structp png, png_const_charp /*message*/) { Png().png_longjmp(png, 1); }
 void OnWarning(png_structp /*png*/, png_const_charp /*message*/) {}
 
 // Runs call on the callback's context; what the stream throws is kept for the caller and ends
 // the library's work with an error, after the handler's frame is gone.
 template <typename Call>
 void CallStream(png_structp png, Call call) {
-  auto* context = static_cast<PngContext*>(png_get_io_ptr(png));
+  auto* context = static_cast<PngContext*>(Png().png_get_io_ptr(png));
   bool failed = false;
   try {
     call(*context);
@@ -40,13 +70,13 @@ void CallStream(png_structp png, Call call) {
     context->streamError = std::current_exception();
     failed = true;
   }
-  if (failed) png_error(png, "stream error");
+  if (failed) Png().png_error(png, "stream error");
 }
 
 void ReadData(png_structp png, png_bytep data, size_t length) {
   int64_t got = -1;
   CallStream(png, [&](PngContext& c) { got = detail::ReadUpTo(*c.stream, data, int64_t(length)); });
-  if (got != static_cast<int64_t>(length)) png_error(png, "read error");
+  if (got != static_cast<int64_t>(length)) Png().png_error(png, "read error");
 }
 
 void WriteData(png_structp png, png_bytep data, size_t length) {
@@ -62,51 +92,58 @@ struct PngReader {
   png_structp png = nullptr;
   png_infop info = nullptr;
   PngContext context;
-  ~PngReader() { png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr); }
+  ~PngReader() {
+    if (png != nullptr)
+      Png().png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+  }
 };
 
 struct PngWriter {
   png_structp png = nullptr;
   png_infop info = nullptr;
   PngContext context;
-  ~PngWriter() { png_destroy_write_struct(&png, info != nullptr ? &info : nullptr); }
+  ~PngWriter() {
+    if (png != nullptr) Png().png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+  }
 };
 
 // Reads every pass of every row into row(y), which returns where the row's samples go.
 template <typename Row>
 void ReadRows(png_structp png, int32_t height, int32_t passes, Row row) {
   for (int32_t pass = 0; pass < passes; ++pass)
-    for (int32_t y = 0; y < height; ++y) png_read_row(png, row(y), nullptr);
+    for (int32_t y = 0; y < height; ++y) Png().png_read_row(png, row(y), nullptr);
 }
 
 // False after a library error. Holds no object with a destructor between the jump target and
 // the library's calls; a ZException of the bitmap (a size past the limit, a palette too large)
 // leaves it the ordinary way.
 bool DecodePng(PngReader& r, ZBitmap& image) {
-  if (setjmp(png_jmpbuf(r.png)) != 0) return false;
-  png_set_read_fn(r.png, &r.context, ReadData);
-  png_read_info(r.png, r.info);
+  const PngLibrary& lib = Png();
+  if (setjmp(JumpTarget(r.png)) != 0) return false;
+  lib.png_set_read_fn(r.png, &r.context, ReadData);
+  lib.png_read_info(r.png, r.info);
   png_uint_32 width = 0;
   png_uint_32 height = 0;
   int depth = 0;
   int colorType = 0;
-  png_get_IHDR(r.png, r.info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
+  lib.png_get_IHDR(r.png, r.info, &width, &height, &depth, &colorType, nullptr, nullptr,
+                   nullptr);
   const ZSize size{static_cast<int32_t>(width), static_cast<int32_t>(height)};
   // Each row's bytes and filter byte come out of deflate, which packs at most 1,032 bytes into
   // one.
-  const int64_t rowBytes = int64_t(png_get_rowbytes(r.png, r.info)) + 1;
+  const int64_t rowBytes = int64_t(lib.png_get_rowbytes(r.png, r.info)) + 1;
   detail::RequireFillable(*r.context.stream, size, int64_t{size.height} * rowBytes / 1032, "PNG");
-  if (depth == 16) png_set_scale_16(r.png);
-  if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(r.png);
-  if (colorType == PNG_COLOR_TYPE_PALETTE && depth < 8) png_set_packing(r.png);
-  if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(r.png);
-  if (colorType == PNG_COLOR_TYPE_RGB) png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
+  if (depth == 16) lib.png_set_scale_16(r.png);
+  if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) lib.png_set_expand_gray_1_2_4_to_8(r.png);
+  if (colorType == PNG_COLOR_TYPE_PALETTE && depth < 8) lib.png_set_packing(r.png);
+  if (colorType == PNG_COLOR_TYPE_GRAY_ALPHA) lib.png_set_gray_to_rgb(r.png);
+  if (colorType == PNG_COLOR_TYPE_RGB) lib.png_set_filler(r.png, 0xFF, PNG_FILLER_AFTER);
   const bool colors = colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
                       colorType == PNG_COLOR_TYPE_GRAY_ALPHA;
   // B, G, R, A: the bitmap's own byte order, so rows go straight into the pixels.
-  if (colors) png_set_bgr(r.png);
-  const int32_t passes = png_set_interlace_handling(r.png);
-  png_read_update_info(r.png, r.info);
+  if (colors) lib.png_set_bgr(r.png);
+  const int32_t passes = lib.png_set_interlace_handling(r.png);
+  lib.png_read_update_info(r.png, r.info);
   if (colors) {
     image.SetSizeForDecoding(size, nullptr);
     ReadRows(r.png, size.height, passes, [&](int32_t y) {
@@ -119,14 +156,14 @@ bool DecodePng(PngReader& r, ZBitmap& image) {
   if (colorType == PNG_COLOR_TYPE_PALETTE) {
     png_colorp entries = nullptr;
     int count = 0;
-    png_get_PLTE(r.png, r.info, &entries, &count);
+    lib.png_get_PLTE(r.png, r.info, &entries, &count);
     if (count > ZBitmap::kPaletteSize) ThrowPng("Error loading PNG palette.");
     for (int i = 0; i < count; ++i)
       palette[i] = 0xFF000000u | uint32_t{entries[i].red} << 16 | uint32_t{entries[i].green} << 8 |
                    entries[i].blue;
     png_bytep alphas = nullptr;
     int alphaCount = 0;
-    if (png_get_tRNS(r.png, r.info, &alphas, &alphaCount, nullptr) != 0) {
+    if (lib.png_get_tRNS(r.png, r.info, &alphas, &alphaCount, nullptr) != 0) {
       for (int i = 0; i < alphaCount && i < ZBitmap::kPaletteSize; ++i)
         palette[i] = (palette[i] & 0x00FFFFFFu) | uint32_t{alphas[i]} << 24;
     }
@@ -141,13 +178,14 @@ bool DecodePng(PngReader& r, ZBitmap& image) {
 }
 
 bool EncodePng(PngWriter& w, const ZBitmap& image) {
-  if (setjmp(png_jmpbuf(w.png)) != 0) return false;
-  png_set_write_fn(w.png, &w.context, WriteData, FlushData);
-  png_set_compression_level(w.png, 9);
+  const PngLibrary& lib = Png();
+  if (setjmp(JumpTarget(w.png)) != 0) return false;
+  lib.png_set_write_fn(w.png, &w.context, WriteData, FlushData);
+  lib.png_set_compression_level(w.png, 9);
   const bool palette = image.IsPaletteMode();
-  png_set_IHDR(w.png, w.info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
-               palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  lib.png_set_IHDR(w.png, w.info, png_uint_32(image.Width()), png_uint_32(image.Height()), 8,
+                   palette ? PNG_COLOR_TYPE_PALETTE : PNG_COLOR_TYPE_RGB_ALPHA,
+                   PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color entries[ZBitmap::kPaletteSize];
   png_byte alphas[ZBitmap::kPaletteSize];
   if (palette) {
@@ -158,18 +196,18 @@ bool EncodePng(PngWriter& w, const ZBitmap& image) {
       alphas[i] = png_byte(c >> 24);
       translucent = translucent || alphas[i] != 255;
     }
-    png_set_PLTE(w.png, w.info, entries, ZBitmap::kPaletteSize);
-    if (translucent) png_set_tRNS(w.png, w.info, alphas, ZBitmap::kPaletteSize, nullptr);
+    lib.png_set_PLTE(w.png, w.info, entries, ZBitmap::kPaletteSize);
+    if (translucent) lib.png_set_tRNS(w.png, w.info, alphas, ZBitmap::kPaletteSize, nullptr);
   } else {
-    png_set_bgr(w.png);
+    lib.png_set_bgr(w.png);
   }
-  png_write_info(w.png, w.info);
+  lib.png_write_info(w.png, w.info);
   for (int32_t y = 0; y < image.Height(); ++y) {
     const int64_t row = int64_t{y} * image.Width();
-    png_write_row(w.png, palette ? image.Indices() + row
-                                 : reinterpret_cast<const png_byte*>(image.Pixels() + row));
+    lib.png_write_row(w.png, palette ? image.Indices() + row
+                                     : reinterpret_cast<const png_byte*>(image.Pixels() + row));
   }
-  png_write_end(w.png, w.info);
+  lib.png_write_end(w.png, w.info);
   return true;
 }
 
@@ -182,9 +220,9 @@ void ZBitmap::RequireSavablePNG() const {
 void ZBitmap::ReadPNG(ZStream& stream) {
   PngReader r;
   r.context.stream = &stream;
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  r.png = Png().png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (r.png == nullptr) ThrowPng("Could not initialize libpng.");
-  r.info = png_create_info_struct(r.png);
+  r.info = Png().png_create_info_struct(r.png);
   if (r.info == nullptr) ThrowPng("Could not initialize libpng info structure.");
   ZBitmap image;
   if (!DecodePng(r, image)) {
@@ -198,9 +236,9 @@ void ZBitmap::WritePNG(ZStream& stream) const {
   RequireSavablePNG();
   PngWriter w;
   w.context.stream = &stream;
-  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+  w.png = Png().png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
   if (w.png == nullptr) ThrowPng("Could not initialize libpng.");
-  w.info = png_create_info_struct(w.png);
+  w.info = Png().png_create_info_struct(w.png);
   if (w.info == nullptr) ThrowPng("Could not initialize libpng info structure.");
   if (!EncodePng(w, *this)) {
     if (w.context.streamError) std::rethrow_exception(w.context.streamError);

@@ -9,7 +9,9 @@
 
 namespace {
 
+using detail::Jpeg;
 using detail::ZJPEGErrorJump;
+using detail::ZJPEGLibrary;
 
 constexpr size_t kOutputBufferSize = 4096;
 
@@ -25,7 +27,7 @@ struct JpegEncoder {
   JpegDestination destination;
   bool created = false;
   ~JpegEncoder() {
-    if (created) jpeg_destroy_compress(&info);
+    if (created) Jpeg().jpeg_destroy_compress(&info);
   }
 };
 
@@ -64,10 +66,10 @@ void TermDestination(j_compress_ptr info) {
 }
 
 // False after a library error or a stream failure. Holds no object with a destructor.
-bool EncodeJpeg(JpegEncoder& e, const ZBitmap& colors, int32_t quality, bool greyscale,
-                JSAMPLE* row) {
+bool EncodeJpeg(const ZJPEGLibrary& jpeg, JpegEncoder& e, const ZBitmap& colors, int32_t quality,
+                bool greyscale, JSAMPLE* row) {
   if (setjmp(e.error.jump) != 0) return false;
-  jpeg_create_compress(&e.info);
+  jpeg.jpeg_CreateCompress(&e.info, JPEG_LIB_VERSION, sizeof(jpeg_compress_struct));
   e.created = true;
   e.destination.pub.init_destination = InitDestination;
   e.destination.pub.empty_output_buffer = EmptyBuffer;
@@ -77,9 +79,9 @@ bool EncodeJpeg(JpegEncoder& e, const ZBitmap& colors, int32_t quality, bool gre
   e.info.image_height = static_cast<JDIMENSION>(colors.Height());
   e.info.input_components = greyscale ? 1 : 3;
   e.info.in_color_space = greyscale ? JCS_GRAYSCALE : JCS_RGB;
-  jpeg_set_defaults(&e.info);
-  jpeg_set_quality(&e.info, quality, TRUE);
-  jpeg_start_compress(&e.info, TRUE);
+  jpeg.jpeg_set_defaults(&e.info);
+  jpeg.jpeg_set_quality(&e.info, quality, TRUE);
+  jpeg.jpeg_start_compress(&e.info, TRUE);
   while (e.info.next_scanline < e.info.image_height) {
     const uint32_t* pixels = colors.Pixels() + int64_t{e.info.next_scanline} * colors.Width();
     JSAMPLE* to = row;
@@ -90,9 +92,9 @@ bool EncodeJpeg(JpegEncoder& e, const ZBitmap& colors, int32_t quality, bool gre
       if (!greyscale) *to++ = static_cast<JSAMPLE>(p);
     }
     JSAMPROW rows[1] = {row};
-    jpeg_write_scanlines(&e.info, rows, 1);
+    jpeg.jpeg_write_scanlines(&e.info, rows, 1);
   }
-  jpeg_finish_compress(&e.info);
+  jpeg.jpeg_finish_compress(&e.info);
   return true;
 }
 
@@ -105,9 +107,10 @@ void ZJPEGEncoder::Encode(const ZBitmap& bitmap, int32_t quality, bool greyscale
   ZBitmap colors(bitmap);
   colors.ConvertPaletteToColors();
   std::vector<JSAMPLE> row(size_t(colors.Width()) * 3);
+  const ZJPEGLibrary& jpeg = Jpeg();
   JpegEncoder encoder;
-  encoder.error.Install(*reinterpret_cast<j_common_ptr>(&encoder.info));
+  encoder.error.Install(jpeg, *reinterpret_cast<j_common_ptr>(&encoder.info));
   encoder.destination.stream = &out;
-  if (!EncodeJpeg(encoder, colors, quality, greyscale, row.data()))
+  if (!EncodeJpeg(jpeg, encoder, colors, quality, greyscale, row.data()))
     encoder.error.Throw("Error writing JPEG data - ");
 }

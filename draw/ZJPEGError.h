@@ -3,14 +3,12 @@
 // jumps back to the coder's jump target, from where the coder throws; nothing is thrown through
 // the library.
 
-#include <cstdio>
-// jpeglib.h needs FILE and size_t declared first.
-#include <jpeglib.h>
-// The message codes and the macros that raise them.
-#include <jerror.h>
-
 #include <csetjmp>
 #include <exception>
+
+#include "draw/ZJPEGLibrary.h"
+// The message codes and the macros that raise them.
+#include <jerror.h>
 
 namespace detail {
 
@@ -22,8 +20,8 @@ struct ZJPEGErrorJump {
   std::exception_ptr streamError;
 
   // Installs the manager on a coder's common fields; client_data points back here.
-  void Install(jpeg_common_struct& info) noexcept {
-    info.err = jpeg_std_error(&errors);
+  void Install(const ZJPEGLibrary& jpeg, jpeg_common_struct& info) noexcept {
+    info.err = jpeg.jpeg_std_error(&errors);
     errors.error_exit = ErrorExit;
     info.client_data = this;
   }

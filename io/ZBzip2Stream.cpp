@@ -18,22 +18,14 @@ namespace {
 
 // Named as libbz2's functions, so that the calls below read as its own.
 struct Bzip2Library {
-#define LOWDRIFT_BZIP2_MEMBER(name) decltype(&::name) name;
-  LOWDRIFT_BZIP2_FUNCTIONS(LOWDRIFT_BZIP2_MEMBER)
-#undef LOWDRIFT_BZIP2_MEMBER
+  LOWDRIFT_BZIP2_FUNCTIONS(LOWDRIFT_FUNCTION_MEMBER)
 };
 
 // libbz2 is loaded with the first stream: a process that never reads or writes one maps none of
 // it.
 const Bzip2Library& LoadBzip2() {
   const Bzip2Library* library = platform::LoadedFunctions<Bzip2Library>(
-      "libbz2.so.1.0", [](const platform::SharedLibrary& file, Bzip2Library& f) {
-        bool complete = true;
-#define LOWDRIFT_BZIP2_RESOLVE(name) complete = file.Resolve(f.name, #name) && complete;
-        LOWDRIFT_BZIP2_FUNCTIONS(LOWDRIFT_BZIP2_RESOLVE)
-#undef LOWDRIFT_BZIP2_RESOLVE
-        return complete;
-      });
+      "libbz2.so.1.0", LOWDRIFT_RESOLVE_ALL(LOWDRIFT_BZIP2_FUNCTIONS));
   if (library == nullptr)
     ThrowStreamError("The bzip2 library could not be loaded.", ZException::kCannotOpen);
   return *library;

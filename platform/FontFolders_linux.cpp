@@ -13,22 +13,14 @@ namespace {
 
 // Named as fontconfig's functions, so that the calls below read as fontconfig's own.
 struct Fontconfig {
-#define LOWDRIFT_FONTCONFIG_MEMBER(name) decltype(&::name) name;
-  LOWDRIFT_FONTCONFIG_FUNCTIONS(LOWDRIFT_FONTCONFIG_MEMBER)
-#undef LOWDRIFT_FONTCONFIG_MEMBER
+  LOWDRIFT_FONTCONFIG_FUNCTIONS(LOWDRIFT_FUNCTION_MEMBER)
 };
 
 // fontconfig (and the XML parser it needs) is loaded with the first listing: a process that
 // never lists the system's fonts maps neither.
 const Fontconfig* LoadFontconfig() {
   return LoadedFunctions<Fontconfig>(
-      "libfontconfig.so.1", [](const SharedLibrary& library, Fontconfig& f) {
-        bool complete = true;
-#define LOWDRIFT_FONTCONFIG_RESOLVE(name) complete = library.Resolve(f.name, #name) && complete;
-        LOWDRIFT_FONTCONFIG_FUNCTIONS(LOWDRIFT_FONTCONFIG_RESOLVE)
-#undef LOWDRIFT_FONTCONFIG_RESOLVE
-        return complete;
-      });
+      "libfontconfig.so.1", LOWDRIFT_RESOLVE_ALL(LOWDRIFT_FONTCONFIG_FUNCTIONS));
 }
 
 }  // namespace

@@ -58,3 +58,14 @@ const Functions* LoadedFunctions(const char* file, Fill fill) {
 }
 
 }  // namespace platform
+
+// For a struct of functions named as a library's own, listed as F(name) F(name) ... by LIST: a
+// member per function, and the fill of LoadedFunctions that resolves them all.
+#define LOWDRIFT_FUNCTION_MEMBER(name) decltype(&::name) name;
+#define LOWDRIFT_RESOLVE_MEMBER(name) complete = library.Resolve(functions.name, #name) && complete;
+#define LOWDRIFT_RESOLVE_ALL(LIST)                                          \
+  [](const ::platform::SharedLibrary& library, auto& functions) {          \
+    bool complete = true;                                                  \
+    LIST(LOWDRIFT_RESOLVE_MEMBER)                                          \
+    return complete;                                                       \
+  }

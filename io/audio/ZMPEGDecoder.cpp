@@ -20,21 +20,13 @@ namespace {
 
 // Named as libmad's functions, so that the calls below read as its own.
 struct MadLibrary {
-#define LOWDRIFT_MAD_MEMBER(name) decltype(&::name) name;
-  LOWDRIFT_MAD_FUNCTIONS(LOWDRIFT_MAD_MEMBER)
-#undef LOWDRIFT_MAD_MEMBER
+  LOWDRIFT_MAD_FUNCTIONS(LOWDRIFT_FUNCTION_MEMBER)
 };
 
 // libmad is loaded with the first MPEG file: a process that never reads one maps none of it.
 const MadLibrary& LoadMad() {
   const MadLibrary* library = platform::LoadedFunctions<MadLibrary>(
-      "libmad.so.0", [](const platform::SharedLibrary& file, MadLibrary& f) {
-        bool complete = true;
-#define LOWDRIFT_MAD_RESOLVE(name) complete = file.Resolve(f.name, #name) && complete;
-        LOWDRIFT_MAD_FUNCTIONS(LOWDRIFT_MAD_RESOLVE)
-#undef LOWDRIFT_MAD_RESOLVE
-        return complete;
-      });
+      "libmad.so.0", LOWDRIFT_RESOLVE_ALL(LOWDRIFT_MAD_FUNCTIONS));
   if (library == nullptr)
     throw ZException(ZString(), ZString("The MPEG audio library could not be loaded."),
                      ZException::kCannotOpen);
