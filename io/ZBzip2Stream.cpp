@@ -22,8 +22,8 @@ struct Bzip2Library {
 };
 
 // libbz2 is loaded with the first stream: a process that never reads or writes one maps none of
-// it.
-const Bzip2Library& LoadBzip2() {
+// it. Once a stream has state, the library is loaded and this does not throw.
+const Bzip2Library& Bzip2() {
   const Bzip2Library* library = platform::LoadedFunctions<Bzip2Library>(
       "libbz2.so.1.0", LOWDRIFT_RESOLVE_ALL(LOWDRIFT_BZIP2_FUNCTIONS));
   if (library == nullptr)
@@ -34,7 +34,6 @@ const Bzip2Library& LoadBzip2() {
 }  // namespace
 
 struct ZBzip2Stream::State {
-  const Bzip2Library& bz2 = LoadBzip2();
   bz_stream bz{};
 };
 
@@ -45,9 +44,9 @@ ZBzip2Stream::~ZBzip2Stream() { ReleaseState(); }
 void ZBzip2Stream::ReleaseState() noexcept {
   if (!state_) return;
   if (deflating_) {
-    state_->bz2.BZ2_bzCompressEnd(&state_->bz);
+    Bzip2().BZ2_bzCompressEnd(&state_->bz);
   } else {
-    state_->bz2.BZ2_bzDecompressEnd(&state_->bz);
+    Bzip2().BZ2_bzDecompressEnd(&state_->bz);
   }
   state_.reset();
 }
@@ -64,20 +63,22 @@ void ZBzip2Stream::End() {
 void ZBzip2Stream::Init(ZStream* inner, bool deflate, int32_t level) {
   End();
   deflating_ = deflate;
-  inner_ = inner;
   total_ = 0;
   atEnd_ = false;
   blockSize_ = 0;
   if (inner == nullptr) return;
+  // Before the stream takes anything: without the library it stays ended.
+  const Bzip2Library& bz2 = Bzip2();
+  inner_ = inner;
   state_ = std::make_unique<State>();
   bz_stream* const bz = &state_->bz;
   if (deflate) {
     blockSize_ = std::clamp((level - 1) / 10, 1, 9);
-    if (state_->bz2.BZ2_bzCompressInit(bz, blockSize_, 0, 30) != BZ_OK) {
+    if (bz2.BZ2_bzCompressInit(bz, blockSize_, 0, 30) != BZ_OK) {
       state_.reset();
       ThrowStreamError("Could not initialize deflating.", ZException::kCannotOpen);
     }
-  } else if (state_->bz2.BZ2_bzDecompressInit(bz, 0, 0) != BZ_OK) {
+  } else if (bz2.BZ2_bzDecompressInit(bz, 0, 0) != BZ_OK) {
     state_.reset();
     ThrowStreamError("Could not initialize inflating.", ZException::kCannotOpen);
   }
@@ -96,7 +97,7 @@ void ZBzip2Stream::Write(const void* data, int64_t size) {
     while (state_->bz.avail_in > 0) {
       state_->bz.next_out = output_;
       state_->bz.avail_out = kOutputBlockSize;
-      if (state_->bz2.BZ2_bzCompress(&state_->bz, BZ_RUN) < 0)
+      if (Bzip2().BZ2_bzCompress(&state_->bz, BZ_RUN) < 0)
         ThrowStreamError("Data could not be compressed.", ZException::kInvalidStreamContent);
       const int32_t produced = kOutputBlockSize - static_cast<int32_t>(state_->bz.avail_out);
       if (produced > 0) inner_->Write(output_, produced);
@@ -114,7 +115,7 @@ void ZBzip2Stream::Finish() {
   for (;;) {
     state_->bz.next_out = output_;
     state_->bz.avail_out = kOutputBlockSize;
-    const int result = state_->bz2.BZ2_bzCompress(&state_->bz, BZ_FINISH);
+    const int result = Bzip2().BZ2_bzCompress(&state_->bz, BZ_FINISH);
     if (result < 0) ThrowStreamError("Data could not be compressed.", ZException::kGeneral);
     const int32_t produced = kOutputBlockSize - static_cast<int32_t>(state_->bz.avail_out);
     if (produced > 0) inner_->Write(output_, produced);
@@ -142,7 +143,7 @@ int64_t ZBzip2Stream::Read(void* buffer, int64_t size) {
         state_->bz.next_in = input_;
         state_->bz.avail_in = static_cast<unsigned>(got);
       }
-      const int result = state_->bz2.BZ2_bzDecompress(&state_->bz);
+      const int result = Bzip2().BZ2_bzDecompress(&state_->bz);
       if (result == BZ_STREAM_END) {
         produced += piece - state_->bz.avail_out;
         total_ += produced;
