@@ -12,7 +12,7 @@
 #include "core/ZStream.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZImageStreams.h"
-#include "platform/SharedLibrary_linux.h"
+#include "core/ZLoadedFunctions.h"
 
 namespace {
 
@@ -38,10 +38,9 @@ struct PngLibrary {
 // libpng is loaded with the first PNG image read or written: a process that handles none maps
 // none of it.
 const PngLibrary& Png() {
-  const PngLibrary* library = platform::LoadedFunctions<PngLibrary>(
-      "libpng16.so.16", LOWDRIFT_RESOLVE_ALL(LOWDRIFT_PNG_FUNCTIONS));
-  if (library == nullptr) ThrowPng("The PNG library could not be loaded.");
-  return *library;
+  return ZRequireLoadedFunctions<PngLibrary>("libpng16.so.16",
+                                             LOWDRIFT_RESOLVE_ALL(LOWDRIFT_PNG_FUNCTIONS),
+                                             "The PNG library could not be loaded.");
 }
 
 // The library's jump target for errors (what png_jmpbuf names).
@@ -109,9 +108,9 @@ struct PngWriter {
 
 // Reads every pass of every row into row(y), which returns where the row's samples go.
 template <typename Row>
-void ReadRows(png_structp png, int32_t height, int32_t passes, Row row) {
+void ReadRows(const PngLibrary& lib, png_structp png, int32_t height, int32_t passes, Row row) {
   for (int32_t pass = 0; pass < passes; ++pass)
-    for (int32_t y = 0; y < height; ++y) Png().png_read_row(png, row(y), nullptr);
+    for (int32_t y = 0; y < height; ++y) lib.png_read_row(png, row(y), nullptr);
 }
 
 // False after a library error. Holds no object with a destructor between the jump target and
@@ -146,7 +145,7 @@ bool DecodePng(PngReader& r, ZBitmap& image) {
   lib.png_read_update_info(r.png, r.info);
   if (colors) {
     image.SetSizeForDecoding(size, nullptr);
-    ReadRows(r.png, size.height, passes, [&](int32_t y) {
+    ReadRows(lib, r.png, size.height, passes, [&](int32_t y) {
       return reinterpret_cast<png_bytep>(image.Pixels() + int64_t{y} * size.width);
     });
     return true;
@@ -172,7 +171,7 @@ bool DecodePng(PngReader& r, ZBitmap& image) {
       palette[i] = 0xFF000000u | i << 16 | i << 8 | i;
   }
   image.SetSizeForDecoding(size, palette);
-  ReadRows(r.png, size.height, passes,
+  ReadRows(lib, r.png, size.height, passes,
            [&](int32_t y) { return image.Indices() + int64_t{y} * size.width; });
   return true;
 }

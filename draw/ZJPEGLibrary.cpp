@@ -1,12 +1,9 @@
 #include "draw/ZJPEGLibrary.h"
 
-#include "core/ZException.h"
-#include "platform/SharedLibrary_linux.h"
+#include "core/ZLoadedFunctions.h"
 
 const detail::ZJPEGLibrary& detail::Jpeg() {
-  const ZJPEGLibrary* library = platform::LoadedFunctions<ZJPEGLibrary>(
-      "libjpeg.so.62", LOWDRIFT_RESOLVE_ALL(LOWDRIFT_JPEG_FUNCTIONS));
-  if (library == nullptr)
-    throw ZException({}, ZString("The JPEG library could not be loaded."), ZException::kCannotOpen);
-  return *library;
+  return ZRequireLoadedFunctions<ZJPEGLibrary>("libjpeg.so.62",
+                                               LOWDRIFT_RESOLVE_ALL(LOWDRIFT_JPEG_FUNCTIONS),
+                                               "The JPEG library could not be loaded.");
 }

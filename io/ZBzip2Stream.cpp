@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "core/ZException.h"
-#include "platform/SharedLibrary_linux.h"
+#include "core/ZLoadedFunctions.h"
 
 using detail::ThrowStreamError;
 
@@ -24,11 +24,9 @@ struct Bzip2Library {
 // libbz2 is loaded with the first stream: a process that never reads or writes one maps none of
 // it. Once a stream has state, the library is loaded and this does not throw.
 const Bzip2Library& Bzip2() {
-  const Bzip2Library* library = platform::LoadedFunctions<Bzip2Library>(
-      "libbz2.so.1.0", LOWDRIFT_RESOLVE_ALL(LOWDRIFT_BZIP2_FUNCTIONS));
-  if (library == nullptr)
-    ThrowStreamError("The bzip2 library could not be loaded.", ZException::kCannotOpen);
-  return *library;
+  return ZRequireLoadedFunctions<Bzip2Library>("libbz2.so.1.0",
+                                               LOWDRIFT_RESOLVE_ALL(LOWDRIFT_BZIP2_FUNCTIONS),
+                                               "The bzip2 library could not be loaded.");
 }
 
 }  // namespace

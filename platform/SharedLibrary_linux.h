@@ -4,6 +4,7 @@
 // load, none of them shared with later loads.
 
 #include <string>
+#include <type_traits>
 
 namespace platform {
 
@@ -44,6 +45,7 @@ class SharedLibrary {
 // Functions is trivially destructible, so that code run at exit can still reach it.
 template <typename Functions, typename Fill>
 const Functions* LoadedFunctions(const char* file, Fill fill) {
+  static_assert(std::is_trivially_destructible_v<Functions>);
   struct Loaded {
     Functions functions{};
     bool complete = false;

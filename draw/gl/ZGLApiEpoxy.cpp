@@ -57,42 +57,30 @@ class EpoxyEntry<R (*)(Args...), kThroughVariable> {
   void* address_ = nullptr;
 };
 
-// The loaded libepoxy, under the names its header gives the functions' macros, so that the layer
-// below calls glClear and the like as written.
-class EpoxyLibrary {
- protected:
-  // Loads libepoxy once; false when it or one of the functions is missing.
-  bool Load() {
-    if (!tried_) {
-      tried_ = true;
-      loaded_ = library_.OpenForProcess("libepoxy.so.0").empty() && BindAll();
-    }
-    return loaded_;
-  }
-
+// libepoxy's functions, under the names its header gives the functions' macros, so that the
+// layer below calls glClear and the like as written.
+struct EpoxyFunctions {
 #define ZGL_EPOXY_POINTER_MEMBER(name) EpoxyEntry<decltype(::epoxy_##name), true> epoxy_##name;
 #define ZGL_EPOXY_FUNCTION_MEMBER(name) EpoxyEntry<decltype(&::epoxy_##name), false> epoxy_##name;
   ZGL_EPOXY_POINTERS(ZGL_EPOXY_POINTER_MEMBER)
   ZGL_EPOXY_FUNCTIONS(ZGL_EPOXY_FUNCTION_MEMBER)
 #undef ZGL_EPOXY_POINTER_MEMBER
 #undef ZGL_EPOXY_FUNCTION_MEMBER
-
- private:
-  bool BindAll() {
-    bool all = true;
-#define ZGL_EPOXY_BIND(name) all = epoxy_##name.Bind(library_.Symbol("epoxy_" #name)) && all;
-    ZGL_EPOXY_POINTERS(ZGL_EPOXY_BIND)
-    ZGL_EPOXY_FUNCTIONS(ZGL_EPOXY_BIND)
-#undef ZGL_EPOXY_BIND
-    return all;
-  }
-
-  // Loaded for the rest of the process: libepoxy keeps the drivers it opened, and objects freed
-  // at exit after this layer still call through it.
-  platform::SharedLibrary library_;
-  bool tried_ = false;
-  bool loaded_ = false;
 };
+
+// libepoxy, loaded for the rest of the process: it keeps the drivers it opened, and objects
+// freed at exit after this layer still call through it. Null when it or a function is missing.
+const EpoxyFunctions* LoadEpoxy() {
+  return platform::LoadedFunctions<EpoxyFunctions>(
+      "libepoxy.so.0", [](const platform::SharedLibrary& library, EpoxyFunctions& f) {
+        bool all = true;
+#define ZGL_EPOXY_BIND(name) all = f.epoxy_##name.Bind(library.Symbol("epoxy_" #name)) && all;
+        ZGL_EPOXY_POINTERS(ZGL_EPOXY_BIND)
+        ZGL_EPOXY_FUNCTIONS(ZGL_EPOXY_BIND)
+#undef ZGL_EPOXY_BIND
+        return all;
+      });
+}
 
 const char* EglErrorName(EGLint error) {
   switch (error) {
@@ -115,10 +103,13 @@ const char* EglErrorName(EGLint error) {
   }
 }
 
-class ZGLApiEpoxy final : public ZGLApi, private EpoxyLibrary {
+class ZGLApiEpoxy final : public ZGLApi, private EpoxyFunctions {
  public:
   Handle GetDisplay(void* nativeDisplay) override {
-    if (!Load() || !epoxy_has_egl()) {
+    // Takes the process's libepoxy functions, the same on every call.
+    const EpoxyFunctions* loaded = LoadEpoxy();
+    if (loaded != nullptr) static_cast<EpoxyFunctions&>(*this) = *loaded;
+    if (loaded == nullptr || !epoxy_has_egl()) {
       lastError_ = EGL_NOT_INITIALIZED;
       return nullptr;
     }

@@ -10,17 +10,16 @@
 
 #include <GL/glu.h>
 
+#include "platform/SharedLibrary_linux.h"
+
+#define LOWDRIFT_GLU_FUNCTIONS(F)                                                             \
+  F(gluDeleteTess) F(gluNewTess) F(gluTessBeginContour) F(gluTessBeginPolygon)                \
+  F(gluTessCallback) F(gluTessEndContour) F(gluTessEndPolygon) F(gluTessNormal)               \
+  F(gluTessProperty) F(gluTessVertex)
+
+// Named as GLU's functions.
 struct ZGluTessellatorLibrary {
-  decltype(&::gluNewTess) NewTess;
-  decltype(&::gluDeleteTess) DeleteTess;
-  decltype(&::gluTessProperty) TessProperty;
-  decltype(&::gluTessNormal) TessNormal;
-  decltype(&::gluTessCallback) TessCallback;
-  decltype(&::gluTessBeginPolygon) TessBeginPolygon;
-  decltype(&::gluTessBeginContour) TessBeginContour;
-  decltype(&::gluTessVertex) TessVertex;
-  decltype(&::gluTessEndContour) TessEndContour;
-  decltype(&::gluTessEndPolygon) TessEndPolygon;
+  LOWDRIFT_GLU_FUNCTIONS(LOWDRIFT_FUNCTION_MEMBER)
 
   // The process's GLU (libGLU.so.1), loaded once; null when it or one of the functions is
   // missing.

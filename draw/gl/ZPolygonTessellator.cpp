@@ -17,7 +17,7 @@ using Callback = void(GLAPIENTRY*)();
 }  // namespace
 
 ZPolygonTessellator::~ZPolygonTessellator() {
-  if (tess_ != nullptr) ZGluTessellatorLibrary::Get()->DeleteTess(tess_);
+  if (tess_ != nullptr) ZGluTessellatorLibrary::Get()->gluDeleteTess(tess_);
 }
 
 void ZPolygonTessellator::Vertex(void* vertex, void* self) {
@@ -62,27 +62,27 @@ bool ZPolygonTessellator::Tessellate(std::span<const ZDoublePoint> outline,
   const ZGluTessellatorLibrary* glu = ZGluTessellatorLibrary::Get();
   if (glu == nullptr) return false;
   if (tess_ == nullptr) {
-    tess_ = glu->NewTess();
+    tess_ = glu->gluNewTess();
     if (tess_ == nullptr) throw std::bad_alloc();
-    glu->TessProperty(tess_, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
-    glu->TessNormal(tess_, 0.0, 0.0, 1.0);
-    glu->TessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&Vertex));
-    glu->TessCallback(tess_, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&Combine));
-    glu->TessCallback(tess_, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&Error));
-    glu->TessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&EdgeFlag));
+    glu->gluTessProperty(tess_, GLU_TESS_WINDING_RULE, GLU_TESS_WINDING_NONZERO);
+    glu->gluTessNormal(tess_, 0.0, 0.0, 1.0);
+    glu->gluTessCallback(tess_, GLU_TESS_VERTEX_DATA, reinterpret_cast<Callback>(&Vertex));
+    glu->gluTessCallback(tess_, GLU_TESS_COMBINE_DATA, reinterpret_cast<Callback>(&Combine));
+    glu->gluTessCallback(tess_, GLU_TESS_ERROR_DATA, reinterpret_cast<Callback>(&Error));
+    glu->gluTessCallback(tess_, GLU_TESS_EDGE_FLAG_DATA, reinterpret_cast<Callback>(&EdgeFlag));
   }
   outline_ = outline;
   crossings_.clear();
   triangles_ = &triangles;
   failed_ = false;
-  glu->TessBeginPolygon(tess_, this);
-  glu->TessBeginContour(tess_);
+  glu->gluTessBeginPolygon(tess_, this);
+  glu->gluTessBeginContour(tess_);
   for (size_t i = 0; i < outline.size(); ++i) {
     double coords[3] = {outline[i].x, outline[i].y, 0.0};
-    glu->TessVertex(tess_, coords, AsData(i));
+    glu->gluTessVertex(tess_, coords, AsData(i));
   }
-  glu->TessEndContour(tess_);
-  glu->TessEndPolygon(tess_);
+  glu->gluTessEndContour(tess_);
+  glu->gluTessEndPolygon(tess_);
   triangles_ = nullptr;
   if (failed_) triangles.Grow(0);
   return !failed_;

@@ -8,9 +8,9 @@
 #include <new>
 
 #include "core/ZException.h"
+#include "core/ZLoadedFunctions.h"
 #include "core/ZMemoryStream.h"
 #include "io/audio/ZSampleBuffer.h"
-#include "platform/SharedLibrary_linux.h"
 #include "platform/ipp/IppMemory.h"
 
 namespace {
@@ -25,12 +25,9 @@ struct MadLibrary {
 
 // libmad is loaded with the first MPEG file: a process that never reads one maps none of it.
 const MadLibrary& LoadMad() {
-  const MadLibrary* library = platform::LoadedFunctions<MadLibrary>(
-      "libmad.so.0", LOWDRIFT_RESOLVE_ALL(LOWDRIFT_MAD_FUNCTIONS));
-  if (library == nullptr)
-    throw ZException(ZString(), ZString("The MPEG audio library could not be loaded."),
-                     ZException::kCannotOpen);
-  return *library;
+  return ZRequireLoadedFunctions<MadLibrary>("libmad.so.0",
+                                             LOWDRIFT_RESOLVE_ALL(LOWDRIFT_MAD_FUNCTIONS),
+                                             "The MPEG audio library could not be loaded.");
 }
 
 // libmad's samples carry 28 fraction bits.
