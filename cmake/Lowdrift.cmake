@@ -74,10 +74,11 @@ function(lowdrift_optimised_when_sanitized)
   endif()
 endfunction()
 
-# A Clang release build links with lld, which places the functions that loading the library and
-# starting a first instance run next to each other (cmake/startup-symbols.txt, written by
-# scripts/gen_startup_symbols.py): a start then maps about a third fewer pages of code. The other
-# builds link with mold, which is faster and reads no such list.
+# A Clang release build links with lld, which places the functions that creating and setting up
+# a first instance run next to each other, then those that only loading and the start run
+# (cmake/startup-symbols.txt, written by scripts/gen_startup_symbols.py): the start gives the
+# pages it read back, and an instance then holds few pages of code. The other builds link with
+# mold, which is faster and reads no such list.
 find_program(LOWDRIFT_LLD ld.lld)
 find_program(LOWDRIFT_MOLD mold)
 if(LOWDRIFT_LLD AND CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

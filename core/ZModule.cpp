@@ -9,6 +9,7 @@
 #include "core/ZStringMap.h"
 #include "core/ZSystemFolders.h"
 #include "platform/FloatingPointMode.h"
+#include "platform/ImagePages_linux.h"
 #include "platform/LibraryPath_linux.h"
 #include "platform/Thread.h"
 #include "platform/ipp/IppFFTPlanner.h"
@@ -56,6 +57,19 @@ void LogFFTPlannerLine(const std::string& line) noexcept {
   }
 }
 
+// The start reads much of the library's image once: its relocation tables, the code of what it
+// sets up, and all of FFTW's code, which registers its algorithms when its planners are made
+// (made here for that, before any instance needs them). Once per process, before the first
+// instance runs audio, those pages go back; what runs again comes back from the file cache.
+void ReleaseStartPages() {
+  static const bool released = [] {
+    ipp::FFTMakePlanners();
+    platform::ReleaseImagePages();
+    return true;
+  }();
+  static_cast<void>(released);
+}
+
 uint64_t NextSerial() {
   static std::atomic<uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
@@ -80,6 +94,7 @@ ZModule::ZModule() : serial_(NextSerial()) {
   } catch (...) {
     ZReportSystemException("InitZLibrarySubSystems");
   }
+  ReleaseStartPages();
 }
 
 ZModule::~ZModule() {

@@ -290,6 +290,14 @@ void FFTFinishBackgroundPlanning() noexcept {
   }
 }
 
+void FFTMakePlanners() noexcept {
+  const std::lock_guard<std::mutex> lock(Planner().mutex);
+  // FFTW makes its planner with the first call that needs it; each measured planning sets this
+  // limit again before it measures.
+  detail::Fftw<float>::SetTimeLimit(kMeasureTimeLimit);
+  detail::Fftw<double>::SetTimeLimit(kMeasureTimeLimit);
+}
+
 void FFTSetPlanning(FFTPlanning planning) noexcept {
   Planner().planning.store(static_cast<int>(planning), std::memory_order_release);
 }

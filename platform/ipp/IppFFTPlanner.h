@@ -36,6 +36,11 @@ FFTPlanning FFTGetPlanning() noexcept;
 // only looks at the plug-in and goes, as a host's scan does, never measures).
 void FFTFinishBackgroundPlanning() noexcept;
 
+// [not the audio thread] Makes FFTW's planner in each precision now, which FFTW otherwise makes
+// with the first plan. Making one registers every algorithm FFTW has, reading code from all over
+// the library once.
+void FFTMakePlanners() noexcept;
+
 // Returns the folder (a system path) that holds the wisdom files; asked at the first measured
 // planning after FFTSetWisdom. Throwing or returning an empty path means no files.
 using FFTWisdomFolder = std::string (*)();
