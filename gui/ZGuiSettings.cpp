@@ -82,6 +82,8 @@ void ZGuiSettings::Serialize(ZXMLItem& root, bool store) {
 }
 
 bool ZGuiSettings::Load(const ZString& path) {
+  // No file yet (a first run) is found without an error thrown.
+  if (!FileIsRegular(path)) return false;
   ZXMLItem document;
   try {
     document.LoadFromFile(path);

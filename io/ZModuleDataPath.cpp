@@ -27,7 +27,9 @@ ZString UserFile(const ZString& folder, const ZString& file, bool copyFromGlobal
   const ZString result = CombinePath(folder, file);
   if (copyFromGlobal && !FileExists(result)) {
     try {
-      CopyFolderRecursive(globalFile(), result);
+      // Most files have no global twin: no copy is tried then (nor an error thrown and caught).
+      const ZString global = globalFile();
+      if (!global.IsEmpty() && FileExists(global)) CopyFolderRecursive(global, result);
     } catch (const ZException&) {
     } catch (...) {
       ZReportSystemException("ZModule::GetDataPath_File_User");

@@ -1,8 +1,9 @@
 #include "plugin/audioplugin/ZPluginConfiguration.h"
 
 #include "core/ZException.h"
-#include "core/ZModule.h"
 #include "core/ZFileStream.h"
+#include "core/ZModule.h"
+#include "core/ZPath.h"
 #include "io/ZXMLItem.h"
 #include "io/ZXMLKey.h"
 
@@ -30,12 +31,16 @@ ZPluginOptions& ZPluginOptions::Global() noexcept {
 }
 
 void ZPluginConfiguration::Load(ZXMLItem& item, const ZString& path) {
-  try {
-    ZFileStream file(path, ZFileStream::kRead);
-    item.LoadFromStream(file);
-  } catch (const ZException&) {
-    item.SetName(ZString("Configuration"));
+  // No file yet (a first run) is an empty configuration, found without an error thrown.
+  if (FileIsRegular(path)) {
+    try {
+      ZFileStream file(path, ZFileStream::kRead);
+      item.LoadFromStream(file);
+      return;
+    } catch (const ZException&) {
+    }
   }
+  item.SetName(ZString("Configuration"));
 }
 
 void ZPluginConfiguration::LoadPluginConfiguration(ZXMLItem& item) {
