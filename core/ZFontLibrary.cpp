@@ -10,13 +10,15 @@ namespace {
 // Guarded by the context's font list lock.
 int32_t fontLibraryReferences = 0;
 FT_Library fontLibrary = nullptr;
+// FreeType was asked to start while the references are held (whether it could or not).
+bool fontLibraryStarted = false;
 void (*fontTeardown)() = nullptr;
 
 }  // namespace
 
 void FontLibraryAddRef() {
   ZLockGuard guard(ZLibraryContext::Get().fontListLock, true, true);
-  if (fontLibraryReferences++ == 0 && FT_Init_FreeType(&fontLibrary) != 0) fontLibrary = nullptr;
+  ++fontLibraryReferences;
 }
 
 void FontLibraryRelease() {
@@ -25,10 +27,16 @@ void FontLibraryRelease() {
   if (fontTeardown != nullptr) fontTeardown();
   if (fontLibrary != nullptr) FT_Done_FreeType(fontLibrary);
   fontLibrary = nullptr;
+  fontLibraryStarted = false;
 }
 
 FT_LibraryRec_* FontLibraryHandle() {
   ZLockGuard guard(ZLibraryContext::Get().fontListLock, true, true);
+  // Started with the first text drawn or measured: an instance without a window draws none.
+  if (fontLibraryReferences > 0 && !fontLibraryStarted) {
+    fontLibraryStarted = true;
+    if (FT_Init_FreeType(&fontLibrary) != 0) fontLibrary = nullptr;
+  }
   return fontLibrary;
 }
 
