@@ -24,16 +24,18 @@ struct ImageSearch {
   uintptr_t pageSize = 0;
 };
 
-// Gives back the file pages that are present in [begin, end), run by run.
+// Gives back the file pages that are present in [begin, end), run by run; a page map that can't
+// be read ends it at the last page it told about.
 void ReleaseRange(const ImageSearch& search, uintptr_t begin, uintptr_t end) {
   std::array<uint64_t, 512> entries{};
   uintptr_t runStart = 0;
   bool inRun = false;
-  const auto close = [&](uintptr_t at) {
+  const auto endRun = [&](uintptr_t at) {
     if (inRun) ::madvise(reinterpret_cast<void*>(runStart), at - runStart, MADV_DONTNEED);
     inRun = false;
   };
-  for (uintptr_t page = begin; page < end;) {
+  uintptr_t page = begin;
+  while (page < end) {
     const uintptr_t count = std::min<uintptr_t>(entries.size(), (end - page) / search.pageSize);
     const off_t offset = static_cast<off_t>(page / search.pageSize * sizeof(uint64_t));
     const ssize_t bytes = ::pread(search.pageMap, entries.data(), count * sizeof(uint64_t), offset);
@@ -45,11 +47,11 @@ void ReleaseRange(const ImageSearch& search, uintptr_t begin, uintptr_t end) {
         runStart = page;
         inRun = true;
       } else if (!release) {
-        close(page);
+        endRun(page);
       }
     }
   }
-  close(end);
+  endRun(page);
 }
 
 int ReleaseImage(dl_phdr_info* info, size_t, void* data) {
