@@ -17,15 +17,38 @@ ZBuiltInResourceLibrary& ZBuiltInResourceLibrary::Get() {
   return *library;
 }
 
+ZResourceLibrary& ZBuiltInResourceLibrary::GetLibrary() {
+  const std::lock_guard<std::mutex> lock(lock_);
+  if (!loaded_ && block_.GetSize() > 0) {
+    loaded_ = true;
+    library_.LoadInPlace(block_);
+  }
+  return library_;
+}
+
 void ZBuiltInResourceLibrary::Start(ZLibraryContext& context) {
+  const std::lock_guard<std::mutex> lock(lock_);
   const ZLibraryContext::Block block = context.GetResourceBlock();
   if (block.size == 0) return;
   // The block is program data: read in place, never written.
   block_.Attach(const_cast<void*>(block.data), block.size);
-  library_.LoadInPlace(block_);
 }
 
 void ZBuiltInResourceLibrary::Shutdown(ZLibraryContext&) {
+  const std::lock_guard<std::mutex> lock(lock_);
   library_.Clear();
   block_.Clear();
+  loaded_ = false;
+}
+
+bool ZBuiltInResourceLibrary::IsEmpty() {
+  const std::lock_guard<std::mutex> lock(lock_);
+  // A block not parsed yet is taken to hold what its definition lists.
+  return library_.GetResourceCount() == 0 && (loaded_ || block_.GetSize() == 0);
+}
+
+void ZBuiltInResourceLibrary::LoadFile(const ZString& path) {
+  const std::lock_guard<std::mutex> lock(lock_);
+  loaded_ = true;
+  library_.LoadFile(path);
 }
