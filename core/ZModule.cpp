@@ -1,5 +1,7 @@
 #include "core/ZModule.h"
 
+#include <mutex>
+
 #include "core/ZAudioBlock.h"
 #include "core/ZAudioThreadScope.h"
 #include "core/ZException.h"
@@ -62,12 +64,11 @@ void LogFFTPlannerLine(const std::string& line) noexcept {
 // (made here for that, before any instance needs them). Once per process, before the first
 // instance runs audio, those pages go back; what runs again comes back from the file cache.
 void ReleaseStartPages() {
-  static const bool released = [] {
+  static std::once_flag released;
+  std::call_once(released, [] {
     ipp::FFTMakePlanners();
     platform::ReleaseImagePages();
-    return true;
-  }();
-  static_cast<void>(released);
+  });
 }
 
 uint64_t NextSerial() {

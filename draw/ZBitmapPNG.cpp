@@ -9,10 +9,10 @@
 #include <exception>
 
 #include "core/ZException.h"
+#include "core/ZLoadedFunctions.h"
 #include "core/ZStream.h"
 #include "draw/ZBitmap.h"
 #include "draw/ZImageStreams.h"
-#include "core/ZLoadedFunctions.h"
 
 namespace {
 
