@@ -1,8 +1,6 @@
 #include "core/ZFontLibrary.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
+#include "core/ZFreeTypeLibrary.h"
 #include "core/ZLibraryContext.h"
 
 namespace {
@@ -25,7 +23,7 @@ void FontLibraryRelease() {
   ZLockGuard guard(ZLibraryContext::Get().fontListLock, true, true);
   if (fontLibraryReferences == 0 || --fontLibraryReferences > 0) return;
   if (fontTeardown != nullptr) fontTeardown();
-  if (fontLibrary != nullptr) FT_Done_FreeType(fontLibrary);
+  if (fontLibrary != nullptr) detail::FreeType().FT_Done_FreeType(fontLibrary);
   fontLibrary = nullptr;
   fontLibraryStarted = false;
 }
@@ -35,7 +33,8 @@ FT_LibraryRec_* FontLibraryHandle() {
   // Started with the first text drawn or measured: an instance without a window draws none.
   if (fontLibraryReferences > 0 && !fontLibraryStarted) {
     fontLibraryStarted = true;
-    if (FT_Init_FreeType(&fontLibrary) != 0) fontLibrary = nullptr;
+    const detail::ZFreeTypeLibrary* freeType = detail::LoadFreeType();
+    if (freeType == nullptr || freeType->FT_Init_FreeType(&fontLibrary) != 0) fontLibrary = nullptr;
   }
   return fontLibrary;
 }

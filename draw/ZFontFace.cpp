@@ -1,8 +1,5 @@
 #include "draw/ZFontFace.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -11,6 +8,7 @@
 #include "core/ZException.h"
 #include "core/ZFileStream.h"
 #include "core/ZFontLibrary.h"
+#include "core/ZFreeTypeLibrary.h"
 #include "core/ZLibraryContext.h"
 #include "draw/ZFontTeardown.h"
 
@@ -42,7 +40,7 @@ ZFontFace::ZFontFace() = default;
 ZFontFace::~ZFontFace() { CloseFace(); }
 
 void ZFontFace::CloseFace() noexcept {
-  if (face_ != nullptr) FT_Done_Face(face_);
+  if (face_ != nullptr) detail::FreeType().FT_Done_Face(face_);
   face_ = nullptr;
 }
 
@@ -118,8 +116,8 @@ void ZFontFace::LoadMemory() {
   CloseFace();
   FT_Face face = nullptr;
   const FT_Error error =
-      FT_New_Memory_Face(Library(), fontData_.GetData(), static_cast<FT_Long>(fontData_.GetSize()),
-                         0, &face);
+      detail::FreeType().FT_New_Memory_Face(Library(), fontData_.GetData(),
+                                            static_cast<FT_Long>(fontData_.GetSize()), 0, &face);
   if (error != 0) {
     const char* reason = error == FT_Err_Unknown_File_Format ? "Unknown font file format"
                                                              : "Invalid font file format";
@@ -167,18 +165,19 @@ void ZFontFace::ApplySyntheticStyles(bool italicWanted, bool boldWanted) {
   } else {
     return;
   }
-  FT_Set_Transform(face_, &matrix, nullptr);
+  detail::FreeType().FT_Set_Transform(face_, &matrix, nullptr);
 }
 
 void ZFontFace::SetSize(double size, double width) {
   if (face_ == nullptr) throw ZException({}, ZString(kUnacceptableSize), ZException::kGeneral);
+  const detail::ZFreeTypeLibrary& freeType = detail::FreeType();
   for (;;) {
     const FT_Error error =
         width >= 0 && size >= 0
-            ? FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(64 * width),
-                               static_cast<FT_F26Dot6>(64 * size), 0, 0)
-            : FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(-width),
-                                 static_cast<FT_UInt>(-size));
+            ? freeType.FT_Set_Char_Size(face_, static_cast<FT_F26Dot6>(64 * width),
+                                        static_cast<FT_F26Dot6>(64 * size), 0, 0)
+            : freeType.FT_Set_Pixel_Sizes(face_, static_cast<FT_UInt>(-width),
+                                          static_cast<FT_UInt>(-size));
     if (error == 0 && face_->size->metrics.height > 0) break;
     size *= static_cast<double>(0.9f);
     if (size <= 1.0) throw ZException({}, ZString(kUnacceptableSize), ZException::kGeneral);
@@ -226,10 +225,11 @@ void ZFontFace::LoadGlyph(uint32_t code, ZGlyph& glyph) {
 
 void ZFontFace::RenderGlyph(uint32_t code, ZGlyph& glyph) {
   if (face_ == nullptr) return;
-  glyph.index = static_cast<int32_t>(FT_Get_Char_Index(face_, code));
+  const detail::ZFreeTypeLibrary& freeType = detail::FreeType();
+  glyph.index = static_cast<int32_t>(freeType.FT_Get_Char_Index(face_, code));
   if (glyph.index == 0 ||
-      FT_Load_Glyph(face_, static_cast<FT_UInt>(glyph.index),
-                    FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0)
+      freeType.FT_Load_Glyph(face_, static_cast<FT_UInt>(glyph.index),
+                             FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT) != 0)
     return;
   const FT_GlyphSlot slot = face_->glyph;
   const FT_Bitmap& bitmap = slot->bitmap;

@@ -1,14 +1,12 @@
 // The system font list: every TrueType and OpenType file of the font folders, named from its
 // face, remembered in the font cache, sorted by face name; and the bundled face, listed first.
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <limits>
 
 #include "core/ZException.h"
 #include "core/ZFileStream.h"
 #include "core/ZFontLibrary.h"
+#include "core/ZFreeTypeLibrary.h"
 #include "core/ZModule.h"
 #include "core/ZPath.h"
 #include "core/ZStringFormatter.h"
@@ -80,8 +78,10 @@ std::vector<ZString> ListFontFiles() {
 // A font file opened now; null when FreeType cannot read it or it names no family.
 std::unique_ptr<ZFontDescription> OpenFontFile(FT_Library library, const ZString& path) {
   FT_Face face = nullptr;
-  if (library == nullptr || FT_New_Face(library, path.ToUtf8().c_str(), 0, &face) != 0)
-    return nullptr;
+  if (library == nullptr) return nullptr;
+  // A started library means FreeType is loaded.
+  const detail::ZFreeTypeLibrary& freeType = detail::FreeType();
+  if (freeType.FT_New_Face(library, path.ToUtf8().c_str(), 0, &face) != 0) return nullptr;
   auto description = std::make_unique<ZFontDescription>();
   description->Path = path;
   try {
@@ -89,7 +89,7 @@ std::unique_ptr<ZFontDescription> OpenFontFile(FT_Library library, const ZString
   } catch (const ZException&) {
     description.reset();
   }
-  FT_Done_Face(face);
+  freeType.FT_Done_Face(face);
   return description;
 }
 

@@ -2,12 +2,16 @@
 // it: what a host relies on must hold through both.
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <link.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <set>
@@ -513,6 +517,48 @@ TEST(ZProductLibrary, PlansInAnFFTWOfItsOwn) {
       &shared);
   dlclose(library);
   EXPECT_TRUE(shared.empty()) << "shared FFTW loaded: " << shared.front();
+}
+
+// The libraries the bundle names for the loader (its DT_NEEDED entries).
+std::vector<std::string> NeededLibraries(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  Elf64_Ehdr header;
+  std::memcpy(&header, image.data(), sizeof header);
+  std::vector<Elf64_Phdr> segments(header.e_phnum);
+  std::memcpy(segments.data(), image.data() + header.e_phoff,
+              segments.size() * sizeof(Elf64_Phdr));
+  const auto fileOffset = [&](uint64_t address) {
+    for (const Elf64_Phdr& s : segments)
+      if (s.p_type == PT_LOAD && address >= s.p_vaddr && address < s.p_vaddr + s.p_filesz)
+        return address - s.p_vaddr + s.p_offset;
+    return uint64_t{0};
+  };
+  std::vector<Elf64_Dyn> entries;
+  for (const Elf64_Phdr& s : segments) {
+    if (s.p_type != PT_DYNAMIC) continue;
+    entries.resize(s.p_filesz / sizeof(Elf64_Dyn));
+    std::memcpy(entries.data(), image.data() + s.p_offset, entries.size() * sizeof(Elf64_Dyn));
+  }
+  uint64_t strings = 0;
+  for (const Elf64_Dyn& entry : entries)
+    if (entry.d_tag == DT_STRTAB) strings = fileOffset(entry.d_un.d_ptr);
+  std::vector<std::string> needed;
+  for (const Elf64_Dyn& entry : entries)
+    if (entry.d_tag == DT_NEEDED) needed.emplace_back(image.c_str() + strings + entry.d_un.d_val);
+  return needed;
+}
+
+// An instance without a window, images or MPEG files uses none of these: the library loads each
+// with its first use, so that loading the plug-in maps none of them.
+TEST(ZProductLibrary, NeedsNoLibraryThatItLoadsOnFirstUse) {
+  const std::vector<std::string> needed = NeededLibraries(ZTestVST2LibraryPath());
+  ASSERT_NE(std::find(needed.begin(), needed.end(), "libc.so.6"), needed.end());
+  for (const char* later : {"libX11", "libXext", "libXcursor", "libXrandr", "libXi",
+                            "libfontconfig", "libfreetype", "libpng", "libjpeg", "libbz2",
+                            "libmad", "libepoxy", "libGLU"}) {
+    for (const std::string& name : needed) EXPECT_NE(name.rfind(later, 0), 0u) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ZProductBundle,
