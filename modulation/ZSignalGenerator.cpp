@@ -97,7 +97,6 @@ ZSignalGenerator::ZSignalGenerator(RenderRoom room)
   if (scratch_ != nullptr) MakeTables();
   hasScratch_.store(scratch_ != nullptr, std::memory_order_release);
   SetLock(nullptr);
-  BuildShapeTables();
   ResetSettings(false);
   customCurve_.Build(Settings.CustomShape, false, true);
   transformCurve_.Build(Settings.Transform, false, true);
@@ -118,8 +117,6 @@ ZSignalGenerator::ZSignalGenerator(RenderRoom room)
 }
 
 ZSignalGenerator::~ZSignalGenerator() = default;
-
-void ZSignalGenerator::BuildShapeTables() { ZSignalShapes::Get(); }
 
 void ZSignalGenerator::SetLock(ZLockable* lock) noexcept {
   ZLockable* const target = lock != nullptr ? lock : &ownLock_;

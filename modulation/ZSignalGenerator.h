@@ -137,8 +137,6 @@ class ZSignalGenerator : public ZEventLinks, public ZPresetTarget {
   ZSignalGenerator& operator=(const ZSignalGenerator&) = delete;
   ~ZSignalGenerator() override;
 
-  // The shared shape tables; built by the first generator of the process.
-  static void BuildShapeTables();
   // The display text of a Shape value: a name, or "75% Sine, 25% Harmonics" between two.
   static ZString GetShapeText(double shape);
   // A shape's name (case ignored), or two neighbours' shares as GetShapeText writes them, as

@@ -1,6 +1,7 @@
 #pragma once
-// ZSignalShapes: the built-in material of every signal generator, computed once per process
-// and shared read-only by all generators and threads: 16 one-cycle tables of 8192 points between
+// ZSignalShapes: the built-in material of every signal generator, computed by the build
+// (generator/) and held as constant data that all generators and threads share, so that only
+// the pages of the shapes in use become resident: 16 one-cycle tables of 8192 points between
 // which a generator's Shape morphs, 37 step shapes of 1024 points (both ends included) for the
 // step sequencer, and the 53 display names (16 tables, then 37 step shapes).
 
@@ -25,21 +26,24 @@ class ZSignalShapes {
   using Table = std::array<float, kTableSize>;
   using StepShape = std::array<float, kStepShapeSize>;
 
-  // The shared data, built by the first call of any thread; concurrent first calls wait for it.
+  struct Data {
+    std::array<Table, kTableCount> tables;
+    std::array<StepShape, kStepShapeCount> steps;
+  };
+
+  // The shared shapes; any thread, at any time.
   static const ZSignalShapes& Get();
 
-  const Table& GetTable(int32_t index) const { return tables_[static_cast<size_t>(index)]; }
+  const Table& GetTable(int32_t index) const { return kData.tables[static_cast<size_t>(index)]; }
   const StepShape& GetStepShape(int32_t index) const {
-    return steps_[static_cast<size_t>(index)];
+    return kData.steps[static_cast<size_t>(index)];
   }
   // name[i] names table i (i < 16), name[16 + t] step shape t.
   static const char* GetName(int32_t index);
 
  private:
-  ZSignalShapes();
-  void BuildTables();
-  void BuildStepShapes();
+  ZSignalShapes() = default;
 
-  std::array<Table, kTableCount> tables_;
-  std::array<StepShape, kStepShapeCount> steps_;
+  // Defined in the source the build writes (SignalShapes.cpp).
+  static const Data kData;
 };
