@@ -6,8 +6,10 @@
 #include "core/ZFoldAccent.h"
 
 char* ZStringSet::Reserve(int32_t length) {
-  if (length >= kPageSize) throw ZException({}, "ZStringSet failure", ZException::kGeneral);
-  if (length + used_ + 1 > pageSize_) {
+  const bool newPage = length + used_ + 1 > pageSize_;
+  if (length >= kPageSize || (newPage && pages_.size() == kMaxPages))
+    throw ZException({}, "ZStringSet failure", ZException::kGeneral);
+  if (newPage) {
     int32_t size = pages_.empty() ? kFirstPageSize : std::min(kPageSize, 2 * pageSize_);
     while (size < length + 1) size *= 2;
     pages_.push_back(std::make_unique_for_overwrite<char[]>(static_cast<size_t>(size)));
@@ -32,9 +34,10 @@ const char* ZStringSet::Store(const ZString& text) {
   return copy;
 }
 
-const char* ZStringSet::StoreBytes(std::string_view bytes) {
+uint32_t ZStringSet::StoreBytes(std::string_view bytes) {
   const auto length = static_cast<int32_t>(std::min<size_t>(bytes.size(), kPageSize));
   char* copy = Reserve(length);
   std::copy_n(bytes.data(), length, copy);
-  return copy;
+  const auto page = static_cast<uint32_t>(pages_.size() - 1);
+  return page << kPageBits | static_cast<uint32_t>(copy - pages_.back().get());
 }

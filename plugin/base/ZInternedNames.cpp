@@ -20,20 +20,23 @@ class ZInternedNames::Table {
 
  private:
   // A text of units below 256 and without a zero unit is its own 8-bit copy, so the copy is the
-  // key: the table keeps only the copy's address, and one byte of its hash to skip most
+  // key: the table keeps only where the copy lies, and one byte of its hash to skip most
   // comparisons. Other texts fold or would end early, and two of them may share a copy: they
   // are keyed by their UTF-8 form, so that unequal texts never share a pointer.
   const char* FindNarrow(const detail::ZTextRef& units, uint32_t hash) const;
-  void InsertNarrow(const char* stored, uint32_t hash);
+  // Stores the narrow text in joined_ and indexes it.
+  const char* StoreNarrow(uint32_t hash);
+  void InsertNarrow(uint32_t position, uint32_t hash);
 
   std::mutex lock_;
   ZStringSet store_;
-  // Open addressing, a power of two in size; null when free.
-  std::vector<const char*> narrow_;
+  // Open addressing, a power of two in size: a stored name's position in the store plus one,
+  // zero when free. Tens of thousands of names: four bytes a slot, where a pointer takes eight.
+  std::vector<uint32_t> narrow_;
   std::vector<uint8_t> narrowTags_;
   int32_t narrowCount_ = 0;
   std::unordered_map<std::string, const char*> wide_;
-  // The joined name being looked up; kept for its room.
+  // The narrow or joined name being looked up; kept for its room.
   std::string joined_;
 };
 
@@ -69,6 +72,16 @@ uint32_t NarrowNameHash(const detail::ZTextRef& units) {
   });
 }
 
+// The units of a narrow text as bytes, after what out holds.
+void AppendNarrow(const detail::ZTextRef& units, std::string& out) {
+  const size_t from = out.size();
+  const auto length = static_cast<size_t>(units.len);
+  out.resize(from + length);
+  WithNameUnits(units, [&](const auto* text) {
+    for (size_t i = 0; i < length; ++i) out[from + i] = static_cast<char>(text[i]);
+  });
+}
+
 uint8_t NarrowNameTag(uint32_t hash) { return static_cast<uint8_t>(hash >> 24); }
 
 // Units below 256 and none of them zero.
@@ -90,32 +103,41 @@ const char* ZInternedNames::Table::FindNarrow(const detail::ZTextRef& units, uin
   const uint8_t tag = NarrowNameTag(hash);
   const auto length = static_cast<size_t>(units.len);
   for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const char* stored = narrow_[i];
-    if (stored == nullptr) return nullptr;
-    if (narrowTags_[i] != tag || strnlen(stored, length + 1) != length) continue;
+    if (narrow_[i] == 0) return nullptr;
+    if (narrowTags_[i] != tag) continue;
+    const char* stored = store_.At(narrow_[i] - 1);
+    if (strnlen(stored, length + 1) != length) continue;
     if (detail::SameText({stored, units.len, 0}, units)) return stored;
   }
 }
 
-void ZInternedNames::Table::InsertNarrow(const char* stored, uint32_t hash) {
+const char* ZInternedNames::Table::StoreNarrow(uint32_t hash) {
+  const uint32_t position = store_.StoreBytes(joined_);
+  InsertNarrow(position, hash);
+  return store_.At(position);
+}
+
+void ZInternedNames::Table::InsertNarrow(uint32_t position, uint32_t hash) {
   // Kept at most three quarters full, so that probes stay short.
   if (4 * (narrowCount_ + 1) > 3 * static_cast<int32_t>(narrow_.size())) {
     const size_t size = narrow_.empty() ? 16 : 2 * narrow_.size();
     // Both made before either is swapped in: a failed allocation leaves the table as it was.
-    std::vector<const char*> slots(size);
+    std::vector<uint32_t> slots(size);
     std::vector<uint8_t> tags(size);
-    const std::vector<const char*> old = std::exchange(narrow_, std::move(slots));
+    const std::vector<uint32_t> old = std::exchange(narrow_, std::move(slots));
     narrowTags_ = std::move(tags);
     narrowCount_ = 0;
     // A stored name is its units, so it gives its hash again.
-    for (const char* kept : old)
-      if (kept != nullptr)
-        InsertNarrow(kept, NarrowNameHash({kept, static_cast<int32_t>(std::strlen(kept)), 0}));
+    for (const uint32_t kept : old) {
+      if (kept == 0) continue;
+      const char* name = store_.At(kept - 1);
+      InsertNarrow(kept - 1, NarrowNameHash({name, static_cast<int32_t>(std::strlen(name)), 0}));
+    }
   }
   const size_t mask = narrow_.size() - 1;
   size_t i = hash & mask;
-  while (narrow_[i] != nullptr) i = (i + 1) & mask;
-  narrow_[i] = stored;
+  while (narrow_[i] != 0) i = (i + 1) & mask;
+  narrow_[i] = position + 1;
   narrowTags_[i] = NarrowNameTag(hash);
   ++narrowCount_;
 }
@@ -126,9 +148,9 @@ const char* ZInternedNames::Table::Intern(const ZString& text) {
   if (IsNarrow(units)) {
     const uint32_t hash = NarrowNameHash(units);
     if (const char* found = FindNarrow(units, hash)) return found;
-    const char* stored = store_.Store(text);
-    InsertNarrow(stored, hash);
-    return stored;
+    joined_.clear();
+    AppendNarrow(units, joined_);
+    return StoreNarrow(hash);
   }
   std::string key = text.ToUtf8();
   if (const auto found = wide_.find(key); found != wide_.end()) return found->second;
@@ -141,20 +163,15 @@ const char* ZInternedNames::Table::InternJoinedNarrow(const detail::ZTextRef& pr
                                                      std::string_view separator,
                                                      std::string_view name) {
   const std::lock_guard<std::mutex> guard(lock_);
-  const auto head = static_cast<size_t>(prefix.len);
-  joined_.resize(head);
-  WithNameUnits(prefix, [&](const auto* text) {
-    for (size_t i = 0; i < head; ++i) joined_[i] = static_cast<char>(text[i]);
-  });
+  joined_.clear();
+  AppendNarrow(prefix, joined_);
   joined_.append(separator);
   joined_.append(name);
   // Hashed and compared as the joined text's units would be.
   const detail::ZTextRef units{joined_.data(), static_cast<int32_t>(joined_.size()), 0};
   const uint32_t hash = NarrowNameHash(units);
   if (const char* found = FindNarrow(units, hash)) return found;
-  const char* stored = store_.StoreBytes(joined_);
-  InsertNarrow(stored, hash);
-  return stored;
+  return StoreNarrow(hash);
 }
 
 std::shared_ptr<ZInternedNames::Table> ZInternedNames::SharedTable() {

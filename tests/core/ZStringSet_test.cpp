@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/core/ZCaught.h"
@@ -40,6 +41,22 @@ TEST(ZStringSet, NarrowsUnitsAndReturnsEightBitTextAsItIs) {
   // U+00E9 stays 0xE9; U+0107 (c acute) folds to 'c'; U+4E2D has no base and keeps its low byte.
   const char* stored = set.Store(ZString(u"\u00E9\u0107\u4E2D"));
   EXPECT_EQ(std::string(stored), std::string("\xE9" "c" "\x2D"));
+}
+
+TEST(ZStringSet, StoredBytesAreFoundAgainAtTheirPositionOnEveryPage) {
+  ZStringSet set;
+  std::vector<std::pair<uint32_t, std::string>> stored;
+  // Enough to fill the growing pages and several full ones.
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = "Slot " + std::to_string(i) + std::string(size_t(i % 37), '-');
+    stored.emplace_back(set.StoreBytes(text), text);
+  }
+  EXPECT_GT(set.GetPageCount(), 5);
+  for (const auto& [position, text] : stored) ASSERT_STREQ(set.At(position), text.c_str());
+  // An empty text is a terminator of its own.
+  const uint32_t empty = set.StoreBytes({});
+  EXPECT_STREQ(set.At(empty), "");
+  EXPECT_NE(set.At(empty), set.At(stored.back().first));
 }
 
 TEST(ZStringSet, ATextOfAPageOrMoreFailsAndStoresNothing) {
