@@ -24,8 +24,9 @@ import sys
 import tempfile
 
 OUTPUT = "cmake/startup-symbols.txt"
-# The call after which the profile's second part begins.
-RELEASE_PATTERN = "*ReleaseImagePages*"
+# The call after which the profile's second part begins: the start's once function, which
+# gives the pages back (ReleaseImagePages itself is inlined into it).
+RELEASE_PATTERN = "*ReleaseStartPages*"
 
 
 def run_callgrind(program, out_file):
