@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
+
+#include "modulation/generator/ZSignalShapeFormulas.h"
 
 namespace {
 
@@ -60,6 +64,24 @@ TEST(ZSignalShapes, StepShapesKeepTheirMirrorsAndEdges) {
   EXPECT_FLOAT_EQ(Shapes().GetStepShape(1)[1023], 1.0f);
   EXPECT_FLOAT_EQ(Shapes().GetStepShape(17)[0] + Shapes().GetStepShape(18)[0], 1.0f);
   EXPECT_STREQ(ZSignalShapes::GetName(16 + 21), ZSignalShapes::GetName(16 + 25));
+}
+
+// The build writes the tables as literals: what the library holds is what the formulas give.
+TEST(ZSignalShapes, TheHeldShapesAreTheFormulasValuesBitForBit) {
+  const auto built = std::make_unique<ZSignalShapes::Data>();
+  BuildSignalShapes(*built);
+  for (int32_t t = 0; t < ZSignalShapes::kTableCount; ++t) {
+    EXPECT_EQ(std::memcmp(Shapes().GetTable(t).data(), built->tables[size_t(t)].data(),
+                          sizeof(ZSignalShapes::Table)),
+              0)
+        << ZSignalShapes::GetName(t);
+  }
+  for (int32_t t = 0; t < ZSignalShapes::kStepShapeCount; ++t) {
+    EXPECT_EQ(std::memcmp(Shapes().GetStepShape(t).data(), built->steps[size_t(t)].data(),
+                          sizeof(ZSignalShapes::StepShape)),
+              0)
+        << ZSignalShapes::GetName(ZSignalShapes::kTableCount + t);
+  }
 }
 
 TEST(ZSignalShapesThreads, ConcurrentFirstUsersShareOneBuild) {
