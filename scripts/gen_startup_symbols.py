@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes cmake/startup-symbols.txt: the functions that creating and setting up a first instance
 run, then those that only loading the library and its start run, for a Clang release link to
-place next to each other in that order. The start gives its pages back (ReleaseImagePages), so
+place next to each other in that order; what runs once the instance is set up (the program's
+teardown) is left out. The start gives its pages back (ReleaseImagePages), so
 what an instance runs afterwards is what stays resident. Run from the repository root after
 building bench_instance in build/release; needs valgrind and nm.
 
@@ -27,6 +28,9 @@ OUTPUT = "cmake/startup-symbols.txt"
 # The call after which the profile's second part begins: the start's once function, which
 # gives the pages back (ReleaseImagePages itself is inlined into it).
 RELEASE_PATTERN = "*ReleaseStartPages*"
+# The call after which the instance is ready: what runs later (its teardown) is left unlisted,
+# so that it does not sit among the pages a living instance keeps.
+READY_PATTERN = "*CreateSetUp*"
 
 
 def run_callgrind(program, out_file):
@@ -36,7 +40,8 @@ def run_callgrind(program, out_file):
             env.pop(name, None)
         subprocess.run(["valgrind", "--tool=callgrind", "--demangle=no", "--dump-instr=yes",
                         "--separate-threads=yes", "--compress-strings=no",
-                        "--dump-after=" + RELEASE_PATTERN, "--callgrind-out-file=" + out_file,
+                        "--dump-after=" + RELEASE_PATTERN, "--dump-after=" + READY_PATTERN,
+                        "--callgrind-out-file=" + out_file,
                         program, "--first-instance", "48000"],
                        env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -132,7 +137,7 @@ def main():
         profile = os.path.join(work, "callgrind.out")
         run_callgrind(program, profile)
         start = names_of(addresses_run(sorted(glob.glob(profile + ".1-*")), name), symbols)
-        instance = names_of(addresses_run(sorted(glob.glob(profile + "-*")), name), symbols)
+        instance = names_of(addresses_run(sorted(glob.glob(profile + ".2-*")), name), symbols)
     instance = with_other_levels(instance)
     listed = set(instance)
     names = instance + [name for name in with_other_levels(start) if name not in listed]
