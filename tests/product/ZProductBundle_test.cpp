@@ -519,13 +519,21 @@ TEST(ZProductLibrary, PlansInAnFFTWOfItsOwn) {
   EXPECT_TRUE(shared.empty()) << "shared FFTW loaded: " << shared.front();
 }
 
-// The libraries the bundle names for the loader (its DT_NEEDED entries).
+// The libraries the bundle names for the loader (its DT_NEEDED entries); none when the file is
+// not a whole 64-bit ELF image, so that a damaged build fails the test instead of reading past it.
 std::vector<std::string> NeededLibraries(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   const std::string image((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const auto inImage = [&](uint64_t offset, uint64_t size) {
+    return offset <= image.size() && size <= image.size() - offset;
+  };
   Elf64_Ehdr header;
+  if (!inImage(0, sizeof header)) return {};
   std::memcpy(&header, image.data(), sizeof header);
+  if (std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 || header.e_ident[EI_CLASS] != ELFCLASS64)
+    return {};
   std::vector<Elf64_Phdr> segments(header.e_phnum);
+  if (!inImage(header.e_phoff, segments.size() * sizeof(Elf64_Phdr))) return {};
   std::memcpy(segments.data(), image.data() + header.e_phoff,
               segments.size() * sizeof(Elf64_Phdr));
   const auto fileOffset = [&](uint64_t address) {
@@ -538,14 +546,19 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
   for (const Elf64_Phdr& s : segments) {
     if (s.p_type != PT_DYNAMIC) continue;
     entries.resize(s.p_filesz / sizeof(Elf64_Dyn));
+    if (!inImage(s.p_offset, entries.size() * sizeof(Elf64_Dyn))) return {};
     std::memcpy(entries.data(), image.data() + s.p_offset, entries.size() * sizeof(Elf64_Dyn));
   }
   uint64_t strings = 0;
   for (const Elf64_Dyn& entry : entries)
     if (entry.d_tag == DT_STRTAB) strings = fileOffset(entry.d_un.d_ptr);
   std::vector<std::string> needed;
-  for (const Elf64_Dyn& entry : entries)
-    if (entry.d_tag == DT_NEEDED) needed.emplace_back(image.c_str() + strings + entry.d_un.d_val);
+  for (const Elf64_Dyn& entry : entries) {
+    if (entry.d_tag != DT_NEEDED) continue;
+    // The name starts inside the image; the image's own terminator ends the last one.
+    if (strings > image.size() || entry.d_un.d_val >= image.size() - strings) return {};
+    needed.emplace_back(image.c_str() + strings + entry.d_un.d_val);
+  }
   return needed;
 }
 
