@@ -88,80 +88,120 @@ void ZAnalogCrossover::Design(int32_t bandCount, const double* frequencies, doub
   }
 }
 
-void ZAnalogCrossover::Run(ZCrossoverSections& record, ZCrossoverSectionStates& states,
-                           const float* in, float* out, int32_t count) {
-  if (record.count <= 0) {
-    if (in != out) ipp::Copy(in, out, count);
-    return;
-  }
-  VecProcessFloatAsDouble(record.sections, states.states, record.count, in, out, count, false);
+namespace {
+
+void CopyChannels(const float* const* in, float* const* out, int32_t channels, int32_t count) {
+  for (int32_t c = 0; c < channels; ++c)
+    if (in[c] != out[c]) ipp::Copy(in[c], out[c], count);
 }
 
-void ZAnalogCrossover::RunTail(ZAnalogCrossoverState& state, int32_t band, float* out,
-                               int32_t count) {
+}  // namespace
+
+void ZAnalogCrossover::Run(ZCrossoverSections& record, ZAnalogCrossoverState* const* states,
+                           int32_t index, const float* const* in, float* const* out,
+                           int32_t channels, int32_t count) {
+  if (record.count <= 0) {
+    CopyChannels(in, out, channels, count);
+    return;
+  }
+  if (channels == 1) {
+    VecProcessFloatAsDouble(record.sections, states[0]->Record(index).states, record.count, in[0],
+                            out[0], count, false);
+    return;
+  }
+  ZFilterState* rows[kSideBySideChannels];
+  for (int32_t c = 0; c < channels; ++c) rows[c] = states[c]->Record(index).states;
+  VecProcessChannelsAsDouble(record.sections, rows, record.count, in, out, channels, count, false);
+}
+
+void ZAnalogCrossover::RunTail(ZAnalogCrossoverState* const* states, int32_t band,
+                               float* const* out, int32_t channels, int32_t count) {
   const int32_t n = bandCount_;
   const int32_t passes = TwoPasses() ? 2 : 1;
   if (band >= 1) {
     for (int32_t p = 0; p < passes; ++p)
-      Run(highPass_[band - 1], state.Record(4 * band * n + band - 1 + p), out, out, count);
+      Run(highPass_[band - 1], states, 4 * band * n + band - 1 + p, out, out, channels, count);
   }
   for (int32_t j = band; j + 1 < n; ++j) {
     for (int32_t p = 0; p < passes; ++p)
-      Run(lowPass_[j], state.Record((4 * band + 2 + p) * n + j), out, out, count);
+      Run(lowPass_[j], states, (4 * band + 2 + p) * n + j, out, out, channels, count);
   }
-  if (mode_ == 2 && (band & 1) != 0) VecToggleTopBit(out, count);
+  if (mode_ == 2 && (band & 1) != 0)
+    for (int32_t c = 0; c < channels; ++c) VecToggleTopBit(out[c], count);
 }
 
 void ZAnalogCrossover::RenderBand(ZAnalogCrossoverState& state, int32_t band, const float* in,
                                   float* out, int32_t count) {
   state.Reserve(bandCount_);
   const int32_t n = bandCount_;
+  ZAnalogCrossoverState* const states[] = {&state};
+  float* const outs[] = {out};
   if (in != out) ipp::Copy(in, out, count);
   if (mode_ <= 1) {
     for (int32_t j = 0; j < band; ++j)
-      Run(highPass_[j], state.Record(4 * band * n + j), out, out, count);
-    if (band + 1 < n) Run(lowPass_[band], state.Record((4 * band + 2) * n + band), out, out, count);
+      Run(highPass_[j], states, 4 * band * n + j, outs, outs, 1, count);
+    if (band + 1 < n) Run(lowPass_[band], states, (4 * band + 2) * n + band, outs, outs, 1, count);
     return;
   }
   for (int32_t j = 0; j + 1 < band; ++j)
-    Run(allPass_[j], state.Record((4 * band + 1) * n + j), out, out, count);
-  RunTail(state, band, out, count);
+    Run(allPass_[j], states, (4 * band + 1) * n + j, outs, outs, 1, count);
+  RunTail(states, band, outs, 1, count);
 }
 
 void ZAnalogCrossover::ProcessBand(ZAnalogCrossoverState& state, int32_t band, const float* in,
                                    float* out, int32_t count) {
-  state.Reserve(bandCount_);
+  ZAnalogCrossoverState* const states[] = {&state};
+  const float* const ins[] = {in};
+  float* const outs[] = {out};
+  ProcessBandSideBySide(states, band, ins, outs, 1, count);
+}
+
+void ZAnalogCrossover::ProcessBand(ZAnalogCrossoverState* const* states, int32_t band,
+                                   const float* const* in, float* const* out, int32_t channels,
+                                   int32_t count) {
+  for (int32_t c = 0; c < channels; c += kSideBySideChannels) {
+    ProcessBandSideBySide(states + c, band, in + c, out + c,
+                          std::min(kSideBySideChannels, channels - c), count);
+  }
+}
+
+void ZAnalogCrossover::ProcessBandSideBySide(ZAnalogCrossoverState* const* states, int32_t band,
+                                             const float* const* in, float* const* out,
+                                             int32_t channels, int32_t count) {
   const int32_t n = bandCount_;
-  float* remainder = nullptr;
-  if (band >= 1 && (mode_ <= 1 || band >= 2)) {
-    // Only a block longer than every block before allocates here; owners reserve at set-up.
-    state.ReserveRemainder(count);
-    remainder = state.Remainder();
+  float* remainder[kSideBySideChannels] = {};
+  for (int32_t c = 0; c < channels; ++c) {
+    states[c]->Reserve(bandCount_);
+    if (band >= 1 && (mode_ <= 1 || band >= 2)) {
+      // Only a block longer than every block before allocates here; owners reserve at set-up.
+      states[c]->ReserveRemainder(count);
+      remainder[c] = states[c]->Remainder();
+    }
   }
   if (mode_ <= 1) {
     if (band == 0) {
       if (n >= 2)
-        Run(lowPass_[0], state.Record(2 * n), in, out, count);
-      else if (in != out)
-        ipp::Copy(in, out, count);
+        Run(lowPass_[0], states, 2 * n, in, out, channels, count);
+      else
+        CopyChannels(in, out, channels, count);
       return;
     }
-    Run(highPass_[band - 1], state.Record(4 * band * n + band - 1), band == 1 ? in : remainder,
-        remainder, count);
+    Run(highPass_[band - 1], states, 4 * band * n + band - 1, band == 1 ? in : remainder,
+        remainder, channels, count);
     if (band + 1 < n)
-      Run(lowPass_[band], state.Record((4 * band + 2) * n + band), remainder, out, count);
+      Run(lowPass_[band], states, (4 * band + 2) * n + band, remainder, out, channels, count);
     else
-      ipp::Copy(remainder, out, count);
+      CopyChannels(remainder, out, channels, count);
     return;
   }
-  const float* source = in;
+  const float* const* source = in;
   if (band >= 2) {
-    Run(allPass_[band - 2], state.Record((4 * band + 1) * n + band - 2),
-        band == 2 ? in : remainder, remainder, count);
+    Run(allPass_[band - 2], states, (4 * band + 1) * n + band - 2, band == 2 ? in : remainder,
+        remainder, channels, count);
     source = remainder;
   }
-  if (source != out) ipp::Copy(source, out, count);
-  RunTail(state, band, out, count);
+  CopyChannels(source, out, channels, count);
+  RunTail(states, band, out, channels, count);
 }
 
 void ZAnalogCrossover::ProcessAllPass(ZAnalogCrossoverState& state, const float* in, float* out,
@@ -172,7 +212,10 @@ void ZAnalogCrossover::ProcessAllPass(ZAnalogCrossoverState& state, const float*
   }
   state.Reserve(bandCount_);
   const int32_t n = bandCount_;
+  ZAnalogCrossoverState* const states[] = {&state};
+  const float* const ins[] = {in};
+  float* const outs[] = {out};
   // Band 0 never runs all-passes, so its all-pass records are free for this channel's chain.
   for (int32_t j = 0; j + 1 < n; ++j)
-    Run(allPass_[j], state.Record(n + j), j == 0 ? in : out, out, count);
+    Run(allPass_[j], states, n + j, j == 0 ? ins : outs, outs, 1, count);
 }

@@ -72,6 +72,12 @@ class ZAnalogCrossover {
   // remainder. out may be in.
   void ProcessBand(ZAnalogCrossoverState& state, int32_t band, const float* in, float* out,
                    int32_t count);
+  // [audio thread] ProcessBand for several channels (channel c through states[c], in[c] and
+  // out[c]): each channel gets the bits it would get alone, while the recursions of two
+  // channels run side by side.
+  static constexpr int32_t kSideBySideChannels = 2;
+  void ProcessBand(ZAnalogCrossoverState* const* states, int32_t band, const float* const* in,
+                   float* const* out, int32_t channels, int32_t count);
   // [audio thread] The all-pass of every boundary (modes 2 and up), for a channel that is not
   // split but must stay in phase with the split ones; a copy for the first-order modes.
   void ProcessAllPass(ZAnalogCrossoverState& state, const float* in, float* out, int32_t count);
@@ -83,10 +89,16 @@ class ZAnalogCrossover {
   const ZCrossoverSections& AllPass(int32_t j) const noexcept { return allPass_[j]; }
 
  private:
+  // ProcessBand for one or two channels, as every step below.
+  void ProcessBandSideBySide(ZAnalogCrossoverState* const* states, int32_t band,
+                             const float* const* in, float* const* out, int32_t channels,
+                             int32_t count);
   // HP(band - 1) and LP(band) .. LP(N - 2) on out in place, each once or twice by the mode.
-  void RunTail(ZAnalogCrossoverState& state, int32_t band, float* out, int32_t count);
-  void Run(ZCrossoverSections& record, ZCrossoverSectionStates& states, const float* in,
-           float* out, int32_t count);
+  void RunTail(ZAnalogCrossoverState* const* states, int32_t band, float* const* out,
+               int32_t channels, int32_t count);
+  // The record on each channel, channel c through record `index` of states[c].
+  void Run(ZCrossoverSections& record, ZAnalogCrossoverState* const* states, int32_t index,
+           const float* const* in, float* const* out, int32_t channels, int32_t count);
   bool TwoPasses() const noexcept { return mode_ >= 3; }
 
   int32_t bandCount_ = 0;

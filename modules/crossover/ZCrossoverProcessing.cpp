@@ -82,17 +82,26 @@ void ZCrossover::ProcessBasicPlugin(float** inputs, float** outputs, int32_t cou
   }
   // The frequency types compute every band, muted or not: the first-order splits chain each
   // band on the one before it.
-  const bool analog = type == kAnalog;
-  for (int32_t c = 0; c < channels; ++c) {
-    ZFFTFilterStates& filters = *FIRStates[static_cast<size_t>(c)];
-    for (int32_t b = 0; b < bands; ++b) {
-      float* out = bus(b)[c];
-      if (analog) {
-        Analog.ProcessBand(*AnalogStates[static_cast<size_t>(c)], b, in[c], out, count);
-      } else if (b < filters.GetCount()) {
-        FIR.Kernel(b).ProcessChannel(filters[b], in[c], out, count);
-      } else {
-        ipp::Zero(out, count);
+  if (type == kAnalog) {
+    // A pair of channels per call, so that their recursions overlap.
+    constexpr int32_t kPair = ZAnalogCrossover::kSideBySideChannels;
+    for (int32_t c = 0; c < channels; c += kPair) {
+      const int32_t pair = std::min(kPair, channels - c);
+      ZAnalogCrossoverState* states[kPair] = {};
+      for (int32_t k = 0; k < pair; ++k)
+        states[k] = AnalogStates[static_cast<size_t>(c + k)].get();
+      for (int32_t b = 0; b < bands; ++b)
+        Analog.ProcessBand(states, b, in + c, bus(b) + c, pair, count);
+    }
+  } else {
+    for (int32_t c = 0; c < channels; ++c) {
+      ZFFTFilterStates& filters = *FIRStates[static_cast<size_t>(c)];
+      for (int32_t b = 0; b < bands; ++b) {
+        float* out = bus(b)[c];
+        if (b < filters.GetCount())
+          FIR.Kernel(b).ProcessChannel(filters[b], in[c], out, count);
+        else
+          ipp::Zero(out, count);
       }
     }
   }

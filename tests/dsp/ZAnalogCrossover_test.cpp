@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <complex>
 #include <numbers>
 #include <vector>
@@ -98,6 +100,56 @@ TEST(ZAnalogCrossover, EachBandPassesItsOwnRangeAndTwelveDecibelOddBandsAreNegat
     }
     if (mode == 3) {
       EXPECT_GT(std::cos(std::arg(middle)), -0.5);
+    }
+  }
+}
+
+// Channels through one call, two side by side and a third on its own, get the bits each gets
+// alone, in every mode, for block lengths that fill the kernels' groups, leave a tail or stay
+// below them.
+TEST(ZAnalogCrossover, ChannelsTogetherGetTheBitsOfEachChannelAlone) {
+  constexpr int32_t kLength = 3000;
+  constexpr int32_t kChannels = 3;
+  std::vector<float> input[kChannels];
+  uint32_t seed = 777;
+  for (auto& channel : input) {
+    channel.resize(kLength);
+    for (float& x : channel) {
+      seed = seed * 1664525u + 1013904223u;
+      x = static_cast<float>(static_cast<int32_t>(seed >> 8) % 2000 - 1000) / 1000.0f;
+    }
+  }
+  for (int32_t mode = 0; mode <= 7; ++mode) {
+    for (const int32_t bands : {2, 4}) {
+      ZAnalogCrossover crossover;
+      crossover.Design(bands, kCrossoverLimits + (5 - (bands - 1)), kCrossoverRate, mode);
+      ZAnalogCrossoverState alone[kChannels];
+      ZAnalogCrossoverState together[kChannels];
+      ZAnalogCrossoverState* const states[kChannels] = {&together[0], &together[1], &together[2]};
+      std::vector<float> expected(kLength);
+      std::vector<float> got[kChannels];
+      for (auto& channel : got) channel.resize(kLength);
+      int32_t start = 0;
+      for (const int32_t block : {512, 6, 333, 4, 1024, 7, 1114}) {
+        for (int32_t b = 0; b < bands; ++b) {
+          const float* in[kChannels];
+          float* out[kChannels];
+          for (int32_t c = 0; c < kChannels; ++c) {
+            in[c] = input[c].data() + start;
+            out[c] = got[c].data();
+          }
+          crossover.ProcessBand(states, b, in, out, kChannels, block);
+          for (int32_t c = 0; c < kChannels; ++c) {
+            crossover.ProcessBand(alone[c], b, in[c], expected.data(), block);
+            for (int32_t i = 0; i < block; ++i)
+              ASSERT_EQ(std::bit_cast<uint32_t>(got[c][static_cast<size_t>(i)]),
+                        std::bit_cast<uint32_t>(expected[static_cast<size_t>(i)]))
+                  << "mode " << mode << ", band " << b << ", channel " << c << ", sample "
+                  << start + i;
+          }
+        }
+        start += block;
+      }
     }
   }
 }
