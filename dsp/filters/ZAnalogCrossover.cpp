@@ -104,11 +104,6 @@ void ZAnalogCrossover::Run(ZCrossoverSections& record, ZAnalogCrossoverState* co
     CopyChannels(in, out, channels, count);
     return;
   }
-  if (channels == 1) {
-    VecProcessFloatAsDouble(record.sections, states[0]->Record(index).states, record.count, in[0],
-                            out[0], count, false);
-    return;
-  }
   ZFilterState* rows[kSideBySideChannels];
   for (int32_t c = 0; c < channels; ++c) rows[c] = states[c]->Record(index).states;
   VecProcessChannelsAsDouble(record.sections, rows, record.count, in, out, channels, count, false);
