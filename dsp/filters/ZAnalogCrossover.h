@@ -96,7 +96,8 @@ class ZAnalogCrossover {
   // HP(band - 1) and LP(band) .. LP(N - 2) on out in place, each once or twice by the mode.
   void RunTail(ZAnalogCrossoverState* const* states, int32_t band, float* const* out,
                int32_t channels, int32_t count);
-  // The record on each channel, channel c through record `index` of states[c].
+  // The record on each channel, channel c through record `index` of states[c]; at most
+  // kSideBySideChannels channels, as RunTail's.
   void Run(ZCrossoverSections& record, ZAnalogCrossoverState* const* states, int32_t index,
            const float* const* in, float* const* out, int32_t channels, int32_t count);
   bool TwoPasses() const noexcept { return mode_ >= 3; }

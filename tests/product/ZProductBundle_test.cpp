@@ -545,13 +545,16 @@ std::vector<std::string> NeededLibraries(const std::string& path) {
   std::vector<Elf64_Dyn> entries;
   for (const Elf64_Phdr& s : segments) {
     if (s.p_type != PT_DYNAMIC) continue;
+    // Checked before the entries are made: a damaged size asks for no storage.
+    if (!inImage(s.p_offset, s.p_filesz)) return {};
     entries.resize(s.p_filesz / sizeof(Elf64_Dyn));
-    if (!inImage(s.p_offset, entries.size() * sizeof(Elf64_Dyn))) return {};
     std::memcpy(entries.data(), image.data() + s.p_offset, entries.size() * sizeof(Elf64_Dyn));
   }
   uint64_t strings = 0;
   for (const Elf64_Dyn& entry : entries)
     if (entry.d_tag == DT_STRTAB) strings = fileOffset(entry.d_un.d_ptr);
+  // Without a string table in the file, no name can be read.
+  if (strings == 0) return {};
   std::vector<std::string> needed;
   for (const Elf64_Dyn& entry : entries) {
     if (entry.d_tag != DT_NEEDED) continue;
