@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <mutex>
 
@@ -63,6 +65,24 @@ bool DecommitPages(void* base, size_t offset, size_t size) {
   // Dropping the pages first makes a later commit read zeros, as freshly committed pages do.
   char* address = static_cast<char*>(base) + offset;
   return ::madvise(address, size, MADV_DONTNEED) == 0 && ::mprotect(address, size, PROT_NONE) == 0;
+}
+
+void ZeroStorage(void* block, size_t size) noexcept {
+  if (size == 0) return;
+  char* const begin = static_cast<char*>(block);
+  char* const end = begin + size;
+  const uintptr_t mask = PageSize() - 1;
+  char* const firstPage = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(begin) + mask) & ~mask);
+  char* const lastPage = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(end) & ~mask);
+  if (firstPage >= lastPage) {
+    std::memset(begin, 0, size);
+    return;
+  }
+  std::memset(begin, 0, static_cast<size_t>(firstPage - begin));
+  // Private anonymous pages read as zero once given back.
+  if (::madvise(firstPage, static_cast<size_t>(lastPage - firstPage), MADV_DONTNEED) != 0)
+    std::memset(firstPage, 0, static_cast<size_t>(lastPage - firstPage));
+  std::memset(lastPage, 0, static_cast<size_t>(end - lastPage));
 }
 
 void ReleaseAddressSpace(void* base) {

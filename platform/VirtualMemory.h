@@ -22,6 +22,12 @@ bool CommitPages(void* base, size_t offset, size_t size);
 // back to the system and the pages become inaccessible. False on failure, with errno set.
 bool DecommitPages(void* base, size_t offset, size_t size);
 
+// [off the audio thread: a system call] Zeroes the size bytes at block, heap storage that holds
+// nothing yet: its whole pages go back to the system, which maps zero pages on their first
+// touch, and only the parts of pages at its ends are written. Storage sized for the most it may
+// hold thus takes memory only as it is used.
+void ZeroStorage(void* block, size_t size) noexcept;
+
 // Releases a whole reservation made by ReserveAddressSpace; the size is remembered here.
 // Does nothing for null or an address that is not the base of a reservation.
 void ReleaseAddressSpace(void* base);

@@ -5,7 +5,10 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
+
+#include "platform/VirtualMemory.h"
 
 namespace ipp {
 
@@ -24,7 +27,8 @@ struct Deleter {
 // the count (the count itself below 3). Resize moves the capacity both ways (storage is
 // reallocated when the capacity changes); Grow never gives capacity back, for buffers that
 // are sized once and must not reallocate later. Both keep the leading values; new values
-// are zero. Allocation failure throws std::bad_alloc.
+// are zero, and in fresh storage they take memory only once used. Allocation failure throws
+// std::bad_alloc.
 template <typename T>
 class AlignedArray {
  public:
@@ -72,6 +76,7 @@ class AlignedArray {
 template <typename T>
 void AlignedArray<T>::SetCount(int count, int capacity) {
   if (count < 0) count = 0;
+  bool freshZeros = false;
   if (capacity != capacity_) {
     std::unique_ptr<T[], Deleter> fresh;
     if (capacity > 0) {
@@ -82,8 +87,14 @@ void AlignedArray<T>::SetCount(int count, int capacity) {
     }
     data_ = std::move(fresh);
     capacity_ = capacity;
+    // Fresh storage is had off the audio thread, so its zeros may cost a system call.
+    freshZeros = std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>;
   }
-  for (int i = size_; i < count; ++i) data_[i] = T{};
+  if (freshZeros && count > size_) {
+    platform::ZeroStorage(data_.get() + size_, sizeof(T) * static_cast<std::size_t>(count - size_));
+  } else {
+    for (int i = size_; i < count; ++i) data_[i] = T{};
+  }
   size_ = count;
 }
 

@@ -345,6 +345,21 @@ TEST(IppMemory, AlignedArrayCapacityAndContents) {
   EXPECT_EQ(a.Capacity(), 0);
 }
 
+// Fresh storage that the heap had handed out before, with other values in it, still gives zeros
+// to every new value.
+TEST(IppMemory, FreshStorageOverUsedMemoryGivesZeros) {
+  constexpr int kCount = 1 << 16;
+  for (int round = 0; round < 3; ++round) {
+    ipp::AlignedArray<float> a;
+    a.Resize(kCount / 2);
+    for (int i = 0; i < kCount / 2; ++i) a[i] = 1.0f + static_cast<float>(i);
+    a.Grow(kCount);
+    for (int i = 0; i < kCount / 2; ++i) ASSERT_EQ(a[i], 1.0f + static_cast<float>(i)) << i;
+    for (int i = kCount / 2; i < kCount; ++i) ASSERT_EQ(a[i], 0.0f) << i;
+    for (int i = 0; i < kCount; ++i) a[i] = -2.0f;
+  }
+}
+
 // A reservation raises the capacity only: the count and values stay, later growth within it keeps
 // the block and zeroes only the new values; Fit sizes the capacity for the larger of its two.
 TEST(IppMemory, AlignedArrayReserveAndFit) {

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
 #include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -24,6 +29,37 @@ TEST(VirtualMemory, CommittedPagesReadAsZeroAndDecommittedPagesComeBackEmpty) {
   EXPECT_EQ(base[page], 0);
   platform::ReleaseAddressSpace(base);
   platform::ReleaseAddressSpace(nullptr);
+}
+
+// Heap storage that held other values reads as zero wherever it is zeroed, its bytes around
+// stay, and the whole pages inside it leave memory until touched again.
+TEST(VirtualMemory, ZeroedStorageReadsAsZeroAndItsWholePagesLeaveMemory) {
+  const size_t page = platform::PageSize();
+  struct Case {
+    size_t offset;
+    size_t size;
+  };
+  const Case cases[] = {{0, 0},        {3, 10},       {page - 5, 10}, {0, page},
+                        {0, 4 * page}, {7, 3 * page}, {page, 2 * page + 9}};
+  for (const Case& c : cases) {
+    const size_t total = 6 * page;
+    std::unique_ptr<unsigned char, decltype(&std::free)> block(
+        static_cast<unsigned char*>(std::aligned_alloc(page, total)), &std::free);
+    ASSERT_NE(block, nullptr);
+    unsigned char* base = block.get();
+    std::memset(base, 0x5A, total);
+    platform::ZeroStorage(base + c.offset, c.size);
+    // Looked at before anything reads them, as a read maps the system's zero page.
+    for (size_t p = (c.offset + page - 1) / page; p < (c.offset + c.size) / page; ++p) {
+      unsigned char resident = 1;
+      ASSERT_EQ(::mincore(base + p * page, page, &resident), 0);
+      EXPECT_EQ(resident & 1, 0) << c.offset << "+" << c.size << " page " << p;
+    }
+    for (size_t i = 0; i < total; ++i) {
+      const bool inside = i >= c.offset && i < c.offset + c.size;
+      ASSERT_EQ(base[i], inside ? 0 : 0x5A) << c.offset << "+" << c.size << " at " << i;
+    }
+  }
 }
 
 }  // namespace
