@@ -10,8 +10,9 @@
 // The dynamics block on a stereo pair at 48 kHz in host blocks of 512, in place: a 4:1
 // compressor at -20 dB with a soft knee, half-linked. Rows: plain peak detection; RMS with
 // automatic release, 64 samples of look-ahead and a K-weighted, high-passed side-chain; the
-// three-phase rectifier on top. Items are samples of one channel, so ns per item is the cost of
-// one stereo sample frame.
+// three-phase rectifier on top; fully linked RMS with a decaying hold and linear attack and
+// release, as the product's multiband dynamics run each band. Items are samples of one channel,
+// so ns per item is the cost of one stereo sample frame.
 namespace {
 
 constexpr int kBlock = 512;
@@ -27,7 +28,14 @@ void BM_DynamicsProcessor(benchmark::State& state) {
   s.Release = 0.08;
   const ZCurveStage stage{std::pow(10.0, -1.0), 4.0, 0.5, 96.0, 1};
   BuildTransferCurve(&stage, 1, nullptr, s.TransferCurve, 0.0, true);
-  if (variant >= 1) {
+  if (variant == 3) {
+    processor.LinkChannels = 1.0;
+    s.RMSLength = 0.005;
+    s.PeakHold = 0.001;
+    s.TrueHold = false;
+    s.AttackMode = kShapeFast;
+    s.ReleaseMode = kShapeSlow;
+  } else if (variant >= 1) {
     s.RMSLength = 0.005;
     s.ReleaseTimeMode = kReleaseAutomatic;
     processor.LookAheadDelay = 64;
@@ -56,10 +64,11 @@ void BM_DynamicsProcessor(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * kBlock);
-  static const char* const kLabels[] = {"peak", "rms+lookahead+sidechain", "+three-phase"};
+  static const char* const kLabels[] = {"peak", "rms+lookahead+sidechain", "+three-phase",
+                                        "linked rms+hold, linear"};
   state.SetLabel(kLabels[variant]);
 }
 
-BENCHMARK(BM_DynamicsProcessor)->ArgName("variant")->DenseRange(0, 2);
+BENCHMARK(BM_DynamicsProcessor)->ArgName("variant")->DenseRange(0, 3);
 
 }  // namespace
