@@ -80,26 +80,7 @@ void ZMovingAverage::Feed(const float* input, int32_t count) {
 
 void ZMovingAverage::Process(const float* input, float* output, int32_t count, bool keepSign) {
   if (length_ == 0) return;
-  // Runs up to the ring's end, so that the wrap is tested once per run rather than per sample.
-  float* ring = ring_.Data();
-  double sum = sum_;
-  for (int32_t done = 0; done < count;) {
-    const int32_t run = std::min(count - done, length_ - position_);
-    float* slots = ring + position_;
-    for (int32_t i = 0; i < run; ++i) {
-      const float value = input[done + i];
-      const float old = slots[i];
-      slots[i] = value;
-      // The difference first, as Feed adds it: the running sum then waits on one addition per
-      // sample, not two.
-      sum += static_cast<double>(value) - old;
-      output[done + i] = static_cast<float>(sum);
-    }
-    done += run;
-    position_ += run;
-    if (position_ == length_) position_ = 0;
-  }
-  sum_ = sum;
+  Push(input, count, [output](int32_t i, double sum) { output[i] = static_cast<float>(sum); });
   const auto scale = static_cast<float>(reciprocal_);
   if (keepSign)
     for (int32_t i = 0; i < count; ++i) output[i] *= scale;

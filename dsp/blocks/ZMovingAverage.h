@@ -4,6 +4,7 @@
 // the history (SetLength) or resampling it (Resize). Rings of up to eight samples live inside
 // the object.
 
+#include <algorithm>
 #include <cstdint>
 
 #include "dsp/blocks/ZAlignedBuffer.h"
@@ -44,6 +45,17 @@ class ZMovingAverage {
   // [audio thread] Pushes each input and writes the mean of the window that ends with it, in
   // single precision, never below 0 unless keepSign. out may be in.
   void Process(const float* input, float* output, int32_t count, bool keepSign = false);
+  // [audio thread] Process a sample at a time, for a caller that runs a recursion of its own on
+  // the means in the same loop: each(i, mean) takes the mean Process (without keepSign) writes
+  // for input i, before input i + 1 is read, so each may write over the input.
+  template <class Each>
+  void ProcessEach(const float* input, int32_t count, Each&& each) {
+    if (length_ == 0) return;
+    const auto scale = static_cast<float>(reciprocal_);
+    Push(input, count, [&](int32_t i, double sum) {
+      each(i, std::max(static_cast<float>(sum) * scale, 0.0f));
+    });
+  }
 
   double GetMean() const noexcept { return sum_ * reciprocal_; }
   double GetSum() const noexcept { return sum_; }
@@ -57,6 +69,30 @@ class ZMovingAverage {
   static int32_t WindowLength(double length);
   void Advance() noexcept {
     if (++position_ == length_) position_ = 0;
+  }
+  // Pushes each input and hands the running sum after it to atSum(i, sum). Runs up to the
+  // ring's end, so that the wrap is tested once per run rather than per sample.
+  template <class AtSum>
+  void Push(const float* input, int32_t count, AtSum&& atSum) {
+    float* ring = ring_.Data();
+    double sum = sum_;
+    for (int32_t done = 0; done < count;) {
+      const int32_t run = std::min(count - done, length_ - position_);
+      float* slots = ring + position_;
+      for (int32_t i = 0; i < run; ++i) {
+        const float value = input[done + i];
+        const float old = slots[i];
+        slots[i] = value;
+        // The difference first, as Feed adds it: the running sum then waits on one addition
+        // per sample, not two.
+        sum += static_cast<double>(value) - old;
+        atSum(done + i, sum);
+      }
+      done += run;
+      position_ += run;
+      if (position_ == length_) position_ = 0;
+    }
+    sum_ = sum;
   }
 
   int32_t position_ = 0;

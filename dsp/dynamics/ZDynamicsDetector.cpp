@@ -426,11 +426,21 @@ struct DetectorLinearSteps {
   double e;
   float* values;
 
-  void Step(int32_t i) {
-    const double level = values[i];
+  static DetectorLinearSteps Of(const ZDynamicsDetector& detector, const ZDetectorChannel& channel,
+                                float* values) {
+    return {.attackCoefficient = channel.AttackCoefficient,
+            .release = channel.ReleaseCoefficient,
+            .levelFloor = detector.LevelFloor,
+            .floorActive = detector.LevelFloor > 1e-5,
+            .limitLevel = detector.LimitLevel,
+            .e = channel.Envelope,
+            .values = values};
+  }
+  void Step(int32_t i) { values[i] = static_cast<float>(Next(values[i])); }
+  double Next(double level) {
     const double r = level + (level > e ? attackCoefficient : release) * (e - level);
     e = HeldEnvelope(r, floorActive, levelFloor, limitLevel);
-    values[i] = static_cast<float>(e);
+    return e;
   }
 };
 
@@ -532,18 +542,49 @@ void ZDynamicsDetector::LinearAttackLogReleaseStage(ZDetectorChannel* const* cha
 void ZDynamicsDetector::LinearStage(ZDetectorChannel* const* channels, float* const* values,
                                     int32_t channelCount, int32_t count) {
   DetectorLinearSteps steps[kDetectorSideBySide];
-  for (int32_t c = 0; c < channelCount; ++c) {
-    const ZDetectorChannel& channel = *channels[c];
-    steps[c] = DetectorLinearSteps{.attackCoefficient = channel.AttackCoefficient,
-                                   .release = channel.ReleaseCoefficient,
-                                   .levelFloor = LevelFloor,
-                                   .floorActive = LevelFloor > 1e-5,
-                                   .limitLevel = LimitLevel,
-                                   .e = channel.Envelope,
-                                   .values = values[c]};
-  }
+  for (int32_t c = 0; c < channelCount; ++c)
+    steps[c] = DetectorLinearSteps::Of(*this, *channels[c], values[c]);
   DetectorStepsSideBySide(steps, channelCount, count);
   for (int32_t c = 0; c < channelCount; ++c) channels[c]->Envelope = steps[c].e;
+}
+
+bool ZDynamicsDetector::RunsRMSLinear(const ZDetectorChannel& channel) const noexcept {
+  return !PeakOnly && TrueRMS && !WindowedHold && channel.RMSWindow.GetLength() > 0 &&
+         ReleaseTimeStep == ManualReleaseTime && AttackStep == DetectorStepLinear &&
+         ReleaseStep == DetectorStepLinear;
+}
+
+namespace {
+
+// RMSLinearStage's loop, with or without the decaying hold of the power.
+template <bool kDecaying>
+void RMSLinearSteps(ZDetectorChannel& channel, double holdDecay, float* values, int32_t count,
+                    DetectorLinearSteps& steps) {
+  double power = channel.Power;
+  channel.RMSWindow.ProcessEach(values, count, [&](int32_t i, float mean) {
+    float x = mean;
+    if constexpr (kDecaying) {
+      x = static_cast<float>(power = std::max({power * holdDecay, 0.0, static_cast<double>(x)}));
+    } else {
+      power = mean;
+    }
+    values[i] = static_cast<float>(steps.Next(std::sqrt(std::max(x, 0.0f))));
+  });
+  channel.Power = power;
+}
+
+}  // namespace
+
+// The power, level and envelope stages of one channel in one loop, each sample as the stages
+// give it: the window's running sum, the hold and the envelope are then recursions that
+// overlap, where a pass of one after the other waits on each in turn.
+void ZDynamicsDetector::RMSLinearStage(ZDetectorChannel& channel, float* values, int32_t count) {
+  DetectorLinearSteps steps = DetectorLinearSteps::Of(*this, channel, values);
+  if (DecayingHold())
+    RMSLinearSteps<true>(channel, HoldDecay, values, count, steps);
+  else
+    RMSLinearSteps<false>(channel, HoldDecay, values, count, steps);
+  channel.Envelope = steps.e;
 }
 
 void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel* const* channels, float* const* values,
@@ -581,14 +622,19 @@ void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel* const* channels, float* 
 void ZDynamicsDetector::ProcessPieces(ZDetectorChannel* const* channels, float* const* values,
                                       int32_t channelCount, int32_t count, int32_t offset) {
   if (count <= 0) return;
-  for (int32_t c = 0; c < channelCount; ++c) {
-    ZDetectorChannel& channel = *channels[c];
-    PowerStage(channel, values[c], count);
-    VecSqrtMax(values[c], values[c], count, 0.0f);
-    if (WindowedHold) channel.HoldWindow.Process(values[c], count);
+  if (channelCount == 1 && RunsRMSLinear(*channels[0])) {
+    RMSLinearStage(*channels[0], values[0], count);
+  } else {
+    for (int32_t c = 0; c < channelCount; ++c) {
+      ZDetectorChannel& channel = *channels[c];
+      PowerStage(channel, values[c], count);
+      VecSqrtMax(values[c], values[c], count, 0.0f);
+      if (WindowedHold) channel.HoldWindow.Process(values[c], count);
+    }
+    for (int32_t c = 0; c < channelCount; c += kDetectorSideBySide)
+      EnvelopeStage(channels + c, values + c, std::min(kDetectorSideBySide, channelCount - c),
+                    count);
   }
-  for (int32_t c = 0; c < channelCount; c += kDetectorSideBySide)
-    EnvelopeStage(channels + c, values + c, std::min(kDetectorSideBySide, channelCount - c), count);
   for (int32_t c = 0; c < channelCount; ++c) {
     ZDetectorChannel& channel = *channels[c];
     const double peak = VecLargest(values[c], count);

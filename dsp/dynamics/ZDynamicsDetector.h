@@ -142,4 +142,8 @@ class ZDynamicsDetector {
                                    int32_t channelCount, int32_t count);
   void LinearStage(ZDetectorChannel* const* channels, float* const* values, int32_t channelCount,
                    int32_t count);
+  // True when a lone channel's stages run as RMSLinearStage: a true RMS window without hold,
+  // and linear steps both ways with a manual release.
+  bool RunsRMSLinear(const ZDetectorChannel& channel) const noexcept;
+  void RMSLinearStage(ZDetectorChannel& channel, float* values, int32_t count);
 };

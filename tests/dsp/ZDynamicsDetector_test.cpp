@@ -453,16 +453,24 @@ TEST(ZDynamicsDetector, ChannelsSideBySideGetTheBitsEachGetsAlone) {
     int32_t attackMode, releaseMode, releaseTimeMode;
     double floor, rmsLength;
     bool limit;
+    double decayingHold;
   };
+  // A channel alone runs linear steps through an RMS window in one loop with the window.
   const Case cases[] = {
-      {"fast pair", kShapeFast, kShapeFast, kReleaseManual, 0.0, 0.0, false},
-      {"fast pair, limited", kShapeFast, kShapeFast, kReleaseManual, 0.0, 0.0, true},
-      {"linear both ways", kShapeFast, kShapeSlow, kReleaseManual, 0.0, 0.0, false},
-      {"log steps, automatic release", kShapeSlowest, kShapeFastest, kReleaseAutomatic, 0.0,
-       0.0, false},
-      {"floor and RMS window", kShapeFast, kShapeFast, kReleaseManual, 0.01, 0.002, false},
-      {"shapes of the power and the root", kShapeFastest, kShapeMedium, kReleaseLinear2, 0.0,
-       0.001, true},
+      {"fast pair", kShapeFast, kShapeFast, kReleaseManual, 0.0, 0.0, false, 0.0},
+      {"fast pair, limited", kShapeFast, kShapeFast, kReleaseManual, 0.0, 0.0, true, 0.0},
+      {"linear both ways", kShapeFast, kShapeSlow, kReleaseManual, 0.0, 0.0, false, 0.0},
+      {"linear both ways, RMS window", kShapeFast, kShapeSlow, kReleaseManual, 0.0, 0.002, false,
+       0.0},
+      {"linear both ways, RMS window and decaying hold", kShapeFast, kShapeSlow, kReleaseManual,
+       0.0, 0.002, false, 0.001},
+      {"linear both ways, RMS window, floor and limit", kShapeFast, kShapeSlow, kReleaseManual,
+       0.01, 0.003, true, 0.0},
+      {"log steps, automatic release", kShapeSlowest, kShapeFastest, kReleaseAutomatic, 0.0, 0.0,
+       false, 0.0},
+      {"floor and RMS window", kShapeFast, kShapeFast, kReleaseManual, 0.01, 0.002, false, 0.0},
+      {"shapes of the power and the root", kShapeFastest, kShapeMedium, kReleaseLinear2, 0.0, 0.001,
+       true, 0.0},
   };
   constexpr int kSamples = 2048;
   constexpr int kChannels = 3;  // a pair and one alone
@@ -475,6 +483,8 @@ TEST(ZDynamicsDetector, ChannelsSideBySideGetTheBitsEachGetsAlone) {
       first.LevelFloor = c.floor;
       first.RMSLength = c.rmsLength;
       first.LimitLevel = c.limit;
+      first.PeakHold = c.decayingHold;
+      first.TrueHold = false;
       ZDetectorSettings second = first;
       second.Attack = 0.0004;
       second.Release = 0.007;

@@ -34,6 +34,28 @@ TEST(ZMovingAverage, ProcessRampsUpToTheMeanAndNeverGoesBelowZero) {
   EXPECT_EQ(Process(average, {0.5f, -2, 3}), (std::vector<float>{0.5f, 0, 3}));
 }
 
+TEST(ZMovingAverage, ProcessEachHandsOnTheMeansProcessWritesInOrder) {
+  // Blocks that end before, at and past the ring's end, and inputs below 0.
+  const std::vector<float> in = {0.3f, -0.7f, 0.1f, 2.5f, 1e-3f, -4, 0.9f, 0.2f, 7, 0.6f, 0.05f};
+  ZMovingAverage processed, each;
+  processed.SetLength(3);
+  each.SetLength(3);
+  for (const int32_t n : {2, 1, 4, 3, 1}) {
+    std::vector<float> x(in.begin(), in.begin() + n);
+    const std::vector<float> expected = Process(processed, x);
+    std::vector<float> got;
+    // Written over the input, as a caller's recursion does.
+    each.ProcessEach(x.data(), n, [&](int32_t i, float mean) {
+      EXPECT_EQ(i, static_cast<int32_t>(got.size()));
+      got.push_back(mean);
+      x[static_cast<size_t>(i)] = -1.0f;
+    });
+    EXPECT_EQ(got, expected) << "block of " << n;
+    EXPECT_EQ(each.GetSum(), processed.GetSum());
+    EXPECT_EQ(each.GetPosition(), processed.GetPosition());
+  }
+}
+
 TEST(ZMovingAverage, FeedingALongBlockKeepsItsLastWindow) {
   ZMovingAverage average;
   average.SetLength(4);
