@@ -72,8 +72,9 @@ void ZeroStorage(void* block, size_t size) noexcept {
   char* const begin = static_cast<char*>(block);
   char* const end = begin + size;
   const uintptr_t mask = PageSize() - 1;
-  char* const firstPage = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(begin) + mask) & ~mask);
-  char* const lastPage = reinterpret_cast<char*>(reinterpret_cast<uintptr_t>(end) & ~mask);
+  const auto at = [](uintptr_t address) { return reinterpret_cast<char*>(address); };
+  char* const firstPage = at((reinterpret_cast<uintptr_t>(begin) + mask) & ~mask);
+  char* const lastPage = at(reinterpret_cast<uintptr_t>(end) & ~mask);
   if (firstPage >= lastPage) {
     std::memset(begin, 0, size);
     return;

@@ -548,10 +548,14 @@ void ZDynamicsDetector::LinearStage(ZDetectorChannel* const* channels, float* co
   for (int32_t c = 0; c < channelCount; ++c) channels[c]->Envelope = steps[c].e;
 }
 
+bool ZDynamicsDetector::StepsLinearly() const noexcept {
+  return ReleaseTimeStep == ManualReleaseTime && AttackStep == DetectorStepLinear &&
+         ReleaseStep == DetectorStepLinear;
+}
+
 bool ZDynamicsDetector::RunsRMSLinear(const ZDetectorChannel& channel) const noexcept {
   return !PeakOnly && TrueRMS && !WindowedHold && channel.RMSWindow.GetLength() > 0 &&
-         ReleaseTimeStep == ManualReleaseTime && AttackStep == DetectorStepLinear &&
-         ReleaseStep == DetectorStepLinear;
+         StepsLinearly();
 }
 
 namespace {
@@ -597,7 +601,7 @@ void ZDynamicsDetector::EnvelopeStage(ZDetectorChannel* const* channels, float* 
     LinearAttackLogReleaseStage(channels, values, channelCount, count);
     return;
   }
-  if (manualRelease && AttackStep == DetectorStepLinear && ReleaseStep == DetectorStepLinear) {
+  if (StepsLinearly()) {
     LinearStage(channels, values, channelCount, count);
     return;
   }

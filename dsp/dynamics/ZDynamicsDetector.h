@@ -142,8 +142,10 @@ class ZDynamicsDetector {
                                    int32_t channelCount, int32_t count);
   void LinearStage(ZDetectorChannel* const* channels, float* const* values, int32_t channelCount,
                    int32_t count);
-  // True when a lone channel's stages run as RMSLinearStage: a true RMS window without hold,
-  // and linear steps both ways with a manual release.
+  // True for linear steps both ways with a manual release: LinearStage's steps.
+  bool StepsLinearly() const noexcept;
+  // True when a lone channel's stages run as RMSLinearStage: a true RMS window without a
+  // windowed hold (a decaying one runs in the loop too), and StepsLinearly.
   bool RunsRMSLinear(const ZDetectorChannel& channel) const noexcept;
   void RMSLinearStage(ZDetectorChannel& channel, float* values, int32_t count);
 };

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -346,17 +347,24 @@ TEST(IppMemory, AlignedArrayCapacityAndContents) {
 }
 
 // Fresh storage that the heap had handed out before, with other values in it, still gives zeros
-// to every new value.
+// to every new value. The blocks stay below the size the heap maps from the system on its own
+// (whose pages come zeroed anyway), so the growth lands on the dirtied blocks just freed.
 TEST(IppMemory, FreshStorageOverUsedMemoryGivesZeros) {
-  constexpr int kCount = 1 << 16;
+  constexpr int kCount = 1 << 12;  // 16 KiB: whole pages inside every block
   for (int round = 0; round < 3; ++round) {
+    std::vector<void*> used;
+    for (int k = 0; k < 16; ++k) {
+      used.push_back(ipp::Malloc(sizeof(float) * kCount));
+      ASSERT_NE(used.back(), nullptr);
+      std::memset(used.back(), 0x7F, sizeof(float) * kCount);
+    }
+    for (void* block : used) ipp::Free(block);
     ipp::AlignedArray<float> a;
     a.Resize(kCount / 2);
     for (int i = 0; i < kCount / 2; ++i) a[i] = 1.0f + static_cast<float>(i);
     a.Grow(kCount);
     for (int i = 0; i < kCount / 2; ++i) ASSERT_EQ(a[i], 1.0f + static_cast<float>(i)) << i;
     for (int i = kCount / 2; i < kCount; ++i) ASSERT_EQ(a[i], 0.0f) << i;
-    for (int i = 0; i < kCount; ++i) a[i] = -2.0f;
   }
 }
 
