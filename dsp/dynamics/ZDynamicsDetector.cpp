@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/ZArrayStorage.h"
 #include "dsp/kernels/ZVecKernelTable.h"
@@ -376,6 +377,14 @@ void DetectorStepsSideBySide(Steps* steps, int32_t channels, int32_t count) {
   steps[0] = a;
 }
 
+// Whether every value is finite (a NaN is not).
+bool AllFinite(const float* values, int32_t count) {
+  int32_t outside = 0;
+  for (int32_t i = 0; i < count; ++i)
+    outside |= !(std::fabs(values[i]) <= std::numeric_limits<float>::max()) ? 1 : 0;
+  return outside == 0;
+}
+
 // The fast pair's steps on one piece (see LinearAttackLogReleaseStage).
 struct DetectorLogReleaseSteps {
   double attackCoefficient;
@@ -414,6 +423,54 @@ struct DetectorLogReleaseSteps {
       logs[i] = static_cast<float>(std::min(le, top));
       released[i] = true;
     }
+  }
+
+  // Whether RunImmediately gives Step's bits on a piece of these levels: both coefficients 0,
+  // and the envelope, its logarithm and the levels finite, so that the terms the coefficients
+  // weigh are finite and add nothing.
+  bool Immediate(int32_t count) const {
+    return attackCoefficient == 0.0 && release == 0.0 && std::isfinite(e) && std::isfinite(le) &&
+           AllFinite(v, count);
+  }
+  // Step on the whole piece with both coefficients 0: the envelope is the level, or while it
+  // releases the level's logarithm. Then only the choice between attack and release links one
+  // sample to the next: both comparisons are taken for every sample first, and the choice runs
+  // as a recursion of bits, without the branch that noise would mispredict at every turn.
+  void RunImmediately(int32_t count) {
+    const float ceiling = limitLevel ? 1.0f : std::numeric_limits<float>::infinity();
+    const float logTop = limitLevel ? 0.0f : std::numeric_limits<float>::infinity();
+    // Locals apart from one another, so that the passes run in lanes.
+    float* __restrict levels = v;
+    const float* __restrict logLevel = logLevels;
+    float* __restrict logOut = logs;
+    bool* __restrict releases = released;
+    uint8_t logRises[kDetectorLogPiece];
+    uint8_t levelRises[kDetectorLogPiece];
+    for (int32_t i = 1; i < count; ++i) {
+      logRises[i] = logLevel[i] > std::min(logLevel[i - 1], logTop) ? 1 : 0;
+      levelRises[i] = levels[i] > std::min(levels[i - 1], ceiling) ? 1 : 0;
+    }
+    const double level = levels[0];
+    const double lv = logLevel[0];
+    uint8_t attack = (inLog ? lv > std::min(le, top) : level > e) ? 1 : 0;
+    releases[0] = attack == 0;
+    for (int32_t i = 1; i < count; ++i) {
+      // After an attack the level's comparison decides, after a release the logarithm's.
+      attack = logRises[i] ^ (attack & (logRises[i] ^ levelRises[i]));
+      releases[i] = attack == 0;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+      const bool r = releases[i];
+      const float x = levels[i];
+      const float y = logLevel[i];
+      logOut[i] = r ? std::min(y, logTop) : 0.0f;
+      levels[i] = r ? x : std::min(x, ceiling);
+    }
+    inLog = releases[count - 1];
+    if (inLog)
+      le = logLevel[count - 1];
+    else
+      e = levels[count - 1];
   }
 };
 
@@ -518,7 +575,13 @@ void ZDynamicsDetector::LinearAttackLogReleaseStage(ZDetectorChannel* const* cha
       VecLog(levels, levels, padded);
       steps[c].v = v;
     }
-    DetectorStepsSideBySide(steps, channelCount, n);
+    bool immediate = true;
+    for (int32_t c = 0; c < channelCount; ++c) immediate = immediate && steps[c].Immediate(n);
+    if (immediate) {
+      for (int32_t c = 0; c < channelCount; ++c) steps[c].RunImmediately(n);
+    } else {
+      DetectorStepsSideBySide(steps, channelCount, n);
+    }
     for (int32_t c = 0; c < channelCount; ++c) {
       float* __restrict v = values[c] + start;
       float* __restrict exps = logLevels[c];

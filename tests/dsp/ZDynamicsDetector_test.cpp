@@ -1,6 +1,7 @@
 // The level detector against a plain double-precision model of its rules, and its edge cases.
 
 #include "dsp/dynamics/ZDynamicsDetector.h"
+#include "dsp/kernels/ZVecKernelTable.h"
 
 #include <gtest/gtest.h>
 
@@ -265,24 +266,89 @@ TEST(ZDynamicsDetector, AveragingHoldAndReleaseTimeModesFollowTheModel) {
 }
 
 // The fast shapes compare levels with the envelope as logarithms while it releases and take the
-// exponentials afterwards; an attack of 0 jumps to the level, and levels above full scale meet
-// the limit.
+// exponentials afterwards; an attack of 0 jumps to the level, a release of 0 too, and levels
+// above full scale meet the limit.
 TEST(ZDynamicsDetector, TheFastShapesFollowTheModelWithAnImmediateAttackAndTheLimit) {
   const struct {
-    double attack;
+    double attack, release;
     bool limit;
     float gain;
-  } cases[] = {{0.0, false, 1.0f}, {0.0, true, 1.6f}, {0.002, true, 1.6f}, {0.0, false, 1e-6f}};
+  } cases[] = {{0.0, 0.03, false, 1.0f}, {0.0, 0.03, true, 1.6f}, {0.002, 0.03, true, 1.6f},
+               {0.0, 0.03, false, 1e-6f}, {0.0, 0.0, false, 1.0f},  {0.0, 0.0, true, 1.6f}};
   for (const auto& c : cases) {
     for (const char* kind : {"burst", "sine"}) {
       ZDetectorSettings s = Settings();
       s.AttackMode = s.ReleaseMode = kShapeFast;
       s.Attack = c.attack;
+      s.Release = c.release;
       s.LimitLevel = c.limit;
       std::vector<float> x = Signal(kind);
       for (float& v : x) v *= c.gain;
       EXPECT_LT(CompareWithReference(s, x), 2e-5 * c.gain)
-          << c.attack << " " << c.limit << " " << c.gain << " " << kind;
+          << c.attack << " " << c.release << " " << c.limit << " " << c.gain << " " << kind;
+    }
+  }
+}
+
+// With attack and release of 0 the fast shapes' envelope is the level after an attack and the
+// exponential of the level's logarithm after a release (both through the block kernels). The
+// choice is the general one: after an attack the levels are compared, after a release their
+// logarithms. The terms the coefficients weigh add nothing, so the bits are known exactly.
+TEST(ZDynamicsDetector, WithAttackAndReleaseOf0TheFastShapesTakeTheLevelOrItsLogarithm) {
+  std::mt19937 rng(3);
+  std::uniform_real_distribution<float> uniform(0.0f, 1.3f);
+  // Noise, full scale, and rises too small for the logarithms to show: a step of a few units in
+  // the last place, and levels far below the logarithm's offset of 1e-15.
+  std::vector<float> x(4096);
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (i % 97 == 0)
+      x[i] = 1.0f;
+    else if (i % 5 == 4)
+      x[i] = std::nextafter(std::nextafter(x[i - 1], 2.0f), 2.0f);
+    else if ((i / 300) % 4 == 3)
+      x[i] = uniform(rng) * 1e-17f;
+    else
+      x[i] = uniform(rng) * ((i / 300) % 2 == 0 ? 1.0f : 0.01f);
+  }
+  for (const bool limit : {false, true}) {
+    ZDetectorSettings s = Settings();
+    s.AttackMode = s.ReleaseMode = kShapeFast;
+    s.Attack = s.Release = 0.0;
+    s.LimitLevel = limit;
+    ZDynamicsDetector detector;
+    detector.SetTimes(s);
+    ZDetectorChannel channel;
+    channel.Reset();
+    detector.AttachChannel(channel);
+    std::vector<float> y(x.size()), levels(x.size()), logs(x.size()), released(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+      y[i] = x[i] * x[i];
+      levels[i] = std::sqrt(y[i]);
+      logs[i] = levels[i] + 1e-15f;
+    }
+    detector.Process(channel, y.data(), static_cast<int32_t>(y.size()));
+    VecLog(logs.data(), logs.data(), static_cast<int32_t>(logs.size()));
+    const double top = limit ? 0.0 : 1e300;
+    double e = 0.0, le = 0.0;
+    bool inLog = false;
+    std::vector<float> expected(x.size());
+    std::vector<bool> releases(x.size());
+    for (size_t i = 0; i < x.size(); ++i) {
+      const double level = levels[i], lv = logs[i];
+      if (inLog ? lv > std::min(le, top) : level > e) {
+        e = limit ? std::min(level, 1.0) : level;
+        expected[i] = static_cast<float>(e);
+        inLog = false;
+      } else {
+        le = lv;
+        released[i] = static_cast<float>(std::min(le, top));
+        releases[i] = inLog = true;
+      }
+    }
+    VecExp(released.data(), released.data(), static_cast<int32_t>(released.size()));
+    for (size_t i = 0; i < x.size(); ++i) {
+      if (releases[i]) expected[i] = released[i];
+      ASSERT_EQ(y[i], expected[i]) << "limit " << limit << ", sample " << i;
     }
   }
 }
@@ -454,11 +520,15 @@ TEST(ZDynamicsDetector, ChannelsSideBySideGetTheBitsEachGetsAlone) {
     double floor, rmsLength;
     bool limit;
     double decayingHold;
+    // Attack and release of 0 for the first half, where the envelope is the level.
+    bool immediate = false;
   };
   // A channel alone runs linear steps through an RMS window in one loop with the window.
   const Case cases[] = {
       {"fast pair", kShapeFast, kShapeFast, kReleaseManual, 0.0, 0.0, false, 0.0},
       {"fast pair, limited", kShapeFast, kShapeFast, kReleaseManual, 0.0, 0.0, true, 0.0},
+      {"fast pair, immediate, then timed", kShapeFast, kShapeFast, kReleaseManual, 0.0, 0.0,
+       false, 0.0, true},
       {"linear both ways", kShapeFast, kShapeSlow, kReleaseManual, 0.0, 0.0, false, 0.0},
       {"linear both ways, RMS window", kShapeFast, kShapeSlow, kReleaseManual, 0.0, 0.002, false,
        0.0},
@@ -485,6 +555,7 @@ TEST(ZDynamicsDetector, ChannelsSideBySideGetTheBitsEachGetsAlone) {
       first.LimitLevel = c.limit;
       first.PeakHold = c.decayingHold;
       first.TrueHold = false;
+      if (c.immediate) first.Attack = first.Release = 0.0;
       ZDetectorSettings second = first;
       second.Attack = 0.0004;
       second.Release = 0.007;
