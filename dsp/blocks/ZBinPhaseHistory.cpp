@@ -1,11 +1,11 @@
 #include "dsp/blocks/ZBinPhaseHistory.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 #include <utility>
 
+#include "dsp/blocks/ZFiniteFloats.h"
 #include "platform/ipp/IppVector.h"
 
 namespace {
@@ -17,24 +17,12 @@ void MarkPhaseTaken(float* slot, float phase) noexcept {
   slot[1] = std::numeric_limits<float>::quiet_NaN();
 }
 
-// An exponent of all ones, and only that, carries into the sign bit of the masked value; the
-// loops stay branch-free.
-uint32_t NonFiniteCarry(float v) noexcept {
-  return (std::bit_cast<uint32_t>(v) & 0x7f800000u) + 0x00800000u;
-}
-
-bool AllPartsFinite(const float* v, int32_t count) noexcept {
-  uint32_t carry = 0;
-  for (int32_t i = 0; i < count; ++i) carry |= NonFiniteCarry(v[i]);
-  return (carry & 0x80000000u) == 0;
-}
-
 // Copies count floats; whether all were finite.
 bool CopyFiniteParts(const float* from, float* to, int32_t count) noexcept {
   uint32_t carry = 0;
   for (int32_t i = 0; i < count; ++i) {
     to[i] = from[i];
-    carry |= NonFiniteCarry(from[i]);
+    carry |= ZNonFiniteCarry(from[i]);
   }
   return (carry & 0x80000000u) == 0;
 }
@@ -43,7 +31,7 @@ bool CopyFiniteParts(const float* from, float* to, int32_t count) noexcept {
 // first group of four with a part that is not finite, else `whole`, the end of the whole groups.
 int32_t PhaseLanesEnd(const float* spectrum, int32_t from, int32_t whole) noexcept {
   int32_t group = from;
-  while (group < whole && AllPartsFinite(spectrum + 2 * group, 8)) group += 4;
+  while (group < whole && ZAllFinite(spectrum + 2 * group, 8)) group += 4;
   return group;
 }
 
@@ -106,8 +94,8 @@ void ZBinPhaseHistory::Record(const float* spectrum, int32_t first, int32_t end)
   const int32_t whole = std::min((end + 3) & ~3, bins_ & ~3);
   const bool finite =
       CopyFiniteParts(spectrum + 2 * first, latest + 2 * first, 2 * (end - first)) &&
-      AllPartsFinite(spectrum + 2 * from, 2 * (first - from)) &&
-      AllPartsFinite(spectrum + 2 * end, 2 * (whole - end));
+      ZAllFinite(spectrum + 2 * from, 2 * (first - from)) &&
+      ZAllFinite(spectrum + 2 * end, 2 * (whole - end));
   const int32_t lanesEnd = finite ? std::max(from, whole) : PhaseLanesEnd(spectrum, from, whole);
   for (int32_t k = std::max(first, lanesEnd); k < end; ++k)
     MarkPhaseTaken(latest + 2 * k, std::atan2(spectrum[2 * k + 1], spectrum[2 * k]));

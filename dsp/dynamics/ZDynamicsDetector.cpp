@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "core/ZArrayStorage.h"
+#include "dsp/blocks/ZFiniteFloats.h"
 #include "dsp/kernels/ZVecKernelTable.h"
 #include "dsp/kernels/ZVecLaneGroups.h"
 #include "values/ZValue.h"
@@ -377,14 +378,6 @@ void DetectorStepsSideBySide(Steps* steps, int32_t channels, int32_t count) {
   steps[0] = a;
 }
 
-// Whether every value is finite (a NaN is not).
-bool AllFinite(const float* values, int32_t count) {
-  int32_t outside = 0;
-  for (int32_t i = 0; i < count; ++i)
-    outside |= !(std::fabs(values[i]) <= std::numeric_limits<float>::max()) ? 1 : 0;
-  return outside == 0;
-}
-
 // The fast pair's steps on one piece (see LinearAttackLogReleaseStage).
 struct DetectorLogReleaseSteps {
   double attackCoefficient;
@@ -430,7 +423,7 @@ struct DetectorLogReleaseSteps {
   // weigh are finite and add nothing.
   bool Immediate(int32_t count) const {
     return attackCoefficient == 0.0 && release == 0.0 && std::isfinite(e) && std::isfinite(le) &&
-           AllFinite(v, count);
+           ZAllFinite(v, count);
   }
   // Step on the whole piece with both coefficients 0: the envelope is the level, or while it
   // releases the level's logarithm. Then only the choice between attack and release links one

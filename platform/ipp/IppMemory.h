@@ -76,7 +76,10 @@ class AlignedArray {
 template <typename T>
 void AlignedArray<T>::SetCount(int count, int capacity) {
   if (count < 0) count = 0;
-  bool freshZeros = false;
+  // Values whose zero is all zero bytes may take them as zero pages.
+  constexpr bool kZeroBytes =
+      std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>;
+  bool reallocated = false;
   if (capacity != capacity_) {
     std::unique_ptr<T[], Deleter> fresh;
     if (capacity > 0) {
@@ -87,10 +90,10 @@ void AlignedArray<T>::SetCount(int count, int capacity) {
     }
     data_ = std::move(fresh);
     capacity_ = capacity;
-    // Fresh storage is had off the audio thread, so its zeros may cost a system call.
-    freshZeros = std::is_trivially_default_constructible_v<T> && std::is_trivially_copyable_v<T>;
+    reallocated = true;
   }
-  if (freshZeros && count > size_) {
+  // Fresh storage is had off the audio thread, so its zeros may cost a system call.
+  if (kZeroBytes && reallocated && count > size_) {
     platform::ZeroStorage(data_.get() + size_, sizeof(T) * static_cast<std::size_t>(count - size_));
   } else {
     for (int i = size_; i < count; ++i) data_[i] = T{};
