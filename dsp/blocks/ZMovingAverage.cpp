@@ -85,5 +85,5 @@ void ZMovingAverage::Process(const float* input, float* output, int32_t count, b
   if (keepSign)
     for (int32_t i = 0; i < count; ++i) output[i] *= scale;
   else
-    for (int32_t i = 0; i < count; ++i) output[i] = std::max(output[i] * scale, 0.0f);
+    for (int32_t i = 0; i < count; ++i) output[i] = PositiveMean(output[i], scale);
 }

@@ -52,9 +52,8 @@ class ZMovingAverage {
   void ProcessEach(const float* input, int32_t count, Each&& each) {
     if (length_ == 0) return;
     const auto scale = static_cast<float>(reciprocal_);
-    Push(input, count, [&](int32_t i, double sum) {
-      each(i, std::max(static_cast<float>(sum) * scale, 0.0f));
-    });
+    Push(input, count,
+         [&](int32_t i, double sum) { each(i, PositiveMean(static_cast<float>(sum), scale)); });
   }
 
   double GetMean() const noexcept { return sum_ * reciprocal_; }
@@ -66,6 +65,8 @@ class ZMovingAverage {
   const ZAlignedBuffer& GetRing() const noexcept { return ring_; }
 
  private:
+  // The mean Process writes, without keepSign, for a window's sum in single precision.
+  static float PositiveMean(float sum, float scale) noexcept { return std::max(sum * scale, 0.0f); }
   static int32_t WindowLength(double length);
   void Advance() noexcept {
     if (++position_ == length_) position_ = 0;

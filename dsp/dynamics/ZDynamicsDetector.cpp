@@ -221,6 +221,11 @@ double RMSRoom(double rmsLength, double sampleRate) {
 
 int64_t FloatBytes(int64_t floats) { return floats * static_cast<int64_t>(sizeof(float)); }
 
+// The decaying hold of an RMS power: the window's mean, or the held power decayed, never below 0.
+double HeldRMSPower(double power, double holdDecay, float mean) {
+  return std::max({power * holdDecay, 0.0, static_cast<double>(mean)});
+}
+
 // The bytes of an RMS ring of ring samples and a hold window of hold samples (0: none).
 int64_t WindowTableBytes(int32_t ring, int64_t hold) {
   // The hold window keeps two tables of its length, the values and their suffix maxima; a
@@ -322,10 +327,8 @@ void ZDynamicsDetector::PowerStage(ZDetectorChannel& channel, float* values, int
       return;
     }
     double power = channel.Power;
-    for (int32_t i = 0; i < count; ++i) {
-      values[i] = static_cast<float>(
-          power = std::max({power * HoldDecay, 0.0, static_cast<double>(values[i])}));
-    }
+    for (int32_t i = 0; i < count; ++i)
+      values[i] = static_cast<float>(power = HeldRMSPower(power, HoldDecay, values[i]));
     channel.Power = power;
   } else if (!decaying) {
     channel.Power = VecOnePole(values, values, count, RMSInputWeight, RMSFeedback, channel.Power);
@@ -624,7 +627,7 @@ void RMSLinearSteps(ZDetectorChannel& channel, double holdDecay, float* values, 
   channel.RMSWindow.ProcessEach(values, count, [&](int32_t i, float mean) {
     float x = mean;
     if constexpr (kDecaying) {
-      x = static_cast<float>(power = std::max({power * holdDecay, 0.0, static_cast<double>(x)}));
+      x = static_cast<float>(power = HeldRMSPower(power, holdDecay, x));
     } else {
       power = mean;
     }
