@@ -3,7 +3,10 @@
 // BM_ProductBlock/<n>: 512 frames through the plug-in's processing entry (try-lock, sleep test,
 // sub-blocks, its rack, bypass, limiter and ceiling) in host blocks of n: what a host pays for
 // the product. Its "real_time_factor" counter is the processing time over the audio's duration;
-// short blocks show the fixed cost of a block call.
+// short blocks show the fixed cost of a block call. Each runs kProductRepetitions times and shows
+// the mean, median, deviation and variation of the runs: on a shared machine single runs of
+// under a second read up to 5 % apart as the machine's speed moves, and the median is the
+// code's figure.
 //
 // BM_ProductBlockRatio/<n>: the per-sample cost of host blocks of n over that of 512-frame host
 // blocks, both measured in the same run and in turn. Each iteration plays the next
@@ -51,6 +54,7 @@ using detail::BenchProduct;
 using detail::kProductBlock;
 
 constexpr double kProductRate = 48000.0;
+constexpr int kProductRepetitions = 9;
 constexpr double kProductBlockSeconds = kProductBlock / kProductRate;
 
 // Runs body for every iteration; the wall seconds per iteration.
@@ -160,7 +164,9 @@ int main(int argc, char **argv) {
       ->Arg(kProductBlock)
       ->Arg(64)
       ->Arg(32)
-      ->UseRealTime();
+      ->UseRealTime()
+      ->Repetitions(kProductRepetitions)
+      ->DisplayAggregatesOnly(true);
   benchmark::RegisterBenchmark("BM_ProductBlockRatio", BM_ProductBlockRatio, &product)
       ->Arg(64)
       ->Arg(32)
