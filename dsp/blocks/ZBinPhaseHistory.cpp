@@ -17,16 +17,6 @@ void MarkPhaseTaken(float* slot, float phase) noexcept {
   slot[1] = std::numeric_limits<float>::quiet_NaN();
 }
 
-// Copies count floats; whether all were finite.
-bool CopyFiniteParts(const float* from, float* to, int32_t count) noexcept {
-  uint32_t carry = 0;
-  for (int32_t i = 0; i < count; ++i) {
-    to[i] = from[i];
-    carry |= ZNonFiniteCarry(from[i]);
-  }
-  return (carry & 0x80000000u) == 0;
-}
-
 // Where ipp::Phase, called on the pairs from `from` (a multiple of four), leaves its lanes: the
 // first group of four with a part that is not finite, else `whole`, the end of the whole groups.
 int32_t PhaseLanesEnd(const float* spectrum, int32_t from, int32_t whole) noexcept {
@@ -93,7 +83,7 @@ void ZBinPhaseHistory::Record(const float* spectrum, int32_t first, int32_t end)
   const int32_t from = first & ~3;
   const int32_t whole = std::min((end + 3) & ~3, bins_ & ~3);
   const bool finite =
-      CopyFiniteParts(spectrum + 2 * first, latest + 2 * first, 2 * (end - first)) &&
+      ZCopyAllFinite(spectrum + 2 * first, latest + 2 * first, 2 * (end - first)) &&
       ZAllFinite(spectrum + 2 * from, 2 * (first - from)) &&
       ZAllFinite(spectrum + 2 * end, 2 * (whole - end));
   const int32_t lanesEnd = finite ? std::max(from, whole) : PhaseLanesEnd(spectrum, from, whole);
